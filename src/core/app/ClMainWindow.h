@@ -1,0 +1,18 @@
+#pragma once
+#include <QMainWindow>
+
+class QLabel;
+
+// The window that carries the main menu on desktops without a global menu bar.
+class ClMainWindow : public QMainWindow {
+    Q_OBJECT
+public:
+    explicit ClMainWindow(QWidget* parent = nullptr);
+    QLabel* statusLabel() const { return status_; }
+
+protected:
+    void closeEvent(QCloseEvent* e) override;
+
+private:
+    QLabel* status_;
+};

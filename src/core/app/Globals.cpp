@@ -1,0 +1,5 @@
+#include "core/app/Globals.h"
+
+Globals g;
+TavoSettings tavo;
+Dict prefs;

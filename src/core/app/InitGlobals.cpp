@@ -1,0 +1,63 @@
+#include "core/app/InitGlobals.h"
+
+#include "core/access/PrefAccess.h"
+#include "core/app/Globals.h"
+#include "core/app/VersionText.h"
+#include "core/text/Format.h"
+#include "core/text/Localizable.h"
+#include "core/text/SystemInfo.h"
+#include "core/units/Clock.h"
+#include "core/units/DayNumbers.h"
+#include "platform/DiagnosticSwitches.h"
+
+#include <QGuiApplication>
+#include <QPalette>
+
+namespace {
+bool paletteIsDark()
+{
+    if (!qGuiApp) return false;
+    return QGuiApplication::palette().color(QPalette::Window).lightness() < 128;
+}
+} // namespace
+
+void readDiagnosticSwitches(bool companyStarted)
+{
+    DiagnosticSwitches& s = diagnosticSwitches();
+    g.master = s.value(QStringLiteral("Master"));
+    bool companyDebug = companyStarted && prefBool(KEY("Debug"), false);
+    g.debug = companyDebug || (g.master && s.value(QStringLiteral("Debug")));
+    g.showDeleted = g.master && s.value(QStringLiteral("ShowDeleted"));
+}
+
+int initGlobals()
+{
+    g = Globals();
+    g.osVersion = packedOsVersion();
+    g.progVersion = 0x1A050000;
+    g.dataVersion = 0x1A000000;
+    g.progName = QStringLiteral("Tavolin2");
+    // The address-book and window variants of old macOS versions do not apply here.
+    g.oldMacOS = 0;
+    g.macOS13OrLater = 1;
+    g.keyedArchiver = 1;
+    g.connections = Array();
+    g.bonjourType = fmt(QStringLiteral("_%@._tcp."), QStringLiteral("tavolin2"));
+    g.paperHeight = 842.0;
+    g.paperWidth = 595.0;
+    g.folderName = g.progName;
+    g.versionLine = fmt(QStringLiteral("%@ %@   %@"), g.progName, versionText(g.progVersion, g.betaBuild),
+                        loc(QStringLiteral("2026-05-08")));
+    g.date = todayDayNumber();
+    g.syncId = usClock() & 0x7FFFFFFF;
+    g.listSeparator = QStringLiteral(",");
+    g.german = 1;
+    g.maxBlocks = 1000;
+    g.numberFormatter = QLocale(QLocale::German, QLocale::Germany);
+    g.decimalSeparator = g.numberFormatter.decimalPoint();
+    g.nextSync_ms = 2000;
+    g.intelCpu = cpuBrand().contains(QLatin1String("Intel"));
+    g.darkMode = paletteIsDark();
+    readDiagnosticSwitches(false);
+    return 0;
+}

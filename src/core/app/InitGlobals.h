@@ -1,0 +1,8 @@
+#pragma once
+
+// Zeroes and fills the global state `g`; returns 0.
+int initGlobals();
+// The diagnostic switches by one rule, at start and in every tick: Master from
+// the shared switches; Debug from the company setting or, with Master, the
+// shared switch; ShowDeleted only with Master.
+void readDiagnosticSwitches(bool companyStarted);

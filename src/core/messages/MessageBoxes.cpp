@@ -1,0 +1,84 @@
+#include "core/messages/MessageBoxes.h"
+
+#include "core/app/Globals.h"
+#include "core/app/VersionText.h"
+#include "core/messages/Protocol.h"
+#include "core/text/Format.h"
+#include "platform/Prompter.h"
+
+#include <QCoreApplication>
+
+namespace {
+std::function<void()>& redrawHook()
+{
+    static std::function<void()> h;
+    return h;
+}
+std::function<void()>& endHook()
+{
+    static std::function<void()> h;
+    return h;
+}
+
+QString boxTitle()
+{
+    return fmt(QStringLiteral("%@ %@"), g.progName, versionText(g.progVersion, g.betaBuild));
+}
+} // namespace
+
+void setRedrawBeforeBox(std::function<void()> redraw) { redrawHook() = std::move(redraw); }
+void setEndProgramWithoutSaving(std::function<void()> end) { endHook() = std::move(end); }
+
+void endProgramWithoutSaving()
+{
+    if (endHook()) {
+        endHook()();
+        return;
+    }
+    if (QCoreApplication::instance()) QCoreApplication::exit(0);
+}
+
+QString boxText(const QString& text)
+{
+    QString t = text.startsWith(QLatin1Char('|')) ? text.mid(1) : text;
+    t.replace(QLatin1Char('|'), QLatin1Char('\n'));
+    return t;
+}
+
+void errBox(const QString& text)
+{
+    // The protocol line comes first, so that a message dropped below is not lost.
+    logMessage(fmt(QStringLiteral("Err-Box: %@"), text));
+    prompter().beep();
+    if (g.errBoxOpen) return;
+    if (redrawHook()) redrawHook()();
+    g.errBoxOpen = 1;
+    prompter().message(boxTitle(), boxText(text));
+    g.errBoxOpen = 0;
+}
+
+int askBox(const QString& text, const QString& first, const QString& middle, const QString& last)
+{
+    logMessage(fmt(QStringLiteral("Ask-Box: %@"), text));
+    if (redrawHook()) redrawHook()();
+    // Display order: last (Return), first (Escape), then middle when given.
+    QStringList buttons{last, first};
+    if (!middle.isEmpty()) buttons.append(middle);
+    int chosen = prompter().ask(g.progName, boxText(text), buttons, 0, 1, Prompter::Style::Warning);
+    if (chosen == 1) return 1;
+    if (chosen == 2) return 2;
+    return middle.isEmpty() ? 2 : 3;
+}
+
+bool checkDataInUse()
+{
+    if (tavo.lockFd >= 0 || g.noWrite) return false;
+    int answer = askBox(QStringLiteral("Daten können nicht geändert werden,| da sie bereits in Bearbeitung sind.||"
+                                       "Programm mit `Ende ohne Sichern` verlassen"),
+                        QStringLiteral("Beenden"), QString(), QStringLiteral("Weiter"));
+    if (answer == 1) {
+        g.readOnly = 1;
+        endProgramWithoutSaving();
+    }
+    return true;
+}

@@ -1,0 +1,50 @@
+#pragma once
+#include "core/values/Values.h"
+
+#include <QByteArray>
+#include <QString>
+#include <cstdint>
+
+class ClBase;
+
+// What the application core and the record modules use of the synchronisation
+// between machines. The sync subsystem implements it; until a machine takes
+// part in a network the inert implementation stands in.
+class SyncServices {
+public:
+    virtual ~SyncServices() = default;
+
+    // Connections and announcement.
+    virtual void startConnection() = 0;
+    virtual void stopConnection() = 0;
+    virtual void startBonjourServer() = 0;
+    virtual void stopBonjourServer() = 0;
+    virtual void reconnect() = 0;
+    virtual int countReadyConnections() = 0;
+
+    // Sync passes and counters.
+    virtual int64_t sendSyncAll() = 0;  // blocks sent
+    virtual void checkAnzChanged(bool secondCounter) = 0;
+    virtual void setNetworkMenu(bool build, bool redraw) = 0;
+    virtual void clearSyncFlags() = 0;
+    virtual void updateActiveClients() = 0;
+    virtual void pruneClients() = 0;
+    virtual void warnNotConnected(const QString& what) = 0;
+    virtual int64_t sendCommand(const QByteArray& command) = 0;
+
+    // Per-record change tracking.
+    virtual void markChanged(Dict& record, int64_t fromClient) = 0;
+    virtual void clearSyncKeys(Dict& record) = 0;
+    virtual void clearChangeSet(Dict& record) = 0;
+    virtual bool hasSyncPending(const Dict& record) = 0;
+    virtual QString syncStateText(const Dict& record) = 0;
+    virtual int sendListPass(ClBase* list, bool pass) = 0;
+    virtual int receiveListRecord(ClBase* list, const Dict& record) = 0;
+
+    // The largest command the sync sends.
+    static constexpr int64_t maxCommandBytes = 2'000'000;
+};
+
+// The services in force; the program wires the real ones at start.
+SyncServices& syncServices();
+void setSyncServices(SyncServices* s);  // nullptr restores the inert implementation

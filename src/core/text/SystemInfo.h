@@ -1,0 +1,14 @@
+#pragma once
+#include <QString>
+#include <cstdint>
+
+// Facts about this machine for the protocol and support mails.
+QString machineModel();
+QString cpuBrand();
+int64_t physicalMemoryBytes();
+QString userAtHost();
+// Operating-system version packed as major << 24 | minor << 16 | patch << 8 (0 if unknown).
+int64_t packedOsVersion();
+
+// The one-line description of program, machine and network role, ending in "\n".
+QString systemInfoLine();

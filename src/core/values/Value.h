@@ -1,0 +1,133 @@
+#pragma once
+#include "core/values/Color.h"
+#include "core/values/Date.h"
+#include "core/values/Key.h"
+
+#include <QByteArray>
+#include <QString>
+#include <cstdint>
+
+class Array;
+class Dict;
+class IndexSet;
+class RichText;
+struct ArrayNode;
+struct DictNode;
+struct IndexSetNode;
+struct RichTextNode;
+
+enum class ValueType : uint8_t {
+    Null,
+    Bool,
+    Int32,
+    Int64,
+    Double,
+    Text,
+    Data,
+    Date,
+    Array,
+    Dict,
+    IndexSet,
+    RichText,
+    Color,
+};
+
+// One value of a record, a setting, an archive or a sync payload. Numbers keep
+// their kind; containers are shared by reference (deepCopy() detaches).
+class Value {
+public:
+    Value() : t_(ValueType::Null) {}
+    Value(bool b) : t_(ValueType::Bool) { u_.b = b; }
+    Value(int v) : t_(ValueType::Int32) { u_.i32 = v; }
+    Value(long v) : t_(ValueType::Int64) { u_.i64 = v; }
+    Value(long long v) : t_(ValueType::Int64) { u_.i64 = int64_t(v); }
+    Value(unsigned v) : t_(ValueType::Int64) { u_.i64 = v; }
+    Value(unsigned long v) : t_(ValueType::Int64) { u_.i64 = int64_t(v); }
+    Value(double d) : t_(ValueType::Double) { u_.d = d; }
+    Value(const QString& s);
+    Value(QString&& s);
+    Value(const char* utf8);
+    Value(const QByteArray& data);
+    Value(const ::Date& d) : t_(ValueType::Date) { u_.date = d; }
+    Value(const ::Color& c) : t_(ValueType::Color) { u_.color = c; }
+    Value(const Array& a);
+    Value(const Dict& d);
+    Value(const IndexSet& s);
+    Value(const RichText& r);
+
+    static Value int32(int32_t v) { return Value(int(v)); }
+    static Value int64(int64_t v) { return Value(static_cast<long long>(v)); }
+
+    Value(const Value& o);
+    Value(Value&& o) noexcept;
+    Value& operator=(const Value& o);
+    Value& operator=(Value&& o) noexcept;
+    ~Value() { destroy(); }
+
+    ValueType type() const { return t_; }
+    bool isNull() const { return t_ == ValueType::Null; }
+    bool isNumber() const
+    {
+        return t_ == ValueType::Bool || t_ == ValueType::Int32 || t_ == ValueType::Int64
+            || t_ == ValueType::Double;
+    }
+    bool isInteger() const
+    {
+        return t_ == ValueType::Bool || t_ == ValueType::Int32 || t_ == ValueType::Int64;
+    }
+    bool isText() const { return t_ == ValueType::Text; }
+    bool isData() const { return t_ == ValueType::Data; }
+    bool isDate() const { return t_ == ValueType::Date; }
+    bool isArray() const { return t_ == ValueType::Array; }
+    bool isDict() const { return t_ == ValueType::Dict; }
+    bool isIndexSet() const { return t_ == ValueType::IndexSet; }
+    bool isRichText() const { return t_ == ValueType::RichText; }
+    bool isColor() const { return t_ == ValueType::Color; }
+
+    // Conversions: numbers convert among themselves (doubles are cut toward
+    // zero); everything else yields the kind's empty value.
+    bool toBool() const;
+    int64_t toInt64() const;
+    double toDouble() const;
+    QString toText() const;  // the text, or empty for another kind
+    QByteArray toData() const;
+    ::Date toDate() const;
+    ::Color toColor() const;
+    // Containers: the shared container, or a new empty one for another kind.
+    Array toArray() const;
+    Dict toDict() const;
+    IndexSet toIndexSet() const;
+    RichText toRichText() const;
+
+    // Deep equality (containers compared by content; numbers by kind group and value).
+    friend bool operator==(const Value& a, const Value& b);
+    friend bool operator!=(const Value& a, const Value& b) { return !(a == b); }
+    // Same container object (reference identity); plain values compare by value.
+    bool sameAs(const Value& o) const;
+
+    Value deepCopy() const;
+
+    static const char* typeName(ValueType t);
+
+private:
+    void destroy();
+    void copyFrom(const Value& o);
+
+    ValueType t_;
+    union U {
+        U() {}
+        ~U() {}
+        bool b;
+        int32_t i32;
+        int64_t i64;
+        double d;
+        QString text;
+        QByteArray data;
+        ::Date date;
+        ::Color color;
+        ArrayNode* array;
+        DictNode* dict;
+        IndexSetNode* indexSet;
+        RichTextNode* richText;
+    } u_;
+};

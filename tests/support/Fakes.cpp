@@ -1,0 +1,61 @@
+#include "support/Fakes.h"
+
+#include "core/app/Globals.h"
+#include "core/app/InitGlobals.h"
+#include "core/messages/Protocol.h"
+#include "core/units/Clock.h"
+
+void ScriptedPrompter::message(const QString& title, const QString& text)
+{
+    shown.push_back({title, text, {QStringLiteral("OK")}, 0, 0});
+    if (messagesAllowed_ == 0) {
+        ADD_FAILURE() << "unexpected message box: " << text.toStdString();
+        return;
+    }
+    --messagesAllowed_;
+}
+
+int ScriptedPrompter::ask(const QString& title, const QString& text, const QStringList& buttons,
+                          int defaultIndex, int escapeIndex, Style)
+{
+    shown.push_back({title, text, buttons, defaultIndex, escapeIndex});
+    if (answers_.empty()) {
+        ADD_FAILURE() << "unexpected question: " << text.toStdString();
+        return escapeIndex;
+    }
+    QString a = answers_.front();
+    answers_.pop_front();
+    if (a == QLatin1String("\x01return")) return defaultIndex;
+    if (a == QLatin1String("\x01escape")) return escapeIndex;
+    int i = int(buttons.indexOf(a));
+    if (i < 0) ADD_FAILURE() << "no button " << a.toStdString() << " in question: " << text.toStdString();
+    return i < 0 ? escapeIndex : i;
+}
+
+void TestEnvironment::SetUp()
+{
+    setSystemLog(&log);
+    setDiagnosticSwitches(&switches);
+    setWorkspace(&workspace);
+}
+
+void GlobalsFixture::SetUp()
+{
+    dir_ = std::make_unique<QTemporaryDir>();
+    ASSERT_TRUE(dir_->isValid());
+    closeProtocol();
+    setClock(nullptr);
+    initGlobals();
+    prefs = Dict();
+    tavo = TavoSettings();
+    setPrompter(&prompts);
+}
+
+void GlobalsFixture::TearDown()
+{
+    closeProtocol();
+    EXPECT_TRUE(prompts.done()) << "scripted answers left over";
+    setPrompter(nullptr);
+    setClock(nullptr);
+    g.dataPath.clear();
+}

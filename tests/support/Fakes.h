@@ -1,0 +1,85 @@
+#pragma once
+#include "platform/DiagnosticSwitches.h"
+#include "platform/Prompter.h"
+#include "platform/SystemLog.h"
+#include "platform/Workspace.h"
+
+#include <QMap>
+#include <QStringList>
+#include <QTemporaryDir>
+#include <deque>
+#include <gtest/gtest.h>
+#include <memory>
+
+// Answers prompts from a script; any prompt not scripted fails the test.
+class ScriptedPrompter : public Prompter {
+public:
+    struct Prompt {
+        QString title, text;
+        QStringList buttons;
+        int defaultIndex = -1, escapeIndex = -1;
+    };
+    // Expect a question and answer it with the button of that title.
+    void answer(const QString& buttonTitle) { answers_.push_back(buttonTitle); }
+    // Expect a question and press Return or Escape.
+    void pressReturn() { answers_.push_back(QStringLiteral("\x01return")); }
+    void pressEscape() { answers_.push_back(QStringLiteral("\x01escape")); }
+    void expectMessage() { messagesAllowed_++; }
+
+    void beep() override { ++beeps; }
+    void message(const QString& title, const QString& text) override;
+    int ask(const QString& title, const QString& text, const QStringList& buttons, int defaultIndex,
+            int escapeIndex, Style style) override;
+    bool done() const { return answers_.empty() && messagesAllowed_ == 0; }
+
+    std::vector<Prompt> shown;
+    int beeps = 0;
+
+private:
+    std::deque<QString> answers_;
+    int messagesAllowed_ = 0;
+};
+
+class MemorySystemLog : public SystemLog {
+public:
+    void write(int level, const QString& text) override { lines.append(QStringLiteral("%1 %2").arg(level).arg(text)); }
+    QStringList lines;
+};
+
+class FakeSwitches : public DiagnosticSwitches {
+public:
+    bool value(const QString& key) override { return values.value(key, false); }
+    QMap<QString, bool> values;
+};
+
+class FakeWorkspace : public Workspace {
+public:
+    bool open(const QUrl& url) override
+    {
+        opened.append(url);
+        return true;
+    }
+    QList<QUrl> opened;
+};
+
+// Installs quiet fakes for the whole run: no syslog spam, no shared switch file,
+// no desktop; each test that needs a prompter installs its own.
+class TestEnvironment : public testing::Environment {
+public:
+    void SetUp() override;
+    MemorySystemLog log;
+    FakeSwitches switches;
+    FakeWorkspace workspace;
+};
+
+// Resets the global state between tests and gives a temporary data folder.
+class GlobalsFixture : public testing::Test {
+protected:
+    void SetUp() override;
+    void TearDown() override;
+    QString dataFolder() const { return dir_->path() + QLatin1Char('/'); }
+    ScriptedPrompter prompts;
+
+private:
+    std::unique_ptr<QTemporaryDir> dir_;
+};

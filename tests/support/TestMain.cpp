@@ -1,0 +1,22 @@
+// Every test program runs with a German locale and Berlin time, whatever the machine says.
+#include "core/app/ClApp.h"
+#include "core/app/InitGlobals.h"
+#include "support/Fakes.h"
+
+#include <QLocale>
+#include <cstdlib>
+#include <ctime>
+#include <gtest/gtest.h>
+
+int main(int argc, char** argv)
+{
+    setenv("TZ", "Europe/Berlin", 1);
+    tzset();
+    setenv("QT_QPA_PLATFORM", "offscreen", 0);
+    testing::InitGoogleTest(&argc, argv);
+    ClApp app(argc, argv);
+    QLocale::setDefault(QLocale(QLocale::German, QLocale::Germany));
+    testing::AddGlobalTestEnvironment(new TestEnvironment);
+    initGlobals();
+    return RUN_ALL_TESTS();
+}
