@@ -2,6 +2,7 @@
 #include "core/app/Globals.h"
 #include "core/app/TickGate.h"
 #include "core/messages/Protocol.h"
+#include "core/modules/ChangeFlags.h"
 #include "core/messages/ClErrorWindow.h"
 #include "core/messages/ClTimebarWindow.h"
 #include "core/units/Clock.h"
@@ -94,6 +95,9 @@ TEST_F(Tick, DayChangeShortensProtocolOnlyFromTheSecondDay)
 TEST_F(Tick, UnsavedWarningEvery24Hours)
 {
     g.timerOn = 1;
+    // Unsaved data that cannot be saved: the lock is held elsewhere.
+    changeFlags().setListChanged("Buchung", true);
+    tavo.lockFd = -1;
     int64_t now = nowLocalSeconds();
     g.lastSave = now - 86400;
     tick();
@@ -106,6 +110,9 @@ TEST_F(Tick, UnsavedWarningEvery24Hours)
     clApp->ErrorWin->clear();
     tick();
     EXPECT_TRUE(clApp->ErrorWin->plainText().isEmpty()) << "no company loaded, no warning";
+    changeFlags().clearAll();
+    tick();
+    EXPECT_EQ(g.lastSave, nowLocalSeconds()) << "nothing unsaved: the last save follows the clock";
 }
 
 TEST_F(Tick, DiagnosticSwitchesFollowOneRule)

@@ -3,6 +3,8 @@
 #include "core/app/ClApp.h"
 #include "core/messages/MessageBoxes.h"
 #include "core/messages/Protocol.h"
+#include "core/modules/ChangeFlags.h"
+#include "core/modules/DataFileGroups.h"
 #include "core/neighbours/SyncServices.h"
 
 ClTavo* ClTavo::adr4c()
@@ -11,6 +13,21 @@ ClTavo* ClTavo::adr4c()
     return controller;
 }
 
+ClTavo::ClTavo()
+    : tick_({[this](bool final) { return saveAllFiles(final); }, [this] { return anythingUnsaved(); },
+             [this] {
+                 for (const auto& m : modules_.all()) m->timer();
+             }}),
+      saver_(modules_, {[this](const QString& path, bool backup) { return savePrefs_ ? savePrefs_(path, backup) : 0; },
+                        [] { return clApp ? clApp->saveUserDefaultsNow() : true; },
+                        nullptr,
+                        [this](const QString& name) { return window(name); },
+                        nullptr})
+{
+}
+
+bool ClTavo::anythingUnsaved() const { return changeFlags().anyChanged(allDataChangeFlags()); }
+
 void ClTavo::awakeFromNib()
 {
     if (awake_) return;
@@ -18,11 +35,13 @@ void ClTavo::awakeFromNib()
     logMessage(QStringLiteral("ClTavo awakeFromNib"));
 }
 
-void ClTavo::timer() {}
+void ClTavo::timer() { tick_.run(); }
 
-int ClTavo::applicationShouldTerminate()
+int ClTavo::applicationShouldTerminate() { return saver_.applicationShouldTerminate(); }
+
+void ClTavo::quitNoSave()
 {
-    return clApp ? clApp->applicationShouldTerminate() : 1;
+    if (saver_.quitNoSave()) quit();
 }
 
 void ClTavo::clearSyncFlags()

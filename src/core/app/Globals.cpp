@@ -3,3 +3,4 @@
 Globals g;
 TavoSettings tavo;
 Dict prefs;
+Dict secData;

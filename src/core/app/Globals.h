@@ -94,3 +94,5 @@ extern TavoSettings tavo;
 
 // The settings dictionary of the current company ("Preferences").
 extern Dict prefs;
+// Its secret part (passwords and access rules), never stored in the clear.
+extern Dict secData;
