@@ -34,7 +34,7 @@ protected:
         setClock(&clock);
         sync.clock = &clock;
         setSyncServices(&sync);
-        tavo.lockFd = 99;  // the lock is ours
+        tavo.lockFd = 99;  // counts as held; the tick never closes it
     }
     void TearDown() override
     {
