@@ -50,6 +50,9 @@ TEST_F(AskDeleteTest, AsksWithNoAndYes)
         EXPECT_EQ(shown.buttons.value(shown.defaultIndex), loc("Yes"));
         EXPECT_EQ(shown.buttons.value(shown.escapeIndex), loc("No"));
     }
+    // The German interface shows German texts.
+    EXPECT_EQ(prompts.shown.back().text, "25 Einträge wirklich löschen?");
+    EXPECT_EQ(prompts.shown.back().buttons, QStringList({"Ja", "Nein"}));
     // The setting was asked for once and kept its default.
     EXPECT_TRUE(prefBool(KEY("AskDelete"), false));
 }

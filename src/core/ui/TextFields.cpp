@@ -1,7 +1,7 @@
 #include "core/ui/TextFields.h"
 
 #include "core/text/Format.h"
-#include "core/ui/DecimalText.h"
+#include "core/ui/LocalDecimalText.h"
 
 #include <QApplication>
 #include <QLineEdit>

@@ -5,6 +5,7 @@
 class QLineEdit;
 
 // Text fields holding texts and numbers. Every function accepts a missing field.
+// A line edit has no separate field editor: setting the text ends any editing in it.
 void setFieldString(QLineEdit* field, const QString& text);
 QString fieldString(const QLineEdit* field);
 // 0 shows an empty field.

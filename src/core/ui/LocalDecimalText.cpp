@@ -1,4 +1,4 @@
-#include "core/ui/DecimalText.h"
+#include "core/ui/LocalDecimalText.h"
 
 #include <QLocale>
 
