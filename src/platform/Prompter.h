@@ -8,6 +8,24 @@ class Prompter {
 public:
     enum class Style { Information, Warning };
 
+    // An open, save or folder panel.
+    struct PanelRequest {
+        enum class Kind { OpenFiles, SaveFile, ChooseFolders };
+        Kind kind = Kind::OpenFiles;
+        QString title;
+        QString startFolder;    // empty: the panel's own choice
+        QString proposedName;   // save panel: put into the name field
+        QStringList types;      // file name extensions without the dot; empty allows every file
+        QString prompt;         // text of the accept button; empty: the panel's own
+        bool several = false;   // more than one file or folder may be chosen
+        bool createFolders = true;
+    };
+    struct PanelAnswer {
+        bool accepted = false;
+        QStringList paths;      // the chosen files or folders
+        QString folder;         // the folder the panel showed last; empty when it cannot tell
+    };
+
     virtual ~Prompter() = default;
     virtual void beep() = 0;
     // A modal message with the single button "OK".
@@ -16,6 +34,8 @@ public:
     // the index of the button chosen. Return chooses defaultIndex, Escape escapeIndex.
     virtual int ask(const QString& title, const QString& text, const QStringList& buttons,
                     int defaultIndex, int escapeIndex, Style style) = 0;
+    // A modal panel; a cancelled one answers accepted = false.
+    virtual PanelAnswer panel(const PanelRequest& request) = 0;
 };
 
 // The prompter in force; nullptr restores the program's own (Qt dialogs).
