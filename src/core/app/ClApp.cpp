@@ -19,6 +19,7 @@
 #include "core/text/Format.h"
 #include "core/text/Localizable.h"
 #include "core/units/Clock.h"
+#include "core/units/DateText.h"
 #include "core/units/DayNumbers.h"
 #include "platform/PowerMonitor.h"
 #include "platform/Prompter.h"
@@ -122,7 +123,7 @@ void ClApp::timer()
 
     g.date = todayDayNumber();
     if (g.date > tick_.lastDay) {
-        logMessage(fmt(QStringLiteral("g.date = %@"), qdateOfDayNumber(g.date).toString(QStringLiteral("dd.MM.yyyy"))));
+        logMessage(fmt(QStringLiteral("g.date = %@"), dayNumberText(g.date, 2)));
         // Only a real change of day shortens the protocol, never the first tick.
         if (tick_.lastDay != 0) closeProtocol();
         tick_.lastDay = g.date;

@@ -18,6 +18,8 @@ void setClock(Clock* c);
 
 inline int64_t msClock() { return programClock().msClock(); }
 inline int64_t usClock() { return programClock().usClock(); }
+// Lets the current thread sleep (negative counts as 0).
+void sleepMs(int64_t ms);
 
 // A clock a test moves by hand.
 class ManualClock : public Clock {
