@@ -1,4 +1,4 @@
-#include "core/ui/LocalDecimalText.h"
+#include "core/units/DecimalText.h"
 #include "core/ui/TextFields.h"
 #include "core/ui/ViewState.h"
 

@@ -6,6 +6,7 @@
 #include "core/modules/ChangeFlags.h"
 #include "core/modules/DataFileGroups.h"
 #include "core/neighbours/SyncServices.h"
+#include "core/ui/FilePanels.h"
 
 ClTavo* ClTavo::adr4c()
 {
@@ -20,7 +21,7 @@ ClTavo::ClTavo()
              }}),
       saver_(modules_, {[this](const QString& path, bool backup) { return savePrefs_ ? savePrefs_(path, backup) : 0; },
                         [] { return clApp ? clApp->saveUserDefaultsNow() : true; },
-                        nullptr,
+                        [] { return folderPanel(KEY("LastBackupDirectory"), QStringLiteral("Ziel-Ordner für Daten auswählen")); },
                         [this](const QString& name) { return window(name); },
                         nullptr})
 {

@@ -1,7 +1,7 @@
 #include "core/ui/TextFields.h"
 
 #include "core/text/Format.h"
-#include "core/ui/LocalDecimalText.h"
+#include "core/units/DecimalText.h"
 
 #include <QApplication>
 #include <QLineEdit>
@@ -19,11 +19,11 @@ void setFieldLong(QLineEdit* field, int64_t value)
     setFieldString(field, value == 0 ? QString() : fmt(QStringLiteral("%ld"), value));
 }
 
-double fieldDouble(const QLineEdit* field) { return uiParseDecimal(fieldString(field)); }
+double fieldDouble(const QLineEdit* field) { return decimalToDouble(fieldString(field)); }
 
 void setFieldDouble(QLineEdit* field, double value)
 {
-    setFieldString(field, value == 0.0 ? QString() : uiDoubleText(value));
+    setFieldString(field, value == 0.0 ? QString() : doubleText(value));
 }
 
 void setFieldEnabledColor(QLineEdit* field, bool enabled)
