@@ -1,5 +1,6 @@
 #pragma once
 #include <QString>
+#include <optional>
 #include <QStringList>
 
 // Every message box, question and modal panel of the program goes through one
@@ -36,6 +37,8 @@ public:
                     int defaultIndex, int escapeIndex, Style style) = 0;
     // A modal panel; a cancelled one answers accepted = false.
     virtual PanelAnswer panel(const PanelRequest& request) = 0;
+    // A modal password entry; nullopt when cancelled. The text is never shown or kept.
+    virtual std::optional<QString> password(const QString& title, const QString& prompt) = 0;
 };
 
 // The prompter in force; nullptr restores the program's own (Qt dialogs).

@@ -3,6 +3,8 @@
 #include <QAbstractItemView>
 #include <QApplication>
 #include <QFileDialog>
+#include <QInputDialog>
+#include <QLineEdit>
 #include <QMessageBox>
 #include <QPushButton>
 
@@ -79,4 +81,16 @@ Prompter::PanelAnswer QtPrompter::panel(const PanelRequest& r)
     a.accepted = !a.paths.isEmpty();
     a.folder = dlg.directory().absolutePath();
     return a;
+}
+
+std::optional<QString> QtPrompter::password(const QString& title, const QString& prompt)
+{
+    QInputDialog dialog;
+    dialog.setWindowTitle(title);
+    dialog.setLabelText(prompt);
+    dialog.setTextEchoMode(QLineEdit::Password);
+    dialog.setOkButtonText(QStringLiteral("OK"));
+    dialog.setCancelButtonText(QStringLiteral("Abbrechen"));
+    if (dialog.exec() != QDialog::Accepted) return std::nullopt;
+    return dialog.textValue();
 }

@@ -9,4 +9,5 @@ public:
     int ask(const QString& title, const QString& text, const QStringList& buttons,
             int defaultIndex, int escapeIndex, Style style) override;
     PanelAnswer panel(const PanelRequest& request) override;
+    std::optional<QString> password(const QString& title, const QString& prompt) override;
 };

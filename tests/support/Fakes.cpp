@@ -56,6 +56,18 @@ Prompter::PanelAnswer ScriptedPrompter::panel(const PanelRequest& request)
     return a;
 }
 
+std::optional<QString> ScriptedPrompter::password(const QString& title, const QString& prompt)
+{
+    shown.push_back({title, prompt, {}, -1, -1});
+    if (passwords_.empty()) {
+        ADD_FAILURE() << "unexpected password entry: " << prompt.toStdString();
+        return std::nullopt;
+    }
+    auto pw = passwords_.front();
+    passwords_.pop_front();
+    return pw;
+}
+
 void TestEnvironment::SetUp()
 {
     setSystemLog(&log);

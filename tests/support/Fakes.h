@@ -30,13 +30,16 @@ public:
     // folder it showed; without one, the folder holding the first path.
     void choosePaths(const QStringList& paths, std::optional<QString> folder = std::nullopt);
     void cancelPanel() { panelAnswers_.push_back({}); }
+    // Expect a password entry and type this (nullopt: cancel).
+    void enterPassword(std::optional<QString> pw) { passwords_.push_back(std::move(pw)); }
 
     void beep() override { ++beeps; }
     void message(const QString& title, const QString& text) override;
     int ask(const QString& title, const QString& text, const QStringList& buttons, int defaultIndex,
             int escapeIndex, Style style) override;
     PanelAnswer panel(const PanelRequest& request) override;
-    bool done() const { return answers_.empty() && messagesAllowed_ == 0 && panelAnswers_.empty(); }
+    std::optional<QString> password(const QString& title, const QString& prompt) override;
+    bool done() const { return answers_.empty() && messagesAllowed_ == 0 && panelAnswers_.empty() && passwords_.empty(); }
 
     std::vector<Prompt> shown;
     std::vector<PanelRequest> panels;  // every panel shown, in order
@@ -46,6 +49,7 @@ private:
     std::deque<QString> answers_;
     int messagesAllowed_ = 0;
     std::deque<PanelAnswer> panelAnswers_;
+    std::deque<std::optional<QString>> passwords_;
 };
 
 class MemorySystemLog : public SystemLog {
