@@ -73,6 +73,7 @@ void TestEnvironment::SetUp()
     setSystemLog(&log);
     setDiagnosticSwitches(&switches);
     setWorkspace(&workspace);
+    setKeychain(&keychain);
 }
 
 void GlobalsFixture::SetUp()
