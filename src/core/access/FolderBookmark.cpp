@@ -4,16 +4,11 @@
 #include "core/access/RecordAccess.h"
 #include "core/app/ClApp.h"
 #include "core/app/Globals.h"
+#include "core/files/FilePaths.h"
 #include "core/messages/ClTimebarWindow.h"
 #include "core/text/Format.h"
 
 #include <QFileInfo>
-
-bool isInTrash(const QString& path)
-{
-    return path.contains(QLatin1String("/.Trash/")) || path.contains(QLatin1String("/.Trashes/"))
-        || path.contains(QLatin1String("/.local/share/Trash/"));
-}
 
 void prefSetBookmark(Key key, const QString& path) { prefSetObject(key, Value(path)); }
 

@@ -9,5 +9,3 @@ void prefSetBookmark(Key key, const QString& path);
 // still exists outside the trash, else the path given (which is then
 // remembered); an empty text when there is neither.
 QString folderFromBookmark(Key key, const QString& path, const QString& folderTitle);
-// Whether a path lies in a trash folder.
-bool isInTrash(const QString& path);
