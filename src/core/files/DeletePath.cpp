@@ -1,6 +1,7 @@
 #include "core/files/DeletePath.h"
 
 #include "core/files/FileMessages.h"
+#include "core/text/DisplayPath.h"
 #include "core/messages/MessageBoxes.h"
 #include "core/text/Format.h"
 #include "core/text/Localizable.h"
@@ -20,11 +21,11 @@ int deletePath(const QString& path, int kind)
     if (p.isEmpty() || ::lstat(native.constData(), &st) != 0) return -1;
     const bool folder = S_ISDIR(st.st_mode);
     if (kind == DeleteFile && folder) {
-        errBox(fmt(loc(QStringLiteral("Achtung!|%@|ist ein Ordner")), messagePath(path)));
+        errBox(fmt(loc(QStringLiteral("Achtung!|%@|ist ein Ordner")), displayPath(path)));
         return -1;
     }
     if (kind == DeleteFolder && !folder) {
-        errBox(fmt(loc(QStringLiteral("Achtung!|%@|ist eine Datei")), messagePath(path)));
+        errBox(fmt(loc(QStringLiteral("Achtung!|%@|ist eine Datei")), displayPath(path)));
         return -1;
     }
     if (folder) return QDir(p).removeRecursively() ? 0 : -1;

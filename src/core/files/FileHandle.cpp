@@ -4,6 +4,7 @@
 #include "core/files/AtomicWrite.h"
 #include "core/files/FileInfo.h"
 #include "core/files/FileMessages.h"
+#include "core/text/DisplayPath.h"
 #include "core/files/HfsCodes.h"
 #include "core/messages/MessageBoxes.h"
 #include "core/messages/Protocol.h"
@@ -22,12 +23,12 @@ namespace {
 
 void showCantBeCreated(const QString& path, int err)
 {
-    errBox(fmt(loc(QStringLiteral("\"%@\"||can't be created (%ld)")), messagePath(path), err));
+    errBox(fmt(loc(QStringLiteral("\"%@\"||can't be created (%ld)")), displayPath(path), err));
 }
 
 void showCantBeRead(const QString& path)
 {
-    if (!g.quietRead) errBox(fmt(loc(QStringLiteral("\"%@\"||can't be read")), messagePath(path)));
+    if (!g.quietRead) errBox(fmt(loc(QStringLiteral("\"%@\"||can't be read")), displayPath(path)));
 }
 
 } // namespace
@@ -86,7 +87,7 @@ int fileOpen(FileHandle& rec, const QString& path, bool append)
     if (::stat(native.constData(), &st) == 0 && !S_ISDIR(st.st_mode))
         fd = ::open(native.constData(), append ? (O_WRONLY | O_APPEND | O_CLOEXEC) : (O_RDONLY | O_CLOEXEC));
     if (fd < 0) {
-        errBox(fmt(loc(QStringLiteral("\"%@\"||can't be opened")), messagePath(path)));
+        errBox(fmt(loc(QStringLiteral("\"%@\"||can't be opened")), displayPath(path)));
         rec.release();
         return -1;
     }
@@ -185,7 +186,7 @@ int fileClose(FileHandle& rec)
     const uint32_t creator = rec.creator_, type = rec.type_;
     rec.release();
     if (!ok) {
-        logError(fmt(QStringLiteral("%@: %@"), messagePath(path), why));
+        logError(fmt(QStringLiteral("%@: %@"), displayPath(path), why));
         showCantBeCreated(path, err);
         return -1;
     }

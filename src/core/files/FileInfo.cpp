@@ -2,6 +2,7 @@
 
 #include "core/app/Globals.h"
 #include "core/files/FileMessages.h"
+#include "core/text/DisplayPath.h"
 #include "core/files/HfsCodes.h"
 #include "core/messages/MessageBoxes.h"
 #include "core/text/Format.h"
@@ -27,7 +28,7 @@ int64_t fileSize(const QString& path, bool report)
     if (path.isEmpty() || ::stat(QFile::encodeName(path).constData(), &st) != 0) {
         const int err = path.isEmpty() ? ENOENT : errno;
         if (report)
-            errBox(fmt(loc(QStringLiteral("\"%@\"||can't be opened (%@)")), messagePath(path), systemErrorText(err)));
+            errBox(fmt(loc(QStringLiteral("\"%@\"||can't be opened (%@)")), displayPath(path), systemErrorText(err)));
         return -3;
     }
     return int64_t(st.st_size);

@@ -3,12 +3,6 @@
 #include <cerrno>
 #include <cstring>
 
-QString messagePath(const QString& path)
-{
-    static const QString volumes = QStringLiteral("/Volumes/");
-    return path.startsWith(volumes) ? path.mid(volumes.size()) : path;
-}
-
 QString systemErrorText(int err)
 {
     switch (err) {

@@ -2,6 +2,7 @@
 
 #include "core/app/Globals.h"
 #include "core/files/FileMessages.h"
+#include "core/text/DisplayPath.h"
 #include "core/messages/MessageBoxes.h"
 #include "core/text/Format.h"
 #include "core/text/Localizable.h"
@@ -36,7 +37,7 @@ QString subFolderPath(const QString& base, const QString& name, bool create)
 {
     const QString path = resolveAlias(base + name + QLatin1Char('/'), true);
     if (create && !QFileInfo(path).isDir() && makeFolders(path) != 0)
-        errBox(fmt(loc(QStringLiteral("Folder %@ can't be created")), messagePath(path)));
+        errBox(fmt(loc(QStringLiteral("Folder %@ can't be created")), displayPath(path)));
     return path;
 }
 
