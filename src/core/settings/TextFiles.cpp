@@ -1,0 +1,66 @@
+#include "core/settings/TextFiles.h"
+
+#include "core/files/AtomicWrite.h"
+#include "core/messages/MessageBoxes.h"
+#include "core/messages/Protocol.h"
+#include "core/text/Format.h"
+#include "core/text/Localizable.h"
+
+#include <QFile>
+
+namespace {
+void showFileError(const QString& path, const QString& why)
+{
+    errBox(fmt(QStringLiteral("\"%@\"||%@"), path, why));
+}
+} // namespace
+
+QString readTextFile(const QString& path, TextEncoding encoding)
+{
+    QFile f(path);
+    if (!f.open(QIODevice::ReadOnly)) {
+        showFileError(path, f.errorString());
+        return QString();
+    }
+    QByteArray bytes = f.readAll();
+    if (f.error() != QFileDevice::NoError) {
+        showFileError(path, f.errorString());
+        return QString();
+    }
+    std::optional<QString> text;
+    QString why;
+    if (encoding == EncodingDetect) {
+        text = decodeDetected(bytes);
+        if (!text) text = decodeText(bytes, EncodingMacRoman, &why);
+    } else {
+        text = decodeText(bytes, encoding, &why);
+    }
+    if (!text) {
+        showFileError(path, why);
+        return QString();
+    }
+    // An empty file is an empty text, not a failure.
+    return text->isNull() ? QString(QLatin1String("")) : *text;
+}
+
+int writeTextFile(const QString& text, const QString& path, int code)
+{
+    TextEncoding enc = encodingOfTextFileCode(code);
+    if (enc == EncodingDetect) {
+        logError(fmt(QStringLiteral("writeTextFile: unbekannter Zeichensatz %ld für %@"), code, path));
+        return -3;
+    }
+    QString why;
+    std::optional<QByteArray> bytes = encodeText(text, enc, &why);
+    if (!bytes) {
+        showFileError(path, why);
+        return -2;
+    }
+    if (code == 0) bytes->prepend("\xEF\xBB\xBF");
+    if (!writeFileAtomically(path, *bytes, false, &why)) {
+        logError(fmt(QStringLiteral("writeTextFile %@: %@"), path, why));
+        errBox(fmt(loc(QStringLiteral("\"%@\"||can't be created (%ld)")), path, 0));
+        return -1;
+    }
+    return 0;
+}
