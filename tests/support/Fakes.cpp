@@ -37,6 +37,7 @@ void TestEnvironment::SetUp()
     setSystemLog(&log);
     setDiagnosticSwitches(&switches);
     setWorkspace(&workspace);
+    setKeychain(&keychain);
 }
 
 void GlobalsFixture::SetUp()

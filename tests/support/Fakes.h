@@ -1,5 +1,6 @@
 #pragma once
 #include "platform/DiagnosticSwitches.h"
+#include "support/FakeKeychain.h"
 #include "platform/Prompter.h"
 #include "platform/SystemLog.h"
 #include "platform/Workspace.h"
@@ -70,6 +71,7 @@ public:
     MemorySystemLog log;
     FakeSwitches switches;
     FakeWorkspace workspace;
+    FakeKeychain keychain;  // no test reaches the desktop's secret service
 };
 
 // Resets the global state between tests and gives a temporary data folder.

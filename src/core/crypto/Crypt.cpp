@@ -1,0 +1,138 @@
+#include "core/crypto/Crypt.h"
+
+#include "core/app/Globals.h"
+#include "core/messages/MessageBoxes.h"
+#include "core/messages/Protocol.h"
+#include "core/text/Format.h"
+#include "core/units/Clock.h"
+
+#include <nettle/aes.h>
+#include <nettle/blowfish.h>
+#include <nettle/cbc.h>
+#include <nettle/des.h>
+
+#include <cstring>
+#include <limits>
+
+namespace {
+
+// nettle's cipher functions take a typed context; CBC wants the generic signature.
+void desEnc(const void* c, size_t n, uint8_t* d, const uint8_t* s) { des_encrypt(static_cast<const des_ctx*>(c), n, d, s); }
+void desDec(const void* c, size_t n, uint8_t* d, const uint8_t* s) { des_decrypt(static_cast<const des_ctx*>(c), n, d, s); }
+void bfEnc(const void* c, size_t n, uint8_t* d, const uint8_t* s) { blowfish_encrypt(static_cast<const blowfish_ctx*>(c), n, d, s); }
+void bfDec(const void* c, size_t n, uint8_t* d, const uint8_t* s) { blowfish_decrypt(static_cast<const blowfish_ctx*>(c), n, d, s); }
+void aesEnc(const void* c, size_t n, uint8_t* d, const uint8_t* s) { aes128_encrypt(static_cast<const aes128_ctx*>(c), n, d, s); }
+void aesDec(const void* c, size_t n, uint8_t* d, const uint8_t* s) { aes128_decrypt(static_cast<const aes128_ctx*>(c), n, d, s); }
+
+union CipherContext {
+    des_ctx des;
+    blowfish_ctx blowfish;
+    aes128_ctx aes;
+};
+
+// Sets up the key schedule; returns the block function for the direction.
+// The return values of des_set_key and blowfish_set_key only flag weak keys;
+// the schedule is set all the same, and stored data may use such keys.
+nettle_cipher_func* setupCipher(CipherContext& ctx, int type, bool encrypt, const uint8_t* key)
+{
+    switch (type) {
+    case CRYPT_DES:
+        des_set_key(&ctx.des, key);
+        return encrypt ? desEnc : desDec;
+    case CRYPT_BLOWFISH:
+        blowfish_set_key(&ctx.blowfish, 8, key);
+        return encrypt ? bfEnc : bfDec;
+    default:
+        if (encrypt)
+            aes128_set_encrypt_key(&ctx.aes, key);
+        else
+            aes128_set_decrypt_key(&ctx.aes, key);
+        return encrypt ? aesEnc : aesDec;
+    }
+}
+
+const char* directionName(bool encrypt) { return encrypt ? "Encrypt" : "Decyrpt"; }
+
+} // namespace
+
+CipherSizes cipherSizes(int type)
+{
+    if (type == CRYPT_DES || type == CRYPT_BLOWFISH) return {8, 8};
+    return {16, 16};
+}
+
+void secureWipe(void* p, std::size_t n)
+{
+    volatile unsigned char* b = static_cast<volatile unsigned char*>(p);
+    while (n--) *b++ = 0;
+}
+
+void secureWipe(QByteArray& bytes)
+{
+    if (!bytes.isEmpty()) secureWipe(bytes.data(), size_t(bytes.size()));
+    bytes.clear();
+}
+
+CryptResult cryptData(const QByteArray& data, bool encrypt, const QByteArray& key, const QByteArray& iv,
+                      int type)
+{
+    const CipherSizes sz = cipherSizes(type);
+    const qsizetype block = sz.blockLength;
+    if (key.size() < sz.keyLength) return {{}, CryptError::KeyTooShort};
+    if (iv.size() < block) return {{}, CryptError::IvTooShort};
+    const qsizetype n = data.size();
+    if (encrypt && n > std::numeric_limits<int>::max() - 2 * block) return {{}, CryptError::TooLarge};
+    if (!encrypt && (n == 0 || n % block != 0)) return {{}, CryptError::BadLength};
+
+    CipherContext ctx;
+    nettle_cipher_func* f = setupCipher(ctx, type, encrypt, reinterpret_cast<const uint8_t*>(key.constData()));
+    uint8_t chain[16];
+    std::memcpy(chain, iv.constData(), size_t(block));
+
+    CryptResult r;
+    if (encrypt) {
+        const qsizetype pad = block - n % block;  // 1..block: a whole block when n fits exactly
+        r.data.resize(n + pad);
+        uint8_t* out = reinterpret_cast<uint8_t*>(r.data.data());
+        if (n) std::memcpy(out, data.constData(), size_t(n));
+        std::memset(out + n, int(pad), size_t(pad));
+        cbc_encrypt(&ctx, f, size_t(block), chain, size_t(r.data.size()), out, out);
+    } else {
+        r.data.resize(n);
+        uint8_t* out = reinterpret_cast<uint8_t*>(r.data.data());
+        cbc_decrypt(&ctx, f, size_t(block), chain, size_t(n), out,
+                    reinterpret_cast<const uint8_t*>(data.constData()));
+        const int pad = out[n - 1];
+        bool good = pad >= 1 && pad <= block;
+        for (qsizetype i = n - (good ? pad : 0); good && i < n; ++i) good = out[i] == pad;
+        if (!good) {
+            secureWipe(r.data);
+            r.error = CryptError::BadPadding;
+        } else {
+            r.data.truncate(n - pad);
+        }
+    }
+    secureWipe(&ctx, sizeof ctx);
+    secureWipe(chain, sizeof chain);
+    return r;
+}
+
+std::optional<QByteArray> cryptAll(const QByteArray& data, bool encrypt, const QByteArray& key,
+                                   const QByteArray& iv, int type)
+{
+    if (type == CRYPT_NO)
+        errBox(QStringLiteral("cryptAll: type == CRYPT_NO"));
+    else if (type != CRYPT_DES && type != CRYPT_BLOWFISH && type != CRYPT_AES)
+        errBox(QStringLiteral("Wrong crypt_type"));
+
+    const int64_t start = g.debug ? msClock() : 0;
+    CryptResult r = cryptData(data, encrypt, key, iv, type);
+    if (g.debug)
+        logMessage(fmt(QStringLiteral("%@: %ld %lld ms"), directionName(encrypt), int64_t(data.size()),
+                       msClock() - start));
+    if (!r.ok()) {
+        errBox(QStringLiteral("cryptAll: cryptStatus != kCCSuccess"));
+        return std::nullopt;
+    }
+    return std::move(r.data);
+}

@@ -1,0 +1,52 @@
+#pragma once
+#include <QByteArray>
+#include <cstddef>
+#include <optional>
+
+// Cipher types: the number passed to cryptAll and stored in data-file block descriptors.
+enum CryptType : int {
+    CRYPT_NO = 1,        // not a cipher: an error, treated as AES-128
+    CRYPT_DES = 2,       // key 8, block 8
+    CRYPT_BLOWFISH = 3,  // key 8, block 8 (texts of older editor versions)
+    CRYPT_AES = 4,       // AES-128: key 16, block 16
+};
+
+// Key length and block (= IV) length of a type; CRYPT_NO and unknown types as AES-128.
+struct CipherSizes {
+    int keyLength;
+    int blockLength;
+};
+CipherSizes cipherSizes(int type);
+
+enum class CryptError {
+    None,
+    KeyTooShort,  // fewer key bytes than the cipher reads
+    IvTooShort,   // fewer IV bytes than the cipher reads
+    BadLength,    // cipher text not a whole number of blocks (or empty)
+    BadPadding,   // wrong key or damaged data
+    TooLarge,
+};
+
+struct CryptResult {
+    QByteArray data;
+    CryptError error = CryptError::None;
+    bool ok() const { return error == CryptError::None; }
+};
+
+// CBC with PKCS#7 padding; the padding is checked when decrypting, so a wrong
+// key or damaged data give an error (with a chance of about 1 in 256 a wrong
+// key still yields a valid padding: callers with a digest check it as well).
+// Reads the first keyLength bytes of key and blockLength bytes of iv.
+// No messages, no protocol: usable on any thread.
+CryptResult cryptData(const QByteArray& data, bool encrypt, const QByteArray& key,
+                      const QByteArray& iv, int type);
+
+// The program's single entry point for encryption and decryption. A wrong type
+// is shown and the call goes on as AES-128; a failure is shown with errBox and
+// gives no data. With the Debug switch the time spent goes to the protocol.
+std::optional<QByteArray> cryptAll(const QByteArray& data, bool encrypt, const QByteArray& key,
+                                   const QByteArray& iv, int type);
+
+// Overwrites key material so that the compiler cannot drop the stores.
+void secureWipe(void* p, std::size_t n);
+void secureWipe(QByteArray& bytes);
