@@ -88,6 +88,7 @@ TEST_F(RecordImages, FailedWriteGoesToTheMessageWindow)
     g.dataPath = dataFolder() + "fehlt/nicht/";
     ASSERT_TRUE(writeBytes(dataFolder() + "fehlt", "eine Datei, kein Ordner"));
     Dict record;
+    prompts.expectMessage();  // the picture folder cannot be made
     saveRecordImage(record, picture(10, 10), 2, 1, 0);
     EXPECT_FALSE(record.contains(KEY("PicOnDisk")));
 }

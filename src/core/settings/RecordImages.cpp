@@ -5,24 +5,17 @@
 #include "core/app/ClApp.h"
 #include "core/app/Globals.h"
 #include "core/files/AtomicWrite.h"
+#include "core/files/FilePaths.h"
 #include "core/messages/Protocol.h"
 #include "core/text/Format.h"
 
 #include <QBuffer>
-#include <QDir>
 #include <QFile>
 #include <QImageReader>
 #include <QImageWriter>
 #include <QPainter>
 
 namespace {
-QString subFolderPath(const QString& base, const QString& name, bool create)
-{
-    QString path = base + name + QLatin1Char('/');
-    if (create && !QDir().mkpath(path)) logError(fmt(QStringLiteral("Ordner kann nicht angelegt werden: %@"), path));
-    return path;
-}
-
 // Fits a picture into an edge × edge square, centred; a picture that already
 // fits (and is not tiny) stays as it is.
 QImage scaleImage(const QImage& image, double edge)

@@ -1,17 +1,18 @@
 #include "core/settings/TextFiles.h"
 
-#include "core/files/AtomicWrite.h"
+#include "core/files/FileHandle.h"
+#include "core/files/FileMessages.h"
+#include "core/files/HfsCodes.h"
 #include "core/messages/MessageBoxes.h"
 #include "core/messages/Protocol.h"
 #include "core/text/Format.h"
-#include "core/text/Localizable.h"
 
 #include <QFile>
 
 namespace {
 void showFileError(const QString& path, const QString& why)
 {
-    errBox(fmt(QStringLiteral("\"%@\"||%@"), path, why));
+    errBox(fmt(QStringLiteral("\"%@\"||%@"), messagePath(path), why));
 }
 } // namespace
 
@@ -50,6 +51,7 @@ int writeTextFile(const QString& text, const QString& path, int code)
         logError(fmt(QStringLiteral("writeTextFile: unbekannter Zeichensatz %ld für %@"), code, path));
         return -3;
     }
+    // Converted before the file is touched: a text the encoding cannot hold leaves the old file.
     QString why;
     std::optional<QByteArray> bytes = encodeText(text, enc, &why);
     if (!bytes) {
@@ -57,10 +59,12 @@ int writeTextFile(const QString& text, const QString& path, int code)
         return -2;
     }
     if (code == 0) bytes->prepend("\xEF\xBB\xBF");
-    if (!writeFileAtomically(path, *bytes, false, &why)) {
-        logError(fmt(QStringLiteral("writeTextFile %@: %@"), path, why));
-        errBox(fmt(loc(QStringLiteral("\"%@\"||can't be created (%ld)")), path, 0));
+    FileHandle rec;
+    if (int err = fileCreate(rec, path, false, creatorTextEdit, typeText)) return err;
+    if (fileWrite(rec, bytes->constData(), bytes->size()) != 0) {
+        fileDiscard(rec);
+        showFileError(path, QStringLiteral("Schreibfehler"));
         return -1;
     }
-    return 0;
+    return fileClose(rec);  // a failure is shown there and the old file stays
 }
