@@ -196,6 +196,9 @@ TEST_F(MandantList, IniFileRoundTrip)
 {
     QString ini = home() + "defaults.ini";
     QStringList paths = threeCompanies();
+    // Commas, umlauts and quotes survive the INI file's list syntax.
+    paths[1] = makeFolder("Müller, Söhne & \"Co\"");
+    storeCompanies(paths, {"A", "Müller, Söhne", "C"}, {1, 2, 3});
     loadMandantList(1);
     dicSetBool(g.userDefDic, KEY("NoShowBetaVersion"), true);
     g.userDefDic.set(KEY("Klein"), Value::int32(7));
@@ -215,7 +218,7 @@ TEST_F(MandantList, IniFileRoundTrip)
         EXPECT_EQ(pathAt(i), paths[i]);
         EXPECT_EQ(linkAt(i), i + 1);
     }
-    EXPECT_EQ(nameAt(1), "B");
+    EXPECT_EQ(nameAt(1), "Müller, Söhne");
     EXPECT_EQ(dicLong(g.userDefDic, KEY("LastMandantLink")), 2);
     EXPECT_EQ(g.userDefDic.value(KEY("NoShowBetaVersion")).type(), ValueType::Bool);
     EXPECT_EQ(g.userDefDic.value(KEY("Klein")).type(), ValueType::Int32);

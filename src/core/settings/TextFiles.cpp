@@ -10,6 +10,8 @@
 #include <QFile>
 
 namespace {
+constexpr qint64 maxTextFileBytes = 0x3FFFFFF0;
+
 void showFileError(const QString& path, const QString& why)
 {
     errBox(fmt(QStringLiteral("\"%@\"||%@"), messagePath(path), why));
@@ -21,6 +23,10 @@ QString readTextFile(const QString& path, TextEncoding encoding)
     QFile f(path);
     if (!f.open(QIODevice::ReadOnly)) {
         showFileError(path, f.errorString());
+        return QString();
+    }
+    if (f.size() > maxTextFileBytes) {
+        showFileError(path, QStringLiteral("Die Datei ist zu groß"));
         return QString();
     }
     QByteArray bytes = f.readAll();
