@@ -2,6 +2,7 @@
 #include "core/app/ClMainWindow.h"
 #include "core/app/InitGlobals.h"
 #include "core/messages/Protocol.h"
+#include "core/settings/SaveUserDefaults.h"
 #include "platform/LogindPowerMonitor.h"
 
 #include <QLocale>
@@ -12,6 +13,7 @@ int main(int argc, char** argv)
     QLocale::setDefault(QLocale(QLocale::German, QLocale::Germany));
     QCoreApplication::setApplicationName(QStringLiteral("Tavolin2"));
     initGlobals();
+    clApp->setSaveUserDefaults([] { return saveUserDefaults() == 0; });
 
     for (const char* name : {"All", "Listbox", "Main"})
         app.loadNib(QString::fromLatin1(name), &app);

@@ -1,6 +1,7 @@
 #include "core/access/PrefAccess.h"
 #include "core/app/ControllerTick.h"
 #include "core/app/Globals.h"
+#include "core/settings/SecData.h"
 #include "core/neighbours/InertSyncServices.h"
 #include "core/units/Clock.h"
 #include "core/units/DayNumbers.h"

@@ -1,5 +1,6 @@
 #include "core/access/RecordAccess.h"
 #include "core/app/Globals.h"
+#include "core/settings/SecData.h"
 #include "core/company/MasterPassword.h"
 #include "core/crypto/PasswordHash.h"
 #include "support/Fakes.h"

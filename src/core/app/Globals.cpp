@@ -3,4 +3,3 @@
 Globals g;
 TavoSettings tavo;
 Dict prefs;
-Dict secData;

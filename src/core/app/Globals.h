@@ -94,5 +94,3 @@ extern TavoSettings tavo;
 
 // The settings dictionary of the current company ("Preferences").
 extern Dict prefs;
-// Its secret part (passwords and access rules), never stored in the clear.
-extern Dict secData;

@@ -4,6 +4,7 @@
 #include "core/access/RecordAccess.h"
 #include "core/app/ClApp.h"
 #include "core/app/Globals.h"
+#include "core/settings/SecData.h"
 #include "core/company/FolderSetup.h"
 #include "core/company/MasterPassword.h"
 #include "core/company/RecurringInvoices.h"

@@ -2,6 +2,7 @@
 
 #include "core/access/RecordAccess.h"
 #include "core/app/Globals.h"
+#include "core/settings/SecData.h"
 #include "core/crypto/PasswordHash.h"
 #include "core/messages/MessageBoxes.h"
 #include "core/units/Clock.h"
