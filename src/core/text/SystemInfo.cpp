@@ -22,23 +22,29 @@ QString readTrimmed(const QString& path)
 
 QString machineModel()
 {
-    QString m = readTrimmed(QStringLiteral("/sys/devices/virtual/dmi/id/product_name"));
-    return m.isEmpty() ? QSysInfo::currentCpuArchitecture() : m;
+    // The system gives the model in at most 128 bytes.
+    QByteArray model = readTrimmed(QStringLiteral("/sys/devices/virtual/dmi/id/product_name")).toUtf8().left(128);
+    QString m = QString::fromUtf8(model).trimmed();
+    return m.isEmpty() ? QStringLiteral("Unknown Model") : m;
 }
 
 QString cpuBrand()
 {
+    QString brand;
     QFile f(QStringLiteral("/proc/cpuinfo"));
     if (f.open(QIODevice::ReadOnly)) {
         while (!f.atEnd()) {
             QString line = QString::fromUtf8(f.readLine());
             if (line.startsWith(QLatin1String("model name"))) {
                 qsizetype colon = line.indexOf(QLatin1Char(':'));
-                if (colon > 0) return line.mid(colon + 1).trimmed();
+                if (colon > 0) brand = line.mid(colon + 1).trimmed();
+                break;
             }
         }
     }
-    return QStringLiteral("Unknown CPU");
+    if (brand.isEmpty()) brand = QStringLiteral("Unknown CPU");
+    g.intelCpu = brand.contains(QLatin1String("Intel")) ? 1 : 0;
+    return brand;
 }
 
 int64_t physicalMemoryBytes()

@@ -1,0 +1,549 @@
+#include "core/archive/KeyedArchiveReader.h"
+
+#include "core/archive/ArchiveClasses.h"
+#include "core/archive/BinaryPlistReader.h"
+#include "core/archive/DictBuilder.h"
+#include "core/archive/Leb128.h"
+#include "core/archive/PointerMap.h"
+
+#include <QList>
+#include <algorithm>
+#include <cmath>
+#include <limits>
+
+namespace {
+
+// Keys the reader looks for; anything else in an object is ignored.
+enum Field : int8_t {
+    FClass, FKeys, FObjects, FString, FBytes, FTime, FRangeCount, FLocation, FLength, FRangeData,
+    FColorSpace, FRgb, FWhite, FAttrString, FAttributes, FAttributeInfo, FClassName,
+    FArchiver, FVersion, FTop, FObjectList, FRoot, FieldCount
+};
+constexpr int8_t unknownField = -1, notLooked = -2;
+
+struct FieldName {
+    const char* text;
+    size_t length;
+};
+#define F(s) {s, sizeof(s) - 1}
+const FieldName fieldNames[FieldCount] = {
+    F("$class"), F("NS.keys"), F("NS.objects"), F("NS.string"), F("NS.bytes"), F("NS.time"),
+    F("NSRangeCount"), F("NSLocation"), F("NSLength"), F("NSRangeData"), F("NSColorSpace"),
+    F("NSRGB"), F("NSWhite"), F("NSString"), F("NSAttributes"), F("NSAttributeInfo"),
+    F("$classname"), F("$archiver"), F("$version"), F("$top"), F("$objects"), F("root"),
+};
+#undef F
+
+constexpr uint32_t busy = 0xFFFFFFFFu;
+constexpr uint64_t none = ~0ull;
+
+using Obj = BinaryPlistReader::Object;
+
+class Reader {
+public:
+    Value run(const QByteArray& data, QString* error)
+    {
+        Value v = readAll(data);
+        if (!error_.isEmpty()) {
+            if (error) *error = error_;
+            return Value();
+        }
+        if (error) error->clear();
+        return v;
+    }
+
+private:
+    bool fail(const QString& why)
+    {
+        if (error_.isEmpty()) error_ = why;
+        return false;
+    }
+    bool fail(const char* why) { return fail(QString::fromUtf8(why)); }
+    bool damaged() { return fail("Archiv beschädigt: ungültiges Objekt"); }
+
+    // The fields of a dictionary object, as object indices (none when absent).
+    bool fields(const Obj& dict, uint64_t (&out)[FieldCount])
+    {
+        std::fill(std::begin(out), std::end(out), none);
+        for (uint64_t i = 0; i < dict.count; ++i) {
+            uint64_t k, v;
+            if (!pl_.dictKeyRef(dict, i, k) || !pl_.dictValueRef(dict, i, v)) return damaged();
+            int8_t& f = fieldOf_[k];
+            if (f == notLooked) {
+                f = unknownField;
+                Obj key;
+                if (!pl_.object(k, key)) return damaged();
+                for (int n = 0; n < FieldCount; ++n)
+                    if (pl_.stringEquals(key, fieldNames[n].text, fieldNames[n].length)) {
+                        f = int8_t(n);
+                        break;
+                    }
+            }
+            if (f >= 0) out[f] = v;
+        }
+        return true;
+    }
+
+    bool objectAt(uint64_t index, Obj& o) { return pl_.object(index, o) || damaged(); }
+
+    // An object index whose object is a UID, resolved to the UID.
+    bool uidAt(uint64_t index, uint64_t& uid)
+    {
+        Obj o;
+        if (!objectAt(index, o)) return false;
+        if (!pl_.uid(o, uid)) return fail("Archiv beschädigt: Verweis erwartet");
+        if (uid >= count_) return fail("Archiv beschädigt: Verweis außerhalb der Objektliste");
+        return true;
+    }
+    bool intField(uint64_t index, int64_t& v)
+    {
+        Obj o;
+        if (!objectAt(index, o)) return false;
+        return pl_.integer(o, v) || fail("Archiv beschädigt: Zahl erwartet");
+    }
+    bool kindField(uint64_t index, uint8_t kind, Obj& o)
+    {
+        if (index == none) return fail("Archiv beschädigt: Feld fehlt");
+        if (!objectAt(index, o)) return false;
+        return o.kind == kind || fail("Archiv beschädigt: Feld hat falsche Art");
+    }
+
+    Value readAll(const QByteArray& data)
+    {
+        QString why;
+        if (!pl_.open(data, &why)) {
+            fail(why);
+            return Value();
+        }
+        fieldOf_.assign(size_t(pl_.objectCount()), notLooked);
+        Obj top;
+        if (!objectAt(pl_.topObject(), top)) return Value();
+        if (top.kind != BinaryPlistReader::DictKind) {
+            fail("Archiv: kein Schlüsselarchiv");
+            return Value();
+        }
+        uint64_t f[FieldCount];
+        if (!fields(top, f)) return Value();
+        Obj o;
+        if (f[FArchiver] == none || !objectAt(f[FArchiver], o) || !pl_.stringEquals(o, "NSKeyedArchiver", 15)) {
+            fail("Archiv: kein Schlüsselarchiv");
+            return Value();
+        }
+        int64_t version = 0;
+        if (f[FVersion] == none || !intField(f[FVersion], version) || version != 100000) {
+            fail("Archiv: unbekannte Archivversion");
+            return Value();
+        }
+        if (!kindField(f[FObjectList], BinaryPlistReader::ArrayKind, objects_)) return Value();
+        count_ = objects_.count;
+        if (count_ == 0) {
+            fail("Archiv beschädigt: leere Objektliste");
+            return Value();
+        }
+        Obj topDict;
+        if (!kindField(f[FTop], BinaryPlistReader::DictKind, topDict)) return Value();
+        uint64_t tf[FieldCount];
+        if (!fields(topDict, tf)) return Value();
+        uint64_t root;
+        if (tf[FRoot] == none) {
+            fail("Archiv beschädigt: Wurzel fehlt");
+            return Value();
+        }
+        if (!uidAt(tf[FRoot], root)) return Value();
+        slot_.assign(size_t(count_), 0);
+        classOf_.assign(size_t(count_), notLooked);
+        return decode(root, 0);
+    }
+
+    Value decode(uint64_t uid, int depth)
+    {
+        if (!error_.isEmpty() || uid == 0) return Value();
+        if (uid >= count_) {
+            fail("Archiv beschädigt: Verweis außerhalb der Objektliste");
+            return Value();
+        }
+        uint32_t s = slot_[uid];
+        if (s == busy) {
+            fail("Archiv: zyklische Verweise");
+            return Value();
+        }
+        if (s) return memo_[s - 1];
+        uint64_t index;
+        Obj o;
+        if (!pl_.arrayRef(objects_, uid, index) || !objectAt(index, o)) {
+            damaged();
+            return Value();
+        }
+        Value v;
+        switch (o.kind) {
+        case BinaryPlistReader::Simple:
+            if (o.info == 0) {
+                damaged();
+                return Value();
+            }
+            return Value(o.info == 0x9);
+        case BinaryPlistReader::Int: return number(o);
+        case BinaryPlistReader::Real: {
+            double d;
+            pl_.real(o, d);
+            return Value(d);
+        }
+        case BinaryPlistReader::DateKind: {
+            double d;
+            pl_.real(o, d);
+            return Value(Date{d});
+        }
+        case BinaryPlistReader::DataKind: v = Value(pl_.bytes(o)); break;
+        case BinaryPlistReader::Ascii:
+        case BinaryPlistReader::Utf16: v = Value(pl_.string(o)); break;
+        case BinaryPlistReader::DictKind:
+            if (depth >= maxArchiveDepth) {
+                fail("Archiv: zu tief verschachtelt");
+                return Value();
+            }
+            slot_[uid] = busy;
+            v = classed(o, depth);
+            if (!error_.isEmpty()) return Value();
+            break;
+        default:
+            fail("Archiv beschädigt: unerwartete Objektart");
+            return Value();
+        }
+        memo_.push_back(v);
+        slot_[uid] = uint32_t(memo_.size());
+        return v;
+    }
+
+    Value number(const Obj& o)
+    {
+        int64_t v;
+        if (!pl_.integer(o, v)) {
+            fail("Archiv: Zahl außerhalb des Bereichs");
+            return Value();
+        }
+        bool narrow = o.info <= 2 || o.info == 4;
+        if (narrow && v >= std::numeric_limits<int32_t>::min() && v <= std::numeric_limits<int32_t>::max())
+            return Value::int32(int32_t(v));
+        return Value::int64(v);
+    }
+
+    ArchiveClass classOf(const uint64_t (&f)[FieldCount])
+    {
+        uint64_t uid;
+        if (f[FClass] == none) {
+            fail("Archiv beschädigt: Objekt ohne Klasse");
+            return ArchiveClass::None;
+        }
+        if (!uidAt(f[FClass], uid)) return ArchiveClass::None;
+        int8_t& known = classOf_[uid];
+        if (known != notLooked) {
+            if (known < 0) fail("Archiv: unbekannte Klasse");
+            return ArchiveClass(known);
+        }
+        known = int8_t(ArchiveClass::None);
+        uint64_t index;
+        Obj o, name;
+        uint64_t cf[FieldCount];
+        if (!pl_.arrayRef(objects_, uid, index) || !objectAt(index, o)
+            || o.kind != BinaryPlistReader::DictKind || !fields(o, cf) || cf[FClassName] == none
+            || !objectAt(cf[FClassName], name) || !pl_.isString(name)) {
+            fail("Archiv beschädigt: ungültige Klassenangabe");
+            return ArchiveClass::None;
+        }
+        QString n = pl_.string(name);
+        ArchiveClass c = archiveClassNamed(n.toStdString());
+        if (c == ArchiveClass::None || c == ArchiveClass::Number) {
+            fail(QStringLiteral("Archiv: unbekannte Klasse \"%1\"").arg(n.left(80)));
+            return c;
+        }
+        known = int8_t(c);
+        return c;
+    }
+
+    Value classed(const Obj& o, int depth)
+    {
+        uint64_t f[FieldCount];
+        if (!fields(o, f)) return Value();
+        ArchiveClass c = classOf(f);
+        switch (c) {
+        case ArchiveClass::MutableDictionary:
+        case ArchiveClass::Dictionary: return Value(dictionary(f, depth));
+        case ArchiveClass::MutableArray:
+        case ArchiveClass::Array: return Value(array(f, depth));
+        case ArchiveClass::MutableString:
+        case ArchiveClass::String: {
+            Obj s;
+            if (f[FString] == none || !objectAt(f[FString], s) || !pl_.isString(s)) {
+                fail("Archiv beschädigt: Text fehlt");
+                return Value();
+            }
+            return Value(pl_.string(s));
+        }
+        case ArchiveClass::MutableData:
+        case ArchiveClass::Data: {
+            Obj d;
+            if (!kindField(f[FBytes], BinaryPlistReader::DataKind, d)) return Value();
+            return Value(pl_.bytes(d));
+        }
+        case ArchiveClass::Date: {
+            Obj t;
+            double secs;
+            if (f[FTime] == none || !objectAt(f[FTime], t) || !pl_.real(t, secs)) {
+                fail("Archiv beschädigt: Datum ohne Zeit");
+                return Value();
+            }
+            return Value(Date{secs});
+        }
+        case ArchiveClass::MutableIndexSet:
+        case ArchiveClass::IndexSet: return indexSet(f);
+        case ArchiveClass::Color: return color(f);
+        case ArchiveClass::MutableAttributedString:
+        case ArchiveClass::AttributedString: return richText(f, depth);
+        case ArchiveClass::Null: return Value();
+        default: return Value();
+        }
+    }
+
+    Key keyOf(uint64_t uid)
+    {
+        if (uint32_t* known = keyIndex_.find(uintptr_t(uid) + 1)) return keys_[*known];
+        Value v = decode(uid, maxArchiveDepth);  // keys are plain texts, never containers
+        if (!v.isText()) {
+            fail("Archiv: Schlüssel ist kein Text");
+            return Key();
+        }
+        keys_.push_back(Key(v.toText()));
+        keyIndex_.insert(uintptr_t(uid) + 1, uint32_t(keys_.size() - 1));
+        return keys_.back();
+    }
+
+    Dict dictionary(const uint64_t (&f)[FieldCount], int depth)
+    {
+        Obj keys, values;
+        if (!kindField(f[FKeys], BinaryPlistReader::ArrayKind, keys)
+            || !kindField(f[FObjects], BinaryPlistReader::ArrayKind, values))
+            return Dict();
+        if (keys.count != values.count) {
+            fail("Archiv beschädigt: Schlüssel und Werte passen nicht zusammen");
+            return Dict();
+        }
+        std::vector<DictEntry> entries;
+        entries.reserve(size_t(std::min<uint64_t>(keys.count, 1 << 16)));
+        for (uint64_t i = 0; i < keys.count; ++i) {
+            uint64_t ki, vi, ku, vu;
+            if (!pl_.arrayRef(keys, i, ki) || !pl_.arrayRef(values, i, vi)) {
+                damaged();
+                return Dict();
+            }
+            if (!uidAt(ki, ku) || !uidAt(vi, vu)) return Dict();
+            Key k = keyOf(ku);
+            Value v = decode(vu, depth + 1);
+            if (!error_.isEmpty()) return Dict();
+            entries.push_back(DictEntry{k, std::move(v)});
+        }
+        return dictFromEntries(std::move(entries));
+    }
+
+    Array array(const uint64_t (&f)[FieldCount], int depth)
+    {
+        Obj items;
+        if (!kindField(f[FObjects], BinaryPlistReader::ArrayKind, items)) return Array();
+        auto* node = new ArrayNode;
+        Array out(node);
+        node->items.reserve(size_t(std::min<uint64_t>(items.count, 1 << 16)));
+        for (uint64_t i = 0; i < items.count; ++i) {
+            uint64_t ii, iu;
+            if (!pl_.arrayRef(items, i, ii)) {
+                damaged();
+                return Array();
+            }
+            if (!uidAt(ii, iu)) return Array();
+            node->items.push_back(decode(iu, depth + 1));
+            if (!error_.isEmpty()) return Array();
+        }
+        return out;
+    }
+
+    Value indexSet(const uint64_t (&f)[FieldCount])
+    {
+        int64_t n = 0;
+        if (f[FRangeCount] == none || !intField(f[FRangeCount], n) || n < 0) {
+            fail("Archiv beschädigt: Indexmenge ohne Bereichszahl");
+            return Value();
+        }
+        auto* node = new IndexSetNode;
+        IndexSet out(node);
+        auto add = [&](uint64_t first, uint64_t count) {
+            if (count == 0 || first + count < first) return fail("Archiv beschädigt: ungültiger Indexbereich");
+            auto& r = node->ranges;
+            if (!r.empty() && first < r.back().first + r.back().count)
+                return fail("Archiv beschädigt: Indexbereiche nicht aufsteigend");
+            if (!r.empty() && first == r.back().first + r.back().count)
+                r.back().count += count;
+            else
+                r.push_back({first, count});
+            return true;
+        };
+        if (n == 0) return Value(out);
+        if (f[FRangeData] == none) {
+            int64_t loc, len;
+            if (n != 1 || f[FLocation] == none || f[FLength] == none || !intField(f[FLocation], loc)
+                || !intField(f[FLength], len) || loc < 0 || len < 0) {
+                fail("Archiv beschädigt: ungültiger Indexbereich");
+                return Value();
+            }
+            if (!add(uint64_t(loc), uint64_t(len))) return Value();
+            return Value(out);
+        }
+        Obj d;
+        if (!kindField(f[FRangeData], BinaryPlistReader::DataKind, d)) return Value();
+        if (uint64_t(n) > d.count / 2) {  // every range takes at least two bytes
+            fail("Archiv beschädigt: zu viele Indexbereiche");
+            return Value();
+        }
+        QByteArray packed = pl_.bytes(d);
+        qsizetype pos = 0;
+        node->ranges.reserve(size_t(n));
+        for (int64_t i = 0; i < n; ++i) {
+            uint64_t first, count;
+            if (!readLeb128(packed, pos, first) || !readLeb128(packed, pos, count)) {
+                fail("Archiv beschädigt: Indexbereiche abgeschnitten");
+                return Value();
+            }
+            if (!add(first, count)) return Value();
+        }
+        return Value(out);
+    }
+
+    // Up to four numbers "r g b a" as the platform writes them, NUL-terminated.
+    bool floats(const QByteArray& text, float* out, int min, int max)
+    {
+        if (text.size() > 256) return false;
+        QByteArray t = text;
+        if (t.endsWith('\0')) t.chop(1);
+        const QList<QByteArray> parts = t.simplified().split(' ');
+        if (parts.size() < min || parts.size() > max) return false;
+        for (int i = 0; i < parts.size(); ++i) {
+            bool ok;
+            double v = parts[i].toDouble(&ok);
+            if (!ok || !std::isfinite(v)) return false;
+            out[i] = float(v);
+        }
+        return true;
+    }
+
+    Value color(const uint64_t (&f)[FieldCount])
+    {
+        int64_t space = 0;
+        if (f[FColorSpace] == none || !intField(f[FColorSpace], space)) {
+            fail("Archiv beschädigt: Farbe ohne Farbraum");
+            return Value();
+        }
+        Color c;
+        float v[4] = {0, 0, 0, 1};
+        Obj d;
+        if (space == 1 || space == 2) {
+            if (!kindField(f[FRgb], BinaryPlistReader::DataKind, d) || !floats(pl_.bytes(d), v, 3, 4)) {
+                fail("Archiv beschädigt: ungültige Farbe");
+                return Value();
+            }
+            c = {v[0], v[1], v[2], v[3]};
+        } else if (space == 3 || space == 4) {
+            v[1] = 1;
+            if (!kindField(f[FWhite], BinaryPlistReader::DataKind, d) || !floats(pl_.bytes(d), v, 1, 2)) {
+                fail("Archiv beschädigt: ungültige Farbe");
+                return Value();
+            }
+            c = {v[0], v[0], v[0], v[1]};
+        } else {
+            fail("Archiv: Farbraum wird nicht unterstützt");
+            return Value();
+        }
+        return Value(c);
+    }
+
+    Value richText(const uint64_t (&f)[FieldCount], int depth)
+    {
+        uint64_t su;
+        if (f[FAttrString] == none) {
+            fail("Archiv beschädigt: formatierter Text ohne Text");
+            return Value();
+        }
+        if (!uidAt(f[FAttrString], su)) return Value();
+        Value text = decode(su, depth + 1);
+        if (!error_.isEmpty()) return Value();
+        if (!text.isText()) {
+            fail("Archiv beschädigt: formatierter Text ohne Text");
+            return Value();
+        }
+        auto* node = new RichTextNode;
+        RichText out(node);
+        node->text = text.toText();
+        const int length = int(node->text.size());
+        if (f[FAttributes] == none) {
+            if (length) node->runs.push_back({length, Dict()});
+            return Value(out);
+        }
+        uint64_t au;
+        if (!uidAt(f[FAttributes], au)) return Value();
+        Value attrs = decode(au, depth + 1);
+        if (!error_.isEmpty()) return Value();
+        if (f[FAttributeInfo] == none) {
+            if (!attrs.isDict()) {
+                fail("Archiv beschädigt: ungültige Textattribute");
+                return Value();
+            }
+            if (length) node->runs.push_back({length, attrs.toDict()});
+            return Value(out);
+        }
+        Obj d;
+        if (!attrs.isArray() || !kindField(f[FAttributeInfo], BinaryPlistReader::DataKind, d)) {
+            fail("Archiv beschädigt: ungültige Textattribute");
+            return Value();
+        }
+        const Array list = attrs.toArray();
+        QByteArray info = pl_.bytes(d);
+        qsizetype pos = 0;
+        int64_t covered = 0;
+        while (pos < info.size()) {
+            uint64_t len, index;
+            if (!readLeb128(info, pos, len) || !readLeb128(info, pos, index) || len == 0
+                || len > uint64_t(length - covered) || index >= uint64_t(list.size())
+                || !list.at(int(index)).isDict()) {
+                fail("Archiv beschädigt: ungültige Textattribute");
+                return Value();
+            }
+            node->runs.push_back({int(len), list.at(int(index)).toDict()});
+            covered += int64_t(len);
+        }
+        if (covered != length) {
+            fail("Archiv beschädigt: Textattribute decken den Text nicht ab");
+            return Value();
+        }
+        return Value(out);
+    }
+
+    BinaryPlistReader pl_;
+    Obj objects_;
+    uint64_t count_ = 0;
+    std::vector<int8_t> fieldOf_;   // per plist object: which field name it is
+    std::vector<uint32_t> slot_;    // per UID: 0 not read, busy, or memo index + 1
+    std::vector<Value> memo_;
+    std::vector<int8_t> classOf_;   // per UID of a class entry
+    PointerMap keyIndex_;
+    std::vector<Key> keys_;
+    QString error_;
+};
+
+} // namespace
+
+bool isKeyedArchive(const QByteArray& data)
+{
+    return data.startsWith("bplist00");
+}
+
+Value readKeyedArchive(const QByteArray& data, QString* error)
+{
+    Reader r;
+    return r.run(data, error);
+}

@@ -1,0 +1,15 @@
+#pragma once
+#include "core/values/Values.h"
+
+#include <QByteArray>
+#include <QString>
+
+// Reads a keyed archive written by writeKeyedArchive or by the platform's keyed
+// archiver. Strict: only the classes our values map to, nesting up to
+// maxArchiveDepth, no cycles; any fault gives null and the reason in error.
+// Integers come back as 32-bit when stored in at most 4 bytes (or in the
+// 16-byte form) and fitting 32 bits, else as 64-bit. Shared objects stay shared.
+Value readKeyedArchive(const QByteArray& data, QString* error = nullptr);
+
+// Whether data start like a binary property list.
+bool isKeyedArchive(const QByteArray& data);

@@ -1,0 +1,644 @@
+#include "core/archive/KeyedArchiveWriter.h"
+
+#include "core/archive/ArchiveClasses.h"
+#include "core/archive/Leb128.h"
+#include "core/archive/PointerMap.h"
+
+#include <array>
+#include <charconv>
+#include <cstring>
+
+namespace {
+
+// Key strings and constants of the archive, each written once when first used.
+enum Const : int {
+    CArchiverKey,
+    CArchiverName,
+    CVersionKey,
+    CTopKey,
+    CObjectsKey,
+    CRootKey,
+    CNullMarker,
+    CClassKey,
+    CClassNameKey,
+    CClassesKey,
+    CKeysKey,
+    CObjectsArrayKey,
+    CTimeKey,
+    CRangeCountKey,
+    CLocationKey,
+    CLengthKey,
+    CRangeDataKey,
+    CColorSpaceKey,
+    CRgbKey,
+    CStringKey,
+    CAttributesKey,
+    CAttributeInfoKey,
+    CObjectName,  // "NSObject" and the other class names follow the enum below
+    CConstCount
+};
+
+const char* const constTexts[CConstCount] = {
+    "$archiver", "NSKeyedArchiver", "$version", "$top", "$objects", "root", "$null", "$class",
+    "$classname", "$classes", "NS.keys", "NS.objects", "NS.time", "NSRangeCount", "NSLocation",
+    "NSLength", "NSRangeData", "NSColorSpace", "NSRGB", "NSString", "NSAttributes",
+    "NSAttributeInfo", "NSObject",
+};
+
+constexpr uint32_t uidTag = 0x80000000u;
+constexpr uint32_t pendingObject = 0xFFFFFFFFu;
+
+int bytesFor(uint64_t v)
+{
+    if (v <= 0xFF) return 1;
+    if (v <= 0xFFFF) return 2;
+    if (v <= 0xFFFFFFFFull) return 4;
+    return 8;
+}
+
+class Writer {
+public:
+    explicit Writer(bool measure) : measure_(measure)
+    {
+        constIds_.fill(noId);
+        classNameIds_.fill(noId);
+        classUids_.fill(0);
+        smallInt32_.fill(0);
+        smallInt64_.fill(0);
+        if (!measure_) out_.resize(4096);
+        put("bplist00", 8);
+        archObj_.push_back(0);  // "$null", set below
+        archObj_[0] = constId(CNullMarker);
+    }
+
+    bool run(const Value& root)
+    {
+        uint32_t rootUid = root.isNull() ? 0 : encode(root, 0);
+        if (!error_.isEmpty()) return false;
+        finish(rootUid);
+        return true;
+    }
+
+    QByteArray take()
+    {
+        out_.resize(qsizetype(pos_));
+        return std::move(out_);
+    }
+    int64_t size() const { return int64_t(pos_); }
+    QString error() const { return error_; }
+
+private:
+    static constexpr uint32_t noId = 0xFFFFFFFFu;
+
+    struct Pending {
+        uint32_t id;
+        uint32_t refStart;
+        uint32_t count;  // entries (pairs for a dictionary)
+        uint8_t marker;  // 0xA0 array, 0xD0 dictionary
+    };
+
+    // ---- bytes
+    char* room(uint64_t n)
+    {
+        if (measure_) return nullptr;
+        if (pos_ + n > uint64_t(out_.size())) out_.resize(qsizetype(std::max<uint64_t>(pos_ + n, uint64_t(out_.size()) * 2)));
+        return out_.data() + pos_;
+    }
+    void put(const void* p, uint64_t n)
+    {
+        if (char* d = room(n)) memcpy(d, p, n);
+        pos_ += n;
+    }
+    void putByte(uint8_t b)
+    {
+        if (char* d = room(1)) *d = char(b);
+        pos_ += 1;
+    }
+    void putBig(uint64_t v, int n)
+    {
+        if (char* d = room(uint64_t(n)))
+            for (int i = n - 1; i >= 0; --i, v >>= 8) d[i] = char(v & 0xFF);
+        pos_ += uint64_t(n);
+    }
+    void putMarker(uint8_t type, uint64_t count)
+    {
+        if (count < 15) {
+            putByte(uint8_t(type | count));
+        } else {
+            putByte(uint8_t(type | 0x0F));
+            putPlainInt(count);
+        }
+    }
+    void putPlainInt(uint64_t v)
+    {
+        int n = bytesFor(v);
+        putByte(uint8_t(0x10 | (n == 1 ? 0 : n == 2 ? 1 : n == 4 ? 2 : 3)));
+        putBig(v, n);
+    }
+
+    // ---- plain objects, written at once
+    uint32_t startObject()
+    {
+        if (!measure_) offsets_.push_back(pos_);
+        return nextId_++;
+    }
+    uint32_t reserveObject()
+    {
+        if (!measure_) offsets_.push_back(0);
+        return nextId_++;
+    }
+    uint32_t writeUnsigned(uint64_t v)
+    {
+        uint32_t id = startObject();
+        putPlainInt(v);
+        return id;
+    }
+    uint32_t writeInt32(int32_t v)
+    {
+        uint32_t id = startObject();
+        if (v >= 0) {
+            putPlainInt(uint64_t(v));
+        } else {
+            // The 16-byte form keeps a negative 32-bit number apart from a 64-bit one.
+            putByte(0x14);
+            putBig(~0ull, 8);
+            putBig(uint64_t(int64_t(v)), 8);
+        }
+        return id;
+    }
+    uint32_t writeInt64(int64_t v)
+    {
+        uint32_t id = startObject();
+        putByte(0x13);
+        putBig(uint64_t(v), 8);
+        return id;
+    }
+    uint32_t writeReal(double d)
+    {
+        uint32_t id = startObject();
+        uint64_t bits;
+        memcpy(&bits, &d, 8);
+        putByte(0x23);
+        putBig(bits, 8);
+        return id;
+    }
+    uint32_t writeBool(bool b)
+    {
+        uint32_t id = startObject();
+        putByte(b ? 0x09 : 0x08);
+        return id;
+    }
+    uint32_t writeData(const char* p, qsizetype n)
+    {
+        uint32_t id = startObject();
+        putMarker(0x40, uint64_t(n));
+        put(p, uint64_t(n));
+        return id;
+    }
+    uint32_t writeAscii(const char* p, size_t n)
+    {
+        uint32_t id = startObject();
+        putMarker(0x50, n);
+        put(p, n);
+        return id;
+    }
+    uint32_t writeString(const QString& s)
+    {
+        uint32_t id = startObject();
+        const char16_t* u = reinterpret_cast<const char16_t*>(s.utf16());
+        qsizetype n = s.size();
+        bool ascii = true;
+        for (qsizetype i = 0; i < n; ++i)
+            if (u[i] >= 0x80) {
+                ascii = false;
+                break;
+            }
+        putMarker(ascii ? 0x50 : 0x60, uint64_t(n));
+        char* d = room(uint64_t(ascii ? n : 2 * n));
+        if (d) {
+            if (ascii)
+                for (qsizetype i = 0; i < n; ++i) d[i] = char(u[i]);
+            else
+                for (qsizetype i = 0; i < n; ++i) {
+                    d[2 * i] = char(u[i] >> 8);
+                    d[2 * i + 1] = char(u[i] & 0xFF);
+                }
+        }
+        pos_ += uint64_t(ascii ? n : 2 * n);
+        return id;
+    }
+
+    uint32_t constId(int c)
+    {
+        if (constIds_[c] == noId) constIds_[c] = writeAscii(constTexts[c], strlen(constTexts[c]));
+        return constIds_[c];
+    }
+    uint32_t classNameId(ArchiveClass c)
+    {
+        uint32_t& id = classNameIds_[size_t(c)];
+        if (id == noId) {
+            std::string_view n = archiveClassInfo(c).name;
+            id = writeAscii(n.data(), n.size());
+        }
+        return id;
+    }
+    uint32_t chainNameId(std::string_view n)
+    {
+        if (n == "NSObject") return constId(CObjectName);
+        return classNameId(archiveClassNamed(n));
+    }
+
+    // ---- containers, written at the end once the reference width is known
+    uint32_t refStart() const { return uint32_t(refCount_); }
+    void ref(uint32_t r)
+    {
+        if (!measure_) refs_.push_back(r);
+        ++refCount_;
+    }
+    uint32_t addPending(uint8_t marker, uint32_t start, uint32_t count)
+    {
+        uint32_t id = reserveObject();
+        pendingBytes_ += 1 + (count < 15 ? 0 : 1 + uint64_t(bytesFor(count)));
+        if (!measure_) pending_.push_back({id, start, count, marker});
+        return id;
+    }
+
+    // ---- archive objects
+    uint32_t newUid()
+    {
+        archObj_.push_back(pendingObject);
+        return uint32_t(archObj_.size() - 1);
+    }
+    uint32_t leafUid(uint32_t plistId)
+    {
+        archObj_.push_back(plistId);
+        return uint32_t(archObj_.size() - 1);
+    }
+    uint32_t classUid(ArchiveClass c)
+    {
+        uint32_t& uid = classUids_[size_t(c)];
+        if (uid) return uid;
+        const ArchiveClassInfo& info = archiveClassInfo(c);
+        uint32_t name = classNameId(c);
+        uint32_t chainIds[4];
+        for (int i = 0; i < info.chainLength; ++i) chainIds[i] = chainNameId(info.chain[i]);
+        uint32_t start = refStart();
+        for (int i = 0; i < info.chainLength; ++i) ref(chainIds[i]);
+        uint32_t chain = addPending(0xA0, start, uint32_t(info.chainLength));
+        uint32_t keyClasses = constId(CClassesKey), keyName = constId(CClassNameKey);
+        start = refStart();
+        ref(keyClasses);
+        ref(keyName);
+        ref(chain);
+        ref(name);
+        uid = leafUid(addPending(0xD0, start, 2));
+        return uid;
+    }
+    // A dictionary object {"$class": c, key_i: value_i}; values are plist ids.
+    uint32_t classedObject(ArchiveClass c, std::initializer_list<std::pair<int, uint32_t>> fields)
+    {
+        uint32_t cls = classUid(c);
+        uint32_t classKey = constId(CClassKey);
+        std::array<uint32_t, 8> keys;
+        size_t n = 0;
+        for (const auto& f : fields) keys[n++] = constId(f.first);
+        uint32_t start = refStart();
+        ref(classKey);
+        for (size_t i = 0; i < n; ++i) ref(keys[i]);
+        ref(uidTag | cls);
+        for (const auto& f : fields) ref(f.second);
+        return addPending(0xD0, start, uint32_t(n + 1));
+    }
+
+    bool enter(uintptr_t node, uint32_t& uid)
+    {
+        if (uint32_t* known = shared_.find(node)) {
+            uid = *known;
+            if (archObj_[uid] == pendingObject) error_ = QStringLiteral("Archiv: zyklische Verweise");
+            return false;
+        }
+        uid = newUid();
+        shared_.insert(node, uid);
+        return true;
+    }
+
+    std::vector<uint32_t>& scratch(int depth)
+    {
+        if (size_t(depth) >= scratch_.size()) scratch_.resize(size_t(depth) + 1);
+        scratch_[size_t(depth)].clear();
+        return scratch_[size_t(depth)];
+    }
+
+    uint32_t keyUid(Key k)
+    {
+        if (uint32_t* known = keys_.find(k.id())) return *known;
+        uint32_t uid = leafUid(writeString(k.text()));
+        keys_.insert(k.id(), uid);
+        return uid;
+    }
+
+    uint32_t encode(const Value& v, int depth)
+    {
+        if (!error_.isEmpty()) return 0;
+        switch (v.type()) {
+        case ValueType::Null:
+            if (!nullUid_) {
+                nullUid_ = newUid();
+                archObj_[nullUid_] = classedObject(ArchiveClass::Null, {});
+            }
+            return nullUid_;
+        case ValueType::Bool: {
+            uint32_t& uid = boolUids_[v.toBool() ? 1 : 0];
+            if (!uid) uid = leafUid(writeBool(v.toBool()));
+            return uid;
+        }
+        case ValueType::Int32: {
+            int32_t i = int32_t(v.toInt64());
+            if (i >= -1 && i < 255) {
+                uint32_t& uid = smallInt32_[size_t(i + 1)];
+                if (!uid) uid = leafUid(writeInt32(i));
+                return uid;
+            }
+            return leafUid(writeInt32(i));
+        }
+        case ValueType::Int64: {
+            int64_t i = v.toInt64();
+            if (i >= -1 && i < 255) {
+                uint32_t& uid = smallInt64_[size_t(i + 1)];
+                if (!uid) uid = leafUid(writeInt64(i));
+                return uid;
+            }
+            return leafUid(writeInt64(i));
+        }
+        case ValueType::Double: return leafUid(writeReal(v.toDouble()));
+        case ValueType::Text: return leafUid(writeString(v.toText()));
+        case ValueType::Data: {
+            QByteArray d = v.toData();
+            return leafUid(writeData(d.constData(), d.size()));
+        }
+        case ValueType::Date: {
+            uint32_t uid = newUid();
+            uint32_t t = writeReal(v.toDate().secondsSince2001);
+            archObj_[uid] = classedObject(ArchiveClass::Date, {{CTimeKey, t}});
+            return uid;
+        }
+        case ValueType::Color: return encodeColor(v.toColor());
+        case ValueType::Array: return encodeArray(v.toArray(), depth);
+        case ValueType::Dict: return encodeDict(v.toDict(), depth);
+        case ValueType::IndexSet: return encodeIndexSet(v.toIndexSet());
+        case ValueType::RichText: return encodeRichText(v.toRichText(), depth);
+        }
+        return 0;
+    }
+
+    bool tooDeep(int depth)
+    {
+        if (depth < maxArchiveDepth) return false;
+        error_ = QStringLiteral("Archiv: zu tief verschachtelt");
+        return true;
+    }
+
+    uint32_t encodeArray(const Array& a, int depth)
+    {
+        uint32_t uid;
+        if (!enter(uintptr_t(a.node()), uid) || tooDeep(depth)) return uid;
+        scratch(depth).reserve(a.items().size());
+        for (const Value& item : a.items()) {
+            uint32_t k = encode(item, depth + 1);
+            if (!error_.isEmpty()) return uid;
+            scratch_[size_t(depth)].push_back(k);  // by index: deeper levels may move the table
+        }
+        uint32_t start = refStart();
+        for (uint32_t k : scratch_[size_t(depth)]) ref(uidTag | k);
+        uint32_t list = addPending(0xA0, start, uint32_t(a.items().size()));
+        archObj_[uid] = classedObject(ArchiveClass::MutableArray, {{CObjectsArrayKey, list}});
+        return uid;
+    }
+
+    uint32_t encodeDict(const Dict& d, int depth, ArchiveClass cls = ArchiveClass::MutableDictionary)
+    {
+        uint32_t uid;
+        if (!enter(uintptr_t(d.node()), uid) || tooDeep(depth)) return uid;
+        scratch(depth).reserve(d.entries().size() * 2);
+        for (const DictEntry& e : d.entries()) {
+            uint32_t k = keyUid(e.key);
+            uint32_t val = encode(e.value, depth + 1);
+            if (!error_.isEmpty()) return uid;
+            scratch_[size_t(depth)].push_back(k);
+            scratch_[size_t(depth)].push_back(val);
+        }
+        const std::vector<uint32_t>& kids = scratch_[size_t(depth)];
+        uint32_t n = uint32_t(d.entries().size());
+        uint32_t start = refStart();
+        for (uint32_t i = 0; i < n; ++i) ref(uidTag | kids[2 * i]);
+        uint32_t keyList = addPending(0xA0, start, n);
+        start = refStart();
+        for (uint32_t i = 0; i < n; ++i) ref(uidTag | kids[2 * i + 1]);
+        uint32_t valueList = addPending(0xA0, start, n);
+        archObj_[uid] = classedObject(cls, {{CKeysKey, keyList}, {CObjectsArrayKey, valueList}});
+        return uid;
+    }
+
+    uint32_t encodeIndexSet(const IndexSet& s)
+    {
+        uint32_t uid;
+        if (!enter(uintptr_t(s.node()), uid)) return uid;
+        const auto& ranges = s.ranges();
+        uint32_t count = writeUnsigned(ranges.size());
+        if (ranges.empty()) {
+            archObj_[uid] = classedObject(ArchiveClass::MutableIndexSet, {{CRangeCountKey, count}});
+        } else if (ranges.size() == 1) {
+            uint32_t loc = writeUnsigned(ranges[0].first);
+            uint32_t len = writeUnsigned(ranges[0].count);
+            archObj_[uid] = classedObject(ArchiveClass::MutableIndexSet,
+                                          {{CRangeCountKey, count}, {CLocationKey, loc}, {CLengthKey, len}});
+        } else {
+            QByteArray packed;
+            packed.reserve(qsizetype(ranges.size() * 4));
+            for (const IndexRange& r : ranges) {
+                appendLeb128(packed, r.first);
+                appendLeb128(packed, r.count);
+            }
+            uint32_t data = writeData(packed.constData(), packed.size());
+            archObj_[uid] = classedObject(ArchiveClass::MutableIndexSet,
+                                          {{CRangeCountKey, count}, {CRangeDataKey, data}});
+        }
+        return uid;
+    }
+
+    uint32_t encodeColor(const Color& c)
+    {
+        uint32_t uid = newUid();
+        char text[96];
+        char* p = text;
+        char* end = text + sizeof text - 1;
+        const float parts[4] = {c.red, c.green, c.blue, c.alpha};
+        int n = c.alpha == 1.0f ? 3 : 4;
+        for (int i = 0; i < n; ++i) {
+            if (i) *p++ = ' ';
+            p = std::to_chars(p, end, parts[i]).ptr;
+        }
+        *p++ = 0;
+        uint32_t space = writeUnsigned(1);
+        uint32_t rgb = writeData(text, p - text);
+        archObj_[uid] = classedObject(ArchiveClass::Color, {{CColorSpaceKey, space}, {CRgbKey, rgb}});
+        return uid;
+    }
+
+    uint32_t encodeRichText(const RichText& r, int depth)
+    {
+        uint32_t uid;
+        if (!enter(uintptr_t(r.node()), uid) || tooDeep(depth)) return uid;
+        uint32_t text = leafUid(writeString(r.text()));
+        const auto& runs = r.runs();
+        if (runs.empty()) {
+            archObj_[uid] = classedObject(ArchiveClass::MutableAttributedString, {{CStringKey, uidTag | text}});
+            return uid;
+        }
+        if (runs.size() == 1 && runs[0].length == r.length()) {
+            uint32_t attrs = encodeDict(runs[0].attributes, depth + 1);
+            if (!error_.isEmpty()) return uid;
+            archObj_[uid] = classedObject(ArchiveClass::MutableAttributedString,
+                                          {{CStringKey, uidTag | text}, {CAttributesKey, uidTag | attrs}});
+            return uid;
+        }
+        // Several runs: a list of attribute dictionaries and, per run, its length and list index.
+        uint32_t listUid = newUid();
+        std::vector<uint32_t> dicts;
+        dicts.reserve(runs.size());
+        QByteArray info;
+        for (size_t i = 0; i < runs.size(); ++i) {
+            dicts.push_back(encodeDict(runs[i].attributes, depth + 2));
+            if (!error_.isEmpty()) return uid;
+            appendLeb128(info, uint64_t(std::max(runs[i].length, 0)));
+            appendLeb128(info, i);
+        }
+        uint32_t start = refStart();
+        for (uint32_t d : dicts) ref(uidTag | d);
+        uint32_t list = addPending(0xA0, start, uint32_t(dicts.size()));
+        archObj_[listUid] = classedObject(ArchiveClass::Array, {{CObjectsArrayKey, list}});
+        uint32_t infoId = writeData(info.constData(), info.size());
+        archObj_[uid] = classedObject(ArchiveClass::MutableAttributedString,
+                                      {{CStringKey, uidTag | text},
+                                       {CAttributesKey, uidTag | listUid},
+                                       {CAttributeInfoKey, infoId}});
+        return uid;
+    }
+
+    // ---- the frame and the deferred parts
+    void finish(uint32_t rootUid)
+    {
+        uint32_t version = writeUnsigned(100000);
+        uint32_t archiver = constId(CArchiverName);
+        uint32_t kArchiver = constId(CArchiverKey), kVersion = constId(CVersionKey);
+        uint32_t kTop = constId(CTopKey), kObjects = constId(CObjectsKey), kRoot = constId(CRootKey);
+        uint32_t start = refStart();
+        ref(kRoot);
+        ref(uidTag | rootUid);
+        uint32_t top = addPending(0xD0, start, 1);
+        uint32_t nArch = uint32_t(archObj_.size());
+        uint32_t objects = reserveObject();  // its references come from archObj_
+        pendingBytes_ += 1 + (nArch < 15 ? 0 : 1 + uint64_t(bytesFor(nArch)));
+        start = refStart();
+        ref(kArchiver);
+        ref(kObjects);
+        ref(kTop);
+        ref(kVersion);
+        ref(archiver);
+        ref(objects);
+        ref(top);
+        ref(version);
+        uint32_t frame = addPending(0xD0, start, 4);
+
+        uint64_t nPlain = nextId_;
+        uint64_t total = nPlain + nArch;
+        int refSize = bytesFor(total - 1);
+        int uidSize = bytesFor(nArch - 1);
+        uint64_t uidBase = pos_;
+        uint64_t uidObjectSize = 1 + uint64_t(uidSize);
+        uint64_t tableStart = pos_ + nArch * uidObjectSize + pendingBytes_
+                            + (refCount_ + nArch) * uint64_t(refSize);
+        int offsetSize = bytesFor(tableStart);
+        uint64_t finalSize = tableStart + total * uint64_t(offsetSize) + 32;
+
+        if (measure_) {
+            pos_ = finalSize;
+            return;
+        }
+        out_.resize(qsizetype(finalSize));
+        // UID objects, one per archive object, in a block of equal-sized entries.
+        for (uint32_t u = 0; u < nArch; ++u) {
+            putByte(uint8_t(0x80 | (uidSize - 1)));
+            putBig(u, uidSize);
+        }
+        for (const Pending& p : pending_) {
+            offsets_[p.id] = pos_;
+            putMarker(p.marker, p.count);
+            uint32_t n = p.marker == 0xD0 ? 2 * p.count : p.count;
+            for (uint32_t i = 0; i < n; ++i) putRef(refs_[p.refStart + i], nPlain, refSize);
+            if (p.id == top) {  // the object list sits right after the top entry
+                offsets_[objects] = pos_;
+                putMarker(0xA0, nArch);
+                for (uint32_t u = 0; u < nArch; ++u) putBig(archObj_[u], refSize);
+            }
+        }
+        for (uint64_t id = 0; id < nPlain; ++id) putBig(offsets_[id], offsetSize);
+        for (uint64_t u = 0; u < nArch; ++u) putBig(uidBase + u * uidObjectSize, offsetSize);
+        static const char zeros[6] = {};
+        put(zeros, 6);
+        putByte(uint8_t(offsetSize));
+        putByte(uint8_t(refSize));
+        putBig(total, 8);
+        putBig(frame, 8);
+        putBig(tableStart, 8);
+        Q_ASSERT(pos_ == finalSize);
+    }
+    void putRef(uint32_t r, uint64_t nPlain, int refSize)
+    {
+        putBig(r & uidTag ? nPlain + (r & ~uidTag) : r, refSize);
+    }
+
+    bool measure_;
+    QByteArray out_;
+    uint64_t pos_ = 0;
+    uint32_t nextId_ = 0;
+    std::vector<uint64_t> offsets_;
+    std::vector<uint32_t> refs_;
+    uint64_t refCount_ = 0;
+    std::vector<Pending> pending_;
+    uint64_t pendingBytes_ = 0;
+    std::vector<uint32_t> archObj_;  // archive UID -> plist id of its entry
+    std::array<uint32_t, CConstCount> constIds_;
+    std::array<uint32_t, size_t(ArchiveClass::Count)> classNameIds_;
+    std::array<uint32_t, size_t(ArchiveClass::Count)> classUids_;
+    std::array<uint32_t, 256> smallInt32_, smallInt64_;
+    uint32_t boolUids_[2] = {0, 0};
+    uint32_t nullUid_ = 0;
+    PointerMap shared_, keys_;
+    std::vector<std::vector<uint32_t>> scratch_;
+    QString error_;
+};
+
+} // namespace
+
+QByteArray writeKeyedArchive(const Value& root, QString* error)
+{
+    Writer w(false);
+    if (!w.run(root)) {
+        if (error) *error = w.error();
+        return QByteArray();
+    }
+    if (error) error->clear();
+    return w.take();
+}
+
+int64_t measureKeyedArchive(const Value& root, QString* error)
+{
+    Writer w(true);
+    if (!w.run(root)) {
+        if (error) *error = w.error();
+        return -1;
+    }
+    if (error) error->clear();
+    return w.size();
+}
