@@ -581,4 +581,31 @@ TEST_F(DataFileTest, FileIdIsKeptWhenPresent)
     EXPECT_EQ(packModuleData(nullptr)->size, 0);
 }
 
+TEST_F(DataFileTest, KeyedArchiveOfTheRootDictionaryRoundTrips)
+{
+    setRootArchiveCodec({nullptr, nullptr});
+    Array persons;
+    for (int i = 0; i < 50; ++i) {
+        Dict p;
+        p.set(KEY("Name"), Value(QStringLiteral("Kunde %1 äöü").arg(i)));
+        p.set(KEY("Nummer"), Value(10000 + i));
+        p.set(KEY("Umsatz"), Value(i * 1.25));
+        persons.append(Value(p));
+    }
+    root.set(KEY("PersonArray"), Value(persons));
+    Table a(96, tagK, 0x1A000000);
+    ASSERT_EQ(writeDataFile(path, &a.h, 0, nullptr, 0, nullptr, nullptr, nullptr, packModuleData(&root), false), 0);
+    Table a2(96, tagK);
+    RecordListHeader* dict = packModuleData(nullptr);
+    ASSERT_EQ(readDataFile(path, &a2.h, nullptr, nullptr, nullptr, nullptr, dict, &version, &keyed), 0);
+    QString error;
+    Value back = unpackModuleData(dict, &error);
+    ASSERT_TRUE(back.isDict()) << error.toStdString();
+    Array persons2 = back.toDict().value(KEY("PersonArray")).toArray();
+    ASSERT_EQ(persons2.size(), 50);
+    EXPECT_EQ(persons2.at(7).toDict().value(KEY("Name")).toText(), QStringLiteral("Kunde 7 äöü"));
+    EXPECT_EQ(persons2.at(49).toDict().value(KEY("Nummer")).type(), ValueType::Int32);
+    EXPECT_EQ(back.toDict().value(KEY("Name")).toText(), QStringLiteral("Muster GmbH"));
+}
+
 } // namespace

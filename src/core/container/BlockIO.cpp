@@ -10,6 +10,7 @@
 #include "core/crypto/Md5.h"
 #include "core/messages/MessageBoxes.h"
 #include "core/messages/Protocol.h"
+#include "core/text/DisplayPath.h"
 #include "core/text/Format.h"
 #include "core/text/Localizable.h"
 #include "core/units/Clock.h"
@@ -96,12 +97,12 @@ QByteArray blockIv()
 
 void showDamagedFile(const QString& path)
 {
-    errBox(fmt(loc(QStringLiteral("\"%@\"||is a wrong or damaged file!")), path));
+    errBox(fmt(loc(QStringLiteral("\"%@\"||is a wrong or damaged file!")), displayPath(path)));
 }
 
 void showChecksumError(const QString& path)
 {
-    errBox(fmt(loc(QStringLiteral("\"%@\"||Checksum error")), path));
+    errBox(fmt(loc(QStringLiteral("\"%@\"||Checksum error")), displayPath(path)));
 }
 
 int compress(const RecordListHeader* table, QByteArray& file, int64_t size, const uint8_t* bytes)

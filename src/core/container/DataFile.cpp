@@ -7,6 +7,7 @@
 #include "core/files/AtomicWrite.h"
 #include "core/messages/MessageBoxes.h"
 #include "core/messages/Protocol.h"
+#include "core/text/DisplayPath.h"
 #include "core/text/Format.h"
 #include "core/text/Localizable.h"
 
@@ -67,7 +68,7 @@ int writeDataFile(const QString& path, RecordListHeader* t1, int64_t count1, Rec
     QString why;
     if (!writeFileAtomically(path, file, makeBackup, &why)) {
         logError(fmt(QStringLiteral("writeDataFile: \"%@\": %@"), path, why));
-        errBox(fmt(loc(QStringLiteral("\"%@\"||can't be created")), path));
+        errBox(fmt(loc(QStringLiteral("\"%@\"||can't be created")), displayPath(path)));
         return -1;
     }
     return 0;
@@ -83,7 +84,7 @@ int readDataFile(const QString& path, RecordListHeader* t1, RecordListHeader* t2
     if (!info.exists() || info.isDir()) return -1;
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly)) {
-        errBox(fmt(loc(QStringLiteral("\"%@\"||can't be read")), path));
+        errBox(fmt(loc(QStringLiteral("\"%@\"||can't be read")), displayPath(path)));
         return -1;
     }
     const qint64 fileSize = file.size();
@@ -101,7 +102,7 @@ int readDataFile(const QString& path, RecordListHeader* t1, RecordListHeader* t2
         available = content.size();
     }
     if (available < headerBytes) {
-        errBox(fmt(loc(QStringLiteral("\"%@\"||can't be read")), path));
+        errBox(fmt(loc(QStringLiteral("\"%@\"||can't be read")), displayPath(path)));
         return -1;
     }
     DataFileCursor cursor(data, available, path);
@@ -116,7 +117,7 @@ int readDataFile(const QString& path, RecordListHeader* t1, RecordListHeader* t2
     if (int64_t(h.version) > g.dataVersion) {
         logMessage(fmt(QStringLiteral("header.version=%lX dat_vers=%lX header.type=%lX w1->type=%lX"),
                        int64_t(uint32_t(h.version)), g.dataVersion, int64_t(h.type), int64_t(t1->type)));
-        errBox(fmt(loc(QStringLiteral("\"%@\"||was build by a newer program-version")), path));
+        errBox(fmt(loc(QStringLiteral("\"%@\"||was build by a newer program-version")), displayPath(path)));
         return -1;
     }
     if (headerChecksum(data) != h.checksum) {

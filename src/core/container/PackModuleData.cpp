@@ -1,5 +1,6 @@
 #include "core/container/PackModuleData.h"
 
+#include "core/archive/Archive.h"
 #include "core/messages/MessageBoxes.h"
 #include "core/units/Clock.h"
 
@@ -21,20 +22,15 @@ RecordListHeader& table()
     return packedTable;
 }
 
-QByteArray noArchive(const Value&) { return {}; }
-Value noUnarchive(const QByteArray&, QString* error)
-{
-    if (error) *error = QStringLiteral("no archive codec");
-    return {};
-}
+Value unarchive(const QByteArray& bytes, QString* error) { return unarchiveObject(bytes, error); }
 } // namespace
 
 void setRootArchiveCodec(const RootArchiveCodec& c) { codec = c; }
 
 const RootArchiveCodec& rootArchiveCodec()
 {
-    static const RootArchiveCodec none{noArchive, noUnarchive};
-    return codec.archive && codec.unarchive ? codec : none;
+    static const RootArchiveCodec keyed{archiveObject, unarchive};
+    return codec.archive && codec.unarchive ? codec : keyed;
 }
 
 RecordListHeader* packModuleData(const Dict* root)

@@ -11,7 +11,7 @@ struct RootArchiveCodec {
     QByteArray (*archive)(const Value& root);  // empty on failure
     Value (*unarchive)(const QByteArray& bytes, QString* error);
 };
-void setRootArchiveCodec(const RootArchiveCodec& codec);  // {nullptr, nullptr}: the keyed archive
+void setRootArchiveCodec(const RootArchiveCodec& codec);  // {nullptr, nullptr}: archiveObject / unarchiveObject
 const RootArchiveCodec& rootArchiveCodec();
 
 // The one table of packed root dictionaries (record size 1, encrypted). With a
