@@ -1,0 +1,139 @@
+#include "core/container/DataFile.h"
+
+#include "core/app/Globals.h"
+#include "core/container/BlockIO.h"
+#include "core/container/ContainerFormat.h"
+#include "core/container/DataFileHeader.h"
+#include "core/files/AtomicWrite.h"
+#include "core/messages/MessageBoxes.h"
+#include "core/messages/Protocol.h"
+#include "core/text/DisplayPath.h"
+#include "core/text/Format.h"
+#include "core/text/Localizable.h"
+
+#include <QFile>
+#include <QFileInfo>
+#include <new>
+
+using namespace containerformat;
+
+namespace {
+// g.quietRead belongs to the read in progress; every way out clears it.
+struct QuietReadGuard {
+    ~QuietReadGuard() { g.quietRead = 0; }
+};
+} // namespace
+
+int writeDataFile(const QString& path, RecordListHeader* t1, int64_t count1, RecordListHeader* t2, int64_t count2,
+                  RecordListHeader* t3, RecordListHeader* t4, RecordListHeader* t5, RecordListHeader* t6,
+                  bool makeBackup)
+{
+    if (!t1) return -1;
+    RecordListHeader* tables[6] = {t1, t2, t3, t4, t5, t6};
+    int64_t counts[6] = {count1, count2, t3 ? t3->size : 0, t4 ? t4->size : 0, t5 ? t5->size : 0,
+                         t6 ? t6->size : 0};
+
+    // A root dictionary that could not be packed must not replace the file's.
+    for (int i = 5; i >= 0; --i) {
+        if (!tables[i]) continue;
+        if (tables[i]->encrypt && counts[i] <= 0) {
+            logError(fmt(QStringLiteral("writeDataFile: \"%@\" not written, its dictionary is empty"), path));
+            return -1;
+        }
+        break;
+    }
+
+    DataFileHeader h;
+    h.type = t1->type;
+    h.version = int32_t(t1->version);
+    h.day = g.date;
+    h.keyed = g.keyedArchiver;
+    uint8_t head[headerBytes];
+    h.toBytes(head);
+    h.checksum = headerChecksum(head);
+    h.toBytes(head);
+
+    QByteArray file;
+    try {
+        file.reserve(headerBytes + 2 * descriptorBytes);
+    } catch (const std::bad_alloc&) {
+        logError(QStringLiteral("Malloc Error"));
+        return -1;
+    }
+    file.append(reinterpret_cast<const char*>(head), headerBytes);
+    for (int i = 0; i < 6; ++i) {
+        if (tables[i] && save_block(file, tables[i], counts[i]) != 0) return -1;
+    }
+
+    QString why;
+    if (!writeFileAtomically(path, file, makeBackup, &why)) {
+        logError(fmt(QStringLiteral("writeDataFile: \"%@\": %@"), path, why));
+        errBox(fmt(loc(QStringLiteral("\"%@\"||can't be created")), displayPath(path)));
+        return -1;
+    }
+    return 0;
+}
+
+int readDataFile(const QString& path, RecordListHeader* t1, RecordListHeader* t2, RecordListHeader* t3,
+                 RecordListHeader* t4, RecordListHeader* t5, RecordListHeader* t6, int64_t* outVersion,
+                 uint8_t* outKeyed)
+{
+    QuietReadGuard quiet;
+    g.quietRead = 0;
+    QFileInfo info(path);
+    if (!info.exists() || info.isDir()) return -1;
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly)) {
+        errBox(fmt(loc(QStringLiteral("\"%@\"||can't be read")), displayPath(path)));
+        return -1;
+    }
+    const qint64 fileSize = file.size();
+    QByteArray content;
+    const uint8_t* data = fileSize > 0 ? file.map(0, fileSize) : nullptr;
+    int64_t available = data ? fileSize : 0;
+    if (!data && fileSize > 0) {
+        try {
+            content = file.readAll();
+        } catch (const std::bad_alloc&) {
+            logError(QStringLiteral("Malloc Error"));
+            return -1;
+        }
+        data = reinterpret_cast<const uint8_t*>(content.constData());
+        available = content.size();
+    }
+    if (available < headerBytes) {
+        errBox(fmt(loc(QStringLiteral("\"%@\"||can't be read")), displayPath(path)));
+        return -1;
+    }
+    DataFileCursor cursor(data, available, path);
+    DataFileHeader h = DataFileHeader::fromBytes(data);
+    cursor.skip(headerBytes);
+
+    if (!t1 || h.type != t1->type) {
+        showDamagedFile(path);
+        return -1;
+    }
+    // The version word names the data format, so it is held against the data version.
+    if (int64_t(h.version) > g.dataVersion) {
+        logMessage(fmt(QStringLiteral("header.version=%lX dat_vers=%lX header.type=%lX w1->type=%lX"),
+                       int64_t(uint32_t(h.version)), g.dataVersion, int64_t(h.type), int64_t(t1->type)));
+        errBox(fmt(loc(QStringLiteral("\"%@\"||was build by a newer program-version")), displayPath(path)));
+        return -1;
+    }
+    if (headerChecksum(data) != h.checksum) {
+        showChecksumError(path);
+        return -1;
+    }
+    if (outVersion) *outVersion = h.version;
+    if (outKeyed) *outKeyed = h.keyed;
+
+    const int64_t version = h.version;
+    if (readBlock(cursor, t1, h.legacy[0], version) != 0) return -1;
+    if (readBlock(cursor, t2, h.legacy[1], version) != 0) return -1;
+    g.quietRead = 1;
+    if (readBlock(cursor, t3, h.legacy[2], version) != 0) return -1;
+    if (readBlock(cursor, t4, h.legacy[3], version) != 0) return -1;
+    if (version >= firstDescriptorVersion && readBlock(cursor, t5, LegacyTableEntry{}, version) != 0) return -1;
+    if (readBlock(cursor, t6, LegacyTableEntry{}, version) != 0) return -1;
+    return 0;
+}

@@ -1,0 +1,47 @@
+#pragma once
+#include <QString>
+#include <cstdint>
+#include <cstring>
+
+// Reads a data file held in memory. Every read is checked against what is left,
+// so no size taken from the file can lead beyond its end.
+class DataFileCursor {
+public:
+    DataFileCursor(const uint8_t* data, int64_t size, QString path)
+        : data_(data), size_(size), path_(std::move(path))
+    {
+    }
+
+    const QString& path() const { return path_; }
+    int64_t remaining() const { return size_ - pos_; }
+    int64_t position() const { return pos_; }
+    const uint8_t* here() const { return data_ + pos_; }
+
+    bool read(void* dest, int64_t n)
+    {
+        if (n < 0 || n > remaining()) return false;
+        if (n) std::memcpy(dest, data_ + pos_, size_t(n));
+        pos_ += n;
+        return true;
+    }
+    bool skip(int64_t n)
+    {
+        if (n < 0 || n > remaining()) return false;
+        pos_ += n;
+        return true;
+    }
+    // The little-endian 32-bit word at offset off from here, when it is there.
+    bool peekWord(int64_t off, uint32_t* w) const
+    {
+        if (off < 0 || off + 4 > remaining()) return false;
+        const uint8_t* p = data_ + pos_ + off;
+        *w = uint32_t(p[0]) | uint32_t(p[1]) << 8 | uint32_t(p[2]) << 16 | uint32_t(p[3]) << 24;
+        return true;
+    }
+
+private:
+    const uint8_t* data_;
+    int64_t size_;
+    int64_t pos_ = 0;
+    QString path_;
+};

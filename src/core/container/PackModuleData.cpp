@@ -1,0 +1,69 @@
+#include "core/container/PackModuleData.h"
+
+#include "core/archive/Archive.h"
+#include "core/messages/MessageBoxes.h"
+#include "core/units/Clock.h"
+
+#include <cstdlib>
+#include <cstring>
+#include <limits>
+
+namespace {
+RootArchiveCodec codec{nullptr, nullptr};
+void* packedBytes = nullptr;
+RecordListHeader packedTable;
+
+RecordListHeader& table()
+{
+    packedTable.setHolder(&packedBytes);
+    packedTable.struct_size = 1;
+    packedTable.encrypt = 1;
+    packedTable.growth = 1;
+    return packedTable;
+}
+
+Value unarchive(const QByteArray& bytes, QString* error) { return unarchiveObject(bytes, error); }
+} // namespace
+
+void setRootArchiveCodec(const RootArchiveCodec& c) { codec = c; }
+
+const RootArchiveCodec& rootArchiveCodec()
+{
+    static const RootArchiveCodec keyed{archiveObject, unarchive};
+    return codec.archive && codec.unarchive ? codec : keyed;
+}
+
+RecordListHeader* packModuleData(const Dict* root)
+{
+    RecordListHeader& t = table();
+    t.size = 0;
+    if (!root) return &t;
+    Dict d = *root;
+    if (d.value(KEY("FileId")).toInt64() == 0)
+        d.set(KEY("FileId"), Value::int32(int32_t(uint32_t(uint64_t(msClock()) & 0xFFFFFFFFu))));
+    QByteArray bytes = rootArchiveCodec().archive(Value(d));
+    // The cipher and the block descriptor count in 32 bits.
+    constexpr qsizetype limit = std::numeric_limits<int32_t>::max() - 64;
+    if (bytes.isEmpty() || bytes.size() > limit || growRecordArray(&t, bytes.size()) != 0) {
+        errBox(QStringLiteral("NSArchiver Error (vermutlich 4 GB-Grenze überschritten)"));
+        return &t;
+    }
+    std::memcpy(t.bytes(), bytes.constData(), size_t(bytes.size()));
+    t.size = bytes.size();
+    return &t;
+}
+
+Value unpackModuleData(const RecordListHeader* t, QString* error)
+{
+    if (!t || !t->bytes() || t->size <= 0) {
+        if (error) *error = QStringLiteral("no dictionary");
+        return {};
+    }
+    QByteArray bytes = QByteArray::fromRawData(reinterpret_cast<const char*>(t->bytes()), qsizetype(t->size));
+    Value v = rootArchiveCodec().unarchive(bytes, error);
+    if (!v.isDict()) {
+        if (error && error->isEmpty()) *error = QStringLiteral("not a dictionary");
+        return {};
+    }
+    return v;
+}

@@ -1,0 +1,39 @@
+#include "core/container/ParallelDecrypt.h"
+#include "core/crypto/Crypt.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+TEST(ParallelDecrypt, EqualsTheSequentialDecryption)
+{
+    const QByteArray key = QByteArray::fromHex("0123456789abcdef0011223344556677");
+    const QByteArray iv = QByteArray::fromHex("1234567890abcdef1234567890abcdef");
+    for (int type : {int(CRYPT_DES), int(CRYPT_AES)}) {
+        for (qsizetype n : {qsizetype(0), qsizetype(5), qsizetype(3 << 20), qsizetype((5 << 20) + 13)}) {
+            SCOPED_TRACE(testing::Message() << type << "/" << n);
+            QByteArray plain(n, '\0');
+            for (qsizetype i = 0; i < n; ++i) plain[i] = char((i * 131 + i / 977) & 0xFF);
+            CryptResult c = cryptData(plain, true, key, iv, type);
+            ASSERT_TRUE(c.ok());
+            for (int threads : {1, 3, 8}) {
+                CryptResult p = decryptParallel(c.data, key, iv, type, threads);
+                ASSERT_TRUE(p.ok()) << threads;
+                EXPECT_EQ(p.data, plain) << threads;
+            }
+        }
+    }
+}
+
+TEST(ParallelDecrypt, WrongKeyOrCutTextFailsLikeTheSequentialOne)
+{
+    const QByteArray key = QByteArray::fromHex("0123456789abcdef");
+    const QByteArray iv = QByteArray::fromHex("1234567890abcdef");
+    QByteArray plain(4 << 20, 'x');
+    CryptResult c = cryptData(plain, true, key, iv, CRYPT_DES);
+    ASSERT_TRUE(c.ok());
+    EXPECT_FALSE(decryptParallel(c.data, QByteArray::fromHex("fedcba9876543210"), iv, CRYPT_DES, 4).ok());
+    EXPECT_EQ(decryptParallel(c.data.left(c.data.size() - 3), key, iv, CRYPT_DES, 4).error, CryptError::BadLength);
+}
+
+} // namespace
