@@ -3,6 +3,7 @@
 #include "core/access/PrefAccess.h"
 #include "core/access/RecordAccess.h"
 #include "core/app/ClApp.h"
+#include "core/app/ClTavo.h"
 #include "core/app/Globals.h"
 #include "core/settings/SecData.h"
 #include "core/company/FolderSetup.h"
@@ -42,7 +43,7 @@ void loadModuleInterfaces()
                  {"AfA", 840},     {"Formular", 900}};
     ClTimebarWindow* bar = clApp ? clApp->showTimebar(QStringLiteral("Resourcen werden geladen"), 0) : nullptr;
     for (const Step& s : steps) {
-        if (clApp) clApp->loadNib(QString::fromLatin1(s.name), ClTavoOwner());
+        if (clApp) clApp->loadNib(QString::fromLatin1(s.name), ClTavo::adr4c());
         QString name = QString::fromLatin1(s.name);
         if (name == QLatin1String("Person") || name == QLatin1String("Artikel") || name == QLatin1String("Faktur"))
             changeFlags().setListChanged(name, false);

@@ -1,3 +1,4 @@
+#include "core/text/DisplayPath.h"
 #include "core/settings/PrefsFile.h"
 
 #include "core/access/PrefAccess.h"
@@ -41,13 +42,13 @@ void handleDamaged(const QString& path, const PrefsContents& bad)
     if (old.status != PrefsContents::Read) {
         errBox(fmt(QStringLiteral("Die Einstellungen „%@“ sind beschädigt und können nicht gelesen werden (%@).||"
                                   "Der Mandant wird nur zum Lesen geöffnet, die Datei wird nicht überschrieben."),
-                   messagePath(path), bad.why));
+                   displayPath(path), bad.why));
         refuse(path);
         return;
     }
     int answer = askBox(fmt(QStringLiteral("Die Einstellungen „%@“ sind beschädigt und können nicht gelesen werden (%@).||"
                                            "Die Sicherungskopie „%@“ verwenden?||Ohne sie wird der Mandant nur zum Lesen geöffnet."),
-                            messagePath(path), bad.why, messagePath(oldPath)),
+                            displayPath(path), bad.why, displayPath(oldPath)),
                         QStringLiteral("Nur lesen"), QString(), QStringLiteral("Sicherungskopie verwenden"));
     if (answer != 2) {
         refuse(path);
@@ -123,7 +124,7 @@ int writePrefsFile(const Dict& dict, const QString& path, bool backup)
     QString why = QStringLiteral("Archiv leer");
     if (data.isEmpty() || !writeFileAtomically(path, data, backup, &why)) {
         logError(fmt(QStringLiteral("writePrefsFile %@: %@"), path, why));
-        errBox(fmt(loc(QStringLiteral("\"%@\"||can't be created")), messagePath(path)));
+        errBox(fmt(loc(QStringLiteral("\"%@\"||can't be created")), displayPath(path)));
         return -1;
     }
     return 0;

@@ -1,3 +1,4 @@
+#include "core/text/DisplayPath.h"
 #include "core/settings/TextFiles.h"
 
 #include "core/files/FileHandle.h"
@@ -14,7 +15,7 @@ constexpr qint64 maxTextFileBytes = 0x3FFFFFF0;
 
 void showFileError(const QString& path, const QString& why)
 {
-    errBox(fmt(QStringLiteral("\"%@\"||%@"), messagePath(path), why));
+    errBox(fmt(QStringLiteral("\"%@\"||%@"), displayPath(path), why));
 }
 } // namespace
 
