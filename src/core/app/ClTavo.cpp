@@ -1,6 +1,10 @@
 #include "core/app/ClTavo.h"
 
 #include "core/app/ClApp.h"
+#include "core/company/CompanyStart.h"
+#include "core/modules/DataFileModules.h"
+#include "core/settings/PrefsFile.h"
+#include "core/tables/RecordLists.h"
 #include "core/messages/MessageBoxes.h"
 #include "core/messages/Protocol.h"
 #include "core/modules/ChangeFlags.h"
@@ -19,7 +23,7 @@ ClTavo::ClTavo()
              [this] {
                  for (const auto& m : modules_.all()) m->timer();
              }}),
-      saver_(modules_, {[this](const QString& path, bool backup) { return savePrefs_ ? savePrefs_(path, backup) : 0; },
+      saver_(modules_, {[](const QString& path, bool backup) { return savePrefs(path, backup); },
                         [] { return clApp ? clApp->saveUserDefaultsNow() : true; },
                         [] { return folderPanel(KEY("LastBackupDirectory"), QStringLiteral("Ziel-Ordner für Daten auswählen")); },
                         [this](const QString& name) { return window(name); },
@@ -34,7 +38,11 @@ void ClTavo::awakeFromNib()
     if (awake_) return;
     awake_ = true;
     logMessage(QStringLiteral("ClTavo awakeFromNib"));
+    clearRecordLists();
+    addDataFileModules(modules_);
 }
+
+void ClTavo::iniTavoForMandant(int index) { ::iniTavoForMandant(index, modules_); }
 
 void ClTavo::timer() { tick_.run(); }
 

@@ -16,7 +16,10 @@ class ClTavo : public QObject {
 public:
     static ClTavo* adr4c();
 
+    // Sets up the record tables and the modules of the four data files.
     void awakeFromNib();
+    // Starts a company: -1 the first one at program start, else its list index.
+    void iniTavoForMandant(int index);
     // The company's share of every working tick.
     void timer();
     // 0 cancel, 1 quit.
@@ -40,15 +43,12 @@ public:
     // Module windows by the names under which their state is remembered.
     void registerWindow(const QString& name, QWidget* w) { windows_[name] = w; }
     QWidget* window(const QString& name) const { return windows_.value(name).data(); }
-    // Where the company settings are written (the settings layer installs it).
-    void setSavePrefs(std::function<int(const QString&, bool)> save) { savePrefs_ = std::move(save); }
 
 private:
     ClTavo();
     bool awake_ = false;
     ModuleSet modules_;
     QHash<QString, QPointer<QWidget>> windows_;
-    std::function<int(const QString&, bool)> savePrefs_;
     ControllerTick tick_;
     Saver saver_;
 };

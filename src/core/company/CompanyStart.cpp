@@ -3,6 +3,7 @@
 #include "core/access/PrefAccess.h"
 #include "core/access/RecordAccess.h"
 #include "core/app/ClApp.h"
+#include "core/app/ClMainWindow.h"
 #include "core/app/ClTavo.h"
 #include "core/app/Globals.h"
 #include "core/settings/SecData.h"
@@ -154,6 +155,7 @@ void iniTavoForMandant(int index, ModuleSet& modules)
     syncServices().startBonjourServer();
 
     if (documentServices().documentCount() > 0) offerRecurringInvoices(documentServices());
+    if (clApp && clApp->mainWindow) clApp->mainWindow->showCompany();
     g.timerOn = 1;
     logMessage(QStringLiteral("End iniTavoForMandant"));
 }
