@@ -24,7 +24,7 @@ TEST_F(Interface, SharedWindowsAndMainMenu)
     EXPECT_FALSE(clApp->clearSyncMenuItem->isVisible()) << "only with the Master switch";
     QStringList menus;
     for (QAction* a : clApp->menuBar->actions()) menus << a->text();
-    EXPECT_EQ(menus, (QStringList{"Tavolin2", "Netzwerk", "Hilfe"}));
+    EXPECT_EQ(menus, (QStringList{"Tavolin2", "Ablage", "Netzwerk", "Hilfe"}));
 
     clApp->mainWindow->show();
     QImage shot = clApp->mainWindow->grab().toImage();

@@ -153,6 +153,7 @@ void iniTavoForMandant(int index, ModuleSet& modules)
 
     if (prefLong(KEY("ClientServer"), 0) > 0) syncServices().startConnection();
     syncServices().startBonjourServer();
+    openWindows([](const QString& name) { return ClTavo::adr4c()->window(name); });
 
     if (documentServices().documentCount() > 0) offerRecurringInvoices(documentServices());
     if (clApp && clApp->mainWindow) clApp->mainWindow->showCompany();

@@ -14,6 +14,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QWidget>
 
 namespace {
 Color controlTextColor() { return dicColor(Dict(), KEY("none")); }
@@ -89,6 +90,18 @@ void copyDefaultFiles(const QString& sourceFolder)
 }
 
 int startupChecks() { return 0; }
+
+void openWindows(const std::function<QWidget*(const QString&)>& window)
+{
+    static const char* names[] = {"Artikel", "Buchungen", "Personen", "Regel", "Fakturierung",
+                                  "Konten",  "Profit",    "AfA",      "Network", "Bonjour"};
+    for (const char* n : names) {
+        QString name = QString::fromLatin1(n);
+        if (!prefBool(Key(name + QStringLiteral("Open")), false)) continue;
+        QWidget* w = window ? window(name) : nullptr;
+        if (w && !w->isVisible() && clApp) clApp->openWindow(w, name);
+    }
+}
 
 void iniDataFolderDepend()
 {
