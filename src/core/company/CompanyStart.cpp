@@ -21,6 +21,7 @@
 #include "core/settings/MandantList.h"
 #include "core/settings/PrefsFile.h"
 #include "core/tables/RecordLists.h"
+#include "core/text/DataStatsLine.h"
 #include "core/text/Format.h"
 #include "core/units/DayNumbers.h"
 
@@ -65,11 +66,17 @@ int loadFmData(ModuleSet& modules)
         m->setFilepath(g.dataPath + group.fileName);
         if (m->load() != 0) return -1;
     }
-    auto size = [&](const char* name) { return double(QFileInfo(g.dataPath + name).size()) / 1e6; };
-    logInfo(fmt(QStringLiteral("Pers=%ld (%.1f MB), Artkl=%ld (%.1f MB), Fakt=%ld (%.1f MB), Buch=%ld (%.1f MB)"),
-                recordList(ListPersonSecondary).size, size("Personen"), recordList(ListArtikelSecondary).size,
-                size("Artikel"), recordList(ListFaktur).size, size("Fakturierung"), recordList(ListBuch).size,
-                size("Buchungen")));
+    auto size = [&](const char* name) { return int64_t(QFileInfo(g.dataPath + name).size()); };
+    DataStats stats;
+    stats.persons = recordList(ListPersonSecondary).size;
+    stats.articles = recordList(ListArtikelSecondary).size;
+    stats.documents = recordList(ListFaktur).size;
+    stats.bookings = recordList(ListBuch).size;
+    stats.personBytes = size("Personen");
+    stats.articleBytes = size("Artikel");
+    stats.documentBytes = size("Fakturierung");
+    stats.bookingBytes = size("Buchungen");
+    logInfo(dataStatsLine(stats));
     g.lastSave = nowLocalSeconds();
     return 0;
 }
