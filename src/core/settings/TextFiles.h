@@ -1,5 +1,5 @@
 #pragma once
-#include "core/settings/TextEncoding.h"
+#include "core/text/TextEncoding.h"
 
 #include <QString>
 

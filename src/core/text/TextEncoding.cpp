@@ -1,4 +1,4 @@
-#include "core/settings/TextEncoding.h"
+#include "core/text/TextEncoding.h"
 
 #include "core/text/Format.h"
 
