@@ -4,7 +4,7 @@
 #include "core/access/RecordAccess.h"
 #include "core/app/ClApp.h"
 #include "core/app/Globals.h"
-#include "core/files/FilePaths.h"
+#include "core/settings/DataFolderPath.h"
 #include "core/messages/ClTimebarWindow.h"
 #include "core/text/Format.h"
 
@@ -17,12 +17,8 @@ QString folderFromBookmark(Key key, const QString& path, const QString& folderTi
     QString stored = dicString(prefs, key);
     if (!g.master && !stored.isEmpty()) {
         if (clApp) clApp->showTimebar(fmt(QStringLiteral("Verbindung zum %@-Ordner wird hergestellt"), folderTitle), 1);
-        QString result = path;
-        QFileInfo fi(stored);
-        if (fi.isDir()) {
-            result = fi.absoluteFilePath() + QLatin1Char('/');
-            if (isInTrash(result)) result.clear();
-        }
+        // A folder that vanished falls back to the path given; one in the trash counts as none.
+        QString result = QFileInfo(stored).isDir() ? folderPathOfStoredFolder(stored) : path;
         if (clApp && clApp->timebar) clApp->timebar->hideTimebar(folderTitle);
         return result;
     }
