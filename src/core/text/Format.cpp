@@ -6,14 +6,14 @@
 
 namespace {
 
-struct Spec {
+struct Directive {
     bool left = false, plus = false, space = false, zero = false, alt = false;
     int width = -1;
     int precision = -1;
     QChar conv;
 };
 
-QString pad(QString body, const Spec& s, bool numeric)
+QString pad(QString body, const Directive& s, bool numeric)
 {
     if (s.width < 0 || body.size() >= s.width) return body;
     qsizetype fill = s.width - body.size();
@@ -57,7 +57,7 @@ double asDouble(const FormatArg& a)
     return ok ? d : 0.0;
 }
 
-QString signed64(int64_t n, const Spec& s)
+QString signed64(int64_t n, const Directive& s)
 {
     QString body = QString::number(n);
     if (n >= 0 && s.plus) body.prepend('+');
@@ -65,7 +65,7 @@ QString signed64(int64_t n, const Spec& s)
     return body;
 }
 
-QString floating(double d, const Spec& s)
+QString floating(double d, const Directive& s)
 {
     int prec = s.precision < 0 ? 6 : std::min(s.precision, 64);
     char c = char(s.conv.toLatin1());
@@ -119,7 +119,7 @@ QString formatText(const QString& pattern, std::initializer_list<FormatArg> list
                 i = j + 1;
             }
         }
-        Spec s;
+        Directive s;
         for (; i < n; ++i) {
             QChar f = pattern[i];
             if (f == '-') s.left = true;
