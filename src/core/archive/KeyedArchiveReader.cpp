@@ -34,7 +34,7 @@ const FieldName fieldNames[FieldCount] = {
 };
 #undef F
 
-constexpr uint32_t busy = 0xFFFFFFFFu;
+constexpr uint32_t busy = 0xFFFFFFFFu, seenOnce = 0xFFFFFFFEu;
 constexpr uint64_t none = ~0ull;
 
 using Obj = BinaryPlistReader::Object;
@@ -167,7 +167,7 @@ private:
             fail("Archiv: zyklische Verweise");
             return Value();
         }
-        if (s) return memo_[s - 1];
+        if (s && s != seenOnce) return memo_[s - 1];
         uint64_t index;
         Obj o;
         if (!pl_.arrayRef(objects_, uid, index) || !objectAt(index, o)) {
@@ -193,9 +193,17 @@ private:
             pl_.real(o, d);
             return Value(Date{d});
         }
-        case BinaryPlistReader::DataKind: v = Value(pl_.bytes(o)); break;
+        case BinaryPlistReader::DataKind:
         case BinaryPlistReader::Ascii:
-        case BinaryPlistReader::Utf16: v = Value(pl_.string(o)); break;
+        case BinaryPlistReader::Utf16:
+            // Most texts are used once; one used again is kept, so that many
+            // references to one long text cannot multiply it.
+            v = o.kind == BinaryPlistReader::DataKind ? Value(pl_.bytes(o)) : Value(pl_.string(o));
+            if (s != seenOnce) {
+                slot_[uid] = seenOnce;
+                return v;
+            }
+            break;
         case BinaryPlistReader::DictKind:
             if (depth >= maxArchiveDepth) {
                 fail("Archiv: zu tief verschachtelt");
@@ -207,6 +215,10 @@ private:
             break;
         default:
             fail("Archiv beschädigt: unerwartete Objektart");
+            return Value();
+        }
+        if (memo_.size() >= seenOnce - 1) {
+            fail("Archiv: zu viele Objekte");
             return Value();
         }
         memo_.push_back(v);

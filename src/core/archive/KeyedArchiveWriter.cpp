@@ -4,6 +4,7 @@
 #include "core/archive/Leb128.h"
 #include "core/archive/PointerMap.h"
 
+#include <QtEndian>
 #include <array>
 #include <charconv>
 #include <cstring>
@@ -58,8 +59,20 @@ int bytesFor(uint64_t v)
 
 class Writer {
 public:
-    explicit Writer(bool measure) : measure_(measure)
+    // Sizes a measuring run found, so that a writing run allocates once.
+    struct Plan {
+        uint64_t bytes = 0, plainObjects = 0, refs = 0, pending = 0, archiveObjects = 0;
+    };
+
+    explicit Writer(bool measure, const Plan* plan = nullptr) : measure_(measure)
     {
+        if (plan) {
+            out_.reserve(qsizetype(plan->bytes));
+            offsets_.reserve(size_t(plan->plainObjects));
+            refs_.reserve(size_t(plan->refs));
+            pending_.reserve(size_t(plan->pending));
+            archObj_.reserve(size_t(plan->archiveObjects));
+        }
         constIds_.fill(noId);
         classNameIds_.fill(noId);
         classUids_.fill(0);
@@ -85,6 +98,7 @@ public:
         return std::move(out_);
     }
     int64_t size() const { return int64_t(pos_); }
+    Plan plan() const { return {pos_, nextId_, refCount_, pendingCount_, archObj_.size()}; }
     QString error() const { return error_; }
 
 private:
@@ -260,6 +274,7 @@ private:
         uint32_t id = reserveObject();
         pendingBytes_ += 1 + (count < 15 ? 0 : 1 + uint64_t(bytesFor(count)));
         if (!measure_) pending_.push_back({id, start, count, marker});
+        ++pendingCount_;
         return id;
     }
 
@@ -566,38 +581,58 @@ private:
             return;
         }
         out_.resize(qsizetype(finalSize));
+        char* d = out_.data() + pos_;
         // UID objects, one per archive object, in a block of equal-sized entries.
         for (uint32_t u = 0; u < nArch; ++u) {
-            putByte(uint8_t(0x80 | (uidSize - 1)));
-            putBig(u, uidSize);
+            *d++ = char(0x80 | (uidSize - 1));
+            d = storeBig(d, u, uidSize);
         }
+        auto marker = [&](uint8_t type, uint64_t count) {
+            if (count < 15) {
+                *d++ = char(type | count);
+            } else {
+                int n = bytesFor(count);
+                *d++ = char(type | 0x0F);
+                *d++ = char(0x10 | (n == 1 ? 0 : n == 2 ? 1 : n == 4 ? 2 : 3));
+                d = storeBig(d, count, n);
+            }
+        };
+        const uint32_t* refs = refs_.data();
         for (const Pending& p : pending_) {
-            offsets_[p.id] = pos_;
-            putMarker(p.marker, p.count);
+            offsets_[p.id] = uint64_t(d - out_.data());
+            marker(p.marker, p.count);
             uint32_t n = p.marker == 0xD0 ? 2 * p.count : p.count;
-            for (uint32_t i = 0; i < n; ++i) putRef(refs_[p.refStart + i], nPlain, refSize);
+            for (uint32_t i = 0; i < n; ++i) {
+                uint32_t r = refs[p.refStart + i];
+                d = storeBig(d, r & uidTag ? nPlain + (r & ~uidTag) : r, refSize);
+            }
             if (p.id == top) {  // the object list sits right after the top entry
-                offsets_[objects] = pos_;
-                putMarker(0xA0, nArch);
-                for (uint32_t u = 0; u < nArch; ++u) putBig(archObj_[u], refSize);
+                offsets_[objects] = uint64_t(d - out_.data());
+                marker(0xA0, nArch);
+                for (uint32_t u = 0; u < nArch; ++u) d = storeBig(d, archObj_[u], refSize);
             }
         }
-        for (uint64_t id = 0; id < nPlain; ++id) putBig(offsets_[id], offsetSize);
-        for (uint64_t u = 0; u < nArch; ++u) putBig(uidBase + u * uidObjectSize, offsetSize);
-        static const char zeros[6] = {};
-        put(zeros, 6);
-        putByte(uint8_t(offsetSize));
-        putByte(uint8_t(refSize));
-        putBig(total, 8);
-        putBig(frame, 8);
-        putBig(tableStart, 8);
+        for (uint64_t id = 0; id < nPlain; ++id) d = storeBig(d, offsets_[id], offsetSize);
+        for (uint64_t u = 0; u < nArch; ++u) d = storeBig(d, uidBase + u * uidObjectSize, offsetSize);
+        memset(d, 0, 6);
+        d += 6;
+        *d++ = char(offsetSize);
+        *d++ = char(refSize);
+        d = storeBig(d, total, 8);
+        d = storeBig(d, frame, 8);
+        d = storeBig(d, tableStart, 8);
+        pos_ = uint64_t(d - out_.data());
         Q_ASSERT(pos_ == finalSize);
     }
-    void putRef(uint32_t r, uint64_t nPlain, int refSize)
+    static char* storeBig(char* d, uint64_t v, int n)
     {
-        putBig(r & uidTag ? nPlain + (r & ~uidTag) : r, refSize);
+        switch (n) {
+        case 1: *d = char(v); return d + 1;
+        case 2: d[0] = char(v >> 8); d[1] = char(v); return d + 2;
+        case 4: qToBigEndian(uint32_t(v), d); return d + 4;
+        default: qToBigEndian(v, d); return d + 8;
+        }
     }
-
     bool measure_;
     QByteArray out_;
     uint64_t pos_ = 0;
@@ -607,6 +642,7 @@ private:
     uint64_t refCount_ = 0;
     std::vector<Pending> pending_;
     uint64_t pendingBytes_ = 0;
+    uint64_t pendingCount_ = 0;
     std::vector<uint32_t> archObj_;  // archive UID -> plist id of its entry
     std::array<uint32_t, CConstCount> constIds_;
     std::array<uint32_t, size_t(ArchiveClass::Count)> classNameIds_;
@@ -623,7 +659,14 @@ private:
 
 QByteArray writeKeyedArchive(const Value& root, QString* error)
 {
-    Writer w(false);
+    // A measuring walk first costs far less than growing large buffers step by step.
+    Writer m(true);
+    if (!m.run(root)) {
+        if (error) *error = m.error();
+        return QByteArray();
+    }
+    const Writer::Plan plan = m.plan();
+    Writer w(false, &plan);
     if (!w.run(root)) {
         if (error) *error = w.error();
         return QByteArray();
