@@ -149,6 +149,22 @@ TEST(KeyedArchive, RoundTripKeepsEveryKind)
     }
 }
 
+TEST(KeyedArchive, RichTextRunsAreMadeToCoverTheText)
+{
+    // Runs that do not add up to the text would be refused when read back.
+    RichText r(QStringLiteral("abcdef"));
+    r.node()->runs = {{0, Dict()}, {2, Dict{{KEY("b"), 1}}}, {9, Dict{{KEY("i"), 1}}}};
+    RichText back = roundTrip(Value(r)).toRichText();
+    ASSERT_EQ(back.runs().size(), 2u);
+    EXPECT_EQ(back.runs()[0].length, 2);
+    EXPECT_EQ(back.runs()[1].length, 4);
+    r.node()->runs = {{2, Dict{{KEY("b"), 1}}}};
+    back = roundTrip(Value(r)).toRichText();
+    ASSERT_EQ(back.runs().size(), 2u);
+    EXPECT_EQ(back.runs()[1].length, 4);
+    EXPECT_TRUE(back.runs()[1].attributes.isEmpty());
+}
+
 TEST(KeyedArchive, SharedContainersAndKeysAreStoredOnce)
 {
     Array shared{1, 2, 3};

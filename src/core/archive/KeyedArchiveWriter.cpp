@@ -505,12 +505,22 @@ private:
         uint32_t uid;
         if (!enter(uintptr_t(r.node()), uid) || tooDeep(depth)) return uid;
         uint32_t text = leafUid(writeString(r.text()));
-        const auto& runs = r.runs();
+        // Runs exactly covering the text, as the reader insists: empty runs
+        // dropped, an overlong one cut, a missing tail without attributes.
+        std::vector<RichTextRun> runs;
+        int left = r.length();
+        for (const RichTextRun& run : r.runs()) {
+            int n = std::min(run.length, left);
+            if (n <= 0) continue;
+            runs.push_back({n, run.attributes});
+            left -= n;
+        }
+        if (left > 0) runs.push_back({left, Dict()});
         if (runs.empty()) {
             archObj_[uid] = classedObject(ArchiveClass::MutableAttributedString, {{CStringKey, uidTag | text}});
             return uid;
         }
-        if (runs.size() == 1 && runs[0].length == r.length()) {
+        if (runs.size() == 1) {
             uint32_t attrs = encodeDict(runs[0].attributes, depth + 1);
             if (!error_.isEmpty()) return uid;
             archObj_[uid] = classedObject(ArchiveClass::MutableAttributedString,
@@ -525,7 +535,7 @@ private:
         for (size_t i = 0; i < runs.size(); ++i) {
             dicts.push_back(encodeDict(runs[i].attributes, depth + 2));
             if (!error_.isEmpty()) return uid;
-            appendLeb128(info, uint64_t(std::max(runs[i].length, 0)));
+            appendLeb128(info, uint64_t(runs[i].length));
             appendLeb128(info, i);
         }
         uint32_t start = refStart();
