@@ -59,26 +59,28 @@ int bytesFor(uint64_t v)
 
 class Writer {
 public:
-    // Sizes a measuring run found, so that a writing run allocates once.
+    // What a measuring run found. With it a writing run knows every object
+    // number and the reference width in advance, so it allocates once and
+    // writes each container as soon as its contents are known.
     struct Plan {
-        uint64_t bytes = 0, plainObjects = 0, refs = 0, pending = 0, archiveObjects = 0;
+        uint64_t bytes = 0, plainObjects = 0, archiveObjects = 0;
     };
 
-    explicit Writer(bool measure, const Plan* plan = nullptr) : measure_(measure)
+    // Measuring without a plan, writing with one.
+    explicit Writer(const Plan* plan) : measure_(plan == nullptr)
     {
         if (plan) {
-            out_.reserve(qsizetype(plan->bytes));
-            offsets_.reserve(size_t(plan->plainObjects));
-            refs_.reserve(size_t(plan->refs));
-            pending_.reserve(size_t(plan->pending));
-            archObj_.reserve(size_t(plan->archiveObjects));
+            plan_ = *plan;
+            refSize_ = bytesFor(plan_.plainObjects + plan_.archiveObjects - 1);
+            out_.resize(qsizetype(plan_.bytes));
+            offsets_.reserve(size_t(plan_.plainObjects));
+            archObj_.reserve(size_t(plan_.archiveObjects));
         }
         constIds_.fill(noId);
         classNameIds_.fill(noId);
         classUids_.fill(0);
         smallInt32_.fill(0);
         smallInt64_.fill(0);
-        if (!measure_) out_.resize(4096);
         put("bplist00", 8);
         archObj_.push_back(0);  // "$null", set below
         archObj_[0] = constId(CNullMarker);
@@ -98,23 +100,18 @@ public:
         return std::move(out_);
     }
     int64_t size() const { return int64_t(pos_); }
-    Plan plan() const { return {pos_, nextId_, refCount_, pendingCount_, archObj_.size()}; }
+    Plan plan() const { return {pos_, nextId_, archObj_.size()}; }
     QString error() const { return error_; }
 
 private:
     static constexpr uint32_t noId = 0xFFFFFFFFu;
 
-    struct Pending {
-        uint32_t id;
-        uint32_t refStart;
-        uint32_t count;  // entries (pairs for a dictionary)
-        uint8_t marker;  // 0xA0 array, 0xD0 dictionary
-    };
 
     // ---- bytes
     char* room(uint64_t n)
     {
         if (measure_) return nullptr;
+        // The plan sized the buffer; growing only guards against a walk that differs.
         if (pos_ + n > uint64_t(out_.size())) out_.resize(qsizetype(std::max<uint64_t>(pos_ + n, uint64_t(out_.size()) * 2)));
         return out_.data() + pos_;
     }
@@ -263,18 +260,30 @@ private:
     }
 
     // ---- containers, written at the end once the reference width is known
-    uint32_t refStart() const { return uint32_t(refCount_); }
+    // A container's references are gathered from refStart() on and the
+    // container is made by addPending(); nothing else may come in between.
+    uint32_t refStart() const { return uint32_t(refs_.size()); }
     void ref(uint32_t r)
     {
-        if (!measure_) refs_.push_back(r);
-        ++refCount_;
+        if (measure_)
+            ++refCount_;
+        else
+            refs_.push_back(r);
     }
+    uint64_t resolve(uint32_t r) const { return r & uidTag ? plan_.plainObjects + (r & ~uidTag) : r; }
     uint32_t addPending(uint8_t marker, uint32_t start, uint32_t count)
     {
-        uint32_t id = reserveObject();
-        pendingBytes_ += 1 + (count < 15 ? 0 : 1 + uint64_t(bytesFor(count)));
-        if (!measure_) pending_.push_back({id, start, count, marker});
-        ++pendingCount_;
+        if (measure_) {
+            pendingBytes_ += 1 + (count < 15 ? 0 : 1 + uint64_t(bytesFor(count)));
+            return nextId_++;
+        }
+        uint32_t id = startObject();
+        putMarker(marker, count);
+        const size_t end = refs_.size();
+        char* d = room(uint64_t(end - start) * uint64_t(refSize_));
+        for (size_t i = start; i < end; ++i) d = storeBig(d, resolve(refs_[i]), refSize_);
+        pos_ += uint64_t(end - start) * uint64_t(refSize_);
+        refs_.resize(start);
         return id;
     }
 
@@ -562,8 +571,7 @@ private:
         ref(uidTag | rootUid);
         uint32_t top = addPending(0xD0, start, 1);
         uint32_t nArch = uint32_t(archObj_.size());
-        uint32_t objects = reserveObject();  // its references come from archObj_
-        pendingBytes_ += 1 + (nArch < 15 ? 0 : 1 + uint64_t(bytesFor(nArch)));
+        uint32_t objects = reserveObject();  // written last, from archObj_
         start = refStart();
         ref(kArchiver);
         ref(kObjects);
@@ -575,64 +583,47 @@ private:
         ref(version);
         uint32_t frame = addPending(0xD0, start, 4);
 
-        uint64_t nPlain = nextId_;
-        uint64_t total = nPlain + nArch;
-        int refSize = bytesFor(total - 1);
-        int uidSize = bytesFor(nArch - 1);
-        uint64_t uidBase = pos_;
-        uint64_t uidObjectSize = 1 + uint64_t(uidSize);
-        uint64_t tableStart = pos_ + nArch * uidObjectSize + pendingBytes_
-                            + (refCount_ + nArch) * uint64_t(refSize);
-        int offsetSize = bytesFor(tableStart);
-        uint64_t finalSize = tableStart + total * uint64_t(offsetSize) + 32;
+        const uint64_t nPlain = nextId_;
+        const uint64_t total = nPlain + nArch;
+        const int uidSize = bytesFor(nArch - 1);
+        const uint64_t uidObjectSize = 1 + uint64_t(uidSize);
+        const uint64_t listHeader = 1 + (nArch < 15 ? 0 : 1 + uint64_t(bytesFor(nArch)));
 
         if (measure_) {
-            pos_ = finalSize;
+            const int refSize = bytesFor(total - 1);
+            uint64_t tableStart = pos_ + nArch * uidObjectSize + pendingBytes_ + listHeader
+                                + (refCount_ + nArch) * uint64_t(refSize);
+            pos_ = tableStart + total * uint64_t(bytesFor(tableStart)) + 32;
             return;
         }
-        out_.resize(qsizetype(finalSize));
-        char* d = out_.data() + pos_;
+        Q_ASSERT(nPlain == plan_.plainObjects && nArch == plan_.archiveObjects);
         // UID objects, one per archive object, in a block of equal-sized entries.
+        const uint64_t uidBase = pos_;
+        char* d = room(nArch * uidObjectSize);
         for (uint32_t u = 0; u < nArch; ++u) {
             *d++ = char(0x80 | (uidSize - 1));
             d = storeBig(d, u, uidSize);
         }
-        auto marker = [&](uint8_t type, uint64_t count) {
-            if (count < 15) {
-                *d++ = char(type | count);
-            } else {
-                int n = bytesFor(count);
-                *d++ = char(type | 0x0F);
-                *d++ = char(0x10 | (n == 1 ? 0 : n == 2 ? 1 : n == 4 ? 2 : 3));
-                d = storeBig(d, count, n);
-            }
-        };
-        const uint32_t* refs = refs_.data();
-        for (const Pending& p : pending_) {
-            offsets_[p.id] = uint64_t(d - out_.data());
-            marker(p.marker, p.count);
-            uint32_t n = p.marker == 0xD0 ? 2 * p.count : p.count;
-            for (uint32_t i = 0; i < n; ++i) {
-                uint32_t r = refs[p.refStart + i];
-                d = storeBig(d, r & uidTag ? nPlain + (r & ~uidTag) : r, refSize);
-            }
-            if (p.id == top) {  // the object list sits right after the top entry
-                offsets_[objects] = uint64_t(d - out_.data());
-                marker(0xA0, nArch);
-                for (uint32_t u = 0; u < nArch; ++u) d = storeBig(d, archObj_[u], refSize);
-            }
-        }
+        pos_ = uint64_t(d - out_.data());
+        offsets_[objects] = pos_;
+        putMarker(0xA0, nArch);
+        d = room(uint64_t(nArch) * uint64_t(refSize_));
+        for (uint32_t u = 0; u < nArch; ++u) d = storeBig(d, archObj_[u], refSize_);
+        const uint64_t tableStart = uint64_t(d - out_.data());
+        const int offsetSize = bytesFor(tableStart);
+        pos_ = tableStart;
+        d = room(total * uint64_t(offsetSize) + 32);
         for (uint64_t id = 0; id < nPlain; ++id) d = storeBig(d, offsets_[id], offsetSize);
         for (uint64_t u = 0; u < nArch; ++u) d = storeBig(d, uidBase + u * uidObjectSize, offsetSize);
         memset(d, 0, 6);
         d += 6;
         *d++ = char(offsetSize);
-        *d++ = char(refSize);
+        *d++ = char(refSize_);
         d = storeBig(d, total, 8);
         d = storeBig(d, frame, 8);
         d = storeBig(d, tableStart, 8);
         pos_ = uint64_t(d - out_.data());
-        Q_ASSERT(pos_ == finalSize);
+        Q_ASSERT(pos_ == plan_.bytes);
     }
     static char* storeBig(char* d, uint64_t v, int n)
     {
@@ -648,11 +639,11 @@ private:
     uint64_t pos_ = 0;
     uint32_t nextId_ = 0;
     std::vector<uint64_t> offsets_;
-    std::vector<uint32_t> refs_;
-    uint64_t refCount_ = 0;
-    std::vector<Pending> pending_;
-    uint64_t pendingBytes_ = 0;
-    uint64_t pendingCount_ = 0;
+    Plan plan_;
+    int refSize_ = 0;
+    std::vector<uint32_t> refs_;  // references of the container being made
+    uint64_t refCount_ = 0;       // measuring: all references
+    uint64_t pendingBytes_ = 0;   // measuring: container headers
     std::vector<uint32_t> archObj_;  // archive UID -> plist id of its entry
     std::array<uint32_t, CConstCount> constIds_;
     std::array<uint32_t, size_t(ArchiveClass::Count)> classNameIds_;
@@ -670,13 +661,13 @@ private:
 QByteArray writeKeyedArchive(const Value& root, QString* error)
 {
     // A measuring walk first costs far less than growing large buffers step by step.
-    Writer m(true);
+    Writer m(nullptr);
     if (!m.run(root)) {
         if (error) *error = m.error();
         return QByteArray();
     }
     const Writer::Plan plan = m.plan();
-    Writer w(false, &plan);
+    Writer w(&plan);
     if (!w.run(root)) {
         if (error) *error = w.error();
         return QByteArray();
@@ -687,7 +678,7 @@ QByteArray writeKeyedArchive(const Value& root, QString* error)
 
 int64_t measureKeyedArchive(const Value& root, QString* error)
 {
-    Writer w(true);
+    Writer w(nullptr);
     if (!w.run(root)) {
         if (error) *error = w.error();
         return -1;
