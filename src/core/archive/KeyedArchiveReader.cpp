@@ -3,6 +3,7 @@
 #include "core/archive/ArchiveClasses.h"
 #include "core/archive/BinaryPlistReader.h"
 #include "core/archive/DictBuilder.h"
+#include "core/archive/LargePages.h"
 #include "core/archive/Leb128.h"
 #include "core/archive/PointerMap.h"
 
@@ -115,6 +116,8 @@ private:
             fail(why);
             return Value();
         }
+        fieldOf_.reserve(size_t(pl_.objectCount()));
+        adviseLargePages(fieldOf_.data(), pl_.objectCount());
         fieldOf_.assign(size_t(pl_.objectCount()), notLooked);
         Obj top;
         if (!objectAt(pl_.topObject(), top)) return Value();
@@ -150,6 +153,8 @@ private:
             return Value();
         }
         if (!uidAt(tf[FRoot], root)) return Value();
+        slot_.reserve(size_t(count_));  // advised before the first touch
+        adviseLargePages(slot_.data(), count_ * sizeof(uint32_t));
         slot_.assign(size_t(count_), 0);
         classOf_.assign(size_t(count_), notLooked);
         return decode(root, 0);

@@ -1,6 +1,7 @@
 #include "core/archive/KeyedArchiveWriter.h"
 
 #include "core/archive/ArchiveClasses.h"
+#include "core/archive/LargePages.h"
 #include "core/archive/Leb128.h"
 #include "core/archive/PointerMap.h"
 
@@ -73,8 +74,11 @@ public:
             plan_ = *plan;
             refSize_ = bytesFor(plan_.plainObjects + plan_.archiveObjects - 1);
             out_.resize(qsizetype(plan_.bytes));
+            adviseLargePages(out_.data(), plan_.bytes);
             offsets_.reserve(size_t(plan_.plainObjects));
+            adviseLargePages(offsets_.data(), plan_.plainObjects * sizeof(uint64_t));
             archObj_.reserve(size_t(plan_.archiveObjects));
+            adviseLargePages(archObj_.data(), plan_.archiveObjects * sizeof(uint32_t));
         }
         constIds_.fill(noId);
         classNameIds_.fill(noId);
