@@ -135,6 +135,11 @@ TEST(KeyedArchive, RoundTripKeepsEveryKind)
         Value(IndexSet()),
         Value(IndexSet{7}),
         Value(manyRanges()),
+        Value([] {
+            IndexSet s;
+            s.addRange((uint64_t(1) << 63) + 5, 2);
+            return s;
+        }()),
         Value(Array()),
         Value(Dict()),
         Value(RichText()),
@@ -163,6 +168,12 @@ TEST(KeyedArchive, RichTextRunsAreMadeToCoverTheText)
     ASSERT_EQ(back.runs().size(), 2u);
     EXPECT_EQ(back.runs()[1].length, 4);
     EXPECT_TRUE(back.runs()[1].attributes.isEmpty());
+}
+
+TEST(KeyedArchive, AColourThatIsNotANumberStaysReadable)
+{
+    Value back = roundTrip(Value(Color{std::nanf(""), 0.5f, INFINITY, 1}));
+    EXPECT_EQ(back, Value(Color{0, 0.5f, 0, 1}));
 }
 
 TEST(KeyedArchive, SharedContainersAndKeysAreStoredOnce)

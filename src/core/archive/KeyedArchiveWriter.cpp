@@ -8,6 +8,7 @@
 #include <QtEndian>
 #include <array>
 #include <charconv>
+#include <cmath>
 #include <cstring>
 
 namespace {
@@ -475,7 +476,7 @@ private:
         uint32_t count = writeUnsigned(ranges.size());
         if (ranges.empty()) {
             archObj_[uid] = classedObject(ArchiveClass::MutableIndexSet, {{CRangeCountKey, count}});
-        } else if (ranges.size() == 1) {
+        } else if (ranges.size() == 1 && ranges[0].first <= uint64_t(INT64_MAX) && ranges[0].count <= uint64_t(INT64_MAX)) {
             uint32_t loc = writeUnsigned(ranges[0].first);
             uint32_t len = writeUnsigned(ranges[0].count);
             archObj_[uid] = classedObject(ArchiveClass::MutableIndexSet,
@@ -500,7 +501,9 @@ private:
         char text[96];
         char* p = text;
         char* end = text + sizeof text - 1;
-        const float parts[4] = {c.red, c.green, c.blue, c.alpha};
+        // A component that is not a number would make the colour unreadable.
+        auto finite = [](float f) { return std::isfinite(f) ? f : 0.0f; };
+        const float parts[4] = {finite(c.red), finite(c.green), finite(c.blue), finite(c.alpha)};
         int n = c.alpha == 1.0f ? 3 : 4;
         for (int i = 0; i < n; ++i) {
             if (i) *p++ = ' ';
