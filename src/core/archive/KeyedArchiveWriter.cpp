@@ -96,7 +96,7 @@ public:
         uint32_t rootUid = root.isNull() ? 0 : encode(root, 0);
         if (!error_.isEmpty()) return false;
         finish(rootUid);
-        return true;
+        return error_.isEmpty();
     }
 
     QByteArray take()
@@ -110,7 +110,6 @@ public:
 
 private:
     static constexpr uint32_t noId = 0xFFFFFFFFu;
-
 
     // ---- bytes
     char* room(uint64_t n)
@@ -596,6 +595,10 @@ private:
         const uint64_t uidObjectSize = 1 + uint64_t(uidSize);
         const uint64_t listHeader = 1 + (nArch < 15 ? 0 : 1 + uint64_t(bytesFor(nArch)));
 
+        if (total >= uidTag) {  // object numbers must stay clear of the UID mark
+            error_ = QStringLiteral("Archiv: zu viele Objekte");
+            return;
+        }
         if (measure_) {
             const int refSize = bytesFor(total - 1);
             uint64_t tableStart = pos_ + nArch * uidObjectSize + pendingBytes_ + listHeader
