@@ -176,6 +176,21 @@ TEST(HostileKeyedArchive, RandomDamageNeverCrashes)
     EXPECT_GT(refused, 0);
 }
 
+TEST(HostileKeyedArchive, ManyReferencesToOneLongTextDoNotMultiplyIt)
+{
+    ArchiveBuilder a;
+    int arrayClass = a.cls("NSMutableArray");
+    int text = a.add(a.p.str(QByteArray(20000, 'x').constData()));
+    std::vector<int> refs(5000, a.p.uid(uint32_t(text)));
+    int list = a.add(a.p.dict({{a.p.str("$class"), a.p.uid(uint32_t(arrayClass))}, {a.p.str("NS.objects"), a.p.array(refs)}}));
+    QString error;
+    Array items = unarchiveObject(a.build(uint32_t(list)), &error).toArray();
+    ASSERT_TRUE(error.isEmpty()) << error.toStdString();
+    ASSERT_EQ(items.size(), 5000);
+    EXPECT_EQ(items.at(0).toText().size(), 20000);
+    EXPECT_TRUE(items.at(1).toText().isSharedWith(items.at(4999).toText()));
+}
+
 TEST(HostileKeyedArchive, BrokenTrailerAndOffsetsAreRefused)
 {
     const QByteArray data = validArchive();

@@ -135,6 +135,11 @@ TEST(KeyedArchive, RoundTripKeepsEveryKind)
         Value(IndexSet()),
         Value(IndexSet{7}),
         Value(manyRanges()),
+        Value([] {
+            IndexSet s;
+            s.addRange((uint64_t(1) << 63) + 5, 2);
+            return s;
+        }()),
         Value(Array()),
         Value(Dict()),
         Value(RichText()),
@@ -147,6 +152,28 @@ TEST(KeyedArchive, RoundTripKeepsEveryKind)
         SCOPED_TRACE(i);
         EXPECT_TRUE(sameKinds(roundTrip(cases[i]), cases[i]));
     }
+}
+
+TEST(KeyedArchive, RichTextRunsAreMadeToCoverTheText)
+{
+    // Runs that do not add up to the text would be refused when read back.
+    RichText r(QStringLiteral("abcdef"));
+    r.node()->runs = {{0, Dict()}, {2, Dict{{KEY("b"), 1}}}, {9, Dict{{KEY("i"), 1}}}};
+    RichText back = roundTrip(Value(r)).toRichText();
+    ASSERT_EQ(back.runs().size(), 2u);
+    EXPECT_EQ(back.runs()[0].length, 2);
+    EXPECT_EQ(back.runs()[1].length, 4);
+    r.node()->runs = {{2, Dict{{KEY("b"), 1}}}};
+    back = roundTrip(Value(r)).toRichText();
+    ASSERT_EQ(back.runs().size(), 2u);
+    EXPECT_EQ(back.runs()[1].length, 4);
+    EXPECT_TRUE(back.runs()[1].attributes.isEmpty());
+}
+
+TEST(KeyedArchive, AColourThatIsNotANumberStaysReadable)
+{
+    Value back = roundTrip(Value(Color{std::nanf(""), 0.5f, INFINITY, 1}));
+    EXPECT_EQ(back, Value(Color{0, 0.5f, 0, 1}));
 }
 
 TEST(KeyedArchive, SharedContainersAndKeysAreStoredOnce)
@@ -333,6 +360,10 @@ TEST(KeyedArchive, PythonPlistlibReadsOurArchive)
     records.append(Value(RichText(QStringLiteral("ganz schlicht"))));
     records.append(Value::int64(std::numeric_limits<int64_t>::min()));
     records.append(Value::int32(-7));
+    // Enough objects for 4-byte references, UIDs and offsets.
+    Array many;
+    for (int i = 0; i < 70000; ++i) many.append(Value::int64(1000 + i));
+    records.append(many);
     const Value root(records);
 
     QFile file(dir.filePath(QStringLiteral("a.plist")));
@@ -356,4 +387,42 @@ TEST(KeyedArchive, PythonPlistlibReadsOurArchive)
     EXPECT_TRUE(checks.value("nullFirst").toBool());
     EXPECT_EQ(out.value("root"), expectedJson(root))
         << QJsonDocument(QJsonObject{{"r", out.value("root")}}).toJson().toStdString();
+}
+
+TEST(KeyedArchive, ReadsAnArchiveWrittenByPythonPlistlib)
+{
+    const QString python = QStandardPaths::findExecutable(QStringLiteral("python3"));
+    if (python.isEmpty()) GTEST_SKIP() << "python3 not installed";
+    const char* const script = R"PY(
+import plistlib, sys
+U = plistlib.UID
+objs = ['$null',
+        {'NS.keys': [U(2), U(3), U(4), U(5), U(6), U(7)], 'NS.objects': [U(8), U(9), U(10), U(11), U(12), U(13)], '$class': U(14)},
+        'Name', 'Zahl', 'Minus', 'Preis', 'Aktiv', 'Datum',
+        'Wert \u00fc', 42, -42, 2.5, True,
+        {'NS.time': 86400.0, '$class': U(15)},
+        {'$classname': 'NSDictionary', '$classes': ['NSDictionary', 'NSObject']},
+        {'$classname': 'NSDate', '$classes': ['NSDate', 'NSObject']}]
+with open(sys.argv[1], 'wb') as f:
+    plistlib.dump({'$archiver': 'NSKeyedArchiver', '$version': 100000, '$top': {'root': U(1)}, '$objects': objs},
+                  f, fmt=plistlib.FMT_BINARY)
+)PY";
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("py.plist"));
+    QProcess p;
+    p.start(python, {QStringLiteral("-c"), QString::fromUtf8(script), path});
+    ASSERT_TRUE(p.waitForFinished(60000));
+    ASSERT_EQ(p.exitCode(), 0) << p.readAllStandardError().toStdString();
+    QFile f(path);
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+    QString error;
+    Value v = unarchiveObject(f.readAll(), &error);
+    ASSERT_TRUE(error.isEmpty()) << error.toStdString();
+    const Value expected(Dict{{KEY("Name"), QStringLiteral("Wert ü")},
+                              {KEY("Zahl"), Value::int32(42)},
+                              {KEY("Minus"), Value::int64(-42)},
+                              {KEY("Preis"), 2.5},
+                              {KEY("Aktiv"), true},
+                              {KEY("Datum"), Value(Date{86400})}});
+    EXPECT_TRUE(sameKinds(v, expected));
 }

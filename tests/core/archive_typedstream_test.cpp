@@ -3,6 +3,7 @@
 #include "core/archive/TypedStreamReader.h"
 
 #include <gtest/gtest.h>
+#include <random>
 
 namespace {
 
@@ -235,5 +236,33 @@ TEST(TypedStream, HostileStreamsAreRefused)
         TypedStreamBuilder b;  // the old archive never held index sets for us
         b.object("NSIndexSet").end();
         refusal(b.bytes());
+    }
+}
+
+TEST(TypedStream, RandomDamageNeverCrashes)
+{
+    TypedStreamBuilder b;
+    b.object("NSMutableDictionary").type("i").integer(3);
+    b.string("Text").object("NSAttributedString").string("abc").type("iI").integer(1).integer(3);
+    b.object("NSDictionary").type("i").integer(0).end().end();
+    b.string("Zahl").number("q", 123456);
+    b.string("Daten").object("NSData").type("i").integer(2).type("[2c]").byte(7).byte(8).end();
+    b.end();
+    const QByteArray data = b.bytes();
+    ASSERT_FALSE(unarchiveObject(data).isNull());
+    std::mt19937 rng(77);
+    for (int round = 0; round < 4000; ++round) {
+        QByteArray bad = data;
+        int changes = 1 + int(rng() % 3);
+        for (int i = 0; i < changes; ++i) {
+            // Keep the signature so the damage reaches the typedstream reader.
+            qsizetype at = 13 + qsizetype(rng() % uint32_t(bad.size() - 13));
+            bad[at] = char(rng() & 0xFF);
+        }
+        QString error;
+        Value v = unarchiveObject(bad, &error);
+        if (!error.isEmpty()) {
+            EXPECT_TRUE(v.isNull());
+        }
     }
 }

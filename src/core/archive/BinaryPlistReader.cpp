@@ -1,5 +1,6 @@
 #include "core/archive/BinaryPlistReader.h"
 
+#include <QtEndian>
 #include <cstring>
 
 namespace {
@@ -12,9 +13,26 @@ bool fail(QString* error, const char* why)
 
 uint64_t BinaryPlistReader::readBig(qsizetype at, int n) const
 {
-    uint64_t v = 0;
-    for (int i = 0; i < n; ++i) v = v << 8 | bytes_[at + i];
-    return v;
+    const uint8_t* p = bytes_ + at;
+    switch (n) {
+    case 1: return p[0];
+    case 2: return uint64_t(p[0]) << 8 | p[1];
+    case 4: {
+        uint32_t v;
+        memcpy(&v, p, 4);
+        return qFromBigEndian(v);
+    }
+    case 8: {
+        uint64_t v;
+        memcpy(&v, p, 8);
+        return qFromBigEndian(v);
+    }
+    default: {
+        uint64_t v = 0;
+        for (int i = 0; i < n; ++i) v = v << 8 | p[i];
+        return v;
+    }
+    }
 }
 
 bool BinaryPlistReader::open(const QByteArray& data, QString* error)

@@ -13,7 +13,14 @@ inline Dict dictFromEntries(std::vector<DictEntry>&& entries)
     Dict out(node);
     auto& e = node->entries;
     e = std::move(entries);
-    std::stable_sort(e.begin(), e.end(), [](const DictEntry& a, const DictEntry& b) { return a.key < b.key; });
+    auto less = [](const DictEntry& a, const DictEntry& b) { return a.key < b.key; };
+    if (e.size() <= 64) {
+        // Records are small: an insertion sort is stable and allocates nothing.
+        for (size_t i = 1; i < e.size(); ++i)
+            for (size_t j = i; j > 0 && less(e[j], e[j - 1]); --j) std::swap(e[j], e[j - 1]);
+    } else {
+        std::stable_sort(e.begin(), e.end(), less);
+    }
     size_t w = 0;
     for (size_t r = 0; r < e.size(); ++r) {
         if (w > 0 && e[w - 1].key == e[r].key)

@@ -3,6 +3,7 @@
 #include "core/archive/ArchiveClasses.h"
 #include "core/archive/BinaryPlistReader.h"
 #include "core/archive/DictBuilder.h"
+#include "core/archive/LargePages.h"
 #include "core/archive/Leb128.h"
 #include "core/archive/PointerMap.h"
 
@@ -34,7 +35,7 @@ const FieldName fieldNames[FieldCount] = {
 };
 #undef F
 
-constexpr uint32_t busy = 0xFFFFFFFFu;
+constexpr uint32_t busy = 0xFFFFFFFFu, seenOnce = 0xFFFFFFFEu;
 constexpr uint64_t none = ~0ull;
 
 using Obj = BinaryPlistReader::Object;
@@ -115,6 +116,8 @@ private:
             fail(why);
             return Value();
         }
+        fieldOf_.reserve(size_t(pl_.objectCount()));
+        adviseLargePages(fieldOf_.data(), pl_.objectCount());
         fieldOf_.assign(size_t(pl_.objectCount()), notLooked);
         Obj top;
         if (!objectAt(pl_.topObject(), top)) return Value();
@@ -150,6 +153,8 @@ private:
             return Value();
         }
         if (!uidAt(tf[FRoot], root)) return Value();
+        slot_.reserve(size_t(count_));  // advised before the first touch
+        adviseLargePages(slot_.data(), count_ * sizeof(uint32_t));
         slot_.assign(size_t(count_), 0);
         classOf_.assign(size_t(count_), notLooked);
         return decode(root, 0);
@@ -167,7 +172,7 @@ private:
             fail("Archiv: zyklische Verweise");
             return Value();
         }
-        if (s) return memo_[s - 1];
+        if (s && s != seenOnce) return memo_[s - 1];
         uint64_t index;
         Obj o;
         if (!pl_.arrayRef(objects_, uid, index) || !objectAt(index, o)) {
@@ -193,9 +198,17 @@ private:
             pl_.real(o, d);
             return Value(Date{d});
         }
-        case BinaryPlistReader::DataKind: v = Value(pl_.bytes(o)); break;
+        case BinaryPlistReader::DataKind:
         case BinaryPlistReader::Ascii:
-        case BinaryPlistReader::Utf16: v = Value(pl_.string(o)); break;
+        case BinaryPlistReader::Utf16:
+            // Most texts are used once; one used again is kept, so that many
+            // references to one long text cannot multiply it.
+            v = o.kind == BinaryPlistReader::DataKind ? Value(pl_.bytes(o)) : Value(pl_.string(o));
+            if (s != seenOnce) {
+                slot_[uid] = seenOnce;
+                return v;
+            }
+            break;
         case BinaryPlistReader::DictKind:
             if (depth >= maxArchiveDepth) {
                 fail("Archiv: zu tief verschachtelt");
@@ -207,6 +220,10 @@ private:
             break;
         default:
             fail("Archiv beschädigt: unerwartete Objektart");
+            return Value();
+        }
+        if (memo_.size() >= seenOnce - 1) {
+            fail("Archiv: zu viele Objekte");
             return Value();
         }
         memo_.push_back(v);

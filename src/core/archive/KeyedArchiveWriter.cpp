@@ -1,11 +1,14 @@
 #include "core/archive/KeyedArchiveWriter.h"
 
 #include "core/archive/ArchiveClasses.h"
+#include "core/archive/LargePages.h"
 #include "core/archive/Leb128.h"
 #include "core/archive/PointerMap.h"
 
+#include <QtEndian>
 #include <array>
 #include <charconv>
+#include <cmath>
 #include <cstring>
 
 namespace {
@@ -58,14 +61,31 @@ int bytesFor(uint64_t v)
 
 class Writer {
 public:
-    explicit Writer(bool measure) : measure_(measure)
+    // What a measuring run found. With it a writing run knows every object
+    // number and the reference width in advance, so it allocates once and
+    // writes each container as soon as its contents are known.
+    struct Plan {
+        uint64_t bytes = 0, plainObjects = 0, archiveObjects = 0;
+    };
+
+    // Measuring without a plan, writing with one.
+    explicit Writer(const Plan* plan) : measure_(plan == nullptr)
     {
+        if (plan) {
+            plan_ = *plan;
+            refSize_ = bytesFor(plan_.plainObjects + plan_.archiveObjects - 1);
+            out_.resize(qsizetype(plan_.bytes));
+            adviseLargePages(out_.data(), plan_.bytes);
+            offsets_.reserve(size_t(plan_.plainObjects));
+            adviseLargePages(offsets_.data(), plan_.plainObjects * sizeof(uint64_t));
+            archObj_.reserve(size_t(plan_.archiveObjects));
+            adviseLargePages(archObj_.data(), plan_.archiveObjects * sizeof(uint32_t));
+        }
         constIds_.fill(noId);
         classNameIds_.fill(noId);
         classUids_.fill(0);
         smallInt32_.fill(0);
         smallInt64_.fill(0);
-        if (!measure_) out_.resize(4096);
         put("bplist00", 8);
         archObj_.push_back(0);  // "$null", set below
         archObj_[0] = constId(CNullMarker);
@@ -76,7 +96,7 @@ public:
         uint32_t rootUid = root.isNull() ? 0 : encode(root, 0);
         if (!error_.isEmpty()) return false;
         finish(rootUid);
-        return true;
+        return error_.isEmpty();
     }
 
     QByteArray take()
@@ -85,22 +105,17 @@ public:
         return std::move(out_);
     }
     int64_t size() const { return int64_t(pos_); }
+    Plan plan() const { return {pos_, nextId_, archObj_.size()}; }
     QString error() const { return error_; }
 
 private:
     static constexpr uint32_t noId = 0xFFFFFFFFu;
 
-    struct Pending {
-        uint32_t id;
-        uint32_t refStart;
-        uint32_t count;  // entries (pairs for a dictionary)
-        uint8_t marker;  // 0xA0 array, 0xD0 dictionary
-    };
-
     // ---- bytes
     char* room(uint64_t n)
     {
         if (measure_) return nullptr;
+        // The plan sized the buffer; growing only guards against a walk that differs.
         if (pos_ + n > uint64_t(out_.size())) out_.resize(qsizetype(std::max<uint64_t>(pos_ + n, uint64_t(out_.size()) * 2)));
         return out_.data() + pos_;
     }
@@ -249,17 +264,30 @@ private:
     }
 
     // ---- containers, written at the end once the reference width is known
-    uint32_t refStart() const { return uint32_t(refCount_); }
+    // A container's references are gathered from refStart() on and the
+    // container is made by addPending(); nothing else may come in between.
+    uint32_t refStart() const { return uint32_t(refs_.size()); }
     void ref(uint32_t r)
     {
-        if (!measure_) refs_.push_back(r);
-        ++refCount_;
+        if (measure_)
+            ++refCount_;
+        else
+            refs_.push_back(r);
     }
+    uint64_t resolve(uint32_t r) const { return r & uidTag ? plan_.plainObjects + (r & ~uidTag) : r; }
     uint32_t addPending(uint8_t marker, uint32_t start, uint32_t count)
     {
-        uint32_t id = reserveObject();
-        pendingBytes_ += 1 + (count < 15 ? 0 : 1 + uint64_t(bytesFor(count)));
-        if (!measure_) pending_.push_back({id, start, count, marker});
+        if (measure_) {
+            pendingBytes_ += 1 + (count < 15 ? 0 : 1 + uint64_t(bytesFor(count)));
+            return nextId_++;
+        }
+        uint32_t id = startObject();
+        putMarker(marker, count);
+        const size_t end = refs_.size();
+        char* d = room(uint64_t(end - start) * uint64_t(refSize_));
+        for (size_t i = start; i < end; ++i) d = storeBig(d, resolve(refs_[i]), refSize_);
+        pos_ += uint64_t(end - start) * uint64_t(refSize_);
+        refs_.resize(start);
         return id;
     }
 
@@ -447,7 +475,7 @@ private:
         uint32_t count = writeUnsigned(ranges.size());
         if (ranges.empty()) {
             archObj_[uid] = classedObject(ArchiveClass::MutableIndexSet, {{CRangeCountKey, count}});
-        } else if (ranges.size() == 1) {
+        } else if (ranges.size() == 1 && ranges[0].first <= uint64_t(INT64_MAX) && ranges[0].count <= uint64_t(INT64_MAX)) {
             uint32_t loc = writeUnsigned(ranges[0].first);
             uint32_t len = writeUnsigned(ranges[0].count);
             archObj_[uid] = classedObject(ArchiveClass::MutableIndexSet,
@@ -472,7 +500,9 @@ private:
         char text[96];
         char* p = text;
         char* end = text + sizeof text - 1;
-        const float parts[4] = {c.red, c.green, c.blue, c.alpha};
+        // A component that is not a number would make the colour unreadable.
+        auto finite = [](float f) { return std::isfinite(f) ? f : 0.0f; };
+        const float parts[4] = {finite(c.red), finite(c.green), finite(c.blue), finite(c.alpha)};
         int n = c.alpha == 1.0f ? 3 : 4;
         for (int i = 0; i < n; ++i) {
             if (i) *p++ = ' ';
@@ -490,12 +520,22 @@ private:
         uint32_t uid;
         if (!enter(uintptr_t(r.node()), uid) || tooDeep(depth)) return uid;
         uint32_t text = leafUid(writeString(r.text()));
-        const auto& runs = r.runs();
+        // Runs exactly covering the text, as the reader insists: empty runs
+        // dropped, an overlong one cut, a missing tail without attributes.
+        std::vector<RichTextRun> runs;
+        int left = r.length();
+        for (const RichTextRun& run : r.runs()) {
+            int n = std::min(run.length, left);
+            if (n <= 0) continue;
+            runs.push_back({n, run.attributes});
+            left -= n;
+        }
+        if (left > 0) runs.push_back({left, Dict()});
         if (runs.empty()) {
             archObj_[uid] = classedObject(ArchiveClass::MutableAttributedString, {{CStringKey, uidTag | text}});
             return uid;
         }
-        if (runs.size() == 1 && runs[0].length == r.length()) {
+        if (runs.size() == 1) {
             uint32_t attrs = encodeDict(runs[0].attributes, depth + 1);
             if (!error_.isEmpty()) return uid;
             archObj_[uid] = classedObject(ArchiveClass::MutableAttributedString,
@@ -510,7 +550,7 @@ private:
         for (size_t i = 0; i < runs.size(); ++i) {
             dicts.push_back(encodeDict(runs[i].attributes, depth + 2));
             if (!error_.isEmpty()) return uid;
-            appendLeb128(info, uint64_t(std::max(runs[i].length, 0)));
+            appendLeb128(info, uint64_t(runs[i].length));
             appendLeb128(info, i);
         }
         uint32_t start = refStart();
@@ -537,8 +577,7 @@ private:
         ref(uidTag | rootUid);
         uint32_t top = addPending(0xD0, start, 1);
         uint32_t nArch = uint32_t(archObj_.size());
-        uint32_t objects = reserveObject();  // its references come from archObj_
-        pendingBytes_ += 1 + (nArch < 15 ? 0 : 1 + uint64_t(bytesFor(nArch)));
+        uint32_t objects = reserveObject();  // written last, from archObj_
         start = refStart();
         ref(kArchiver);
         ref(kObjects);
@@ -550,63 +589,71 @@ private:
         ref(version);
         uint32_t frame = addPending(0xD0, start, 4);
 
-        uint64_t nPlain = nextId_;
-        uint64_t total = nPlain + nArch;
-        int refSize = bytesFor(total - 1);
-        int uidSize = bytesFor(nArch - 1);
-        uint64_t uidBase = pos_;
-        uint64_t uidObjectSize = 1 + uint64_t(uidSize);
-        uint64_t tableStart = pos_ + nArch * uidObjectSize + pendingBytes_
-                            + (refCount_ + nArch) * uint64_t(refSize);
-        int offsetSize = bytesFor(tableStart);
-        uint64_t finalSize = tableStart + total * uint64_t(offsetSize) + 32;
+        const uint64_t nPlain = nextId_;
+        const uint64_t total = nPlain + nArch;
+        const int uidSize = bytesFor(nArch - 1);
+        const uint64_t uidObjectSize = 1 + uint64_t(uidSize);
+        const uint64_t listHeader = 1 + (nArch < 15 ? 0 : 1 + uint64_t(bytesFor(nArch)));
 
-        if (measure_) {
-            pos_ = finalSize;
+        if (total >= uidTag) {  // object numbers must stay clear of the UID mark
+            error_ = QStringLiteral("Archiv: zu viele Objekte");
             return;
         }
-        out_.resize(qsizetype(finalSize));
+        if (measure_) {
+            const int refSize = bytesFor(total - 1);
+            uint64_t tableStart = pos_ + nArch * uidObjectSize + pendingBytes_ + listHeader
+                                + (refCount_ + nArch) * uint64_t(refSize);
+            pos_ = tableStart + total * uint64_t(bytesFor(tableStart)) + 32;
+            return;
+        }
+        Q_ASSERT(nPlain == plan_.plainObjects && nArch == plan_.archiveObjects);
         // UID objects, one per archive object, in a block of equal-sized entries.
+        const uint64_t uidBase = pos_;
+        char* d = room(nArch * uidObjectSize);
         for (uint32_t u = 0; u < nArch; ++u) {
-            putByte(uint8_t(0x80 | (uidSize - 1)));
-            putBig(u, uidSize);
+            *d++ = char(0x80 | (uidSize - 1));
+            d = storeBig(d, u, uidSize);
         }
-        for (const Pending& p : pending_) {
-            offsets_[p.id] = pos_;
-            putMarker(p.marker, p.count);
-            uint32_t n = p.marker == 0xD0 ? 2 * p.count : p.count;
-            for (uint32_t i = 0; i < n; ++i) putRef(refs_[p.refStart + i], nPlain, refSize);
-            if (p.id == top) {  // the object list sits right after the top entry
-                offsets_[objects] = pos_;
-                putMarker(0xA0, nArch);
-                for (uint32_t u = 0; u < nArch; ++u) putBig(archObj_[u], refSize);
-            }
-        }
-        for (uint64_t id = 0; id < nPlain; ++id) putBig(offsets_[id], offsetSize);
-        for (uint64_t u = 0; u < nArch; ++u) putBig(uidBase + u * uidObjectSize, offsetSize);
-        static const char zeros[6] = {};
-        put(zeros, 6);
-        putByte(uint8_t(offsetSize));
-        putByte(uint8_t(refSize));
-        putBig(total, 8);
-        putBig(frame, 8);
-        putBig(tableStart, 8);
-        Q_ASSERT(pos_ == finalSize);
+        pos_ = uint64_t(d - out_.data());
+        offsets_[objects] = pos_;
+        putMarker(0xA0, nArch);
+        d = room(uint64_t(nArch) * uint64_t(refSize_));
+        for (uint32_t u = 0; u < nArch; ++u) d = storeBig(d, archObj_[u], refSize_);
+        const uint64_t tableStart = uint64_t(d - out_.data());
+        const int offsetSize = bytesFor(tableStart);
+        pos_ = tableStart;
+        d = room(total * uint64_t(offsetSize) + 32);
+        for (uint64_t id = 0; id < nPlain; ++id) d = storeBig(d, offsets_[id], offsetSize);
+        for (uint64_t u = 0; u < nArch; ++u) d = storeBig(d, uidBase + u * uidObjectSize, offsetSize);
+        memset(d, 0, 6);
+        d += 6;
+        *d++ = char(offsetSize);
+        *d++ = char(refSize_);
+        d = storeBig(d, total, 8);
+        d = storeBig(d, frame, 8);
+        d = storeBig(d, tableStart, 8);
+        pos_ = uint64_t(d - out_.data());
+        Q_ASSERT(pos_ == plan_.bytes);
     }
-    void putRef(uint32_t r, uint64_t nPlain, int refSize)
+    static char* storeBig(char* d, uint64_t v, int n)
     {
-        putBig(r & uidTag ? nPlain + (r & ~uidTag) : r, refSize);
+        switch (n) {
+        case 1: *d = char(v); return d + 1;
+        case 2: d[0] = char(v >> 8); d[1] = char(v); return d + 2;
+        case 4: qToBigEndian(uint32_t(v), d); return d + 4;
+        default: qToBigEndian(v, d); return d + 8;
+        }
     }
-
     bool measure_;
     QByteArray out_;
     uint64_t pos_ = 0;
     uint32_t nextId_ = 0;
     std::vector<uint64_t> offsets_;
-    std::vector<uint32_t> refs_;
-    uint64_t refCount_ = 0;
-    std::vector<Pending> pending_;
-    uint64_t pendingBytes_ = 0;
+    Plan plan_;
+    int refSize_ = 0;
+    std::vector<uint32_t> refs_;  // references of the container being made
+    uint64_t refCount_ = 0;       // measuring: all references
+    uint64_t pendingBytes_ = 0;   // measuring: container headers
     std::vector<uint32_t> archObj_;  // archive UID -> plist id of its entry
     std::array<uint32_t, CConstCount> constIds_;
     std::array<uint32_t, size_t(ArchiveClass::Count)> classNameIds_;
@@ -623,7 +670,14 @@ private:
 
 QByteArray writeKeyedArchive(const Value& root, QString* error)
 {
-    Writer w(false);
+    // A measuring walk first costs far less than growing large buffers step by step.
+    Writer m(nullptr);
+    if (!m.run(root)) {
+        if (error) *error = m.error();
+        return QByteArray();
+    }
+    const Writer::Plan plan = m.plan();
+    Writer w(&plan);
     if (!w.run(root)) {
         if (error) *error = w.error();
         return QByteArray();
@@ -634,7 +688,7 @@ QByteArray writeKeyedArchive(const Value& root, QString* error)
 
 int64_t measureKeyedArchive(const Value& root, QString* error)
 {
-    Writer w(true);
+    Writer w(nullptr);
     if (!w.run(root)) {
         if (error) *error = w.error();
         return -1;

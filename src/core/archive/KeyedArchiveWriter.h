@@ -12,6 +12,16 @@
 // 4 bytes, a negative one in the 16-byte form, and a 64-bit integer always in 8
 // bytes; the reader maps them back by that width. Containers shared within the
 // value are stored once. A cycle or nesting deeper than maxArchiveDepth fails.
+//
+// Forms, as the platform's archiver writes them: texts, data, numbers and
+// flags as plain property-list objects; NSMutableDictionary ("NS.keys",
+// "NS.objects"), NSMutableArray ("NS.objects"), NSDate ("NS.time"),
+// NSMutableIndexSet ("NSRangeCount", then "NSLocation"/"NSLength" for one range
+// or "NSRangeData" with location and length of each range as unsigned LEB128),
+// NSColor ("NSColorSpace" 1, "NSRGB" "r g b[ a]" with a closing zero byte),
+// NSMutableAttributedString ("NSString", "NSAttributes" as one dictionary, or
+// for several runs an NSArray of them with "NSAttributeInfo" holding length
+// and list index of each run as LEB128), NSNull for a null inside a container.
 QByteArray writeKeyedArchive(const Value& root, QString* error = nullptr);
 
 // The exact length writeKeyedArchive would produce, found by the same walk
