@@ -416,6 +416,49 @@ TEST_F(DataFileTest, CurrentFileWithOldHeadsAndHeadlessRawBlocksReads)
     EXPECT_EQ(b.h.size, 0);
 }
 
+TEST_F(DataFileTest, OlderNonKeyedFileMayEndAfterAnyTable)
+{
+    auto descriptor = [](int32_t count, int32_t size) {
+        BlockDescriptor d;
+        d.count = count;
+        d.recordSize = size;
+        d.sortCode = 3;
+        uint8_t b[1024];
+        d.toBytes(b);
+        QByteArray out;
+        Table tmp(size);
+        EXPECT_EQ(compress(&tmp.h, out, 1024, b), 0);
+        return out;
+    };
+    LegacyFile lf;
+    lf.h.type = tagK;
+    lf.h.version = 1700;
+    lf.h.keyed = 0;
+    QByteArray r1 = pattern(2 * 1024, 5);
+    QByteArray coded;
+    {
+        Table tmp(1024);
+        ASSERT_EQ(compress(&tmp.h, coded, r1.size(), reinterpret_cast<const uint8_t*>(r1.constData())), 0);
+    }
+    const QByteArray file = lf.build({descriptor(2, 1024), coded, descriptor(0, 96)});
+    writeAll(path, file);
+    Table a(1024, tagK), b(96), c(16);
+    c.fill(4, mixed);
+    c.h.sortCode = 9;
+    RecordListHeader* dict = packModuleData(nullptr);
+    ASSERT_EQ(readInto(a, b, c, dict), 0) << "no message either";
+    EXPECT_EQ(a.content(), std::vector<uint8_t>(r1.begin(), r1.end()));
+    EXPECT_EQ(b.h.sortCode, 3);
+    EXPECT_EQ(c.h.size, 0);
+    EXPECT_EQ(c.h.sortCode, 0);
+    EXPECT_EQ(dict->size, 0);
+    EXPECT_EQ(g.quietRead, 0);
+
+    // Cut inside a table it is damaged all the same.
+    writeAll(path, file.left(file.size() - 10));
+    expectMessage([&] { EXPECT_EQ(readInto(a, b, c, dict), -1); }, QStringLiteral("is a wrong or damaged file!"));
+}
+
 TEST_F(DataFileTest, HeaderRefusals)
 {
     writeStandardFile();

@@ -44,6 +44,7 @@ constexpr uint32_t fourCharCode(const char (&c)[5])
 // Makes room for n more records after the last one in use and zeroes them.
 // 0, or -2 when memory runs out (the table is then unchanged). A table without
 // holder is left alone. One spare record always follows the last one in use.
-int growRecordArray(RecordListHeader* table, int64_t n);
+// A reader that fills the new records at once may leave them unzeroed.
+int growRecordArray(RecordListHeader* table, int64_t n, bool zeroNew = true);
 // Frees the array and clears size and capacity.
 void freeRecordArray(RecordListHeader* table);
