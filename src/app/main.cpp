@@ -1,7 +1,10 @@
 #include "core/app/ClApp.h"
 #include "core/app/ClMainWindow.h"
+#include "core/app/ClTavo.h"
 #include "core/app/InitGlobals.h"
+#include "core/messages/MessageBoxes.h"
 #include "core/messages/Protocol.h"
+#include "core/settings/SaveUserDefaults.h"
 #include "platform/LogindPowerMonitor.h"
 
 #include <QLocale>
@@ -12,6 +15,13 @@ int main(int argc, char** argv)
     QLocale::setDefault(QLocale(QLocale::German, QLocale::Germany));
     QCoreApplication::setApplicationName(QStringLiteral("Tavolin2"));
     initGlobals();
+    clApp->setSaveUserDefaults([] { return saveUserDefaults() == 0; });
+    // Ending without saving may come before the event loop runs (during the company start).
+    bool ended = false;
+    setEndProgramWithoutSaving([&] {
+        ended = true;
+        app.exit(0);
+    });
 
     for (const char* name : {"All", "Listbox", "Main"})
         app.loadNib(QString::fromLatin1(name), &app);
@@ -19,6 +29,9 @@ int main(int argc, char** argv)
     // Without a reachable power service the program runs on; only sleep handling is missing.
     auto* power = new LogindPowerMonitor(&app);
     if (!app.registerPower(power)) logError(QStringLiteral("IORegisterForSystemPower failed"));
+
+    ClTavo::adr4c()->iniTavoForMandant(-1);
+    if (ended) return 0;
 
     if (app.mainWindow) app.mainWindow->show();
     return app.exec();

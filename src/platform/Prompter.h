@@ -1,5 +1,6 @@
 #pragma once
 #include <QString>
+#include <optional>
 #include <QStringList>
 
 // Every message box, question and modal panel of the program goes through one
@@ -7,6 +8,24 @@
 class Prompter {
 public:
     enum class Style { Information, Warning };
+
+    // An open, save or folder panel.
+    struct PanelRequest {
+        enum class Kind { OpenFiles, SaveFile, ChooseFolders };
+        Kind kind = Kind::OpenFiles;
+        QString title;
+        QString startFolder;    // empty: the panel's own choice
+        QString proposedName;   // save panel: put into the name field
+        QStringList types;      // file name extensions without the dot; empty allows every file
+        QString prompt;         // text of the accept button; empty: the panel's own
+        bool several = false;   // more than one file or folder may be chosen
+        bool createFolders = true;
+    };
+    struct PanelAnswer {
+        bool accepted = false;
+        QStringList paths;      // the chosen files or folders
+        QString folder;         // the folder the panel showed last; empty when it cannot tell
+    };
 
     virtual ~Prompter() = default;
     virtual void beep() = 0;
@@ -16,6 +35,10 @@ public:
     // the index of the button chosen. Return chooses defaultIndex, Escape escapeIndex.
     virtual int ask(const QString& title, const QString& text, const QStringList& buttons,
                     int defaultIndex, int escapeIndex, Style style) = 0;
+    // A modal panel; a cancelled one answers accepted = false.
+    virtual PanelAnswer panel(const PanelRequest& request) = 0;
+    // A modal password entry; nullopt when cancelled. The text is never shown or kept.
+    virtual std::optional<QString> password(const QString& title, const QString& prompt) = 0;
 };
 
 // The prompter in force; nullptr restores the program's own (Qt dialogs).

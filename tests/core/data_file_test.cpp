@@ -490,7 +490,7 @@ TEST_F(DataFileTest, HeaderRefusals)
 
     // Shorter than a header.
     writeAll(path, good.left(40));
-    expectMessage([&] { EXPECT_EQ(readInto(a, b, c, packModuleData(nullptr)), -1); }, QStringLiteral("can't be read"));
+    expectMessage([&] { EXPECT_EQ(readInto(a, b, c, packModuleData(nullptr)), -1); }, QStringLiteral("kann nicht gelesen werden"));
 
     // No file at all: no message.
     EXPECT_EQ(readDataFile(path + "x", &a.h, &b.h, &c.h, nullptr, nullptr, nullptr, &version, &keyed), -1);
@@ -595,7 +595,7 @@ TEST_F(DataFileTest, FailedWriteKeepsThePreviousFile)
     setAtomicWriteFailureForTest(true);
     expectMessage([&] {
         EXPECT_LT(writeDataFile(path, &a.h, 9, nullptr, 0, nullptr, nullptr, nullptr, packModuleData(&root), true), 0);
-    }, QStringLiteral("can't be created"));
+    }, QStringLiteral("kann nicht angelegt werden"));
     setAtomicWriteFailureForTest(false);
     EXPECT_EQ(readAll(path), first);
 

@@ -5,6 +5,8 @@
 #include "core/messages/Protocol.h"
 #include "core/units/Clock.h"
 
+#include <QFileInfo>
+
 void ScriptedPrompter::message(const QString& title, const QString& text)
 {
     shown.push_back({title, text, {QStringLiteral("OK")}, 0, 0});
@@ -30,6 +32,40 @@ int ScriptedPrompter::ask(const QString& title, const QString& text, const QStri
     int i = int(buttons.indexOf(a));
     if (i < 0) ADD_FAILURE() << "no button " << a.toStdString() << " in question: " << text.toStdString();
     return i < 0 ? escapeIndex : i;
+}
+
+void ScriptedPrompter::choosePaths(const QStringList& paths, std::optional<QString> folder)
+{
+    PanelAnswer a;
+    a.accepted = true;
+    a.paths = paths;
+    if (folder) a.folder = *folder;
+    else if (!paths.isEmpty()) a.folder = QFileInfo(paths.first()).absolutePath();
+    panelAnswers_.push_back(a);
+}
+
+Prompter::PanelAnswer ScriptedPrompter::panel(const PanelRequest& request)
+{
+    panels.push_back(request);
+    if (panelAnswers_.empty()) {
+        ADD_FAILURE() << "unexpected panel: " << request.title.toStdString();
+        return {};
+    }
+    PanelAnswer a = panelAnswers_.front();
+    panelAnswers_.pop_front();
+    return a;
+}
+
+std::optional<QString> ScriptedPrompter::password(const QString& title, const QString& prompt)
+{
+    shown.push_back({title, prompt, {}, -1, -1});
+    if (passwords_.empty()) {
+        ADD_FAILURE() << "unexpected password entry: " << prompt.toStdString();
+        return std::nullopt;
+    }
+    auto pw = passwords_.front();
+    passwords_.pop_front();
+    return pw;
 }
 
 void TestEnvironment::SetUp()

@@ -11,6 +11,7 @@
 #include <deque>
 #include <gtest/gtest.h>
 #include <memory>
+#include <optional>
 
 // Answers prompts from a script; any prompt not scripted fails the test.
 class ScriptedPrompter : public Prompter {
@@ -26,19 +27,30 @@ public:
     void pressReturn() { answers_.push_back(QStringLiteral("\x01return")); }
     void pressEscape() { answers_.push_back(QStringLiteral("\x01escape")); }
     void expectMessage() { messagesAllowed_++; }
+    // Expect a panel and choose these paths. The panel reports `folder` as the
+    // folder it showed; without one, the folder holding the first path.
+    void choosePaths(const QStringList& paths, std::optional<QString> folder = std::nullopt);
+    void cancelPanel() { panelAnswers_.push_back({}); }
+    // Expect a password entry and type this (nullopt: cancel).
+    void enterPassword(std::optional<QString> pw) { passwords_.push_back(std::move(pw)); }
 
     void beep() override { ++beeps; }
     void message(const QString& title, const QString& text) override;
     int ask(const QString& title, const QString& text, const QStringList& buttons, int defaultIndex,
             int escapeIndex, Style style) override;
-    bool done() const { return answers_.empty() && messagesAllowed_ == 0; }
+    PanelAnswer panel(const PanelRequest& request) override;
+    std::optional<QString> password(const QString& title, const QString& prompt) override;
+    bool done() const { return answers_.empty() && messagesAllowed_ == 0 && panelAnswers_.empty() && passwords_.empty(); }
 
     std::vector<Prompt> shown;
+    std::vector<PanelRequest> panels;  // every panel shown, in order
     int beeps = 0;
 
 private:
     std::deque<QString> answers_;
     int messagesAllowed_ = 0;
+    std::deque<PanelAnswer> panelAnswers_;
+    std::deque<std::optional<QString>> passwords_;
 };
 
 class MemorySystemLog : public SystemLog {

@@ -19,6 +19,7 @@
 #include "core/text/Format.h"
 #include "core/text/Localizable.h"
 #include "core/units/Clock.h"
+#include "core/units/DateText.h"
 #include "core/units/DayNumbers.h"
 #include "platform/PowerMonitor.h"
 #include "platform/Prompter.h"
@@ -39,11 +40,15 @@ QString versionTitle() { return fmt(QStringLiteral("%@ %@"), g.progName, version
 
 QString resourceFolder()
 {
-    // Installed beside the program as share/tavolin2, or in the source tree when run from a build.
-    QDir bin(QCoreApplication::applicationDirPath());
-    for (const QString& rel : {QStringLiteral("../share/tavolin2"), QStringLiteral("../../resources"),
-                               QStringLiteral("../resources")}) {
-        QString p = QDir::cleanPath(bin.filePath(rel));
+    // An installed program finds them in share/tavolin2; one run from its build, in the source tree.
+    QString env = qEnvironmentVariable("TAVOLIN2_RESOURCES");
+    QStringList candidates;
+    if (!env.isEmpty()) candidates << env;
+    if (QCoreApplication::instance())
+        candidates << QDir(QCoreApplication::applicationDirPath()).filePath(QStringLiteral("../share/tavolin2"));
+    candidates << QStringLiteral(TAVOLIN_BUILD_RESOURCES) << QStringLiteral(TAVOLIN_SOURCE_RESOURCES);
+    for (const QString& c : candidates) {
+        QString p = QDir::cleanPath(c);
         if (QFileInfo(p).isDir()) return p + QLatin1Char('/');
     }
     return QString();
@@ -118,7 +123,7 @@ void ClApp::timer()
 
     g.date = todayDayNumber();
     if (g.date > tick_.lastDay) {
-        logMessage(fmt(QStringLiteral("g.date = %@"), qdateOfDayNumber(g.date).toString(QStringLiteral("dd.MM.yyyy"))));
+        logMessage(fmt(QStringLiteral("g.date = %@"), dayNumberText(g.date, 2)));
         // Only a real change of day shortens the protocol, never the first tick.
         if (tick_.lastDay != 0) closeProtocol();
         tick_.lastDay = g.date;

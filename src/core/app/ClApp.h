@@ -61,6 +61,7 @@ public:
     bool registerPower(PowerMonitor* monitor);
     // Where the user defaults are saved at quit (the settings layer installs it).
     void setSaveUserDefaults(std::function<bool()> save) { saveUserDefaults_ = std::move(save); }
+    bool saveUserDefaultsNow() { return saveUserDefaults_ ? saveUserDefaults_() : true; }
 
     // Tick state, visible for tests.
     struct TickState {

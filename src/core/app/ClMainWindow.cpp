@@ -1,7 +1,9 @@
 #include "core/app/ClMainWindow.h"
 
 #include "core/app/ClApp.h"
+#include "core/access/RecordAccess.h"
 #include "core/app/Globals.h"
+#include "core/text/DisplayPath.h"
 
 #include <QAction>
 #include <QCloseEvent>
@@ -37,4 +39,15 @@ void ClMainWindow::closeEvent(QCloseEvent* e)
     e->ignore();
     if (clApp && clApp->quitMenuItem)
         QMetaObject::invokeMethod(clApp->quitMenuItem, &QAction::trigger, Qt::QueuedConnection);
+}
+
+void ClMainWindow::showCompany()
+{
+    QString name;
+    for (const Value& v : g.mandantArray)
+        if (dicLong(v.toDict(), KEY("Link")) == g.mandantLink) name = dicString(v.toDict(), KEY("Name"));
+    status_->setText(QStringLiteral("Mandant „%1“\n%2%3")
+                         .arg(name, displayPath(g.dataPath),
+                              g.readOnly || tavo.lockFd < 0 ? QStringLiteral("\n! Nur Lesen !") : QString()));
+    setWindowTitle(QStringLiteral("%1 – %2").arg(g.progName, name));
 }

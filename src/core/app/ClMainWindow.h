@@ -9,6 +9,8 @@ class ClMainWindow : public QMainWindow {
 public:
     explicit ClMainWindow(QWidget* parent = nullptr);
     QLabel* statusLabel() const { return status_; }
+    // Shows the company that is open.
+    void showCompany();
 
 protected:
     void closeEvent(QCloseEvent* e) override;

@@ -1,9 +1,16 @@
 #include "core/app/ClTavo.h"
 
 #include "core/app/ClApp.h"
+#include "core/company/CompanyStart.h"
+#include "core/modules/DataFileModules.h"
+#include "core/settings/PrefsFile.h"
+#include "core/tables/RecordLists.h"
 #include "core/messages/MessageBoxes.h"
 #include "core/messages/Protocol.h"
+#include "core/modules/ChangeFlags.h"
+#include "core/modules/DataFileGroups.h"
 #include "core/neighbours/SyncServices.h"
+#include "core/ui/FilePanels.h"
 
 ClTavo* ClTavo::adr4c()
 {
@@ -11,18 +18,39 @@ ClTavo* ClTavo::adr4c()
     return controller;
 }
 
+ClTavo::ClTavo()
+    : tick_({[this](bool final) { return saveAllFiles(final); }, [this] { return anythingUnsaved(); },
+             [this] {
+                 for (const auto& m : modules_.all()) m->timer();
+             }}),
+      saver_(modules_, {[](const QString& path, bool backup) { return savePrefs(path, backup); },
+                        [] { return clApp ? clApp->saveUserDefaultsNow() : true; },
+                        [] { return folderPanel(KEY("LastBackupDirectory"), QStringLiteral("Ziel-Ordner für Daten auswählen")); },
+                        [this](const QString& name) { return window(name); },
+                        nullptr})
+{
+}
+
+bool ClTavo::anythingUnsaved() const { return changeFlags().anyChanged(allDataChangeFlags()); }
+
 void ClTavo::awakeFromNib()
 {
     if (awake_) return;
     awake_ = true;
     logMessage(QStringLiteral("ClTavo awakeFromNib"));
+    clearRecordLists();
+    addDataFileModules(modules_);
 }
 
-void ClTavo::timer() {}
+void ClTavo::iniTavoForMandant(int index) { ::iniTavoForMandant(index, modules_); }
 
-int ClTavo::applicationShouldTerminate()
+void ClTavo::timer() { tick_.run(); }
+
+int ClTavo::applicationShouldTerminate() { return saver_.applicationShouldTerminate(); }
+
+void ClTavo::quitNoSave()
 {
-    return clApp ? clApp->applicationShouldTerminate() : 1;
+    if (saver_.quitNoSave()) quit();
 }
 
 void ClTavo::clearSyncFlags()

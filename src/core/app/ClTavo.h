@@ -1,5 +1,13 @@
 #pragma once
+#include "core/app/ControllerTick.h"
+#include "core/app/Saver.h"
+#include "core/modules/ModuleSet.h"
+
+#include <QHash>
 #include <QObject>
+#include <QPointer>
+#include <QWidget>
+#include <memory>
 
 // The application controller: starts the client company, runs the company's
 // part of the tick, saves and quits.
@@ -8,17 +16,39 @@ class ClTavo : public QObject {
 public:
     static ClTavo* adr4c();
 
+    // Sets up the record tables and the modules of the four data files.
     void awakeFromNib();
+    // Starts a company: -1 the first one at program start, else its list index.
+    void iniTavoForMandant(int index);
     // The company's share of every working tick.
     void timer();
     // 0 cancel, 1 quit.
     int applicationShouldTerminate();
+    // YES when saving was refused or failed.
+    bool saveAllFiles(bool final) { return saver_.saveAllFiles(final); }
+    void saveAll() { saveAllFiles(false); }
+    void saveAllAs() { saver_.saveAllFilesDest(); }
+    void quitNoSave();
     // Asks, then drops the pending sync of every record.
     void clearSyncFlags();
     // The quit command: quits when the controller agrees.
     void quit();
 
+    // Whether any list of the four data files holds unsaved changes.
+    bool anythingUnsaved() const;
+
+    ModuleSet& modules() { return modules_; }
+    ControllerTick& tick() { return tick_; }
+    Saver& saver() { return saver_; }
+    // Module windows by the names under which their state is remembered.
+    void registerWindow(const QString& name, QWidget* w) { windows_[name] = w; }
+    QWidget* window(const QString& name) const { return windows_.value(name).data(); }
+
 private:
-    ClTavo() = default;
+    ClTavo();
     bool awake_ = false;
+    ModuleSet modules_;
+    QHash<QString, QPointer<QWidget>> windows_;
+    ControllerTick tick_;
+    Saver saver_;
 };

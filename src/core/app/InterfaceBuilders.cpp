@@ -45,6 +45,21 @@ QList<QObject*> buildMain(ClApp* app)
     app->quitMenuItem->setMenuRole(QAction::QuitRole);
     app->fillAppMenu();
 
+    ClTavo* controller = ClTavo::adr4c();
+    QMenu* file = bar->addMenu(QStringLiteral("Ablage"));
+    QAction* save = file->addAction(QStringLiteral("Sichern"), controller, &ClTavo::saveAll);
+    save->setShortcut(QKeySequence::Save);
+    file->addAction(QStringLiteral("Sichern unter..."), controller, &ClTavo::saveAllAs);
+    file->addSeparator();
+    file->addAction(QStringLiteral("Fensterpositionen sichern"), controller, [controller] {
+        controller->saver().saveWindowPositions(0);
+    });
+    file->addAction(QStringLiteral("Fensterpositionen vergessen"), controller, [controller] {
+        controller->saver().saveWindowPositions(1);
+    });
+    file->addSeparator();
+    file->addAction(QStringLiteral("Ende ohne Sichern"), controller, &ClTavo::quitNoSave);
+
     app->netzwerkMenu = bar->addMenu(QStringLiteral("Netzwerk"));
     app->clearSyncMenuItem = app->netzwerkMenu->addAction(QStringLiteral("Sync-Flags zurücksetzen..."),
                                                           ClTavo::adr4c(), &ClTavo::clearSyncFlags);

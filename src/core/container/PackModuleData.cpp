@@ -33,13 +33,13 @@ const RootArchiveCodec& rootArchiveCodec()
     return codec.archive && codec.unarchive ? codec : keyed;
 }
 
-RecordListHeader* packModuleData(const Dict* root)
+RecordListHeader* packModuleData(const Dict* root, bool giveFileId)
 {
     RecordListHeader& t = table();
     t.size = 0;
     if (!root) return &t;
     Dict d = *root;
-    if (d.value(KEY("FileId")).toInt64() == 0)
+    if (giveFileId && d.value(KEY("FileId")).toInt64() == 0)
         d.set(KEY("FileId"), Value::int32(int32_t(uint32_t(uint64_t(msClock()) & 0xFFFFFFFFu))));
     QByteArray bytes = rootArchiveCodec().archive(Value(d));
     // The cipher and the block descriptor count in 32 bits.

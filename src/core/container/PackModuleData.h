@@ -19,7 +19,8 @@ const RootArchiveCodec& rootArchiveCodec();
 // bytes until the next call. When archiving fails the message is shown and the
 // table is left empty, which writeDataFile refuses to write. With null: an
 // empty table to read into.
-RecordListHeader* packModuleData(const Dict* root);
+// giveFileId false keeps a dictionary without one (the installation's default files).
+RecordListHeader* packModuleData(const Dict* root, bool giveFileId = true);
 
 // The root dictionary of a table read by readDataFile; null and the reason in
 // error when the bytes are not an archive of a dictionary.

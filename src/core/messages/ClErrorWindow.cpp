@@ -1,6 +1,8 @@
 #include "core/messages/ClErrorWindow.h"
 
 #include "core/units/Clock.h"
+#include "core/units/DateText.h"
+#include "core/units/DayNumbers.h"
 
 #include <QCloseEvent>
 #include <QDialogButtonBox>
@@ -31,10 +33,8 @@ void ClErrorWindow::setText(const QString& text, const QColor& color)
     cursor.movePosition(QTextCursor::End);
     QTextCharFormat normal;
     normal.setForeground(palette().color(QPalette::Text));
-    QDateTime now = programClock().now();
-    cursor.insertText(QStringLiteral("\n%1 %2: ").arg(now.toString(QStringLiteral("dd.MM.yyyy")),
-                                                   now.toString(QStringLiteral("HH:mm:ss"))),
-                      normal);
+    Date now = dateOfDateTime(programClock().now());
+    cursor.insertText(QStringLiteral("\n%1 %2: ").arg(dateText(now, 2), timeText(now, 1)), normal);
     QTextCharFormat coloured = normal;
     if (color.isValid()) coloured.setForeground(color);
     cursor.insertText(text, coloured);

@@ -98,6 +98,11 @@ void closeProtocol()
     QString path = s.file->fileName();
     s.file->close();
     s.file.reset();
+    trimProtocolFile(path);
+}
+
+void trimProtocolFile(const QString& path)
+{
     QFileInfo fi(path);
     if (fi.size() <= protocolTrimBytes) return;
     QFile in(path);

@@ -12,6 +12,8 @@ void protocolWrite(const QString& text, int level);
 // Closes the file (at every save) and cuts it back when it has grown too large.
 void closeProtocol();
 void logProgramStart(const QString& title);
+// Cuts a closed protocol file back to its last lines once it is larger than the limit.
+void trimProtocolFile(const QString& path);
 
 // Limits of the file: trimmed on close once it passes this many bytes...
 constexpr qint64 protocolTrimBytes = 1'500'000;

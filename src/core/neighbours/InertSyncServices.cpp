@@ -11,6 +11,8 @@ InertSyncServices inert;
 SyncServices* current = &inert;
 } // namespace
 
+SyncFlags syncFlags;
+
 SyncServices& syncServices() { return *current; }
 void setSyncServices(SyncServices* s) { current = s ? s : &inert; }
 

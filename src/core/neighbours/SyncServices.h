@@ -45,6 +45,13 @@ public:
     static constexpr int64_t maxCommandBytes = 2'000'000;
 };
 
+// Flags through which the connections talk to the tick.
+struct SyncFlags {
+    bool netMenuRedraw = false;  // the network menu must be rebuilt
+    bool connectNow = false;     // a client should connect at the next tick
+};
+extern SyncFlags syncFlags;
+
 // The services in force; the program wires the real ones at start.
 SyncServices& syncServices();
 void setSyncServices(SyncServices* s);  // nullptr restores the inert implementation

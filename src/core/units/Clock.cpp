@@ -1,5 +1,6 @@
 #include "core/units/Clock.h"
 
+#include <QThread>
 #include <chrono>
 
 namespace {
@@ -24,3 +25,8 @@ Clock* current = &systemClock;
 
 Clock& programClock() { return *current; }
 void setClock(Clock* c) { current = c ? c : &systemClock; }
+
+void sleepMs(int64_t ms)
+{
+    if (ms > 0) QThread::msleep(static_cast<unsigned long>(ms));
+}

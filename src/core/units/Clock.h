@@ -18,6 +18,8 @@ void setClock(Clock* c);
 
 inline int64_t msClock() { return programClock().msClock(); }
 inline int64_t usClock() { return programClock().usClock(); }
+// Lets the current thread sleep (negative counts as 0).
+void sleepMs(int64_t ms);
 
 // A clock a test moves by hand.
 class ManualClock : public Clock {
@@ -26,11 +28,12 @@ public:
         : now_(start) {}
     int64_t msClock() override { return ms_; }
     int64_t usClock() override { return ms_ * 1000; }
-    QDateTime now() override { return now_.addMSecs(ms_); }
+    QDateTime now() override { return now_.addMSecs(ms_ - startMs); }
     void advanceMs(int64_t ms) { ms_ += ms; }
-    void setNow(QDateTime t) { now_ = t.addMSecs(-ms_); }
+    void setNow(QDateTime t) { now_ = t.addMSecs(startMs - ms_); }
 
 private:
-    int64_t ms_ = 1'000'000;
+    static constexpr int64_t startMs = 1'000'000;
+    int64_t ms_ = startMs;
     QDateTime now_;
 };

@@ -23,7 +23,7 @@ const Value* Dict::find(Key k) const
 
 Value* Dict::find(Key k)
 {
-    auto& e = entries();
+    auto& e = mutableEntries();
     auto it = std::lower_bound(e.begin(), e.end(), k, KeyLess());
     return it != e.end() && it->key == k ? &it->value : nullptr;
 }
@@ -36,7 +36,7 @@ Value Dict::value(Key k) const
 
 void Dict::set(Key k, Value v)
 {
-    auto& e = entries();
+    auto& e = mutableEntries();
     auto it = std::lower_bound(e.begin(), e.end(), k, KeyLess());
     if (it != e.end() && it->key == k)
         it->value = std::move(v);
@@ -46,7 +46,7 @@ void Dict::set(Key k, Value v)
 
 bool Dict::remove(Key k)
 {
-    auto& e = entries();
+    auto& e = mutableEntries();
     auto it = std::lower_bound(e.begin(), e.end(), k, KeyLess());
     if (it == e.end() || it->key != k)
         return false;
@@ -73,7 +73,7 @@ std::vector<Key> Dict::sortedKeys() const
 Dict Dict::deepCopy() const
 {
     Dict out;
-    auto& dst = out.entries();
+    auto& dst = out.mutableEntries();
     dst.reserve(entries().size());
     for (const DictEntry& e : entries())
         dst.push_back(DictEntry{e.key, e.value.deepCopy()});

@@ -31,8 +31,8 @@ public:
     Value value(Key k) const;  // null when missing
     void set(Key k, Value v);
     bool remove(Key k);  // whether the key was present
-    void clear() { entries().clear(); }
-    void reserve(int n) { entries().reserve(size_t(n)); }
+    void clear() { mutableEntries().clear(); }
+    void reserve(int n) { mutableEntries().reserve(size_t(n)); }
     std::vector<Key> keys() const;
     // The keys in alphabetical order of their texts (stable output for files).
     std::vector<Key> sortedKeys() const;
@@ -48,6 +48,6 @@ public:
     DictNode* node() const { return h_.node(); }
 
 private:
-    std::vector<DictEntry>& entries() { return h_.node()->entries; }
+    std::vector<DictEntry>& mutableEntries() { return h_.node()->entries; }
     RefHandle<DictNode> h_;
 };

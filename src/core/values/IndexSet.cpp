@@ -23,7 +23,7 @@ void IndexSet::addRange(uint64_t first, uint64_t count)
     if (count == 0) return;
     uint64_t last = first + count;  // exclusive
     if (last < first) last = UINT64_MAX;
-    auto& r = ranges();
+    auto& r = mutableRanges();
     std::vector<IndexRange> out;
     out.reserve(r.size() + 1);
     bool placed = false;
@@ -48,7 +48,7 @@ void IndexSet::addRange(uint64_t first, uint64_t count)
 
 void IndexSet::remove(uint64_t i)
 {
-    auto& r = ranges();
+    auto& r = mutableRanges();
     for (size_t k = 0; k < r.size(); ++k) {
         IndexRange x = r[k];
         if (i < x.first || i - x.first >= x.count) continue;
@@ -98,6 +98,6 @@ std::vector<uint64_t> IndexSet::toVector() const
 IndexSet IndexSet::deepCopy() const
 {
     IndexSet out;
-    out.ranges() = ranges();
+    out.mutableRanges() = ranges();
     return out;
 }

@@ -25,7 +25,7 @@ public:
     void add(uint64_t i) { addRange(i, 1); }
     void addRange(uint64_t first, uint64_t count);
     void remove(uint64_t i);
-    void clear() { ranges().clear(); }
+    void clear() { mutableRanges().clear(); }
     uint64_t count() const;
     bool isEmpty() const { return ranges().empty(); }
     int64_t firstIndex() const;  // -1 when empty
@@ -41,6 +41,6 @@ public:
     IndexSetNode* node() const { return h_.node(); }
 
 private:
-    std::vector<IndexRange>& ranges() { return h_.node()->ranges; }
+    std::vector<IndexRange>& mutableRanges() { return h_.node()->ranges; }
     RefHandle<IndexSetNode> h_;
 };

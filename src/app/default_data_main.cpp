@@ -1,0 +1,74 @@
+// Writes the installation's default files, which a new data folder receives:
+// the four data files (no "FileId", no master password) and a company logo.
+#include "core/app/InitGlobals.h"
+#include "core/modules/DataFileModules.h"
+#include "core/modules/DataFileGroups.h"
+#include "core/modules/ModuleSet.h"
+#include "core/modules/TableModule.h"
+#include "core/tables/RecordLists.h"
+#include "platform/Prompter.h"
+
+#include <QDir>
+#include <QGuiApplication>
+#include <QPainter>
+#include <QPdfWriter>
+#include <cstdio>
+
+namespace {
+// No one to ask while building: messages go to the error output, questions are declined.
+class BuildPrompter : public Prompter {
+public:
+    void beep() override {}
+    void message(const QString&, const QString& text) override { std::fprintf(stderr, "%s\n", qPrintable(text)); }
+    int ask(const QString&, const QString& text, const QStringList&, int, int escape, Style) override
+    {
+        std::fprintf(stderr, "%s\n", qPrintable(text));
+        return escape;
+    }
+    PanelAnswer panel(const PanelRequest&) override { return {}; }
+    std::optional<QString> password(const QString&, const QString&) override { return std::nullopt; }
+};
+
+bool writeLogo(const QString& path)
+{
+    QPdfWriter pdf(path);
+    pdf.setPageSize(QPageSize(QSizeF(60, 25), QPageSize::Millimeter));
+    pdf.setPageMargins(QMarginsF(0, 0, 0, 0));
+    pdf.setTitle(QStringLiteral("Firmen-Logo"));
+    QPainter p(&pdf);
+    if (!p.isActive()) return false;
+    QRect r = p.viewport();
+    p.setPen(QPen(QColor(40, 70, 120), r.height() / 40.0));
+    p.drawRoundedRect(r.adjusted(r.width() / 40, r.height() / 10, -r.width() / 40, -r.height() / 10), 10, 10);
+    QFont f(QStringLiteral("DejaVu Sans"));
+    f.setPixelSize(r.height() / 4);
+    p.setFont(f);
+    p.drawText(r, Qt::AlignCenter, QStringLiteral("Ihr Firmen-Logo"));
+    return p.end();
+}
+} // namespace
+
+int main(int argc, char** argv)
+{
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    QGuiApplication app(argc, argv);
+    if (argc < 2) {
+        std::fprintf(stderr, "usage: %s <folder>\n", argv[0]);
+        return 2;
+    }
+    BuildPrompter prompts;
+    setPrompter(&prompts);
+    initGlobals();
+    QString folder = QDir(QString::fromLocal8Bit(argv[1])).absolutePath() + QLatin1Char('/');
+    QDir().mkpath(folder);
+
+    clearRecordLists();
+    ModuleSet modules;
+    addDataFileModules(modules);
+    for (const DataFileGroup& group : dataFileGroups()) {
+        auto* m = static_cast<TableModule*>(modules.module(group.moduleName));
+        m->setUp();
+        if (!m->writeDefaultFile(folder + group.fileName)) return 1;
+    }
+    return writeLogo(folder + QStringLiteral("Firmen_Logo.pdf")) ? 0 : 1;
+}

@@ -1,0 +1,43 @@
+#pragma once
+#include <QString>
+#include <QStringList>
+#include <functional>
+
+class ModuleSet;
+class QWidget;
+
+// The order of saving: the settings, then every data file whose lists changed,
+// then the machine-local settings; Save As into another folder; quitting with
+// and without saving.
+class Saver {
+public:
+    struct Hooks {
+        std::function<int(const QString& path, bool backup)> savePrefs;  // 0 on success
+        std::function<bool()> saveUserDefaults;                          // false on failure
+        std::function<QString()> chooseBackupFolder;                     // empty when cancelled
+        std::function<QWidget*(const QString& windowName)> window;       // module windows by name
+        std::function<void()> refreshInfoLines;
+    };
+
+    Saver(ModuleSet& modules, Hooks hooks) : modules_(modules), hooks_(std::move(hooks)) {}
+
+    // YES when saving was refused or failed; final strips the records' working keys.
+    bool saveAllFiles(bool final);
+    // 0, or -1 when the folder choice was cancelled or a file could not be written.
+    int saveAllFilesDest();
+    int saveTavoPreferences(const QString& path, bool backup);
+    // 0 cancel, 1 quit.
+    int applicationShouldTerminate();
+    // Answers whether the program may end now without saving.
+    bool quitNoSave();
+    void saveWindowPositions(int tag);
+
+    // The names under which the open windows are remembered ("Buchungen" + "Open").
+    static const QStringList& rememberedWindows();
+
+private:
+    bool mustWrite(const struct DataFileGroup& group) const;
+
+    ModuleSet& modules_;
+    Hooks hooks_;
+};

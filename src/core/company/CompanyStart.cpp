@@ -1,0 +1,169 @@
+#include "core/company/CompanyStart.h"
+
+#include "core/access/PrefAccess.h"
+#include "core/access/RecordAccess.h"
+#include "core/app/ClApp.h"
+#include "core/app/ClMainWindow.h"
+#include "core/app/ClTavo.h"
+#include "core/app/Globals.h"
+#include "core/settings/SecData.h"
+#include "core/company/FolderSetup.h"
+#include "core/company/MasterPassword.h"
+#include "core/company/RecurringInvoices.h"
+#include "core/messages/ClTimebarWindow.h"
+#include "core/messages/MessageBoxes.h"
+#include "core/messages/Protocol.h"
+#include "core/modules/ChangeFlags.h"
+#include "core/modules/DataFileGroups.h"
+#include "core/modules/ModuleSet.h"
+#include "core/neighbours/DocumentServices.h"
+#include "core/neighbours/SyncServices.h"
+#include "core/settings/MandantList.h"
+#include "core/settings/PrefsFile.h"
+#include "core/tables/RecordLists.h"
+#include "core/text/DataStatsLine.h"
+#include "core/text/Format.h"
+#include "core/units/DayNumbers.h"
+
+#include <QFileInfo>
+
+namespace {
+// Ends the company start without saving anything.
+void leave()
+{
+    g.readOnly = 1;
+    endProgramWithoutSaving();
+}
+
+void loadModuleInterfaces()
+{
+    struct Step {
+        const char* name;
+        int progress;
+    } steps[] = {{"Tavolin", 80}, {"TavoPrefs", 160}, {"Ausgabe", 240}, {"Buchung", 320}, {"Person", 380},
+                 {"Artikel", 460}, {"Regel", 540},    {"Faktur", 600},  {"Konto", 680},   {"Profit", 760},
+                 {"AfA", 840},     {"Formular", 900}};
+    ClTimebarWindow* bar = clApp ? clApp->showTimebar(QStringLiteral("Resourcen werden geladen"), 0) : nullptr;
+    for (const Step& s : steps) {
+        if (clApp) clApp->loadNib(QString::fromLatin1(s.name), ClTavo::adr4c());
+        QString name = QString::fromLatin1(s.name);
+        if (name == QLatin1String("Person") || name == QLatin1String("Artikel") || name == QLatin1String("Faktur"))
+            changeFlags().setListChanged(name, false);
+        if (bar) bar->doTimebar(s.progress);
+    }
+    if (bar) {
+        bar->doTimebar(1023);
+        bar->hideTimebar(QStringLiteral("Resourcen wurden geladen"));
+    }
+}
+} // namespace
+
+int loadFmData(ModuleSet& modules)
+{
+    for (const DataFileGroup& group : dataFileGroups()) {
+        RecordModule* m = modules.module(group.moduleName);
+        if (!m) continue;
+        m->setFilepath(g.dataPath + group.fileName);
+        if (m->load() != 0) return -1;
+    }
+    auto size = [&](const char* name) { return int64_t(QFileInfo(g.dataPath + name).size()); };
+    DataStats stats;
+    stats.persons = recordList(ListPersonSecondary).size;
+    stats.articles = recordList(ListArtikelSecondary).size;
+    stats.documents = recordList(ListFaktur).size;
+    stats.bookings = recordList(ListBuch).size;
+    stats.personBytes = size("Personen");
+    stats.articleBytes = size("Artikel");
+    stats.documentBytes = size("Fakturierung");
+    stats.bookingBytes = size("Buchungen");
+    logInfo(dataStatsLine(stats));
+    g.lastSave = nowLocalSeconds();
+    return 0;
+}
+
+bool masterPasswordsAgree(const ModuleSet& modules)
+{
+    QString wanted = dicString(secData, KEY("MasterPW"));
+    for (const auto& m : modules.all())
+        if (dicString(m->rootDictionary(), KEY("MasterPW")) != wanted) return false;
+    return true;
+}
+
+void applyWeckerPassword(ModuleSet& modules)
+{
+    QString plain = dicString(prefs, KEY("WeckerPW"));
+    if (plain.isEmpty()) return;
+    QString stored = storedMasterPassword(plain);
+    dicSetString(secData, KEY("MasterPW"), stored);
+    for (const auto& m : modules.all()) {
+        Dict root = m->rootDictionary();
+        dicSetString(root, KEY("MasterPW"), stored);
+    }
+    for (const char* w : {"Buchung", "Artikel", "Person", "Faktur"}) changeFlags().setListChanged(w, true);
+    prefs.remove(KEY("WeckerPW"));
+}
+
+void iniTavoForMandant(int index, ModuleSet& modules)
+{
+    const bool programStart = index == -1;
+    g.timerOn = 0;
+    loadMandantList(index);
+    if (loadPrefs() != 0) return;  // a newer settings file has ended the program
+
+    int64_t port = prefLong(KEY("TcpPort"), 46412);
+    if (port == 0 || port == 46) prefSetLong(KEY("TcpPort"), 46412);
+    if (index > 0 && !(g.master && prefLong(KEY("ClientServer"), 0) > 0)) prefSetLong(KEY("ClientServer"), 0);
+
+    iniDataFolderDepend();
+    if (g.readOnly) return;  // "Beenden" at the data-in-use question
+
+    if (!g.master) {
+        if (!tavo.ownerFirma.isEmpty()) prefSetObject(KEY("OwnerFirma"), Value(tavo.ownerFirma));
+        if (!tavo.ownerVorname.isEmpty()) prefSetObject(KEY("OwnerVorname"), Value(tavo.ownerVorname));
+        if (!tavo.ownerNachname.isEmpty()) prefSetObject(KEY("OwnerNachname"), Value(tavo.ownerNachname));
+        tavo.ownerFirma.clear();
+        tavo.ownerVorname.clear();
+        tavo.ownerNachname.clear();
+    }
+    syncServices().updateActiveClients();
+    resetRecordListCounts();
+    for (const auto& m : modules.all()) m->setUp();
+
+    if (programStart) loadModuleInterfaces();
+
+    if (dicBool(secData, KEY("StartOnlyWithPW")) && !checkPassword(false)) {
+        leave();
+        return;
+    }
+    if (loadFmData(modules) < 0) {
+        leave();
+        return;
+    }
+    startupChecks();
+    if (!masterPasswordsAgree(modules)) {
+        errBox(QStringLiteral("Es sind nicht alle Dateien mit dem gleichen Passwort gespeichert worden!"));
+        leave();
+        return;
+    }
+    applyWeckerPassword(modules);
+    tavo.pwUnlocked = dicString(secData, KEY("MasterPW")).isEmpty();
+    tavo.pwUnlockTime_ms = 0;
+
+    if (clApp) clApp->fillAppMenu();
+    syncServices().updateActiveClients();
+    syncServices().checkAnzChanged(false);
+    syncServices().setNetworkMenu(true, false);
+
+    tavo.attriLayout = RichText();
+    tavo.formatPath.clear();
+    g.formZoom = prefDouble(KEY("FormZoomFaktor"), 1.0);
+
+    if (prefLong(KEY("ClientServer"), 0) > 0) syncServices().startConnection();
+    syncServices().startBonjourServer();
+    openWindows([](const QString& name) { return ClTavo::adr4c()->window(name); });
+
+    if (documentServices().documentCount() > 0) offerRecurringInvoices(documentServices());
+    if (clApp && clApp->mainWindow) clApp->mainWindow->showCompany();
+    g.timerOn = 1;
+    logMessage(QStringLiteral("End iniTavoForMandant"));
+}

@@ -1,0 +1,22 @@
+#include "core/company/WriteTest.h"
+
+#include "core/app/Globals.h"
+#include "core/messages/MessageBoxes.h"
+#include "core/text/Format.h"
+#include "core/text/Localizable.h"
+
+#include <QFile>
+
+void checkDataFolderWritable()
+{
+    g.noWrite = 0;
+    QFile probe(g.dataPath + QStringLiteral("SchreibTest"));
+    if (probe.open(QIODevice::WriteOnly)) {
+        probe.close();
+        probe.remove();
+        return;
+    }
+    g.noWrite = 1;
+    errBox(fmt(loc(QStringLiteral("|You have no write-permission for the data-folder|\"%@\"||Data can´t be saved!")),
+               g.dataPath));
+}

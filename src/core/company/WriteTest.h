@@ -1,0 +1,5 @@
+#pragma once
+
+// Tests that the data folder takes new files; sets or clears g.noWrite and tells
+// the user once when it does not.
+void checkDataFolderWritable();

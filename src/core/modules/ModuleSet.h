@@ -1,0 +1,18 @@
+#pragma once
+#include "core/modules/RecordModule.h"
+
+#include <QString>
+#include <memory>
+#include <vector>
+
+// The record modules that own the company's four data files, in load and save order.
+class ModuleSet {
+public:
+    void add(std::unique_ptr<RecordModule> m) { modules_.push_back(std::move(m)); }
+    RecordModule* module(const QString& name) const;
+    const std::vector<std::unique_ptr<RecordModule>>& all() const { return modules_; }
+    void clear() { modules_.clear(); }
+
+private:
+    std::vector<std::unique_ptr<RecordModule>> modules_;
+};

@@ -1,0 +1,18 @@
+#pragma once
+#include "core/values/Values.h"
+
+#include <cstdint>
+
+// Reads the company list from the user defaults into g.mandantArray and chooses
+// the company: index -1 at program start, else the list index. Sets
+// g.mandantLink, g.dataPath, g.prefsPath, g.userDefDic and g.firstRunAfterUpdate.
+// Without a usable company the default folder is opened as "Standard".
+void loadMandantList(int index);
+
+// The company of that Link in g.mandantArray, or -1.
+int mandantIndexForLink(int64_t link);
+// A Link not yet used in g.mandantArray.
+int64_t newMandantLink();
+
+// The program version a new machine-local dictionary starts with.
+constexpr int64_t initialLastProgVersion = 0xA040000;
