@@ -5,6 +5,7 @@
 #include "core/container/ContainerFormat.h"
 #include "core/container/DataFileHeader.h"
 #include "core/files/AtomicWrite.h"
+#include "core/files/HfsCodes.h"
 #include "core/messages/MessageBoxes.h"
 #include "core/messages/Protocol.h"
 #include "core/text/DisplayPath.h"
@@ -81,6 +82,7 @@ int writeDataFile(const QString& path, RecordListHeader* t1, int64_t count1, Rec
         errBox(fmt(loc(QStringLiteral("\"%@\"||can't be created")), displayPath(path)));
         return -1;
     }
+    setHfsCodes(path, creatorTavo, t1->type);
     return 0;
 }
 
