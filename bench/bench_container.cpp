@@ -150,7 +150,8 @@ ArticlesFile& articles()
     return f;
 }
 
-void BM_ArticlesWrite(benchmark::State& state)
+// A whole save: pack the root dictionary (keyed archive), then write the file.
+void BM_ArticlesSave(benchmark::State& state)
 {
     ArticlesFile& f = articles();
     for (auto _ : state) {
@@ -160,14 +161,27 @@ void BM_ArticlesWrite(benchmark::State& state)
     }
     state.counters["file_MB"] = double(QFileInfo(f.path).size()) / 1e6;
 }
-BENCHMARK(BM_ArticlesWrite)->Unit(benchmark::kMillisecond)->Iterations(3)->UseRealTime();
+BENCHMARK(BM_ArticlesSave)->Unit(benchmark::kMillisecond)->Iterations(3)->UseRealTime();
 
-void BM_ArticlesArchiveOnly(benchmark::State& state)
+void BM_ArticlesPack(benchmark::State& state)
 {
     ArticlesFile& f = articles();
-    for (auto _ : state) benchmark::DoNotOptimize(archiveObject(Value(f.root)));
+    for (auto _ : state) benchmark::DoNotOptimize(packModuleData(&f.root));
 }
-BENCHMARK(BM_ArticlesArchiveOnly)->Unit(benchmark::kMillisecond)->Iterations(3)->UseRealTime();
+BENCHMARK(BM_ArticlesPack)->Unit(benchmark::kMillisecond)->Iterations(3)->UseRealTime();
+
+// writeDataFile alone, the dictionary packed once: MD5, DES-CBC, the coded tables, the safe write.
+void BM_ArticlesWriteDataFile(benchmark::State& state)
+{
+    ArticlesFile& f = articles();
+    RecordListHeader* dict = packModuleData(&f.root);
+    for (auto _ : state) {
+        if (writeDataFile(f.path, &f.main, 0, &f.secondary, 0, nullptr, nullptr, nullptr, dict, true) != 0)
+            state.SkipWithError("write failed");
+    }
+    state.SetBytesProcessed(int64_t(state.iterations()) * dict->size);
+}
+BENCHMARK(BM_ArticlesWriteDataFile)->Unit(benchmark::kMillisecond)->Iterations(3)->UseRealTime();
 
 // readDataFile alone: header, blocks, DES-CBC of the root block and its MD5 check.
 void BM_ArticlesRead(benchmark::State& state)

@@ -498,6 +498,30 @@ TEST_F(DataFileTest, DiagnosticSwitchReportsBlocksNotMadeOfWholeWords)
     EXPECT_EQ(back.content(), std::vector<uint8_t>(plain.begin(), plain.end()));
 }
 
+TEST_F(DataFileTest, LargeDictionaryDecryptsInChunksAndIsChecked)
+{
+    // Several MB: the digest runs beside the encryption and decryption is spread over threads.
+    QString big;
+    for (int i = 0; i < 400000; ++i) big += QStringLiteral("%1;").arg(i);
+    root.set(KEY("Big"), Value(big));
+    Table a(8, tagK, 0x1A000000);
+    a.fill(20, mixed);
+    RecordListHeader* packed = packModuleData(&root);
+    ASSERT_GT(packed->size, 4 << 20);
+    ASSERT_EQ(writeDataFile(path, &a.h, 20, nullptr, 0, nullptr, nullptr, nullptr, packed, false), 0);
+    Table a2(8, tagK);
+    RecordListHeader* dict = packModuleData(nullptr);
+    ASSERT_EQ(readDataFile(path, &a2.h, nullptr, nullptr, nullptr, nullptr, dict, &version, &keyed), 0);
+    EXPECT_EQ(unpackModuleData(dict).toDict().value(KEY("Big")).toText(), big);
+
+    QByteArray bad = readAll(path);
+    bad[bad.size() / 2] = char(bad[bad.size() / 2] ^ 0x20);
+    writeAll(path, bad);
+    expectMessage([&] {
+        EXPECT_EQ(readDataFile(path, &a2.h, nullptr, nullptr, nullptr, nullptr, packModuleData(nullptr), &version, &keyed), -1);
+    }, QStringLiteral("Checksum error"));
+}
+
 TEST_F(DataFileTest, HeaderRefusals)
 {
     writeStandardFile();

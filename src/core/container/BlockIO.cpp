@@ -21,6 +21,7 @@
 #include <limits>
 #include <memory>
 #include <new>
+#include <thread>
 
 using namespace containerformat;
 
@@ -192,11 +193,19 @@ int save_block(QByteArray& file, RecordListHeader* t, int64_t count)
 
     if (t->encrypt) {
         QByteArray plain = QByteArray::fromRawData(reinterpret_cast<const char*>(t->bytes()), qsizetype(plainSize));
-        Md5Digest md5 = md5OfBytes(t->bytes(), size_t(plainSize));
-        std::memcpy(d.md5, md5.data(), 16);
         QByteArray iv = blockIv();
         std::memcpy(d.iv, iv.constData(), 8);
+        // CBC encryption cannot be spread, but the digest can run beside it.
+        Md5Digest md5;
+        const uint8_t* bytes = t->bytes();
+        std::thread digest;
+        if (plainSize >= (int64_t(1) << 20))
+            digest = std::thread([&md5, bytes, plainSize] { md5 = md5OfBytes(bytes, size_t(plainSize)); });
+        else
+            md5 = md5OfBytes(bytes, size_t(plainSize));
         std::optional<QByteArray> cipher = cryptAll(plain, true, installationKeys().dataKey, iv, CRYPT_DES);
+        if (digest.joinable()) digest.join();
+        std::memcpy(d.md5, md5.data(), 16);
         if (!cipher) return -1;
         d.cipherLength = uint32_t(cipher->size());
         d.toBytes(descBytes);
