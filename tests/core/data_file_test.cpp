@@ -8,6 +8,7 @@
 #include "core/container/WordCoder.h"
 #include "core/crypto/InstallationKeys.h"
 #include "core/files/AtomicWrite.h"
+#include "core/files/HfsCodes.h"
 #include "core/tables/RecordListHeader.h"
 #include "support/Fakes.h"
 
@@ -263,6 +264,12 @@ TEST_F(DataFileTest, HeaderLayout)
     EXPECT_EQ(p[52], 1);
     for (int i : {8, 9, 12, 13, 14, 15, 16, 20, 30, 40, 51, 53, 59}) EXPECT_EQ(p[i], 0) << "byte " << i;
     EXPECT_EQ(qFromLittleEndian<uint32_t>(p + 60), headerChecksum(p));
+    uint32_t creator = 0, type = 0;
+    hfsCodes(path, creator, type);
+    if (creator != 0) {  // where the file system keeps extended attributes
+        EXPECT_EQ(creator, creatorTavo);
+        EXPECT_EQ(type, tagK);
+    }
     DataFileHeader h = DataFileHeader::fromBytes(p);
     uint8_t again[64];
     h.toBytes(again);
@@ -414,6 +421,105 @@ TEST_F(DataFileTest, CurrentFileWithOldHeadsAndHeadlessRawBlocksReads)
     EXPECT_EQ(a.h.sortCode, 7);
     EXPECT_EQ(a.h.sortDirection, 1);
     EXPECT_EQ(b.h.size, 0);
+}
+
+TEST_F(DataFileTest, OlderNonKeyedFileMayEndAfterAnyTable)
+{
+    auto descriptor = [](int32_t count, int32_t size) {
+        BlockDescriptor d;
+        d.count = count;
+        d.recordSize = size;
+        d.sortCode = 3;
+        uint8_t b[1024];
+        d.toBytes(b);
+        QByteArray out;
+        Table tmp(size);
+        EXPECT_EQ(compress(&tmp.h, out, 1024, b), 0);
+        return out;
+    };
+    LegacyFile lf;
+    lf.h.type = tagK;
+    lf.h.version = 1700;
+    lf.h.keyed = 0;
+    QByteArray r1 = pattern(2 * 1024, 5);
+    QByteArray coded;
+    {
+        Table tmp(1024);
+        ASSERT_EQ(compress(&tmp.h, coded, r1.size(), reinterpret_cast<const uint8_t*>(r1.constData())), 0);
+    }
+    const QByteArray file = lf.build({descriptor(2, 1024), coded, descriptor(0, 96)});
+    writeAll(path, file);
+    Table a(1024, tagK), b(96), c(16);
+    c.fill(4, mixed);
+    c.h.sortCode = 9;
+    RecordListHeader* dict = packModuleData(nullptr);
+    ASSERT_EQ(readInto(a, b, c, dict), 0) << "no message either";
+    EXPECT_EQ(a.content(), std::vector<uint8_t>(r1.begin(), r1.end()));
+    EXPECT_EQ(b.h.sortCode, 3);
+    EXPECT_EQ(c.h.size, 0);
+    EXPECT_EQ(c.h.sortCode, 0);
+    EXPECT_EQ(dict->size, 0);
+    EXPECT_EQ(g.quietRead, 0);
+
+    // Cut inside a table it is damaged all the same.
+    writeAll(path, file.left(file.size() - 10));
+    expectMessage([&] { EXPECT_EQ(readInto(a, b, c, dict), -1); }, QStringLiteral("is a wrong or damaged file!"));
+}
+
+TEST_F(DataFileTest, DiagnosticSwitchReportsBlocksNotMadeOfWholeWords)
+{
+    g.master = 1;
+    Table main(8, tagK, 0x1A000000), odd(6);
+    main.fill(4, mixed);
+    odd.fill(3, mixed);
+    for (int i = 0; i < 3; ++i) prompts.expectMessage();
+    ASSERT_EQ(writeDataFile(path, &main.h, 4, &odd.h, 3, nullptr, nullptr, nullptr, packModuleData(&root), false), 0);
+    ASSERT_GE(prompts.shown.size(), 3u);
+    EXPECT_EQ(prompts.shown[1].text, QStringLiteral("compress: Nicht Mod 4\nsize = 18"));
+
+    // A coded block of 6 bytes, as no writer of ours makes it, still reads.
+    QByteArray plain = pattern(6, 2);
+    std::vector<uint8_t> enc(32);
+    int64_t n = encodeWords(reinterpret_cast<const uint8_t*>(plain.constData()), 3, enc.data(), 32);
+    QByteArray block(12, '\0');
+    qToLittleEndian<uint32_t>(blockHead, block.data());
+    qToLittleEndian<int32_t>(int32_t(n), block.data() + 4);
+    qToLittleEndian<uint32_t>(wordSum(reinterpret_cast<const uint8_t*>(plain.constData()), 6), block.data() + 8);
+    block.append(reinterpret_cast<const char*>(enc.data()), qsizetype(n));
+    LegacyFile lf;
+    lf.h.type = tagK;
+    lf.h.version = 1500;
+    lf.h.legacy[0] = {1, 0, 6};
+    writeAll(path, lf.build({block}));
+    Table back(6, tagK);
+    expectMessage([&] {
+        EXPECT_EQ(readDataFile(path, &back.h, nullptr, nullptr, nullptr, nullptr, nullptr, &version, &keyed), 0);
+    }, QStringLiteral("Expand: Nicht Mod 4\nunk_size = 6"));
+    EXPECT_EQ(back.content(), std::vector<uint8_t>(plain.begin(), plain.end()));
+}
+
+TEST_F(DataFileTest, LargeDictionaryDecryptsInChunksAndIsChecked)
+{
+    // Several MB: the digest runs beside the encryption and decryption is spread over threads.
+    QString big;
+    for (int i = 0; i < 400000; ++i) big += QStringLiteral("%1;").arg(i);
+    root.set(KEY("Big"), Value(big));
+    Table a(8, tagK, 0x1A000000);
+    a.fill(20, mixed);
+    RecordListHeader* packed = packModuleData(&root);
+    ASSERT_GT(packed->size, 4 << 20);
+    ASSERT_EQ(writeDataFile(path, &a.h, 20, nullptr, 0, nullptr, nullptr, nullptr, packed, false), 0);
+    Table a2(8, tagK);
+    RecordListHeader* dict = packModuleData(nullptr);
+    ASSERT_EQ(readDataFile(path, &a2.h, nullptr, nullptr, nullptr, nullptr, dict, &version, &keyed), 0);
+    EXPECT_EQ(unpackModuleData(dict).toDict().value(KEY("Big")).toText(), big);
+
+    QByteArray bad = readAll(path);
+    bad[bad.size() / 2] = char(bad[bad.size() / 2] ^ 0x20);
+    writeAll(path, bad);
+    expectMessage([&] {
+        EXPECT_EQ(readDataFile(path, &a2.h, nullptr, nullptr, nullptr, nullptr, packModuleData(nullptr), &version, &keyed), -1);
+    }, QStringLiteral("Checksum error"));
 }
 
 TEST_F(DataFileTest, HeaderRefusals)

@@ -21,6 +21,7 @@
 #include <limits>
 #include <memory>
 #include <new>
+#include <thread>
 
 using namespace containerformat;
 
@@ -192,11 +193,19 @@ int save_block(QByteArray& file, RecordListHeader* t, int64_t count)
 
     if (t->encrypt) {
         QByteArray plain = QByteArray::fromRawData(reinterpret_cast<const char*>(t->bytes()), qsizetype(plainSize));
-        Md5Digest md5 = md5OfBytes(t->bytes(), size_t(plainSize));
-        std::memcpy(d.md5, md5.data(), 16);
         QByteArray iv = blockIv();
         std::memcpy(d.iv, iv.constData(), 8);
+        // CBC encryption cannot be spread, but the digest can run beside it.
+        Md5Digest md5;
+        const uint8_t* bytes = t->bytes();
+        std::thread digest;
+        if (plainSize >= (int64_t(1) << 20))
+            digest = std::thread([&md5, bytes, plainSize] { md5 = md5OfBytes(bytes, size_t(plainSize)); });
+        else
+            md5 = md5OfBytes(bytes, size_t(plainSize));
         std::optional<QByteArray> cipher = cryptAll(plain, true, installationKeys().dataKey, iv, CRYPT_DES);
+        if (digest.joinable()) digest.join();
+        std::memcpy(d.md5, md5.data(), 16);
         if (!cipher) return -1;
         d.cipherLength = uint32_t(cipher->size());
         d.toBytes(descBytes);
@@ -220,11 +229,16 @@ int readBlock(DataFileCursor& f, RecordListHeader* t, const LegacyTableEntry& le
         d.sortCode = legacy.sortCode;
         d.ascending = t->sortDirection;
     } else {
-        // Every table the caller names must be there: a file that ends early is
-        // cut off, not a file with fewer tables.
         if (f.remaining() < 8) {
-            showDamagedFile(f.path());
-            return -1;
+            // Only older files may simply have fewer tables; in any other the
+            // missing tables were cut off and would load as empty.
+            if (!f.endBeforeTableAllowed()) {
+                showDamagedFile(f.path());
+                return -1;
+            }
+            t->size = 0;
+            t->sortCode = 0;
+            return 0;
         }
         uint8_t descBytes[descriptorBytes];
         if (Expand(f, descriptorBytes, descBytes) != 0) return -1;
@@ -251,21 +265,33 @@ int readBlock(DataFileCursor& f, RecordListHeader* t, const LegacyTableEntry& le
             return -1;
         }
         if (count > 0) {
-            if (keep && growRecordArray(t, count) != 0) {
-                logError(QStringLiteral("Malloc Error"));
-                return -1;
-            }
-            QByteArray cipher = QByteArray::fromRawData(reinterpret_cast<const char*>(f.here()),
-                                                        qsizetype(d.cipherLength));
-            QByteArray iv(reinterpret_cast<const char*>(d.iv), 8);
-            CryptResult plain = decryptParallel(cipher, installationKeys().dataKey, iv, d.cipherType);
-            if (!plain.ok() || plain.data.size() != plainSize || md5Differs(plain.data.constData(), size_t(plainSize), d.md5)) {
+            // The padding adds one cipher block at most.
+            if (int64_t(d.cipherLength) > plainSize + 16) {
                 showChecksumError(f.path());
                 return -1;
             }
-            if (keep)
-                copyRestrided(t->bytes(), t->struct_size, reinterpret_cast<const uint8_t*>(plain.data.constData()),
-                              recSize, count);
+            const bool direct = keep && recSize == t->struct_size;
+            if (keep && growRecordArray(t, count, !direct) != 0) {
+                logError(QStringLiteral("Malloc Error"));
+                return -1;
+            }
+            Buffer tmp;
+            uint8_t* dest = direct ? t->bytes() : nullptr;
+            int64_t room = direct ? t->capacity * t->struct_size : int64_t(d.cipherLength);
+            if (!direct) {
+                tmp = checkedMalloc(d.cipherLength);
+                if (!tmp) return -1;
+                dest = tmp.get();
+            }
+            QByteArray iv(reinterpret_cast<const char*>(d.iv), 8);
+            int64_t plainLength = 0;
+            CryptError e = decryptParallelInto(f.here(), d.cipherLength, installationKeys().dataKey, iv, d.cipherType,
+                                               dest, room, &plainLength);
+            if (e != CryptError::None || plainLength != plainSize || md5Differs(dest, size_t(plainSize), d.md5)) {
+                showChecksumError(f.path());
+                return -1;
+            }
+            if (keep && !direct) copyRestrided(t->bytes(), t->struct_size, dest, recSize, count);
         }
         f.skip(d.cipherLength);
     } else if (count > 0) {

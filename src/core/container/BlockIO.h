@@ -26,7 +26,8 @@ bool blockCanHold(const DataFileCursor& file, int64_t size);
 
 // Reads one table into its header: from the descriptor, or in files before
 // version 1601 from the header's legacy entry. 0, or -1 after the failure was
-// reported. A table without holder has its records read and dropped.
+// reported. A table without holder has its records read and dropped. Where the
+// cursor allows it, a file that ends before the table leaves it empty (success).
 int readBlock(DataFileCursor& file, RecordListHeader* table, const LegacyTableEntry& legacy,
               int64_t fileVersion);
 

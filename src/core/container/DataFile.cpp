@@ -5,6 +5,7 @@
 #include "core/container/ContainerFormat.h"
 #include "core/container/DataFileHeader.h"
 #include "core/files/AtomicWrite.h"
+#include "core/files/HfsCodes.h"
 #include "core/messages/MessageBoxes.h"
 #include "core/messages/Protocol.h"
 #include "core/text/DisplayPath.h"
@@ -28,7 +29,10 @@ int writeDataFile(const QString& path, RecordListHeader* t1, int64_t count1, Rec
                   RecordListHeader* t3, RecordListHeader* t4, RecordListHeader* t5, RecordListHeader* t6,
                   bool makeBackup)
 {
-    if (!t1) return -1;
+    if (!t1) {
+        logError(QStringLiteral("writeDataFile: no first table"));
+        return -1;
+    }
     RecordListHeader* tables[6] = {t1, t2, t3, t4, t5, t6};
     int64_t counts[6] = {count1, count2, t3 ? t3->size : 0, t4 ? t4->size : 0, t5 ? t5->size : 0,
                          t6 ? t6->size : 0};
@@ -53,9 +57,16 @@ int writeDataFile(const QString& path, RecordListHeader* t1, int64_t count1, Rec
     h.checksum = headerChecksum(head);
     h.toBytes(head);
 
+    // Room for the worst case at once: the pages that stay unused are never touched.
+    int64_t bound = headerBytes;
+    for (int i = 0; i < 6; ++i) {
+        if (!tables[i] || counts[i] < 0 || tables[i]->struct_size < 1) continue;
+        int64_t plain = counts[i] * tables[i]->struct_size;
+        bound += tables[i]->encrypt ? descriptorBytes + plain + 16 : 2 * descriptorBytes + 2 * plain + 16;
+    }
     QByteArray file;
     try {
-        file.reserve(headerBytes + 2 * descriptorBytes);
+        file.reserve(qsizetype(bound));
     } catch (const std::bad_alloc&) {
         logError(QStringLiteral("Malloc Error"));
         return -1;
@@ -71,6 +82,7 @@ int writeDataFile(const QString& path, RecordListHeader* t1, int64_t count1, Rec
         errBox(fmt(loc(QStringLiteral("\"%@\"||can't be created")), displayPath(path)));
         return -1;
     }
+    setHfsCodes(path, creatorTavo, t1->type);
     return 0;
 }
 
@@ -127,6 +139,8 @@ int readDataFile(const QString& path, RecordListHeader* t1, RecordListHeader* t2
     if (outVersion) *outVersion = h.version;
     if (outKeyed) *outKeyed = h.keyed;
 
+    // Writers of the keyed era always write every table and the dictionary.
+    cursor.setEndBeforeTableAllowed(h.keyed == 0);
     const int64_t version = h.version;
     if (readBlock(cursor, t1, h.legacy[0], version) != 0) return -1;
     if (readBlock(cursor, t2, h.legacy[1], version) != 0) return -1;

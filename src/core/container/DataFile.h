@@ -18,7 +18,8 @@ int writeDataFile(const QString& path, RecordListHeader* t1, int64_t count1, Rec
 // Reads the tables the writer of the file was given, in the same order (null
 // tables are skipped). A missing file gives -1 without a message; a wrong,
 // damaged, cut-off or newer file is refused with its message (-1), and the
-// tables are then to be discarded. outVersion receives the file's version word,
+// tables are then to be discarded. Only a file of the non-keyed era may end
+// after any whole table: its later tables then stay empty. outVersion receives the file's version word,
 // outKeyed whether its dictionary was written by the keyed archiver.
 int readDataFile(const QString& path, RecordListHeader* t1, RecordListHeader* t2, RecordListHeader* t3,
                  RecordListHeader* t4, RecordListHeader* t5, RecordListHeader* t6, int64_t* outVersion,

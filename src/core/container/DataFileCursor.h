@@ -13,6 +13,9 @@ public:
     }
 
     const QString& path() const { return path_; }
+    // Whether the file may end before a table: then that and every later table stay empty.
+    bool endBeforeTableAllowed() const { return endAllowed_; }
+    void setEndBeforeTableAllowed(bool allowed) { endAllowed_ = allowed; }
     int64_t remaining() const { return size_ - pos_; }
     int64_t position() const { return pos_; }
     const uint8_t* here() const { return data_ + pos_; }
@@ -44,4 +47,5 @@ private:
     int64_t size_;
     int64_t pos_ = 0;
     QString path_;
+    bool endAllowed_ = false;
 };

@@ -6,65 +6,103 @@
 #include <vector>
 
 namespace {
-constexpr qsizetype minChunkBytes = 1 << 20;
-}
+constexpr int64_t minChunkBytes = 1 << 20;
 
-CryptResult decryptParallel(const QByteArray& cipher, const QByteArray& key, const QByteArray& iv, int type,
-                            int maxThreads)
+QByteArray rawBytes(const uint8_t* p, int64_t n)
 {
-    const qsizetype block = cipherSizes(type).blockLength;
-    const qsizetype n = cipher.size();
+    return QByteArray::fromRawData(reinterpret_cast<const char*>(p), qsizetype(n));
+}
+} // namespace
+
+CryptError decryptParallelInto(const uint8_t* cipher, int64_t n, const QByteArray& key, const QByteArray& iv,
+                               int type, uint8_t* dest, int64_t destCapacity, int64_t* plainLength, int maxThreads)
+{
+    *plainLength = 0;
+    const int64_t block = cipherSizes(type).blockLength;
     int threads = maxThreads > 0 ? maxThreads : int(std::max(1u, std::thread::hardware_concurrency()));
-    threads = int(std::min<qsizetype>(threads, n / minChunkBytes));
-    if (threads <= 1 || n % block != 0 || iv.size() < block || key.size() < cipherSizes(type).keyLength)
-        return cryptData(cipher, false, key, iv, type);
+    threads = int(std::min<int64_t>(threads, n / minChunkBytes));
+    if (threads <= 1 || n % block != 0 || iv.size() < block || key.size() < cipherSizes(type).keyLength) {
+        CryptResult r = cryptData(rawBytes(cipher, n), false, key, iv, type);
+        if (!r.ok()) return r.error;
+        if (r.data.size() > destCapacity) {
+            secureWipe(r.data);
+            return CryptError::TooLarge;
+        }
+        std::memcpy(dest, r.data.constData(), size_t(r.data.size()));
+        *plainLength = r.data.size();
+        secureWipe(r.data);
+        return CryptError::None;
+    }
 
-    const qsizetype blocks = n / block;
-    std::vector<qsizetype> start(size_t(threads) + 1);
+    const int64_t blocks = n / block;
+    std::vector<int64_t> start(static_cast<size_t>(threads) + 1);
     for (int i = 0; i <= threads; ++i) start[size_t(i)] = blocks * i / threads * block;
+    // Every chunk but the last fills its own place; the last one ends at most
+    // one padding block short of n.
+    if (start[size_t(threads) - 1] > destCapacity) return CryptError::TooLarge;
 
-    std::vector<CryptResult> parts(static_cast<size_t>(threads));
+    std::vector<CryptError> errors(static_cast<size_t>(threads), CryptError::None);
+    QByteArray last;
     auto work = [&](int i) {
-        qsizetype a = start[size_t(i)], b = start[size_t(i) + 1];
-        QByteArray chainIv = i == 0 ? iv.left(block) : cipher.mid(a - block, block);
+        const int64_t a = start[size_t(i)], b = start[size_t(i) + 1];
+        QByteArray chainIv = i == 0 ? iv.left(int(block)) : rawBytes(cipher + a - block, block);
         if (i == threads - 1) {
-            parts[size_t(i)] = cryptData(cipher.mid(a), false, key, chainIv, type);
+            CryptResult r = cryptData(rawBytes(cipher + a, b - a), false, key, chainIv, type);
+            errors[size_t(i)] = r.error;
+            last = std::move(r.data);
             return;
         }
         // A chunk in the middle has no padding of its own: one more block that
-        // decrypts to a whole padding block (E(last cipher block XOR pad)) makes
-        // it a complete CBC text whose padding check passes.
-        QByteArray padIn(block, char(block));
-        for (qsizetype k = 0; k < block; ++k) padIn[k] = char(padIn[k] ^ cipher[b - block + k]);
-        CryptResult tail = cryptData(padIn, true, key, QByteArray(block, '\0'), type);
+        // decrypts to a whole padding block, E(last cipher block XOR padding),
+        // makes it a complete CBC text whose padding check passes.
+        QByteArray padIn(static_cast<qsizetype>(block), static_cast<char>(block));
+        for (int64_t k = 0; k < block; ++k) padIn[qsizetype(k)] = char(uint8_t(block) ^ cipher[b - block + k]);
+        CryptResult tail = cryptData(padIn, true, key, QByteArray(int(block), '\0'), type);
         if (!tail.ok()) {
-            parts[size_t(i)] = std::move(tail);
+            errors[size_t(i)] = tail.error;
             return;
         }
-        QByteArray chunk = cipher.mid(a, b - a);
-        chunk.append(tail.data.constData(), block);
-        parts[size_t(i)] = cryptData(chunk, false, key, chainIv, type);
+        QByteArray chunk(qsizetype(b - a + block), Qt::Uninitialized);
+        std::memcpy(chunk.data(), cipher + a, size_t(b - a));
+        std::memcpy(chunk.data() + (b - a), tail.data.constData(), size_t(block));
+        CryptResult r = cryptData(chunk, false, key, chainIv, type);
+        errors[size_t(i)] = r.error;
+        if (r.ok()) std::memcpy(dest + a, r.data.constData(), size_t(b - a));
+        secureWipe(r.data);
     };
     std::vector<std::thread> pool;
     for (int i = 1; i < threads; ++i) pool.emplace_back(work, i);
     work(0);
     for (auto& t : pool) t.join();
 
-    CryptResult r;
-    qsizetype total = 0;
-    for (auto& p : parts) {
-        if (!p.ok()) {
-            for (auto& q : parts) secureWipe(q.data);
-            return {{}, p.error};
+    for (CryptError e : errors) {
+        if (e != CryptError::None) {
+            secureWipe(last);
+            return e;
         }
-        total += p.data.size();
     }
-    r.data.resize(total);
-    char* out = r.data.data();
-    for (auto& p : parts) {
-        std::memcpy(out, p.data.constData(), size_t(p.data.size()));
-        out += p.data.size();
-        secureWipe(p.data);
+    const int64_t a = start[size_t(threads) - 1];
+    if (a + last.size() > destCapacity) {
+        secureWipe(last);
+        return CryptError::TooLarge;
     }
+    std::memcpy(dest + a, last.constData(), size_t(last.size()));
+    *plainLength = a + last.size();
+    secureWipe(last);
+    return CryptError::None;
+}
+
+CryptResult decryptParallel(const QByteArray& cipher, const QByteArray& key, const QByteArray& iv, int type,
+                            int maxThreads)
+{
+    CryptResult r;
+    r.data.resize(cipher.size());
+    int64_t length = 0;
+    r.error = decryptParallelInto(reinterpret_cast<const uint8_t*>(cipher.constData()), cipher.size(), key, iv, type,
+                                  reinterpret_cast<uint8_t*>(r.data.data()), r.data.size(), &length, maxThreads);
+    if (r.error == CryptError::None)
+        r.data.truncate(qsizetype(length));
+    else
+        secureWipe(r.data);
     return r;
 }

@@ -2,10 +2,19 @@
 #include "core/crypto/Crypt.h"
 
 #include <QByteArray>
+#include <cstdint>
 
 // CBC decryption spread over several threads: each block needs only its own
 // cipher text and the one before, so the text is cut into chunks that decrypt
-// independently. The result equals cryptData(decrypt); no messages, no protocol.
-// maxThreads 0 uses the machine's cores.
+// independently. No messages, no protocol. maxThreads 0 uses the machine's cores.
+
+// The same result as cryptData(decrypt).
 CryptResult decryptParallel(const QByteArray& cipher, const QByteArray& key, const QByteArray& iv, int type,
                             int maxThreads = 0);
+
+// Decrypts n bytes straight into dest, which has room for destCapacity bytes;
+// the plain length goes to plainLength. Nothing is written beyond destCapacity:
+// a text whose plain length could exceed it is refused (TooLarge).
+CryptError decryptParallelInto(const uint8_t* cipher, int64_t n, const QByteArray& key, const QByteArray& iv,
+                               int type, uint8_t* dest, int64_t destCapacity, int64_t* plainLength,
+                               int maxThreads = 0);

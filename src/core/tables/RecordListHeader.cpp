@@ -11,7 +11,7 @@ uint8_t* RecordListHeader::recordAt(int64_t i) const
     return base + i * struct_size;
 }
 
-int growRecordArray(RecordListHeader* t, int64_t n)
+int growRecordArray(RecordListHeader* t, int64_t n, bool zeroNew)
 {
     if (!t || !t->dataHolder) return 0;
     if (n < 0 || t->struct_size <= 0 || t->size < 0) return -2;
@@ -35,14 +35,17 @@ int growRecordArray(RecordListHeader* t, int64_t n)
         // The new records start at size: the spare is copied along, then cleared with them.
         size_t used = size_t(t->size * t->struct_size);
         if (keep < used) used = keep;
-        std::memset(static_cast<uint8_t*>(fresh) + used, 0, bytes - used);
+        // Left unzeroed on request: only the n new records, never the room behind them.
+        size_t from = zeroNew ? used : used + size_t(n * t->struct_size);
+        std::memset(static_cast<uint8_t*>(fresh) + from, 0, bytes - from);
         std::free(old);
         *t->dataHolder = fresh;
         t->capacity = records;
         return 0;
     }
-    std::memset(static_cast<uint8_t*>(*t->dataHolder) + t->size * t->struct_size, 0,
-                size_t(n * t->struct_size));
+    if (zeroNew)
+        std::memset(static_cast<uint8_t*>(*t->dataHolder) + t->size * t->struct_size, 0,
+                    size_t(n * t->struct_size));
     return 0;
 }
 

@@ -1,4 +1,6 @@
 #pragma once
+#include "core/files/HfsCodes.h"  // fourCharCode: the tags of the tables
+
 #include <cstdint>
 
 // Describes one array of fixed-size records: where it lives, how much of it is
@@ -34,16 +36,10 @@ struct RecordListHeader {
     }
 };
 
-// Four-character tags as stored: the first character is the most significant byte.
-constexpr uint32_t fourCharCode(const char (&c)[5])
-{
-    return uint32_t(uint8_t(c[0])) << 24 | uint32_t(uint8_t(c[1])) << 16 | uint32_t(uint8_t(c[2])) << 8
-         | uint32_t(uint8_t(c[3]));
-}
-
 // Makes room for n more records after the last one in use and zeroes them.
 // 0, or -2 when memory runs out (the table is then unchanged). A table without
 // holder is left alone. One spare record always follows the last one in use.
-int growRecordArray(RecordListHeader* table, int64_t n);
+// A reader that fills the new records at once may leave them unzeroed.
+int growRecordArray(RecordListHeader* table, int64_t n, bool zeroNew = true);
 // Frees the array and clears size and capacity.
 void freeRecordArray(RecordListHeader* table);
