@@ -3,7 +3,7 @@
 #include "core/archive/ArchiveClasses.h"
 #include "core/archive/BinaryPlistReader.h"
 #include "core/archive/DictBuilder.h"
-#include "core/archive/LargePages.h"
+#include "core/files/LargePages.h"
 #include "core/archive/Leb128.h"
 #include "core/archive/PointerMap.h"
 

@@ -1,7 +1,7 @@
 #include "core/archive/KeyedArchiveWriter.h"
 
 #include "core/archive/ArchiveClasses.h"
-#include "core/archive/LargePages.h"
+#include "core/files/LargePages.h"
 #include "core/archive/Leb128.h"
 #include "core/archive/PointerMap.h"
 

@@ -1,5 +1,7 @@
 #include "core/container/DataFile.h"
 
+#include "core/files/LargePages.h"
+
 #include "core/app/Globals.h"
 #include "core/container/BlockIO.h"
 #include "core/container/ContainerFormat.h"
@@ -100,18 +102,22 @@ int readDataFile(const QString& path, RecordListHeader* t1, RecordListHeader* t2
         return -1;
     }
     const qint64 fileSize = file.size();
+    // Read, not mapped: a file cut short by another program while it is read
+    // (or one on a network volume) must give a message, not a crash.
     QByteArray content;
-    const uint8_t* data = fileSize > 0 ? file.map(0, fileSize) : nullptr;
-    int64_t available = data ? fileSize : 0;
-    if (!data && fileSize > 0) {
+    const uint8_t* data = nullptr;
+    int64_t available = 0;
+    if (fileSize > 0) {
         try {
-            content = file.readAll();
+            content.resize(qsizetype(fileSize));
         } catch (const std::bad_alloc&) {
             logError(QStringLiteral("Malloc Error"));
             return -1;
         }
+        adviseLargePages(content.constData(), uint64_t(fileSize));
+        qint64 got = file.read(content.data(), fileSize);
+        available = got < 0 ? 0 : got;  // a shorter read is judged like a cut-off file below
         data = reinterpret_cast<const uint8_t*>(content.constData());
-        available = content.size();
     }
     if (available < headerBytes) {
         errBox(fmt(loc(QStringLiteral("\"%@\"||can't be read")), displayPath(path)));
