@@ -1,13 +1,12 @@
 #include "core/container/DataFile.h"
 
-#include "core/files/LargePages.h"
-
 #include "core/app/Globals.h"
 #include "core/container/BlockIO.h"
 #include "core/container/ContainerFormat.h"
 #include "core/container/DataFileHeader.h"
 #include "core/files/AtomicWrite.h"
 #include "core/files/HfsCodes.h"
+#include "core/files/LargePages.h"
 #include "core/messages/MessageBoxes.h"
 #include "core/messages/Protocol.h"
 #include "core/text/DisplayPath.h"
