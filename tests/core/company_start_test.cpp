@@ -5,6 +5,7 @@
 #include "core/app/Globals.h"
 #include "core/app/InitGlobals.h"
 #include "core/company/LockFile.h"
+#include "core/company/MasterPassword.h"
 #include "core/files/AtomicWrite.h"
 #include "core/messages/MessageBoxes.h"
 #include "core/modules/ChangeFlags.h"
@@ -158,4 +159,41 @@ TEST_F(CompanyStart, DamagedFileStopsTheStartAndOffersItsCopy)
     EXPECT_EQ(fileBytes(folder() + "Artikel"), good);
     EXPECT_TRUE(QFileInfo(folder() + "Artikel.defekt").isFile());
     EXPECT_EQ(ClTavo::adr4c()->applicationShouldTerminate(), 1);
+}
+
+TEST_F(CompanyStart, WeckerPasswordReachesEveryFile)
+{
+    start();
+    prefSetObject(KEY("WeckerPW"), Value("Neu123"));
+    ASSERT_EQ(ClTavo::adr4c()->applicationShouldTerminate(), 1);
+
+    start();
+    EXPECT_FALSE(prefHas(KEY("WeckerPW"))) << "used once, then removed";
+    QString stored = dicString(secData, KEY("MasterPW"));
+    EXPECT_TRUE(masterPasswordMatches("Neu123", stored));
+    EXPECT_EQ(dicString(root("Artikel"), KEY("MasterPW")), stored);
+    EXPECT_TRUE(changeFlags().listChanged("Faktur")) << "the files are saved at the next save";
+    EXPECT_EQ(tavo.pwUnlocked, 0);
+    ASSERT_EQ(ClTavo::adr4c()->applicationShouldTerminate(), 1);
+    for (const char* f : {"Buchungen", "Personen", "Artikel", "Fakturierung", "Preferences"})
+        EXPECT_FALSE(fileBytes(folder() + f).contains("Neu123")) << f << ": never in the clear";
+
+    start();
+    EXPECT_EQ(ended, 0) << "the passwords of settings and files agree";
+    EXPECT_EQ(g.timerOn, 1);
+    ASSERT_EQ(ClTavo::adr4c()->applicationShouldTerminate(), 1);
+}
+
+TEST_F(CompanyStart, FilesWithDifferentPasswordsEndTheStart)
+{
+    start();
+    dicSetString(secData, KEY("MasterPW"), storedMasterPassword("eins"));
+    Dict r = root("Buchung");
+    dicSetString(r, KEY("MasterPW"), storedMasterPassword("zwei"));
+    changeFlags().setListChanged("Buchung", true);
+    ASSERT_EQ(ClTavo::adr4c()->applicationShouldTerminate(), 1);
+    prompts.expectMessage();
+    start();
+    EXPECT_EQ(ended, 1);
+    EXPECT_EQ(prompts.shown.back().text, "Es sind nicht alle Dateien mit dem gleichen Passwort gespeichert worden!");
 }

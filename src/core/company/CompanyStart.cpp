@@ -10,6 +10,7 @@
 #include "core/company/FolderSetup.h"
 #include "core/company/MasterPassword.h"
 #include "core/company/RecurringInvoices.h"
+#include "core/crypto/PasswordHash.h"
 #include "core/messages/ClTimebarWindow.h"
 #include "core/messages/MessageBoxes.h"
 #include "core/messages/Protocol.h"
@@ -84,8 +85,20 @@ int loadFmData(ModuleSet& modules)
 bool masterPasswordsAgree(const ModuleSet& modules)
 {
     QString wanted = dicString(secData, KEY("MasterPW"));
-    for (const auto& m : modules.all())
-        if (dicString(m->rootDictionary(), KEY("MasterPW")) != wanted) return false;
+    for (const auto& m : modules.all()) {
+        Dict root = m->rootDictionary();
+        QString own = dicString(root, KEY("MasterPW"));
+        if (own == wanted) continue;
+        // A file of an older program keeps the password in the clear: it agrees
+        // when it matches the stored hash, and then keeps the hash from now on.
+        if (!own.isEmpty() && isPasswordHash(wanted) && !isPasswordHash(own) && verifyPasswordHash(own, wanted)) {
+            dicSetString(root, KEY("MasterPW"), wanted);
+            for (const DataFileGroup& group : dataFileGroups())
+                if (group.moduleName == m->moduleName()) changeFlags().setListChanged(group.changeFlags.first(), true);
+            continue;
+        }
+        return false;
+    }
     return true;
 }
 
