@@ -2,41 +2,17 @@
 #include "core/archive/KeyedArchiveReader.h"
 #include "core/archive/KeyedArchiveWriter.h"
 
+#include "MixedRecords.h"
+
 #include <benchmark/benchmark.h>
 
 namespace {
 
-constexpr int recordCount = 200000;
-constexpr int keyCount = 40;
+using bench::recordCount;
 
 const Value& module()
 {
-    static const Value v = [] {
-        std::vector<Key> keys;
-        for (int k = 0; k < keyCount; ++k) keys.push_back(Key(QStringLiteral("Feld%1").arg(k, 2, 10, QLatin1Char('0'))));
-        Array list;
-        list.reserve(recordCount);
-        for (int i = 0; i < recordCount; ++i) {
-            Dict r;
-            r.reserve(keyCount);
-            for (int k = 0; k < keyCount; ++k) {
-                Value v;
-                switch (k % 8) {
-                case 0: v = Value::int64(int64_t(i) * 1000 + k); break;
-                case 1: v = Value::int32(k * 7 - 20); break;
-                case 2: v = Value(QStringLiteral("Kunde %1 Müller").arg(i)); break;
-                case 3: v = Value(i * 0.25 + k); break;
-                case 4: v = Value(bool(i & 1)); break;
-                case 5: v = Value(Date{7.0e8 + i}); break;
-                case 6: v = Value(QStringLiteral("Hauptstraße %1").arg(k)); break;
-                default: v = Value::int64(i % 100); break;
-                }
-                r.set(keys[size_t(k)], std::move(v));
-            }
-            list.append(r);
-        }
-        return Value(list);
-    }();
+    static const Value v(bench::mixedRecords());
     return v;
 }
 

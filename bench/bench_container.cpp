@@ -1,5 +1,7 @@
 // The data-file container: the word coder, DES-CBC of the root block, and a
 // whole articles-like file of 200,000 records of 40 keys in its root dictionary.
+#include "MixedRecords.h"
+
 #include "core/app/Globals.h"
 #include "core/app/InitGlobals.h"
 #include "core/archive/Archive.h"
@@ -19,8 +21,7 @@
 #include <vector>
 
 namespace {
-constexpr int recordCount = 200'000;
-constexpr int keyCount = 40;
+using bench::recordCount;
 
 // Record-like bytes: short fields, zero padding, runs of empty records.
 std::vector<uint8_t> recordLikeBytes(size_t n)
@@ -88,44 +89,13 @@ void BM_DesCbcDecrypt(benchmark::State& state)
 }
 BENCHMARK(BM_DesCbcDecrypt)->Arg(1)->Arg(2)->Arg(4)->Arg(8)->Unit(benchmark::kMillisecond)->UseRealTime();
 
-std::vector<Key>& keys()
-{
-    static std::vector<Key> k = [] {
-        std::vector<Key> v;
-        for (int i = 0; i < keyCount; ++i) v.emplace_back(QStringLiteral("ArtklKey%1").arg(i));
-        return v;
-    }();
-    return k;
-}
-
-// 14 texts, 10 64-bit, 6 32-bit, 4 flags, 4 doubles, 1 date, 1 data.
-Value valueFor(int key, int record)
-{
-    switch (key % 10) {
-    case 0: case 3: case 6: return Value(QStringLiteral("Text %1").arg(record));
-    case 1: case 8: return Value::int64(int64_t(record) * 100 + key);
-    case 2: return Value::int32(record + key);
-    case 4: return Value(bool(record & 1));
-    case 5: return Value(record * 0.25);
-    case 7: return key == 7 ? Value(Date{double(record)}) : Value::int32(key);
-    default: return key == 9 ? Value(QByteArray(8, char(record))) : Value(QStringLiteral("Nr%1").arg(record));
-    }
-}
-
 struct ArticlesFile {
     ArticlesFile()
     {
         initGlobals();
         keysInForce = defaultInstallationKeys();
         setInstallationKeys(&keysInForce);
-        Array records;
-        records.reserve(recordCount);
-        for (int r = 0; r < recordCount; ++r) {
-            Dict d;
-            d.reserve(keyCount);
-            for (int k = 0; k < keyCount; ++k) d.set(keys()[size_t(k)], valueFor(k, r));
-            records.append(Value(d));
-        }
+        Array records = bench::mixedRecords();
         root.set(KEY("ArtikelArray"), Value(records));
         root.set(KEY("FileId"), Value(4711));
         path = dir.path() + QStringLiteral("/Artikel");
