@@ -63,5 +63,7 @@ void ClTavo::clearSyncFlags()
 
 void ClTavo::quit()
 {
-    if (applicationShouldTerminate() == 1 && clApp) clApp->quit();
+    // exit, not quit: quit would ask the windows again, and the main window
+    // answers a close by starting the quit.
+    if (applicationShouldTerminate() == 1 && clApp) clApp->exit(0);
 }

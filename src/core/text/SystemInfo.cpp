@@ -32,9 +32,11 @@ QString cpuBrand()
 {
     QString brand;
     QFile f(QStringLiteral("/proc/cpuinfo"));
+    // /proc files report no size, so they are read whole rather than line by line.
     if (f.open(QIODevice::ReadOnly)) {
-        while (!f.atEnd()) {
-            QString line = QString::fromUtf8(f.readLine());
+        const QList<QByteArray> lines = f.readAll().split('\n');
+        for (const QByteArray& raw : lines) {
+            QString line = QString::fromUtf8(raw);
             if (line.startsWith(QLatin1String("model name"))) {
                 qsizetype colon = line.indexOf(QLatin1Char(':'));
                 if (colon > 0) brand = line.mid(colon + 1).trimmed();
