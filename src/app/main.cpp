@@ -6,6 +6,7 @@
 #include "core/messages/Protocol.h"
 #include "core/settings/SaveUserDefaults.h"
 #include "platform/LogindPowerMonitor.h"
+#include "platform/TerminationSignals.h"
 
 #include <QLocale>
 
@@ -32,6 +33,13 @@ int main(int argc, char** argv)
 
     ClTavo::adr4c()->iniTavoForMandant(-1);
     if (ended) return 0;
+
+    // Shutdown, logout and Ctrl+C quit through the controller, which saves.
+    auto* termination = new TerminationSignals(&app);
+    QObject::connect(termination, &TerminationSignals::terminationRequested, ClTavo::adr4c(), &ClTavo::quit);
+    QObject::connect(&app, &QGuiApplication::commitDataRequest, ClTavo::adr4c(), [] {
+        if (ClTavo::adr4c()->anythingUnsaved()) ClTavo::adr4c()->saveAll();
+    });
 
     if (app.mainWindow) app.mainWindow->show();
     return app.exec();
