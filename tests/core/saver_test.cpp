@@ -71,7 +71,7 @@ protected:
                                    return prefsResult;
                                },
                                [this] { log.push_back("user defaults"); return true; },
-                               [this] { return backupFolder; }, nullptr, nullptr});
+                               [this] { return backupFolder; }, nullptr});
     }
     std::vector<QString> log;
     ModuleSet modules;

@@ -26,8 +26,7 @@ ClTavo::ClTavo()
       saver_(modules_, {[](const QString& path, bool backup) { return savePrefs(path, backup); },
                         [] { return clApp ? clApp->saveUserDefaultsNow() : true; },
                         [] { return folderPanel(KEY("LastBackupDirectory"), QStringLiteral("Ziel-Ordner für Daten auswählen")); },
-                        [this](const QString& name) { return window(name); },
-                        nullptr})
+                        [this](const QString& name) { return window(name); }})
 {
 }
 

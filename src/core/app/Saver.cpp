@@ -110,7 +110,6 @@ bool Saver::saveAllFiles(bool final)
     }
 
     if (hooks_.saveUserDefaults && !hooks_.saveUserDefaults()) errBox(QStringLiteral("savePlist Error"));
-    if (hooks_.refreshInfoLines) hooks_.refreshInfoLines();
     closeProtocol();
     g.syncedSinceSave = 0;
     g.lastSave = nowLocalSeconds();

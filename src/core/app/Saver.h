@@ -16,7 +16,6 @@ public:
         std::function<bool()> saveUserDefaults;                          // false on failure
         std::function<QString()> chooseBackupFolder;                     // empty when cancelled
         std::function<QWidget*(const QString& windowName)> window;       // module windows by name
-        std::function<void()> refreshInfoLines;
     };
 
     Saver(ModuleSet& modules, Hooks hooks) : modules_(modules), hooks_(std::move(hooks)) {}

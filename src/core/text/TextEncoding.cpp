@@ -41,6 +41,17 @@ Converter openStrict(const char* name, QString* errorText)
     return c;
 }
 
+// The strict converter of a single-byte encoding, with its name for messages.
+Converter openEncoding(TextEncoding enc, const char** name, QString* errorText)
+{
+    *name = icuName(enc);
+    if (!*name) {
+        if (errorText) *errorText = fmt(QStringLiteral("Unbekannter Zeichensatz %ld"), int(enc));
+        return nullptr;
+    }
+    return openStrict(*name, errorText);
+}
+
 std::optional<QString> decodeUtf(const QByteArray& bytes, QStringConverter::Encoding e, QString* errorText)
 {
     QStringDecoder dec(e, QStringConverter::Flag::Stateless);
@@ -69,12 +80,8 @@ std::optional<QString> decodeText(const QByteArray& bytes, TextEncoding enc, QSt
 {
     if (enc == EncodingUtf8) return decodeUtf(bytes, QStringConverter::Utf8, errorText);
     if (enc == EncodingUtf16) return decodeUtf(bytes, QStringConverter::Utf16, errorText);
-    const char* name = icuName(enc);
-    if (!name) {
-        if (errorText) *errorText = fmt(QStringLiteral("Unbekannter Zeichensatz %ld"), int(enc));
-        return std::nullopt;
-    }
-    Converter c = openStrict(name, errorText);
+    const char* name = nullptr;
+    Converter c = openEncoding(enc, &name, errorText);
     if (!c) return std::nullopt;
     if (bytes.isEmpty()) return QString(QLatin1String(""));
     if (bytes.size() > maxConvertedSize) {
@@ -106,12 +113,8 @@ std::optional<QByteArray> encodeText(const QString& text, TextEncoding enc, QStr
         }
         return b;
     }
-    const char* name = icuName(enc);
-    if (!name) {
-        if (errorText) *errorText = fmt(QStringLiteral("Unbekannter Zeichensatz %ld"), int(enc));
-        return std::nullopt;
-    }
-    Converter c = openStrict(name, errorText);
+    const char* name = nullptr;
+    Converter c = openEncoding(enc, &name, errorText);
     if (!c) return std::nullopt;
     if (text.isEmpty()) return QByteArray("");
     if (text.size() > maxConvertedSize) {
