@@ -1,4 +1,5 @@
 #pragma once
+#include <compare>
 
 // A moment in time as the archives store it: seconds since
 // 2001-01-01 00:00:00 UTC. Day numbers and local seconds are derived from it.
