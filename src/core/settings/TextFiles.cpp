@@ -37,12 +37,8 @@ QString readTextFile(const QString& path, TextEncoding encoding)
     }
     std::optional<QString> text;
     QString why;
-    if (encoding == EncodingDetect) {
-        text = decodeDetected(bytes);
-        if (!text) text = decodeText(bytes, EncodingMacRoman, &why);
-    } else {
-        text = decodeText(bytes, encoding, &why);
-    }
+    if (encoding == EncodingDetect) text = decodeDetected(bytes, &why);
+    else text = decodeText(bytes, encoding, &why);
     if (!text) {
         showFileError(path, why);
         return QString();
@@ -65,7 +61,7 @@ int writeTextFile(const QString& text, const QString& path, int code)
         showFileError(path, why);
         return -2;
     }
-    if (code == 0) bytes->prepend("\xEF\xBB\xBF");
+    if (code == 0 && !bytes->startsWith("\xEF\xBB\xBF")) bytes->prepend("\xEF\xBB\xBF");  // the text may bring its mark
     FileHandle rec;
     if (int err = fileCreate(rec, path, false, creatorTextEdit, typeText)) return err;
     if (fileWrite(rec, bytes->constData(), bytes->size()) != 0) {

@@ -4,8 +4,8 @@
 #include <QString>
 
 // The text of a file: in the encoding given, or (EncodingDetect) by its
-// byte-order mark or as UTF-8, else as Mac Roman. A failure is shown and gives
-// a null text.
+// byte-order mark or as UTF-8, else as Mac Roman. A failure (also a file its
+// byte-order mark does not fit) is shown and gives a null text.
 QString readTextFile(const QString& path, TextEncoding encoding = EncodingDetect);
 
 // Writes the text in the encoding of the code (0 UTF-8 with byte-order mark,
