@@ -44,8 +44,10 @@ void storeFirstTimeDefaults()
     prefSetLong(KEY("FristAngebot"), 14);
 }
 
+// A remembered folder that is gone to the trash stays empty: no folder, and never "/".
 QString ensureFolder(const QString& path)
 {
+    if (path.isEmpty()) return path;
     QDir().mkpath(path);
     return path.endsWith(QLatin1Char('/')) ? path : path + QLatin1Char('/');
 }

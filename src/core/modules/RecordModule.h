@@ -23,7 +23,11 @@ public:
     virtual void clean(bool final) = 0;
     // The module's root dictionary (its "FileId", "MasterPW", "ProgVersion").
     virtual Dict rootDictionary() = 0;
-    // Packs and writes the module's file; false after the failure was reported.
+    // Packs the root dictionary for the next write and answers the packed
+    // length in bytes; -1 after the failure was reported.
+    virtual int64_t pack() = 0;
+    // Writes the module's file with the dictionary packed last (packed now
+    // when nothing is pending); false after the failure was reported.
     virtual bool writeFile(const QString& path, bool backup) = 0;
     // Deferred re-sorting, counted down by every working tick.
     virtual void timer() {}

@@ -10,6 +10,18 @@
 
 #include <QFile>
 #include <QFileInfo>
+#include <utility>
+
+namespace {
+// packModuleData keeps one table for everybody; a pack is still ours to write
+// only while no other call has used that table since.
+uint64_t packCalls = 0;
+RecordListHeader* packTable(const Dict* root, bool giveFileId = true)
+{
+    ++packCalls;
+    return packModuleData(root, giveFileId);
+}
+} // namespace
 
 TableModule::TableModule(QString moduleName, std::vector<Table> tables, std::function<Dict()> freshRoot)
     : name_(std::move(moduleName)), tables_(std::move(tables)), freshRoot_(std::move(freshRoot)),
@@ -45,7 +57,7 @@ int TableModule::readFile(const QString& path)
     RecordListHeader* t[6] = {};
     size_t n = std::min<size_t>(tables_.size(), 5);
     for (size_t i = 0; i < n; ++i) t[i] = &recordList(tables_[i].kind);
-    RecordListHeader* rootTable = packModuleData(nullptr);
+    RecordListHeader* rootTable = packTable(nullptr);
     t[n] = rootTable;
     int64_t version = 0;
     uint8_t keyed = 0;
@@ -94,10 +106,18 @@ bool TableModule::write(const QString& path, bool backup, bool giveFileId)
         t[i] = &recordList(tables_[i].kind);
         if (i < 2 && tables_[i].counted) counts[i] = t[i]->size;
     }
-    RecordListHeader* rootTable = packModuleData(&root_, giveFileId);
+    RecordListHeader* rootTable = std::exchange(packed_, nullptr);
+    if (!rootTable || packedAt_ != packCalls || !giveFileId) rootTable = packTable(&root_, giveFileId);
     if (rootTable->size == 0) return false;  // the archive failure has been shown
     t[n] = rootTable;
     return writeDataFile(path, t[0], counts[0], t[1], counts[1], t[2], t[3], t[4], t[5], backup) == 0;
+}
+
+int64_t TableModule::pack()
+{
+    packed_ = packTable(&root_);
+    packedAt_ = packCalls;
+    return packed_->size > 0 ? packed_->size : -1;
 }
 
 bool TableModule::writeFile(const QString& path, bool backup) { return write(path, backup, true); }

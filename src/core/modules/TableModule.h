@@ -2,8 +2,11 @@
 #include "core/modules/RecordModule.h"
 #include "core/tables/ListKind.h"
 
+#include <cstdint>
 #include <functional>
 #include <vector>
+
+struct RecordListHeader;
 
 // A module whose data file holds some record tables of `recordLists` and its
 // root dictionary. It stands in for the record modules that are not built
@@ -23,6 +26,7 @@ public:
     int load() override;
     void clean(bool) override {}
     Dict rootDictionary() override { return root_; }
+    int64_t pack() override;
     bool writeFile(const QString& path, bool backup) override;
     // The installation's default files are written without "FileId".
     bool writeDefaultFile(const QString& path);
@@ -36,4 +40,6 @@ private:
     std::function<Dict()> freshRoot_;
     std::vector<void*> arrays_;
     Dict root_;
+    RecordListHeader* packed_ = nullptr;  // what pack() made for the next write
+    uint64_t packedAt_ = 0;
 };

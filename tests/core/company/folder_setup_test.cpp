@@ -1,3 +1,4 @@
+#include "core/access/FolderBookmark.h"
 #include "core/access/PrefAccess.h"
 #include "core/access/RecordAccess.h"
 #include "core/state/Globals.h"
@@ -129,4 +130,21 @@ TEST_F(FolderSetup, LockHeldElsewhereAsks)
     EXPECT_FALSE(ended);
     setEndProgramWithoutSaving(nullptr);
     releaseLockFile(other);
+}
+
+TEST_F(FolderSetup, AFolderInTheTrashGivesNoFolder)
+{
+    // Folders remembered in the settings that the user has since moved to the trash.
+    const QString trashed = dataFolder() + ".Trash/PDFs/";
+    const QString volumeTrash = dataFolder() + ".Trash-1000/files/Anhänge/";
+    QDir().mkpath(trashed);
+    QDir().mkpath(volumeTrash);
+    prefSetBookmark(KEY("PdfPath"), trashed);
+    prefSetBookmark(KEY("AnhangPath"), volumeTrash);
+    prefSetBookmark(KEY("JobsPath"), trashed);
+    iniDataFolderDepend();
+    EXPECT_EQ(tavo.pdfPath, "") << "never \"/\"";
+    EXPECT_EQ(tavo.anhangPath, "");
+    EXPECT_EQ(tavo.jobsPath, "");
+    EXPECT_FALSE(QFileInfo::exists(g.dataPath + "PDFs")) << "nothing created in its place";
 }
