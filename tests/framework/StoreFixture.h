@@ -1,6 +1,6 @@
 #pragma once
 #include "core/access/PrefAccess.h"
-#include "core/app/Globals.h"
+#include "core/state/Globals.h"
 #include "core/modules/ChangeFlags.h"
 #include "core/neighbours/SyncServices.h"
 #include "support/Fakes.h"

@@ -1,7 +1,7 @@
 #include "framework/store/Groups.h"
 
 #include "core/access/RecordAccess.h"
-#include "core/app/Globals.h"
+#include "core/state/Globals.h"
 #include "core/messages/Protocol.h"
 #include "core/text/Format.h"
 #include "core/ui/Colors.h"

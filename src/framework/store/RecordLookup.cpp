@@ -1,7 +1,7 @@
 #include "framework/store/RecordLookup.h"
 
 #include "core/access/RecordAccess.h"
-#include "core/app/Globals.h"
+#include "core/state/Globals.h"
 #include "core/messages/Protocol.h"
 #include "core/text/Format.h"
 #include "core/units/Clock.h"

@@ -1,7 +1,7 @@
 #include "framework/store/RecordStore.h"
 
 #include "core/access/RecordAccess.h"
-#include "core/app/Globals.h"
+#include "core/state/Globals.h"
 #include "core/messages/MessageBoxes.h"
 #include "core/messages/Protocol.h"
 #include "core/modules/ChangeFlags.h"

@@ -1,5 +1,7 @@
 #include "framework/store/StoreDiagnostics.h"
 
-#include "core/messages/Protocol.h"
+#include "core/shell/MessageWindow.h"
 
-void redLine(const QString& text) { logError(text); }
+#include <QColor>
+
+void redLine(const QString& text) { errList(text, QColor(Qt::red)); }
