@@ -28,6 +28,6 @@ public:
     void clearChangeSet(Dict& record) override;
     bool hasSyncPending(const Dict& record) override;
     QString syncStateText(const Dict& record) override;
-    int sendListPass(ClBase*, bool) override { return 0; }
-    int receiveListRecord(ClBase*, const Dict&) override { return 0; }
+    int sendListPass(RecordStore&, bool) override { return 0; }
+    int receiveListRecord(RecordStore&, const Dict&) override { return 0; }
 };
