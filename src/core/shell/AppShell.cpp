@@ -9,6 +9,8 @@ public:
     void showDiagnosticItems(bool) override {}
     void activate() override {}
     bool closeAllOwnWindows() override { return false; }
+    void openTextFile(const QString&, bool) override {}
+    void setNewFileIDItem() override {}
 };
 NoAppShell inert;
 AppShell* current = &inert;

@@ -20,6 +20,10 @@ public:
     virtual void activate() = 0;
     // Asks every window to close; true when one refused.
     virtual bool closeAllOwnWindows() = 0;
+    // Opens a text file in a new editor window.
+    virtual void openTextFile(const QString& path, bool newCalc) = 0;
+    // Shows the item that gives the data files a new identity.
+    virtual void setNewFileIDItem() = 0;
 };
 
 AppShell& appShell();
