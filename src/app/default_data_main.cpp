@@ -68,7 +68,12 @@ int main(int argc, char** argv)
     for (const DataFileGroup& group : dataFileGroups()) {
         auto* m = static_cast<TableModule*>(modules.module(group.moduleName));
         m->setUp();
-        if (!m->writeDefaultFile(folder + group.fileName)) return 1;
+        IoResult written = m->writeDefaultFile(folder + group.fileName);
+        if (!written.ok()) {
+            for (const QString& text : written.texts() + written.logLines())
+                std::fprintf(stderr, "%s\n", qPrintable(text));
+            return 1;
+        }
     }
     return writeLogo(folder + QStringLiteral("Firmen_Logo.pdf")) ? 0 : 1;
 }

@@ -56,12 +56,12 @@ TEST_F(RecordImages, OnDiskRoundTrip)
 {
     if (!QImageReader::supportedImageFormats().contains("tiff")) GTEST_SKIP() << "no TIFF plug-in";
     Dict record;
-    saveRecordImage(record, picture(400, 200), 1, 0x42, 2);
+    EXPECT_TRUE(saveRecordImage(record, picture(400, 200), 1, 0x42, 2).ok());
     EXPECT_FALSE(dicBool(record, KEY("PicOnDisk"))) << "without PicsOnDisk callers keep the picture";
     EXPECT_FALSE(QFileInfo::exists(picturePath(1, 0x42, 2, false, "tiff")));
 
     prefSetBool(KEY("PicsOnDisk"), true);
-    saveRecordImage(record, picture(400, 200), 1, 0x42, 2);
+    EXPECT_TRUE(saveRecordImage(record, picture(400, 200), 1, 0x42, 2).ok());
     EXPECT_TRUE(dicBool(record, KEY("PicOnDisk")));
     QString path = picturePath(1, 0x42, 2, false, "tiff");
     ASSERT_TRUE(QFileInfo::exists(path));
@@ -76,19 +76,21 @@ TEST_F(RecordImages, OnDiskRoundTrip)
     EXPECT_EQ(thumb.pixelColor(64, 64), QColor(Qt::darkGreen));
     EXPECT_EQ(thumb.pixelColor(64, 10).alpha(), 0) << "the wide picture is centred, 64 pixels high";
 
-    saveRecordImage(record, QImage(), 1, 0x42, 2);
+    EXPECT_TRUE(saveRecordImage(record, QImage(), 1, 0x42, 2).ok());
     EXPECT_FALSE(QFileInfo::exists(path));
     EXPECT_FALSE(record.contains(KEY("PicOnDisk")));
 }
 
-TEST_F(RecordImages, FailedWriteGoesToTheMessageWindow)
+TEST_F(RecordImages, FailedWriteGivesTheLineForTheMessageWindow)
 {
     if (!QImageReader::supportedImageFormats().contains("tiff")) GTEST_SKIP() << "no TIFF plug-in";
     prefSetBool(KEY("PicsOnDisk"), true);
     g.dataPath = dataFolder() + "fehlt/nicht/";
     ASSERT_TRUE(writeBytes(dataFolder() + "fehlt", "eine Datei, kein Ordner"));
     Dict record;
-    prompts.expectMessage();  // the picture folder cannot be made
-    saveRecordImage(record, picture(10, 10), 2, 1, 0);
+    IoResult r = saveRecordImage(record, picture(10, 10), 2, 1, 0);  // the picture folder cannot be made
+    EXPECT_EQ(r.texts(), QStringList(QStringLiteral("Das Bild (%1) konnte nicht auf der Disk gespeichert werden")
+                                         .arg(g.dataPath + "Artikelbilder/A1.tiff")));
+    EXPECT_FALSE(r.logLines().filter(QStringLiteral("Artikelbilder")).isEmpty()) << "the reason goes to the protocol";
     EXPECT_FALSE(record.contains(KEY("PicOnDisk")));
 }

@@ -9,6 +9,7 @@
 #include "core/messages/ClTimebarWindow.h"
 #include "core/messages/MessageBoxes.h"
 #include "core/messages/Protocol.h"
+#include "core/messages/ShowResult.h"
 #include "core/modules/ChangeFlags.h"
 #include "core/modules/DataFileGroups.h"
 #include "core/modules/ModuleSet.h"
@@ -69,7 +70,7 @@ int Saver::saveTavoPreferences(const QString& path, bool backup)
     Array vat;
     for (int16_t rate : tavo.mwst) vat.append(Value(Dict{{KEY("UmstProz"), Value::int64(rate)}}));
     prefSetObject(KEY("UmstArray"), Value(vat));
-    return hooks_.savePrefs ? hooks_.savePrefs(path, backup) : 0;
+    return hooks_.savePrefs ? showResult(hooks_.savePrefs(path, backup)) : 0;
 }
 
 bool Saver::saveAllFiles(bool final)
@@ -100,13 +101,11 @@ bool Saver::saveAllFiles(bool final)
         QString storing = fmt(QString::fromUtf8(t.store), int64_t(QFileInfo(m->filepath()).size() / 1'000'000));
         logMessage(storing);
         progress(storing, 1);
-        bool ok = m->writeFile(m->filepath(), true);
-        if (!ok) {
-            hideProgress(QString::fromUtf8(t.stored));
-            return true;  // the later files keep their flags
-        }
-        changeFlags().clear(group->changeFlags);
+        IoResult written = m->writeFile(m->filepath(), true);
         hideProgress(QString::fromUtf8(t.stored));
+        // Shown once the file is written, never in the middle of it.
+        if (showResult(written) != 0) return true;  // the later files keep their flags
+        changeFlags().clear(group->changeFlags);
     }
 
     if (hooks_.saveUserDefaults && !hooks_.saveUserDefaults()) errBox(QStringLiteral("savePlist Error"));
@@ -126,7 +125,7 @@ int Saver::saveAllFilesDest()
         RecordModule* m = modules_.module(group.moduleName);
         if (!m) continue;
         m->rootDictionary().set(KEY("ProgVersion"), Value::int64(g.progVersion));
-        if (!m->writeFile(folder + group.fileName, false)) return -1;
+        if (showResult(m->writeCopy(folder + group.fileName)) != 0) return -1;
     }
     g.lastSave = nowLocalSeconds();
     return 0;

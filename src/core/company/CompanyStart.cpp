@@ -14,6 +14,7 @@
 #include "core/messages/ClTimebarWindow.h"
 #include "core/messages/MessageBoxes.h"
 #include "core/messages/Protocol.h"
+#include "core/messages/ShowResult.h"
 #include "core/modules/ChangeFlags.h"
 #include "core/modules/DataFileGroups.h"
 #include "core/modules/ModuleSet.h"
@@ -65,7 +66,7 @@ int loadFmData(ModuleSet& modules)
         RecordModule* m = modules.module(group.moduleName);
         if (!m) continue;
         m->setFilepath(g.dataPath + group.fileName);
-        if (m->load() != 0) return -1;
+        if (showResult(m->load()) != 0) return -1;
     }
     auto size = [&](const char* name) { return int64_t(QFileInfo(g.dataPath + name).size()); };
     DataStats stats;

@@ -22,7 +22,7 @@ void addDataFileModules(ModuleSet& modules)
         QStringLiteral("Buchung"),
         std::vector<TableModule::Table>{
             {ListBuch, true}, {ListRegel, true}, {ListKonto, true}, {ListProfit, true}, {ListAfa, true}},
-        bookkeepingRoot));
+        bookkeepingRoot, TableModule::Options{true}));
     modules.add(std::make_unique<TableModule>(
         QStringLiteral("Person"),
         std::vector<TableModule::Table>{{ListPersonLegacy, false}, {ListPersonSecondary, false}}, emptyRoot));

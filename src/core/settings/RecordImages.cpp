@@ -2,7 +2,6 @@
 
 #include "core/access/PrefAccess.h"
 #include "core/access/RecordAccess.h"
-#include "core/app/ClApp.h"
 #include "core/app/Globals.h"
 #include "core/files/AtomicWrite.h"
 #include "core/files/FilePaths.h"
@@ -58,14 +57,15 @@ QByteArray imageData(const QImage& image)
     return bytes;
 }
 
-QString picturePath(int kind, int64_t link, int64_t addressIndex, bool create, const QString& extension)
+QString picturePath(int kind, int64_t link, int64_t addressIndex, bool create, const QString& extension,
+                    IoResult* failure)
 {
     const int64_t l = link & 0xFFFFFFFF;
     if (kind == 1) {
-        QString folder = subFolderPath(g.dataPath, QStringLiteral("Personenbilder"), create);
+        QString folder = subFolderPath(g.dataPath, QStringLiteral("Personenbilder"), create, failure);
         return fmt(QStringLiteral("%@P%lX-A%ld.%@"), folder, l, addressIndex, extension);
     }
-    QString folder = subFolderPath(g.dataPath, QStringLiteral("Artikelbilder"), create);
+    QString folder = subFolderPath(g.dataPath, QStringLiteral("Artikelbilder"), create, failure);
     return fmt(QStringLiteral("%@A%lX.%@"), folder, l, extension);
 }
 
@@ -85,23 +85,27 @@ QImage recordImage(Dict& record, int kind, int64_t link, int64_t addressIndex)
     return image;
 }
 
-void saveRecordImage(Dict& record, const QImage& image, int kind, int64_t link, int64_t addressIndex)
+IoResult saveRecordImage(Dict& record, const QImage& image, int kind, int64_t link, int64_t addressIndex)
 {
-    if (!prefBool(KEY("PicsOnDisk"), false)) return;
+    if (!prefBool(KEY("PicsOnDisk"), false)) return IoResult();
     if (image.isNull()) {
         deleteRecordImage(record, kind, link, addressIndex);
-        return;
+        return IoResult();
     }
-    QString path = picturePath(kind, link, addressIndex, true, QStringLiteral("tiff"));
+    IoResult written;
+    QString path = picturePath(kind, link, addressIndex, true, QStringLiteral("tiff"), &written);
     QByteArray bytes = tiffData(image);
-    QString why = QStringLiteral("TIFF nicht verfügbar");
-    if (!bytes.isEmpty() && writeFileAtomically(path, bytes, false, &why)) {
+    if (bytes.isEmpty()) written.fail(QString()).log(fmt(QStringLiteral("saveRecordImage %@: TIFF nicht verfügbar"), path));
+    if (written.ok()) written = writeFileAtomically(path, bytes, false);
+    if (written.ok()) {
         dicSetBool(record, KEY("PicOnDisk"), true);
-        return;
+        return written;
     }
-    logError(fmt(QStringLiteral("saveRecordImage %@: %@"), path, why));
-    if (clApp) clApp->errList(fmt(QStringLiteral("Das Bild (%@) konnte nicht auf der Disk gespeichert werden"), path),
-                              QColor(Qt::red));
+    // One line for the message window; the reason goes to the protocol.
+    IoResult failed = IoResult::failure(
+        fmt(QStringLiteral("Das Bild (%@) konnte nicht auf der Disk gespeichert werden"), path));
+    for (const QString& text : written.texts() + written.logLines()) failed.log(text);
+    return failed;
 }
 
 void deleteRecordImage(Dict& record, int kind, int64_t link, int64_t addressIndex)
