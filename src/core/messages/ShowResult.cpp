@@ -1,6 +1,6 @@
 #include "core/messages/ShowResult.h"
 
-#include "core/app/Globals.h"
+#include "core/state/Globals.h"
 #include "core/messages/MessageBoxes.h"
 #include "core/messages/Protocol.h"
 

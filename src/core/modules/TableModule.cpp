@@ -100,14 +100,14 @@ IoResult TableModule::load()
     const QString old = path + QStringLiteral(".old");
     if (!QFileInfo::exists(old)) return result;
     const QString why = result.failureText();
-    int answer = askBox(fmt(QStringLiteral("%@||Soll die Sicherungskopie „%@“ geladen werden?"),
-                            why.isEmpty() ? fmt(QStringLiteral("Die Datei „%@“ kann nicht gelesen werden."),
-                                                displayPath(path))
-                                          : why,
-                            QFileInfo(old).fileName()),
-                        QStringLiteral("Beenden"), QString(), QStringLiteral("Sicherung laden"));
+    BoxAnswer answer = askBox(fmt(QStringLiteral("%@||Soll die Sicherungskopie „%@“ geladen werden?"),
+                                  why.isEmpty() ? fmt(QStringLiteral("Die Datei „%@“ kann nicht gelesen werden."),
+                                                      displayPath(path))
+                                                : why,
+                                  QFileInfo(old).fileName()),
+                              QStringLiteral("Beenden"), QString(), QStringLiteral("Sicherung laden"));
     result.silence();  // the question has shown it
-    if (answer != 2) return result;
+    if (answer != BoxAnswer::Last) return result;
     // The damaged file is kept aside, so that the next save cannot make it the ".old" copy.
     QString aside = path + QStringLiteral(".defekt");
     QFile::remove(aside);

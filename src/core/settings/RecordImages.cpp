@@ -2,10 +2,11 @@
 
 #include "core/access/PrefAccess.h"
 #include "core/access/RecordAccess.h"
-#include "core/app/Globals.h"
+#include "core/state/Globals.h"
 #include "core/files/AtomicWrite.h"
 #include "core/files/FilePaths.h"
 #include "core/messages/Protocol.h"
+#include "core/shell/MessageWindow.h"
 #include "core/text/Format.h"
 
 #include <QBuffer>
@@ -85,27 +86,25 @@ QImage recordImage(Dict& record, int kind, int64_t link, int64_t addressIndex)
     return image;
 }
 
-IoResult saveRecordImage(Dict& record, const QImage& image, int kind, int64_t link, int64_t addressIndex)
+void saveRecordImage(Dict& record, const QImage& image, int kind, int64_t link, int64_t addressIndex)
 {
-    if (!prefBool(KEY("PicsOnDisk"), false)) return IoResult();
+    if (!prefBool(KEY("PicsOnDisk"), false)) return;
     if (image.isNull()) {
         deleteRecordImage(record, kind, link, addressIndex);
-        return IoResult();
+        return;
     }
     IoResult written;
     QString path = picturePath(kind, link, addressIndex, true, QStringLiteral("tiff"), &written);
     QByteArray bytes = tiffData(image);
-    if (bytes.isEmpty()) written.fail(QString()).log(fmt(QStringLiteral("saveRecordImage %@: TIFF nicht verfügbar"), path));
+    if (bytes.isEmpty()) written.fail(QStringLiteral("TIFF nicht verfügbar"));
     if (written.ok()) written = writeFileAtomically(path, bytes, false);
     if (written.ok()) {
         dicSetBool(record, KEY("PicOnDisk"), true);
-        return written;
+        return;
     }
-    // One line for the message window; the reason goes to the protocol.
-    IoResult failed = IoResult::failure(
-        fmt(QStringLiteral("Das Bild (%@) konnte nicht auf der Disk gespeichert werden"), path));
-    for (const QString& text : written.texts() + written.logLines()) failed.log(text);
-    return failed;
+    // One line in the message window; the reason goes to the protocol.
+    logError(fmt(QStringLiteral("saveRecordImage %@: %@"), path, (written.texts() + written.logLines()).join(QLatin1String(" / "))));
+    errList(fmt(QStringLiteral("Das Bild (%@) konnte nicht auf der Disk gespeichert werden"), path), QColor(Qt::red));
 }
 
 void deleteRecordImage(Dict& record, int kind, int64_t link, int64_t addressIndex)

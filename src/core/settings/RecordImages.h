@@ -19,11 +19,10 @@ QString picturePath(int kind, int64_t link, int64_t addressIndex, bool create, c
 // also kept in the record, scaled to "PicPixel", under "Image".
 QImage recordImage(Dict& record, int kind, int64_t link, int64_t addressIndex);
 
-// With "PicsOnDisk" on: writes the picture as TIFF (a null image deletes it).
-// Without it nothing happens; callers then keep the picture in the record.
-// A failure carries the line "Das Bild (%@) konnte nicht auf der Disk
-// gespeichert werden", which the caller puts into the message window in red.
-IoResult saveRecordImage(Dict& record, const QImage& image, int kind, int64_t link, int64_t addressIndex);
+// With "PicsOnDisk" on: writes the picture as TIFF (a null image deletes it);
+// a failure is a red line in the message window. Without it nothing happens;
+// callers then keep the picture in the record.
+void saveRecordImage(Dict& record, const QImage& image, int kind, int64_t link, int64_t addressIndex);
 
 // Deletes the picture file of a record with "PicOnDisk" and clears the flag.
 void deleteRecordImage(Dict& record, int kind, int64_t link, int64_t addressIndex);
