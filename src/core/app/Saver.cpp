@@ -11,6 +11,7 @@
 #include "core/modules/ChangeFlags.h"
 #include "core/modules/ListDescriptors.h"
 #include "core/modules/ModuleSet.h"
+#include "core/neighbours/BookkeepingServices.h"
 #include "core/neighbours/SyncServices.h"
 #include "core/shell/AppShell.h"
 #include "core/shell/ModuleWindows.h"
@@ -37,6 +38,19 @@ int Saver::saveTavoPreferences(const QString& path, bool backup)
     return hooks_.savePrefs ? showResult(hooks_.savePrefs(path, backup)) : 0;
 }
 
+void Saver::refreshInfolines()
+{
+    // The bookings, persons, articles, recurring bookings, documents, accounts,
+    // account groups and depreciation windows, in their kinds' order; the
+    // accounts window leaves the bookings window's line alone meanwhile.
+    for (ListKind kind : {ListBuch, ListPersonLegacy, ListArtikel, ListRegel, ListFaktur, ListKonto, ListProfit, ListAfa}) {
+        const bool accounts = kind == ListKonto;
+        if (accounts) bookkeepingServices().setOwnInfolineOnly(true);
+        moduleWindows().showInfoline(listDescriptor(kind).window);
+        if (accounts) bookkeepingServices().setOwnInfolineOnly(false);
+    }
+}
+
 bool Saver::saveAllFiles(bool final)
 {
     if (g.readOnly) return true;
@@ -58,10 +72,13 @@ bool Saver::saveAllFiles(bool final)
         if (!m) continue;
         progressWindow().showTimebar(file->packText, 1);
         logMessage(file->packText);
+        if (file->id == DataFileId::Fakturierung) progressWindow().setUndetermined();
         m->clean(final);
         m->rootDictionary().set(KEY("ProgVersion"), Value::int64(g.progVersion));
+        IoValue<int64_t> packed = m->pack();
         progressWindow().hideTimebar(file->packedText);
-        QString storing = fmt(file->storeText, int64_t(QFileInfo(m->filepath()).size() / 1'000'000));
+        if (showResult(packed.result) != 0) return true;  // this file and the later ones keep their flags
+        QString storing = fmt(file->storeText, packed.value / 1'000'000);
         logMessage(storing);
         progressWindow().showTimebar(storing, 1);
         IoResult written = m->writeFile(m->filepath(), true);
@@ -72,6 +89,7 @@ bool Saver::saveAllFiles(bool final)
     }
 
     if (hooks_.saveUserDefaults && !hooks_.saveUserDefaults()) errBox(QStringLiteral("savePlist Error"));
+    refreshInfolines();
     closeProtocol();
     g.syncedSinceSave = 0;
     g.lastSave = nowLocalSeconds();

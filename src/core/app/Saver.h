@@ -36,6 +36,8 @@ private:
     bool mustWrite(const DataFileDescriptor& file) const;
     // Closes the windows and stores the machine-local settings; 0 when a window refused.
     int closeWindowsForQuit();
+    // The info lines of the module windows after a save.
+    void refreshInfolines();
 
     ModuleSet& modules_;
     Hooks hooks_;

@@ -28,7 +28,11 @@ public:
     virtual void clean(bool final) = 0;
     // The module's root dictionary (its "FileId", "MasterPW", "ProgVersion").
     virtual Dict rootDictionary() = 0;
-    // Packs and writes the module's file.
+    // Packs the root dictionary for the next write: the packed length in bytes,
+    // or the failure with its message.
+    virtual IoValue<int64_t> pack() = 0;
+    // Writes the module's file with the dictionary packed last (packed now
+    // when nothing is pending).
     virtual IoResult writeFile(const QString& path, bool backup) = 0;
     // Save As: packs and writes a copy into another folder, in the form copies
     // are stored in, without ".old".

@@ -12,6 +12,18 @@
 
 #include <QFile>
 #include <QFileInfo>
+#include <utility>
+
+namespace {
+// packModuleData keeps one table for everybody; a pack is still ours to write
+// only while no other call has used that table since.
+uint64_t packCalls = 0;
+RecordListHeader* packTable(const Dict* root, bool giveFileId = true, IoResult* result = nullptr)
+{
+    ++packCalls;
+    return packModuleData(root, giveFileId, result);
+}
+} // namespace
 
 namespace {
 QString samePath(const QString& p) { return QFileInfo(p).absoluteFilePath(); }
@@ -64,7 +76,7 @@ IoResult TableModule::readFile(const QString& path)
     RecordListHeader* t[6] = {};
     size_t n = std::min<size_t>(tables_.size(), 5);
     for (size_t i = 0; i < n; ++i) t[i] = &recordList(tables_[i].kind);
-    RecordListHeader* rootTable = packModuleData(nullptr);
+    RecordListHeader* rootTable = packTable(nullptr);
     t[n] = rootTable;
     DataFileInfo info;
     IoResult result = readDataFile(path, t[0], t[1], t[2], t[3], t[4], t[5], &info);
@@ -142,10 +154,21 @@ IoResult TableModule::write(const QString& path, bool backup, bool giveFileId, b
         counts[1] = 0;
     }
     IoResult result;
-    RecordListHeader* rootTable = packModuleData(&root_, giveFileId, &result);
+    RecordListHeader* rootTable = std::exchange(packed_, nullptr);
+    if (!rootTable || packedAt_ != packCalls || !giveFileId) rootTable = packTable(&root_, giveFileId, &result);
     if (rootTable->size == 0) return result.ok() ? result.fail(QString()) : result;
     t[n] = rootTable;
     return result.add(writeDataFile(path, t[0], counts[0], t[1], counts[1], t[2], t[3], t[4], t[5], backup));
+}
+
+IoValue<int64_t> TableModule::pack()
+{
+    IoValue<int64_t> out;
+    packed_ = packTable(&root_, true, &out.result);
+    packedAt_ = packCalls;
+    out.value = packed_->size;
+    if (out.value <= 0 && out.result.ok()) out.result.fail(QString());
+    return out;
 }
 
 IoResult TableModule::writeFile(const QString& path, bool backup) { return write(path, backup, true, false); }

@@ -2,8 +2,11 @@
 #include "core/modules/RecordModule.h"
 #include "core/tables/ListKind.h"
 
+#include <cstdint>
 #include <functional>
 #include <vector>
+
+struct RecordListHeader;
 
 struct TableModuleOptions {
     bool clearMarksOnLoad = false;  // loading clears the mark bit of every record (the bookkeeping)
@@ -32,6 +35,7 @@ public:
     IoResult load() override;
     void clean(bool) override {}
     Dict rootDictionary() override { return root_; }
+    IoValue<int64_t> pack() override;
     IoResult writeFile(const QString& path, bool backup) override;
     // A copy names its first table again as the second one, with count 0.
     IoResult writeCopy(const QString& path) override;
@@ -50,4 +54,6 @@ private:
     std::vector<void*> arrays_;
     Dict root_;
     QString refusedPath_;  // a file refused when read: never written over
+    RecordListHeader* packed_ = nullptr;  // what pack() made for the next write
+    uint64_t packedAt_ = 0;
 };

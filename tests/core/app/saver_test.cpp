@@ -5,7 +5,10 @@
 #include "core/company/LockFile.h"
 #include "core/modules/ChangeFlags.h"
 #include "core/modules/ModuleSet.h"
+#include "core/neighbours/BookkeepingServices.h"
 #include "core/neighbours/SyncServices.h"
+#include "core/shell/ModuleWindows.h"
+#include "core/shell/ProgressWindow.h"
 #include "support/Fakes.h"
 
 #include <QFile>
@@ -22,6 +25,12 @@ public:
     void clean(bool final) override { log_->push_back(name_ + (final ? " clean final" : " clean")); }
     Dict rootDictionary() override { return root; }
     int64_t recordCount() const override { return 0; }
+    IoValue<int64_t> pack() override
+    {
+        if (events) events->push_back(name_ + " pack");
+        if (packFails) return {-1, IoResult::failure(QString())};
+        return {packedBytes, IoResult()};
+    }
     IoResult writeFile(const QString& path, bool backup) override
     {
         log_->push_back(name_ + " write " + QFileInfo(path).fileName() + (backup ? " .old" : ""));
@@ -36,10 +45,22 @@ public:
     }
     Dict root{{KEY("FileId"), Value(1)}};
     bool fail = false;
+    bool packFails = false;
+    int64_t packedBytes = 0;
+    std::vector<QString>* events = nullptr;
 
 private:
     QString name_;
     std::vector<QString>* log_;
+};
+// The progress window as a list of what it was told.
+class RecordingProgress : public ProgressWindow {
+public:
+    void showTimebar(const QString& text, int type) override { events.push_back(QString("show %1 %2").arg(type).arg(text)); }
+    void doTimebar(double, const QString&) override {}
+    void setUndetermined() override { events.push_back("undetermined"); }
+    void hideTimebar(const QString& text) override { events.push_back("hide " + text); }
+    std::vector<QString> events;
 };
 } // namespace
 
@@ -204,4 +225,66 @@ TEST_F(SaverTest, QuitSavesFinallyAndKeepsTheLockFile)
     EXPECT_EQ(saver().applicationShouldTerminate(), 1);
     EXPECT_TRUE(log.empty()) << "read-only: nothing saved";
     g.readOnly = 0;
+}
+
+TEST_F(SaverTest, TheStoringTextFollowsPackingWithThePackedLength)
+{
+    RecordingProgress progress;
+    setProgressWindow(&progress);
+    // On disk the old file is small; the packed dictionary is what counts.
+    QFile old(dataFolder() + "Buchungen");
+    ASSERT_TRUE(old.open(QIODevice::WriteOnly));
+    old.write(QByteArray(10, 'x'));
+    old.close();
+    mods["Buchung"]->packedBytes = 3'999'999;
+    mods["Buchung"]->events = &progress.events;
+    mods["Faktur"]->packedBytes = 12'000'000;
+    mods["Faktur"]->events = &progress.events;
+    changeFlags().setListChanged("Regel", true);
+    changeFlags().setListChanged("Faktur", true);
+    EXPECT_FALSE(saver().saveAllFiles(false));
+    EXPECT_EQ(progress.events,
+              (std::vector<QString>{"show 1 Buchungen packen", "Buchung pack", "hide Buchungen sind gepackt",
+                                    "show 1 Buchungen speichern (3 MB)", "hide Buchungen sind gesichert",
+                                    "show 1 Fakturierung packen", "undetermined", "Faktur pack",
+                                    "hide Fakturierung ist gepackt", "show 1 Fakturierung speichern (12 MB)",
+                                    "hide Faktur ist gesichert"}));
+
+    // A dictionary that cannot be packed stops the save before anything is written.
+    progress.events.clear();
+    log.clear();
+    mods["Buchung"]->packFails = true;
+    changeFlags().setListChanged("Buchung", true);
+    EXPECT_TRUE(saver().saveAllFiles(false));
+    EXPECT_EQ(std::count(log.begin(), log.end(), QString("Buchung write Buchungen .old")), 0);
+    EXPECT_TRUE(changeFlags().listChanged("Buchung"));
+    EXPECT_EQ(progress.events.back(), "hide Buchungen sind gepackt") << "no window is left open";
+    setProgressWindow(nullptr);
+}
+
+TEST_F(SaverTest, InfoLinesAreRefreshedAfterASave)
+{
+    class Lines : public ModuleWindows {
+    public:
+        bool exists(const QString&) const override { return true; }
+        bool isVisible(const QString&) const override { return false; }
+        QRect frame(const QString&) const override { return {}; }
+        void open(const QString&) override {}
+        void showInfoline(const QString& name) override { refreshed << name + (ownOnly ? " (eigene)" : ""); }
+        QStringList refreshed;
+        bool ownOnly = false;
+    } lines;
+    class Books : public InertBookkeepingServices {
+    public:
+        explicit Books(bool* flag) : flag_(flag) {}
+        void setOwnInfolineOnly(bool on) override { *flag_ = on; }
+        bool* flag_;
+    } books(&lines.ownOnly);
+    setModuleWindows(&lines);
+    setBookkeepingServices(&books);
+    EXPECT_FALSE(saver().saveAllFiles(false));
+    EXPECT_EQ(lines.refreshed, (QStringList{"Buchungen", "Personen", "Artikel", "Regel", "Fakturierung",
+                                            "Konten (eigene)", "Profit", "AfA"}));
+    setModuleWindows(nullptr);
+    setBookkeepingServices(nullptr);
 }

@@ -9,6 +9,7 @@
 #include "core/messages/MessageBoxes.h"
 #include "core/modules/ChangeFlags.h"
 #include "core/settings/SaveUserDefaults.h"
+#include "core/neighbours/InertSyncServices.h"
 #include "core/settings/SecData.h"
 #include "support/SettingsFixture.h"
 
@@ -198,4 +199,43 @@ TEST_F(CompanyStart, FilesWithDifferentPasswordsEndTheStart)
     start();
     EXPECT_EQ(ended, 1);
     EXPECT_EQ(prompts.shown.back().text, "Es sind nicht alle Dateien mit dem gleichen Passwort gespeichert worden!");
+}
+
+TEST_F(CompanyStart, NetworkStartsWithTheCompanysPort)
+{
+    class Endpoint : public InertSyncServices {
+    public:
+        bool createSyncServer(int64_t port) override
+        {
+            ports.push_back(port);
+            return canCreate;
+        }
+        void startConnection() override { ++starts; }
+        std::vector<int64_t> ports;
+        bool canCreate = true;
+        int starts = 0;
+    } sync;
+    setSyncServices(&sync);
+    struct Case {
+        int64_t stored, want;
+        bool canCreate;
+    } cases[] = {{46, 46412, true}, {5000, 5000, true}, {65536, 46412, true}, {70000, 46412, false}};
+    for (const Case& c : cases) {
+        start();
+        prefSetLong(KEY("ClientServer"), 1);
+        prefSetLong(KEY("TcpPort"), c.stored);
+        ASSERT_EQ(ClTavo::adr4c()->applicationShouldTerminate(), 1);
+        sync.ports.clear();
+        sync.starts = 0;
+        sync.canCreate = c.canCreate;
+        start();
+        EXPECT_EQ(sync.ports, std::vector<int64_t>{c.want}) << c.stored;
+        EXPECT_EQ(sync.starts, c.canCreate ? 1 : 0) << "no endpoint, nothing to start";
+        EXPECT_EQ(g.timerOn, 1) << "the start goes on without a server";
+    }
+    QFile log(folder() + "Protokoll.txt");
+    ASSERT_TRUE(log.open(QIODevice::ReadOnly));
+    EXPECT_TRUE(log.readAll().contains("startServer: server == nil"));
+    ASSERT_EQ(ClTavo::adr4c()->applicationShouldTerminate(), 1);
+    setSyncServices(nullptr);
 }
