@@ -7,6 +7,7 @@
 #include "core/company/LockFile.h"
 #include "core/messages/MessageBoxes.h"
 #include "core/messages/Protocol.h"
+#include "core/messages/ShowResult.h"
 #include "core/modules/ChangeFlags.h"
 #include "core/modules/ListDescriptors.h"
 #include "core/modules/ModuleSet.h"
@@ -34,7 +35,7 @@ int Saver::saveTavoPreferences(const QString& path, bool backup)
     Array vat;
     for (int16_t rate : tavo.mwst) vat.append(Value(Dict{{KEY("UmstProz"), Value::int64(rate)}}));
     prefSetObject(KEY("UmstArray"), Value(vat));
-    return hooks_.savePrefs ? hooks_.savePrefs(path, backup) : 0;
+    return hooks_.savePrefs ? showResult(hooks_.savePrefs(path, backup)) : 0;
 }
 
 void Saver::refreshInfolines()
@@ -74,19 +75,17 @@ bool Saver::saveAllFiles(bool final)
         if (file->id == DataFileId::Fakturierung) progressWindow().setUndetermined();
         m->clean(final);
         m->rootDictionary().set(KEY("ProgVersion"), Value::int64(g.progVersion));
-        int64_t packed = m->pack();
+        IoValue<int64_t> packed = m->pack();
         progressWindow().hideTimebar(file->packedText);
-        if (packed < 0) return true;  // reported; this file and the later ones keep their flags
-        QString storing = fmt(file->storeText, packed / 1'000'000);
+        if (showResult(packed.result) != 0) return true;  // this file and the later ones keep their flags
+        QString storing = fmt(file->storeText, packed.value / 1'000'000);
         logMessage(storing);
         progressWindow().showTimebar(storing, 1);
-        bool ok = m->writeFile(m->filepath(), true);
-        if (!ok) {
-            progressWindow().hideTimebar(file->storedText);
-            return true;  // the later files keep their flags
-        }
-        changeFlags().clear(changeFlagsOf(file->id));
+        IoResult written = m->writeFile(m->filepath(), true);
         progressWindow().hideTimebar(file->storedText);
+        // Shown once the file is written, never in the middle of it.
+        if (showResult(written) != 0) return true;  // the later files keep their flags
+        changeFlags().clear(changeFlagsOf(file->id));
     }
 
     if (hooks_.saveUserDefaults && !hooks_.saveUserDefaults()) errBox(QStringLiteral("savePlist Error"));
@@ -107,7 +106,7 @@ int Saver::saveAllFilesDest()
         RecordModule* m = modules_.module(file.moduleName);
         if (!m) continue;
         m->rootDictionary().set(KEY("ProgVersion"), Value::int64(g.progVersion));
-        if (!m->writeFile(folder + file.fileName, false)) return -1;
+        if (showResult(m->writeCopy(folder + file.fileName)) != 0) return -1;
     }
     g.lastSave = nowLocalSeconds();
     return 0;

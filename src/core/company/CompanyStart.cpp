@@ -10,6 +10,7 @@
 #include "core/crypto/PasswordHash.h"
 #include "core/messages/MessageBoxes.h"
 #include "core/messages/Protocol.h"
+#include "core/messages/ShowResult.h"
 #include "core/modules/ChangeFlags.h"
 #include "core/modules/ListDescriptors.h"
 #include "core/modules/ModuleSet.h"
@@ -83,7 +84,7 @@ int loadFmData(ModuleSet& modules)
         RecordModule* m = modules.module(file.moduleName);
         if (!m) continue;
         m->setFilepath(g.dataPath + file.fileName);
-        if (m->load() != 0) return -1;
+        if (showResult(m->load()) != 0) return -1;
     }
     // The earliest booking opens the year list of the period choice; never a day after today.
     tavo.firstBuchDay = g.date;

@@ -7,6 +7,7 @@
 #include "core/state/Globals.h"
 #include "core/company/LockFile.h"
 #include "core/company/WriteTest.h"
+#include "core/files/TempFiles.h"
 #include "core/messages/MessageBoxes.h"
 #include "core/modules/ListDescriptors.h"
 #include "core/neighbours/BookkeepingServices.h"
@@ -178,5 +179,7 @@ void iniDataFolderDepend()
     checkDataFolderWritable();
     releaseLockFile(tavo.lockFd);
     tavo.lockFd = takeLockFile(g.dataPath);
+    // A write cut short by a kill leaves its temporary file; while we hold the lock no write of ours runs.
+    if (tavo.lockFd >= 0) removeStaleTempFiles(g.dataPath);
     checkDataInUse();
 }

@@ -21,21 +21,27 @@ public:
     RecordingModule(QString name, std::vector<QString>* log) : name_(std::move(name)), log_(log) {}
     QString moduleName() const override { return name_; }
     void setUp() override {}
-    int load() override { return 0; }
+    IoResult load() override { return IoResult(); }
     void clean(bool final) override { log_->push_back(name_ + (final ? " clean final" : " clean")); }
     Dict rootDictionary() override { return root; }
     int64_t recordCount() const override { return 0; }
-    int64_t pack() override
+    IoValue<int64_t> pack() override
     {
         if (events) events->push_back(name_ + " pack");
-        return packFails ? -1 : packedBytes;
+        if (packFails) return {-1, IoResult::failure(QString())};
+        return {packedBytes, IoResult()};
     }
-    bool writeFile(const QString& path, bool backup) override
+    IoResult writeFile(const QString& path, bool backup) override
     {
         log_->push_back(name_ + " write " + QFileInfo(path).fileName() + (backup ? " .old" : ""));
-        if (fail) return false;
+        if (fail) return IoResult::failure("Die Platte ist voll");
         root.set(KEY("FileId"), Value(1));
-        return true;
+        return IoResult();
+    }
+    IoResult writeCopy(const QString& path) override
+    {
+        log_->push_back(name_ + " copy " + QFileInfo(path).fileName());
+        return IoResult();
     }
     Dict root{{KEY("FileId"), Value(1)}};
     bool fail = false;
@@ -88,7 +94,7 @@ protected:
     {
         return Saver(modules, {[this](const QString& path, bool backup) {
                                    log.push_back(QString("prefs ") + QFileInfo(path).fileName() + (backup ? " .old" : ""));
-                                   return prefsResult;
+                                   return prefsResult == 0 ? IoResult() : IoResult::failure(QString());
                                },
                                [this] { log.push_back("user defaults"); return true; },
                                [this] { return backupFolder; }});
@@ -149,7 +155,10 @@ TEST_F(SaverTest, FailuresStopAndKeepTheFlags)
     changeFlags().setListChanged("Person", true);
     changeFlags().setListChanged("Faktur", true);
     mods["Person"]->fail = true;
+    prompts.expectMessage();
     EXPECT_TRUE(saver().saveAllFiles(false));
+    ASSERT_EQ(prompts.shown.size(), 1u);
+    EXPECT_EQ(prompts.shown[0].text, QStringLiteral("Die Platte ist voll")) << "shown after the write, by the saver";
     EXPECT_FALSE(changeFlags().listChanged("Buchung"));
     EXPECT_TRUE(changeFlags().listChanged("Person"));
     EXPECT_TRUE(changeFlags().listChanged("Faktur")) << "later files are not written";
@@ -178,8 +187,8 @@ TEST_F(SaverTest, SaveAsWritesEverythingWithoutOldCopies)
     changeFlags().setListChanged("Person", true);
     backupFolder = dataFolder() + "Kopie";
     EXPECT_EQ(saver().saveAllFilesDest(), 0);
-    EXPECT_EQ(log, (std::vector<QString>{"prefs Preferences", "Buchung write Buchungen", "Person write Personen",
-                                         "Artikel write Artikel", "Faktur write Fakturierung"}));
+    EXPECT_EQ(log, (std::vector<QString>{"prefs Preferences", "Buchung copy Buchungen", "Person copy Personen",
+                                         "Artikel copy Artikel", "Faktur copy Fakturierung"}));
     EXPECT_TRUE(changeFlags().listChanged("Person")) << "Save As clears no flag";
     backupFolder.clear();
     EXPECT_EQ(saver().saveAllFilesDest(), -1);

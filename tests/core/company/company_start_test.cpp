@@ -146,15 +146,18 @@ TEST_F(CompanyStart, DamagedFileStopsTheStartAndOffersItsCopy)
     ASSERT_TRUE(writeBytes(folder() + "Artikel.old", good));
     ASSERT_TRUE(writeBytes(folder() + "Artikel", good.left(good.size() / 2)));
 
-    prompts.expectMessage();  // the container's refusal
+    // One question that names the reason: no box of the container before it.
     prompts.answer("Beenden");
     start();
+    ASSERT_EQ(prompts.shown.size(), 1u);
+    EXPECT_TRUE(prompts.shown[0].text.startsWith(QStringLiteral("„%1Artikel“\n\n").arg(folder())))
+        << prompts.shown[0].text.toStdString();
+    EXPECT_TRUE(prompts.shown[0].text.contains("Soll die Sicherungskopie „Artikel.old“ geladen werden?"));
     EXPECT_EQ(ended, 1);
     EXPECT_EQ(g.readOnly, 1);
     EXPECT_EQ(fileBytes(folder() + "Artikel").size(), good.size() / 2) << "never overwritten";
     ClTavo::adr4c()->applicationShouldTerminate();
 
-    prompts.expectMessage();
     prompts.answer("Sicherung laden");
     start();
     EXPECT_EQ(ended, 1);

@@ -16,11 +16,11 @@ public:
     CountingModule(QString name, int64_t count) : name_(std::move(name)), count_(count) {}
     QString moduleName() const override { return name_; }
     void setUp() override {}
-    int load() override { return fail ? -1 : 0; }
+    IoResult load() override { return fail ? IoResult::failure(QString()) : IoResult(); }
     void clean(bool) override {}
     Dict rootDictionary() override { return Dict(); }
-    int64_t pack() override { return 0; }
-    bool writeFile(const QString&, bool) override { return true; }
+    IoValue<int64_t> pack() override { return {}; }
+    IoResult writeFile(const QString&, bool) override { return IoResult(); }
     int64_t recordCount() const override { return count_; }
     bool fail = false;
 

@@ -2,6 +2,7 @@
 #include "core/access/RecordAccess.h"
 #include "core/state/Globals.h"
 #include "core/settings/RecordImages.h"
+#include "core/shell/MessageWindow.h"
 #include "support/SettingsFixture.h"
 
 #include <QFileInfo>
@@ -88,10 +89,20 @@ TEST_F(RecordImages, FailedWriteGoesToTheMessageWindow)
     prefSetBool(KEY("PicsOnDisk"), true);
     g.dataPath = dataFolder() + "fehlt/nicht/";
     ASSERT_TRUE(writeBytes(dataFolder() + "fehlt", "eine Datei, kein Ordner"));
+    struct Lines : MessageWindow {
+        void appendLine(const QString& text, const QColor& color) override { lines.push_back({text, color}); }
+        void bringToFront() override {}
+        std::vector<std::pair<QString, QColor>> lines;
+    } window;
+    setMessageWindow(&window);
     Dict record;
-    prompts.expectMessage();  // the picture folder cannot be made
-    saveRecordImage(record, picture(10, 10), 2, 1, 0);
+    saveRecordImage(record, picture(10, 10), 2, 1, 0);  // the picture folder cannot be made: no box, one line
+    setMessageWindow(nullptr);
     EXPECT_FALSE(record.contains(KEY("PicOnDisk")));
+    ASSERT_EQ(window.lines.size(), 1u);
+    EXPECT_EQ(window.lines[0].first, QStringLiteral("Das Bild (%1) konnte nicht auf der Disk gespeichert werden")
+                                         .arg(g.dataPath + "Artikelbilder/A1.tiff"));
+    EXPECT_EQ(window.lines[0].second, QColor(Qt::red));
 }
 
 TEST_F(RecordImages, OptimizingKeepsThePictureAsOnePlainBitmap)
