@@ -26,6 +26,19 @@ public:
     virtual void setNewFileIDItem() = 0;
 };
 
+// No windows: nothing is built or shown, and no window refuses to close.
+class InertAppShell : public AppShell {
+public:
+    void loadInterface(const QString&) override {}
+    void showCompany() override {}
+    void fillAppMenu() override {}
+    void showDiagnosticItems(bool) override {}
+    void activate() override {}
+    bool closeAllOwnWindows() override { return false; }
+    void openTextFile(const QString&, bool) override {}
+    void setNewFileIDItem() override {}
+};
+
 AppShell& appShell();
 // nullptr restores the inert one.
 void setAppShell(AppShell* s);

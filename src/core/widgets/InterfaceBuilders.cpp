@@ -37,7 +37,7 @@ QList<QObject*> buildMain(ClApp* app)
     QAction* save = file->addAction(QStringLiteral("Speichern"), controller, &ClTavo::saveAll);
     save->setShortcut(QKeySequence::Save);
     QAction* saveAs = file->addAction(QStringLiteral("Speichern unter …"), controller, &ClTavo::saveAllAs);
-    saveAs->setShortcut(QKeySequence::SaveAs);
+    saveAs->setShortcut(QKeySequence(QStringLiteral("Ctrl+Shift+S")));
     file->addSeparator();
     file->addAction(QStringLiteral("Fensterpositionen speichern"), controller,
                     [controller] { controller->saver().saveWindowPositions(0); });

@@ -314,16 +314,9 @@ TEST_F(CompanyStart, NewFileIdAsksAndRenewsEveryFile)
 
 TEST(Commands, AFileFromTheCommandLineGoesToTheEditor)
 {
-    class Shell : public AppShell {
+    class Shell : public InertAppShell {
     public:
-        void loadInterface(const QString&) override {}
-        void showCompany() override {}
-        void fillAppMenu() override {}
-        void showDiagnosticItems(bool) override {}
-        void activate() override {}
-        bool closeAllOwnWindows() override { return false; }
         void openTextFile(const QString& path, bool newCalc) override { opened << path + (newCalc ? " neu" : ""); }
-        void setNewFileIDItem() override {}
         QStringList opened;
     } shell;
     setAppShell(&shell);

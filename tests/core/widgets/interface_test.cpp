@@ -64,6 +64,9 @@ TEST_F(Interface, SharedWindowsAndTheDesktopsMenus)
 
     clApp->mainWindow->show();
     EXPECT_TRUE(saveShot(clApp->mainWindow->grab().toImage(), dataFolder(), "main.png"));
+    file->popup(clApp->mainWindow->geometry().topLeft());
+    EXPECT_TRUE(saveShot(file->grab().toImage(), dataFolder(), "menu-datei.png"));
+    file->hide();
 
     // Quitting closes the other windows; the menu window goes with the program.
     auto* other = new QWidget;
