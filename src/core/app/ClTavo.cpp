@@ -1,6 +1,9 @@
 #include "core/app/ClTavo.h"
 
-#include "core/app/ClApp.h"
+#include "core/app/SupportMail.h"
+#include "core/shell/AppShell.h"
+#include "core/text/Localizable.h"
+
 #include "core/company/CompanyStart.h"
 #include "core/modules/DataFileModules.h"
 #include "core/settings/PrefsFile.h"
@@ -8,9 +11,12 @@
 #include "core/messages/MessageBoxes.h"
 #include "core/messages/Protocol.h"
 #include "core/modules/ChangeFlags.h"
-#include "core/modules/DataFileGroups.h"
+#include "core/modules/ListDescriptors.h"
 #include "core/neighbours/SyncServices.h"
 #include "core/ui/FilePanels.h"
+
+#include <QCoreApplication>
+#include <QGuiApplication>
 
 ClTavo* ClTavo::adr4c()
 {
@@ -24,9 +30,8 @@ ClTavo::ClTavo()
                  for (const auto& m : modules_.all()) m->timer();
              }}),
       saver_(modules_, {[](const QString& path, bool backup) { return savePrefs(path, backup); },
-                        [] { return clApp ? clApp->saveUserDefaultsNow() : true; },
-                        [] { return folderPanel(KEY("LastBackupDirectory"), QStringLiteral("Ziel-Ordner für Daten auswählen")); },
-                        [this](const QString& name) { return window(name); }})
+                        [this] { return saveUserDefaults_ ? saveUserDefaults_() : true; },
+                        [] { return folderPanel(KEY("LastBackupDirectory"), QStringLiteral("Ziel-Ordner für Daten auswählen")); }})
 {
 }
 
@@ -37,6 +42,11 @@ void ClTavo::awakeFromNib()
     if (awake_) return;
     awake_ = true;
     logMessage(QStringLiteral("ClTavo awakeFromNib"));
+    if (auto* app = qobject_cast<QGuiApplication*>(QCoreApplication::instance()))
+        connect(app, &QGuiApplication::applicationStateChanged, this, [this](Qt::ApplicationState s) {
+            if (s == Qt::ApplicationActive) applicationWillBecomeActive();
+            else applicationWillResignActive();
+        });
     clearRecordLists();
     addDataFileModules(modules_);
 }
@@ -56,7 +66,7 @@ void ClTavo::clearSyncFlags()
 {
     if (askBox(QStringLiteral("Alle Sync-Flags für nicht vollständig synchronisierte Datensätze zurücksetzen?"),
                QStringLiteral("Nein"), QString(), QStringLiteral("Ja"))
-        == 2)
+        == BoxAnswer::Last)
         syncServices().clearSyncFlags();
 }
 
@@ -64,5 +74,40 @@ void ClTavo::quit()
 {
     // exit, not quit: quit would ask the windows again, and the main window
     // answers a close by starting the quit.
-    if (applicationShouldTerminate() == 1 && clApp) clApp->exit(0);
+    if (applicationShouldTerminate() == 1) QCoreApplication::exit(0);
+}
+
+void ClTavo::applicationWillResignActive() { logMessage(QStringLiteral("Become background")); }
+
+void ClTavo::applicationWillBecomeActive() { logMessage(QStringLiteral("Become foreground")); }
+
+bool ClTavo::applicationOpenFile(const QString& path)
+{
+    appShell().openTextFile(path, false);
+    return true;
+}
+
+void ClTavo::sendEmailWithFiles() { ::sendEmailWithFiles(saver_); }
+
+void ClTavo::optimizePics()
+{
+    for (const char* name : {"Person", "Artikel"}) {
+        if (RecordModule* m = modules_.module(QString::fromLatin1(name))) m->optimizePics();
+        changeFlags().setListChanged(QString::fromLatin1(name), true);
+    }
+}
+
+void ClTavo::newFileID()
+{
+    // Escape cancels: the first place answers it.
+    if (askBox(QStringLiteral("Sie wollen wirklich eine neue Datei-ID erstellen?||Es kann nur mit Kopien dieser "
+                              "Dateien synchronisiert werden"),
+               loc(QStringLiteral("Cancel")), QString(), QStringLiteral("Neue Datei-ID"))
+        != BoxAnswer::Last)
+        return;
+    // Without one every file gets a new identity when it is saved next.
+    for (const DataFileDescriptor& file : dataFiles()) {
+        if (RecordModule* m = modules_.module(file.moduleName)) m->rootDictionary().remove(KEY("FileId"));
+        changeFlags().setListChanged(file.moduleName, true);
+    }
 }

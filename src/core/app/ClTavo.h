@@ -3,11 +3,8 @@
 #include "core/app/Saver.h"
 #include "core/modules/ModuleSet.h"
 
-#include <QHash>
 #include <QObject>
-#include <QPointer>
-#include <QWidget>
-#include <memory>
+#include <functional>
 
 // The application controller: starts the client company, runs the company's
 // part of the tick, saves and quits.
@@ -33,6 +30,18 @@ public:
     void clearSyncFlags();
     // The quit command: quits when the controller agrees.
     void quit();
+    // A file given on the command line or opened from the desktop goes to the text editor.
+    bool applicationOpenFile(const QString& path);
+    // The support mail with the company's data.
+    void sendEmailWithFiles();
+    // Re-encodes the record pictures of persons and articles.
+    void optimizePics();
+    // Asks, then gives the four data files a new identity at the next save.
+    void newFileID();
+
+    // The program went to the background or came to the front.
+    void applicationWillResignActive();
+    void applicationWillBecomeActive();
 
     // Whether any list of the four data files holds unsaved changes.
     bool anythingUnsaved() const;
@@ -40,15 +49,14 @@ public:
     ModuleSet& modules() { return modules_; }
     ControllerTick& tick() { return tick_; }
     Saver& saver() { return saver_; }
-    // Module windows by the names under which their state is remembered.
-    void registerWindow(const QString& name, QWidget* w) { windows_[name] = w; }
-    QWidget* window(const QString& name) const { return windows_.value(name).data(); }
+    // Where the user defaults are saved (the program installs the settings layer's writer).
+    void setSaveUserDefaults(std::function<bool()> save) { saveUserDefaults_ = std::move(save); }
 
 private:
     ClTavo();
     bool awake_ = false;
     ModuleSet modules_;
-    QHash<QString, QPointer<QWidget>> windows_;
+    std::function<bool()> saveUserDefaults_;
     ControllerTick tick_;
     Saver saver_;
 };

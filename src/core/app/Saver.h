@@ -1,10 +1,12 @@
 #pragma once
+#include "core/files/IoResult.h"
+
 #include <QString>
 #include <QStringList>
 #include <functional>
 
 class ModuleSet;
-class QWidget;
+struct DataFileDescriptor;
 
 // The order of saving: the settings, then every data file whose lists changed,
 // then the machine-local settings; Save As into another folder; quitting with
@@ -12,10 +14,9 @@ class QWidget;
 class Saver {
 public:
     struct Hooks {
-        std::function<int(const QString& path, bool backup)> savePrefs;  // 0 on success
+        std::function<IoResult(const QString& path, bool backup)> savePrefs;
         std::function<bool()> saveUserDefaults;                          // false on failure
         std::function<QString()> chooseBackupFolder;                     // empty when cancelled
-        std::function<QWidget*(const QString& windowName)> window;       // module windows by name
     };
 
     Saver(ModuleSet& modules, Hooks hooks) : modules_(modules), hooks_(std::move(hooks)) {}
@@ -31,11 +32,12 @@ public:
     bool quitNoSave();
     void saveWindowPositions(int tag);
 
-    // The names under which the open windows are remembered ("Buchungen" + "Open").
-    static const QStringList& rememberedWindows();
-
 private:
-    bool mustWrite(const struct DataFileGroup& group) const;
+    bool mustWrite(const DataFileDescriptor& file) const;
+    // Closes the windows and stores the machine-local settings; 0 when a window refused.
+    int closeWindowsForQuit();
+    // The info lines of the module windows after a save.
+    void refreshInfolines();
 
     ModuleSet& modules_;
     Hooks hooks_;

@@ -1,12 +1,14 @@
 #include "core/messages/MessageBoxes.h"
 
-#include "core/app/Globals.h"
+#include "core/state/Globals.h"
 #include "core/app/VersionText.h"
 #include "core/messages/Protocol.h"
 #include "core/text/Format.h"
 #include "platform/Prompter.h"
 
 #include <QCoreApplication>
+#include <utility>
+#include <vector>
 
 namespace {
 std::function<void()>& redrawHook()
@@ -18,11 +20,6 @@ std::function<void()>& endHook()
 {
     static std::function<void()> h;
     return h;
-}
-
-QString boxTitle()
-{
-    return fmt(QStringLiteral("%@ %@"), g.progName, versionText(g.progVersion, g.betaBuild));
 }
 } // namespace
 
@@ -53,32 +50,37 @@ void errBox(const QString& text)
     if (g.errBoxOpen) return;
     if (redrawHook()) redrawHook()();
     g.errBoxOpen = 1;
-    prompter().message(boxTitle(), boxText(text));
+    prompter().message(versionTitle(), boxText(text), Prompter::Style::Critical);
     g.errBoxOpen = 0;
 }
 
-int askBox(const QString& text, const QString& first, const QString& middle, const QString& last)
+BoxAnswer askBox(const QString& text, const QString& first, const QString& middle, const QString& last)
 {
     logMessage(fmt(QStringLiteral("Ask-Box: %@"), text));
     if (redrawHook()) redrawHook()();
-    // Display order: last (Return), first (Escape), then middle when given.
-    QStringList buttons{last, first};
-    if (!middle.isEmpty()) buttons.append(middle);
-    int chosen = prompter().ask(g.progName, boxText(text), buttons, 0, 1, Prompter::Style::Warning);
-    if (chosen == 1) return 1;
-    if (chosen == 2) return 2;
-    return middle.isEmpty() ? 2 : 3;
+    // Display order: last (Return), first (Escape), then middle; an empty title leaves its place out.
+    QStringList buttons;
+    std::vector<BoxAnswer> places;
+    for (auto [title, place] : {std::pair{last, BoxAnswer::Last}, std::pair{first, BoxAnswer::First},
+                                std::pair{middle, BoxAnswer::Middle}}) {
+        if (title.isEmpty() && place != BoxAnswer::Last) continue;
+        buttons.append(title);
+        places.push_back(place);
+    }
+    // Without a first button Escape takes the middle one, the one that does nothing.
+    int escape = places.size() > 1 ? 1 : 0;
+    int chosen = prompter().ask(g.progName, boxText(text), buttons, 0, escape, Prompter::Style::Warning);
+    return chosen >= 0 && chosen < int(places.size()) ? places[size_t(chosen)] : places[size_t(escape)];
 }
 
-bool checkDataInUse()
+DataInUseAnswer checkDataInUse()
 {
-    if (tavo.lockFd >= 0 || g.noWrite) return false;
-    int answer = askBox(QStringLiteral("Daten können nicht geändert werden,| da sie bereits in Bearbeitung sind.||"
-                                       "Programm mit `Ende ohne Sichern` verlassen"),
+    if (tavo.lockFd >= 0 || g.noWrite) return DataInUseAnswer::NotInUse;
+    BoxAnswer answer = askBox(QStringLiteral("Daten können nicht geändert werden,| da sie bereits in Bearbeitung sind.||"
+                                       "Programm mit „Beenden ohne Speichern“ verlassen"),
                         QStringLiteral("Beenden"), QString(), QStringLiteral("Weiter"));
-    if (answer == 1) {
-        g.readOnly = 1;
-        endProgramWithoutSaving();
-    }
-    return true;
+    if (answer == BoxAnswer::Last) return DataInUseAnswer::GoOn;
+    g.readOnly = 1;
+    endProgramWithoutSaving();
+    return DataInUseAnswer::Quit;
 }

@@ -87,22 +87,22 @@ TEST(TextEncoding, DetectionWithoutAMark)
 
 class TextFileEncoding : public SettingsFixture {};
 
-TEST_F(TextFileEncoding, ImportedFileWithABrokenUtf16MarkIsRefusedAndShown)
+TEST_F(TextFileEncoding, ImportedFileWithABrokenUtf16MarkIsRefusedWithItsReason)
 {
     QString path = dataFolder() + "import.txt";
     ASSERT_TRUE(writeBytes(path, hex("fffe4100420000d8")));
-    prompts.expectMessage();
-    EXPECT_TRUE(readTextFile(path).isNull()) << "not read as Mac Roman instead";
-    ASSERT_FALSE(prompts.shown.empty());
-    EXPECT_TRUE(prompts.shown.back().text.contains("UTF-16")) << prompts.shown.back().text.toStdString();
+    IoValue<QString> got = readTextFile(path);
+    EXPECT_TRUE(got.value.isNull()) << "not read as Mac Roman instead";
+    EXPECT_FALSE(got.result.ok());
+    EXPECT_TRUE(got.result.failureText().contains("UTF-16")) << got.result.failureText().toStdString();
 }
 
 TEST_F(TextFileEncoding, LeadingByteOrderMarkCharacterSurvivesTheFile)
 {
     const QString text = QString(QChar(0xFEFF)) + QStringLiteral("Zeile");
     QString path = dataFolder() + "bom.txt";
-    ASSERT_EQ(writeTextFile(text, path, 0), 0);
+    ASSERT_TRUE(writeTextFile(text, path, 0).ok());
     EXPECT_EQ(fileBytes(path).left(6), QByteArray("\xEF\xBB\xBF\xEF\xBB\xBF"));
-    EXPECT_EQ(readTextFile(path), text);
-    EXPECT_EQ(readTextFile(path, EncodingUtf8), text);
+    EXPECT_EQ(readTextFile(path).value, text);
+    EXPECT_EQ(readTextFile(path, EncodingUtf8).value, text);
 }
