@@ -11,36 +11,49 @@ void KeyTextOrder::rank()
     bits_.assign((keys_.size() + 63) / 64, 0);
 }
 
-void KeyTextOrder::of(const std::vector<DictEntry>& entries, std::vector<uint64_t>& order)
+const uint64_t* KeyTextOrder::of(const std::vector<DictEntry>& entries, Slot& slot)
+{
+    const size_t n = entries.size();
+    bool same = slot.ids.size() == n;
+    for (size_t i = 0; same && i < n; ++i) same = slot.ids[i] == entries[i].key.id();
+    if (!same) {
+        slot.ids.resize(n);
+        for (size_t i = 0; i < n; ++i) slot.ids[i] = entries[i].key.id();
+        sort(entries, slot.order);
+    }
+    return slot.order.data();
+}
+
+void KeyTextOrder::sort(const std::vector<DictEntry>& entries, std::vector<uint64_t>& order)
 {
     const size_t n = entries.size();
     order.resize(n);
-    bool allRanked = true;
-    for (size_t i = 0; i < n; ++i) {
-        const uint32_t* r = ranks_.find(entries[i].key.id());
-        allRanked = allRanked && r;
-        order[i] = uint64_t(r ? *r : UINT32_MAX) << 32 | i;
-    }
     // Walking the bit set costs a word per 64 keys of the archive: worth it
     // unless the archive has far more keys than this dictionary.
-    if (!allRanked || bits_.size() > 4 * n + 4) {
-        std::sort(order.begin(), order.end());  // a key not noted (never the case) goes last
-        return;
-    }
-    uint32_t lo = UINT32_MAX, hi = 0;
-    for (size_t i = 0; i < n; ++i) {
-        const uint32_t r = uint32_t(order[i] >> 32);
-        index_[r] = uint32_t(i);
-        bits_[r >> 6] |= uint64_t(1) << (r & 63);
-        lo = std::min(lo, r >> 6);
-        hi = std::max(hi, r >> 6);
-    }
-    size_t out = 0;
-    for (uint32_t w = lo; n && w <= hi; ++w) {
-        for (uint64_t b = bits_[w]; b; b &= b - 1) {
-            const uint32_t r = w * 64 + uint32_t(std::countr_zero(b));
-            order[out++] = uint64_t(r) << 32 | index_[r];
+    if (bits_.size() <= 4 * n + 4) {
+        bool allRanked = true;
+        for (size_t i = 0; i < n; ++i) {
+            const uint32_t* r = ranks_.find(entries[i].key.id());
+            if (!r) {
+                allRanked = false;
+                break;
+            }
+            index_[*r] = uint32_t(i);
+            bits_[*r >> 6] |= uint64_t(1) << (*r & 63);
         }
-        bits_[w] = 0;
+        size_t out = 0;
+        for (size_t w = 0; w < bits_.size(); ++w) {
+            for (uint64_t b = bits_[w]; b; b &= b - 1) {
+                const uint32_t r = uint32_t(w * 64) + uint32_t(std::countr_zero(b));
+                order[out++] = uint64_t(r) << 32 | index_[r];
+            }
+            bits_[w] = 0;
+        }
+        if (allRanked) return;
     }
+    for (size_t i = 0; i < n; ++i) {
+        const uint32_t* r = ranks_.find(entries[i].key.id());
+        order[i] = uint64_t(r ? *r : UINT32_MAX) << 32 | i;  // a key not noted (never the case) goes last
+    }
+    std::sort(order.begin(), order.end());
 }

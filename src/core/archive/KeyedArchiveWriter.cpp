@@ -372,6 +372,10 @@ private:
     uint32_t keyUid(Key k)
     {
         if (uint32_t* known = keys_.find(k.id())) return *known;
+        return newKeyUid(k);
+    }
+    Q_DECL_COLD_FUNCTION uint32_t newKeyUid(Key k)
+    {
         uint32_t uid = leafUid(writeString(k.text()));
         keys_.insert(k.id(), uid);
         if (measure_ && order_) order_->note(k);
@@ -465,17 +469,24 @@ private:
         const uint64_t* order = nullptr;
         if (order_ && !measure_) {
             if (size_t(depth) >= orders_.size()) orders_.resize(size_t(depth) + 1);
-            order_->of(entries, orders_[size_t(depth)]);
-            order = orders_[size_t(depth)].data();
+            order = order_->of(entries, orders_[size_t(depth)]);
         }
         scratch(depth).reserve(entries.size() * 2);
-        for (size_t i = 0; i < entries.size(); ++i) {
-            const DictEntry& e = order ? entries[uint32_t(order[i])] : entries[i];
-            uint32_t k = order ? rankedKeyUid(uint32_t(order[i] >> 32), e.key) : keyUid(e.key);
+        auto entry = [&](const DictEntry& e, uint32_t k) {
             uint32_t val = encode(e.value, depth + 1);
-            if (!error_.isEmpty()) return uid;
+            if (!error_.isEmpty()) return false;
             scratch_[size_t(depth)].push_back(k);
             scratch_[size_t(depth)].push_back(val);
+            return true;
+        };
+        if (order) {
+            for (size_t i = 0; i < entries.size(); ++i) {
+                const DictEntry& e = entries[uint32_t(order[i])];
+                if (!entry(e, rankedKeyUid(uint32_t(order[i] >> 32), e.key))) return uid;
+            }
+        } else {
+            for (const DictEntry& e : entries)
+                if (!entry(e, keyUid(e.key))) return uid;
         }
         const std::vector<uint32_t>& kids = scratch_[size_t(depth)];
         uint32_t n = uint32_t(entries.size());
@@ -686,7 +697,7 @@ private:
     PointerMap shared_, keys_;
     std::vector<std::vector<uint32_t>> scratch_;
     KeyTextOrder* order_;
-    std::vector<std::vector<uint64_t>> orders_;  // per depth: the entry order of the dictionary there
+    std::vector<KeyTextOrder::Slot> orders_;     // per depth: the entry order of the dictionary there
     std::vector<uint32_t> keyUidOfRank_;         // writing in order: per key rank, its UID or 0
     QString error_;
 };
