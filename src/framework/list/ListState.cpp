@@ -40,6 +40,9 @@ bool ListState::calcCondition(int index, const Dict& filter) const
 
 void ListState::beginDisplay()
 {
+    // Records changed outside the store are found here, before a pass reads them.
+    building_ = true;
+    store_->verify();
     disp_.clear();
     disp_.reserve(store_->count());
     passFilter_.reset();
@@ -47,19 +50,20 @@ void ListState::beginDisplay()
 
 void ListState::appendToDisplay(int index)
 {
-    if (store_->contains(index)) disp_.append(store_->dict(index), index);
+    if (store_->contains(index)) disp_.append(index);
+}
+
+Dict ListState::recordAt(int row) const
+{
+    return stale_ || !disp_.valid(row) ? Dict() : store_->dict(disp_.indexAt(row));
 }
 
 void ListState::endDisplay()
 {
     passFilter_.reset();
     stale_ = false;
-    if (auto* table = dynamic_cast<TableStore*>(store_)) {
-        std::vector<int> rows;
-        rows.reserve(size_t(disp_.size()));
-        for (const DisplayList::Row& r : disp_.rows()) rows.push_back(r.index);
-        table->setDisplayRows(rows);
-    }
+    building_ = false;
+    if (auto* table = dynamic_cast<TableStore*>(store_)) table->setDisplayRows(disp_.indices());
 }
 
 void ListState::showAll()
@@ -82,11 +86,7 @@ void ListState::saveMarks(const std::vector<int>& selectedRows)
 
 bool ListState::isRowMarked(int row) const
 {
-    if (!disp_.valid(row)) return false;
-    const DisplayList::Row& r = disp_.rows()[size_t(row)];
-    // A dictionary's mark is read through the row's own reference, so it holds
-    // even while the list waits to be built again.
-    return store_->hasFixedRecords() ? store_->isMarked(r.index) : dicBool(r.record, KEY("Mark"));
+    return disp_.valid(row) && store_->isMarked(disp_.indexAt(row));
 }
 
 std::vector<int> ListState::markedRows() const
@@ -99,14 +99,7 @@ std::vector<int> ListState::markedRows() const
 
 void ListState::markRow(int row, bool mark)
 {
-    if (!disp_.valid(row)) return;
-    const DisplayList::Row& r = disp_.rows()[size_t(row)];
-    if (store_->hasFixedRecords()) {
-        store_->setMarked(r.index, mark);
-    } else {
-        Dict d = r.record;
-        dicSetBool(d, KEY("Mark"), mark);
-    }
+    if (disp_.valid(row)) store_->setMarked(disp_.indexAt(row), mark);
 }
 
 void ListState::markOne(int index)
@@ -131,7 +124,7 @@ QString ListState::infoLine(int64_t selectedRows) const
 void ListState::storeChanged(RecordStore&, Change change, int)
 {
     // Appending and changing in place leave every row where it is.
-    if (change == Change::Record || change == Change::Appended) return;
+    if (change == Change::Record || change == Change::Appended || building_) return;
     if (!stale_) {
         stale_ = true;
         if (onStale_) onStale_();

@@ -58,6 +58,8 @@ public:
 
     // ---- Display list
     const DisplayList& disp() const { return disp_; }
+    // The record shown in a row (an empty dictionary outside the rows or while stale).
+    Dict recordAt(int row) const;
     void beginDisplay();
     void appendToDisplay(int index);
     // A list of fixed-size records gets its display column written here.
@@ -102,6 +104,7 @@ private:
     GroupFilter::ConditionCheck conditionCheck_;
     DisplayList disp_;
     bool stale_ = false;
+    bool building_ = false;  // a pass is under way: it builds the list anyway
     std::function<void()> onStale_;
     // The group filter of the pass under way, made once per filter dictionary.
     mutable std::unique_ptr<GroupFilter> passFilter_;

@@ -49,7 +49,7 @@ Array groups()
 std::vector<int64_t> shownLinks(const ListState& s)
 {
     std::vector<int64_t> out;
-    for (const auto& r : s.disp().rows()) out.push_back(dicLong(r.record, KEY("Link")));
+    for (int row = 0; row < s.disp().size(); ++row) out.push_back(dicLong(s.recordAt(row), KEY("Link")));
     return out;
 }
 
@@ -157,18 +157,18 @@ TEST_F(ListStateTest, MarksOfDictionariesSurviveEveryRecalculation)
     ListState s(store);
     s.showAll();                 // 1, 2, 3, 4
     s.saveMarks({1, 3});         // records 2 and 4
-    EXPECT_TRUE(dicBool(store.dict(1), KEY("Mark")));
-    EXPECT_TRUE(dicBool(store.dict(3), KEY("Mark")));
+    EXPECT_TRUE(store.isMarked(1));
+    EXPECT_TRUE(store.isMarked(3));
     s.setSearchString(QStringLiteral("berlin"));
     s.showAll();                 // 2, 4 at rows 0, 1
     EXPECT_EQ(s.markedRows(), (std::vector<int>{0, 1}));
     s.setSearchString(QStringLiteral("zorn"));
     s.showAll();                 // 4 at row 0; record 2 is hidden but keeps its mark
     EXPECT_EQ(s.markedRows(), (std::vector<int>{0}));
-    EXPECT_TRUE(dicBool(store.dict(1), KEY("Mark")));
+    EXPECT_TRUE(store.isMarked(1));
     // A new selection replaces every mark, hidden ones included.
     s.saveMarks({});
-    EXPECT_FALSE(dicBool(store.dict(1), KEY("Mark")));
+    EXPECT_FALSE(store.isMarked(1));
     s.setSearchString(QString());
     s.showAll();
     EXPECT_TRUE(s.markedRows().empty());
