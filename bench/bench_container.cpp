@@ -2,7 +2,7 @@
 // whole articles-like file of 200,000 records of 40 keys in its root dictionary.
 #include "MixedRecords.h"
 
-#include "core/app/Globals.h"
+#include "core/state/Globals.h"
 #include "core/app/InitGlobals.h"
 #include "core/archive/Archive.h"
 #include "core/container/DataFile.h"

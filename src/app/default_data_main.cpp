@@ -2,11 +2,10 @@
 // the four data files (no "FileId", no master password) and a company logo.
 #include "core/app/InitGlobals.h"
 #include "core/modules/DataFileModules.h"
-#include "core/modules/DataFileGroups.h"
+#include "core/modules/ListDescriptors.h"
 #include "core/modules/ModuleSet.h"
 #include "core/modules/TableModule.h"
 #include "core/tables/RecordLists.h"
-#include "platform/Prompter.h"
 
 #include <QDir>
 #include <QGuiApplication>
@@ -15,20 +14,6 @@
 #include <cstdio>
 
 namespace {
-// No one to ask while building: messages go to the error output, questions are declined.
-class BuildPrompter : public Prompter {
-public:
-    void beep() override {}
-    void message(const QString&, const QString& text) override { std::fprintf(stderr, "%s\n", qPrintable(text)); }
-    int ask(const QString&, const QString& text, const QStringList&, int, int escape, Style) override
-    {
-        std::fprintf(stderr, "%s\n", qPrintable(text));
-        return escape;
-    }
-    PanelAnswer panel(const PanelRequest&) override { return {}; }
-    std::optional<QString> password(const QString&, const QString&) override { return std::nullopt; }
-};
-
 bool writeLogo(const QString& path)
 {
     QPdfWriter pdf(path);
@@ -56,8 +41,8 @@ int main(int argc, char** argv)
         std::fprintf(stderr, "usage: %s <folder>\n", argv[0]);
         return 2;
     }
-    BuildPrompter prompts;
-    setPrompter(&prompts);
+    // No one to ask while building: the default prompter writes messages to the
+    // error output and declines every question.
     initGlobals();
     QString folder = QDir(QString::fromLocal8Bit(argv[1])).absolutePath() + QLatin1Char('/');
     QDir().mkpath(folder);
@@ -65,10 +50,10 @@ int main(int argc, char** argv)
     clearRecordLists();
     ModuleSet modules;
     addDataFileModules(modules);
-    for (const DataFileGroup& group : dataFileGroups()) {
-        auto* m = static_cast<TableModule*>(modules.module(group.moduleName));
+    for (const DataFileDescriptor& file : dataFiles()) {
+        auto* m = static_cast<TableModule*>(modules.module(file.moduleName));
         m->setUp();
-        if (!m->writeDefaultFile(folder + group.fileName)) return 1;
+        if (!m->writeDefaultFile(folder + file.fileName)) return 1;
     }
     return writeLogo(folder + QStringLiteral("Firmen_Logo.pdf")) ? 0 : 1;
 }

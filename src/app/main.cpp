@@ -1,12 +1,20 @@
-#include "core/app/ClApp.h"
-#include "core/app/ClMainWindow.h"
 #include "core/app/ClTavo.h"
 #include "core/app/InitGlobals.h"
 #include "core/messages/MessageBoxes.h"
 #include "core/messages/Protocol.h"
 #include "core/settings/SaveUserDefaults.h"
+#include "core/shell/AppShell.h"
+#include "core/shell/MessageWindow.h"
+#include "core/shell/ModuleWindows.h"
+#include "core/shell/ProgressWindow.h"
+#include "core/widgets/ClApp.h"
+#include "core/widgets/ClErrorWindow.h"
+#include "core/widgets/ClMainWindow.h"
+#include "core/widgets/ClTimebarWindow.h"
+#include "core/widgets/WindowRegistry.h"
 #include "platform/LogindPowerMonitor.h"
 #include "platform/TerminationSignals.h"
+#include "platform/widgets/QtPrompter.h"
 
 #include <QLocale>
 
@@ -15,8 +23,10 @@ int main(int argc, char** argv)
     ClApp app(argc, argv);
     QLocale::setDefault(QLocale(QLocale::German, QLocale::Germany));
     QCoreApplication::setApplicationName(QStringLiteral("Tavolin2"));
+    QtPrompter prompts;
+    setPrompter(&prompts);
     initGlobals();
-    clApp->setSaveUserDefaults([] { return saveUserDefaults() == 0; });
+    ClTavo::adr4c()->setSaveUserDefaults([] { return saveUserDefaults() == 0; });
     // Ending without saving may come before the event loop runs (during the company start).
     bool ended = false;
     setEndProgramWithoutSaving([&] {
@@ -26,21 +36,33 @@ int main(int argc, char** argv)
 
     for (const char* name : {"All", "Listbox", "Main"})
         app.loadNib(QString::fromLatin1(name), &app);
+    // The core reaches the windows only through these.
+    setAppShell(&app);
+    setProgressWindow(app.timebar);
+    setMessageWindow(app.ErrorWin);
+    setModuleWindows(&windowRegistry());
 
     // Without a reachable power service the program runs on; only sleep handling is missing.
     auto* power = new LogindPowerMonitor(&app);
     if (!app.registerPower(power)) logError(QStringLiteral("IORegisterForSystemPower failed"));
 
     ClTavo::adr4c()->iniTavoForMandant(-1);
-    if (ended) return 0;
-
-    // Shutdown, logout and Ctrl+C quit through the controller, which saves.
-    auto* termination = new TerminationSignals(&app);
-    QObject::connect(termination, &TerminationSignals::terminationRequested, ClTavo::adr4c(), &ClTavo::quit);
-    QObject::connect(&app, &QGuiApplication::commitDataRequest, ClTavo::adr4c(), [] {
-        if (ClTavo::adr4c()->anythingUnsaved()) ClTavo::adr4c()->saveAll();
-    });
-
-    if (app.mainWindow) app.mainWindow->show();
-    return app.exec();
+    int code = 0;
+    if (!ended) {
+        // Shutdown, logout and Ctrl+C quit through the controller, which saves.
+        auto* termination = new TerminationSignals(&app);
+        QObject::connect(termination, &TerminationSignals::terminationRequested, ClTavo::adr4c(), &ClTavo::quit);
+        QObject::connect(&app, &QGuiApplication::commitDataRequest, ClTavo::adr4c(), [] {
+            if (ClTavo::adr4c()->anythingUnsaved()) ClTavo::adr4c()->saveAll();
+        });
+        if (app.mainWindow) app.mainWindow->show();
+        code = app.exec();
+    }
+    // The windows go with the application object; nothing reaches them after this.
+    setProgressWindow(nullptr);
+    setMessageWindow(nullptr);
+    setModuleWindows(nullptr);
+    setAppShell(nullptr);
+    setPrompter(nullptr);
+    return code;
 }

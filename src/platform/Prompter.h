@@ -7,7 +7,8 @@
 // prompter, so that tests can answer them from a script.
 class Prompter {
 public:
-    enum class Style { Information, Warning };
+    // The icon of a box: a hint, a question that warns, an error.
+    enum class Style { Information, Warning, Critical };
 
     // An open, save or folder panel.
     struct PanelRequest {
@@ -30,7 +31,7 @@ public:
     virtual ~Prompter() = default;
     virtual void beep() = 0;
     // A modal message with the single button "OK".
-    virtual void message(const QString& title, const QString& text) = 0;
+    virtual void message(const QString& title, const QString& text, Style style) = 0;
     // A modal question. The buttons are given in display order; the answer is
     // the index of the button chosen. Return chooses defaultIndex, Escape escapeIndex.
     virtual int ask(const QString& title, const QString& text, const QStringList& buttons,
@@ -41,6 +42,8 @@ public:
     virtual std::optional<QString> password(const QString& title, const QString& prompt) = 0;
 };
 
-// The prompter in force; nullptr restores the program's own (Qt dialogs).
+// The prompter in force; nullptr restores the one in force before any was set:
+// it shows nothing, writes messages to the error output and declines every
+// question and panel. The program sets its own (Qt dialogs) at start.
 Prompter& prompter();
 void setPrompter(Prompter* p);

@@ -1,15 +1,15 @@
 #include "support/Fakes.h"
 
-#include "core/app/Globals.h"
+#include "core/state/Globals.h"
 #include "core/app/InitGlobals.h"
 #include "core/messages/Protocol.h"
 #include "core/units/Clock.h"
 
 #include <QFileInfo>
 
-void ScriptedPrompter::message(const QString& title, const QString& text)
+void ScriptedPrompter::message(const QString& title, const QString& text, Style style)
 {
-    shown.push_back({title, text, {QStringLiteral("OK")}, 0, 0});
+    shown.push_back({title, text, {QStringLiteral("OK")}, 0, 0, style});
     if (messagesAllowed_ == 0) {
         ADD_FAILURE() << "unexpected message box: " << text.toStdString();
         return;
@@ -18,9 +18,9 @@ void ScriptedPrompter::message(const QString& title, const QString& text)
 }
 
 int ScriptedPrompter::ask(const QString& title, const QString& text, const QStringList& buttons,
-                          int defaultIndex, int escapeIndex, Style)
+                          int defaultIndex, int escapeIndex, Style style)
 {
-    shown.push_back({title, text, buttons, defaultIndex, escapeIndex});
+    shown.push_back({title, text, buttons, defaultIndex, escapeIndex, style});
     if (answers_.empty()) {
         ADD_FAILURE() << "unexpected question: " << text.toStdString();
         return escapeIndex;

@@ -20,6 +20,7 @@ public:
         QString title, text;
         QStringList buttons;
         int defaultIndex = -1, escapeIndex = -1;
+        Style style = Style::Information;
     };
     // Expect a question and answer it with the button of that title.
     void answer(const QString& buttonTitle) { answers_.push_back(buttonTitle); }
@@ -35,7 +36,7 @@ public:
     void enterPassword(std::optional<QString> pw) { passwords_.push_back(std::move(pw)); }
 
     void beep() override { ++beeps; }
-    void message(const QString& title, const QString& text) override;
+    void message(const QString& title, const QString& text, Style style) override;
     int ask(const QString& title, const QString& text, const QStringList& buttons, int defaultIndex,
             int escapeIndex, Style style) override;
     PanelAnswer panel(const PanelRequest& request) override;

@@ -1,5 +1,5 @@
 #pragma once
-#include "core/app/Globals.h"
+#include "core/state/Globals.h"
 #include "support/FakeUserDefaults.h"
 #include "support/Fakes.h"
 

@@ -1,5 +1,6 @@
 // Every test program runs with a German locale and Berlin time, whatever the machine says.
-#include "core/app/ClApp.h"
+// Programs of a widgets folder run under the program's application object; the
+// others under a plain QGuiApplication, so they cannot reach a window.
 #include "core/app/InitGlobals.h"
 #include "support/Fakes.h"
 
@@ -8,6 +9,14 @@
 #include <cstdlib>
 #include <ctime>
 #include <gtest/gtest.h>
+
+#ifdef TAVOLIN_WIDGETS_TESTS
+#include "core/widgets/ClApp.h"
+using TestApplication = ClApp;
+#else
+#include <QGuiApplication>
+using TestApplication = QGuiApplication;
+#endif
 
 int main(int argc, char** argv)
 {
@@ -19,7 +28,7 @@ int main(int argc, char** argv)
     tzset();
     setenv("QT_QPA_PLATFORM", "offscreen", 0);
     testing::InitGoogleTest(&argc, argv);
-    ClApp app(argc, argv);
+    TestApplication app(argc, argv);
     QLocale::setDefault(QLocale(QLocale::German, QLocale::Germany));
     testing::AddGlobalTestEnvironment(new TestEnvironment);
     initGlobals();

@@ -2,10 +2,9 @@
 
 #include "core/access/PrefAccess.h"
 #include "core/access/RecordAccess.h"
-#include "core/app/ClApp.h"
-#include "core/app/Globals.h"
+#include "core/state/Globals.h"
 #include "core/settings/DataFolderPath.h"
-#include "core/messages/ClTimebarWindow.h"
+#include "core/shell/ProgressWindow.h"
 #include "core/text/Format.h"
 
 #include <QFileInfo>
@@ -16,10 +15,10 @@ QString folderFromBookmark(Key key, const QString& path, const QString& folderTi
 {
     QString stored = dicString(prefs, key);
     if (!g.master && !stored.isEmpty()) {
-        if (clApp) clApp->showTimebar(fmt(QStringLiteral("Verbindung zum %@-Ordner wird hergestellt"), folderTitle), 1);
+        progressWindow().showTimebar(fmt(QStringLiteral("Verbindung zum %@-Ordner wird hergestellt"), folderTitle), 1);
         // A folder that vanished falls back to the path given; one in the trash counts as none.
         QString result = QFileInfo(stored).isDir() ? folderPathOfStoredFolder(stored) : path;
-        if (clApp && clApp->timebar) clApp->timebar->hideTimebar(folderTitle);
+        progressWindow().hideTimebar(folderTitle);
         return result;
     }
     if (path.isEmpty()) return QString();

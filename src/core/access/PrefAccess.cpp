@@ -1,6 +1,6 @@
 #include "core/access/PrefAccess.h"
 
-#include "core/app/Globals.h"
+#include "core/state/Globals.h"
 
 bool prefHas(Key k) { return prefs.contains(k); }
 

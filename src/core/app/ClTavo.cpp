@@ -1,6 +1,5 @@
 #include "core/app/ClTavo.h"
 
-#include "core/app/ClApp.h"
 #include "core/company/CompanyStart.h"
 #include "core/modules/DataFileModules.h"
 #include "core/settings/PrefsFile.h"
@@ -8,9 +7,11 @@
 #include "core/messages/MessageBoxes.h"
 #include "core/messages/Protocol.h"
 #include "core/modules/ChangeFlags.h"
-#include "core/modules/DataFileGroups.h"
+#include "core/modules/ListDescriptors.h"
 #include "core/neighbours/SyncServices.h"
 #include "core/ui/FilePanels.h"
+
+#include <QCoreApplication>
 
 ClTavo* ClTavo::adr4c()
 {
@@ -24,9 +25,8 @@ ClTavo::ClTavo()
                  for (const auto& m : modules_.all()) m->timer();
              }}),
       saver_(modules_, {[](const QString& path, bool backup) { return savePrefs(path, backup); },
-                        [] { return clApp ? clApp->saveUserDefaultsNow() : true; },
-                        [] { return folderPanel(KEY("LastBackupDirectory"), QStringLiteral("Ziel-Ordner für Daten auswählen")); },
-                        [this](const QString& name) { return window(name); }})
+                        [this] { return saveUserDefaults_ ? saveUserDefaults_() : true; },
+                        [] { return folderPanel(KEY("LastBackupDirectory"), QStringLiteral("Ziel-Ordner für Daten auswählen")); }})
 {
 }
 
@@ -56,7 +56,7 @@ void ClTavo::clearSyncFlags()
 {
     if (askBox(QStringLiteral("Alle Sync-Flags für nicht vollständig synchronisierte Datensätze zurücksetzen?"),
                QStringLiteral("Nein"), QString(), QStringLiteral("Ja"))
-        == 2)
+        == BoxAnswer::Last)
         syncServices().clearSyncFlags();
 }
 
@@ -64,5 +64,5 @@ void ClTavo::quit()
 {
     // exit, not quit: quit would ask the windows again, and the main window
     // answers a close by starting the quit.
-    if (applicationShouldTerminate() == 1 && clApp) clApp->exit(0);
+    if (applicationShouldTerminate() == 1) QCoreApplication::exit(0);
 }

@@ -3,11 +3,8 @@
 #include "core/app/Saver.h"
 #include "core/modules/ModuleSet.h"
 
-#include <QHash>
 #include <QObject>
-#include <QPointer>
-#include <QWidget>
-#include <memory>
+#include <functional>
 
 // The application controller: starts the client company, runs the company's
 // part of the tick, saves and quits.
@@ -40,15 +37,14 @@ public:
     ModuleSet& modules() { return modules_; }
     ControllerTick& tick() { return tick_; }
     Saver& saver() { return saver_; }
-    // Module windows by the names under which their state is remembered.
-    void registerWindow(const QString& name, QWidget* w) { windows_[name] = w; }
-    QWidget* window(const QString& name) const { return windows_.value(name).data(); }
+    // Where the user defaults are saved (the program installs the settings layer's writer).
+    void setSaveUserDefaults(std::function<bool()> save) { saveUserDefaults_ = std::move(save); }
 
 private:
     ClTavo();
     bool awake_ = false;
     ModuleSet modules_;
-    QHash<QString, QPointer<QWidget>> windows_;
+    std::function<bool()> saveUserDefaults_;
     ControllerTick tick_;
     Saver saver_;
 };

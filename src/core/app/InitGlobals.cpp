@@ -1,7 +1,7 @@
 #include "core/app/InitGlobals.h"
 
 #include "core/access/PrefAccess.h"
-#include "core/app/Globals.h"
+#include "core/state/Globals.h"
 #include "core/app/VersionText.h"
 #include "core/text/Format.h"
 #include "core/text/Localizable.h"
@@ -13,13 +13,12 @@
 #include <QGuiApplication>
 #include <QPalette>
 
-namespace {
 bool paletteIsDark()
 {
-    if (!qGuiApp) return false;
+    // A plain QCoreApplication (a tool, a test) has no palette.
+    if (!qobject_cast<QGuiApplication*>(QCoreApplication::instance())) return false;
     return QGuiApplication::palette().color(QPalette::Window).lightness() < 128;
 }
-} // namespace
 
 void readDiagnosticSwitches(bool companyStarted)
 {
@@ -37,10 +36,6 @@ int initGlobals()
     g.progVersion = 0x1A050000;
     g.dataVersion = 0x1A000000;
     g.progName = QStringLiteral("Tavolin2");
-    // The address-book and window variants of old macOS versions do not apply here.
-    g.oldMacOS = 0;
-    g.macOS13OrLater = 1;
-    g.keyedArchiver = 1;
     g.connections = Array();
     g.bonjourType = fmt(QStringLiteral("_%@._tcp."), QStringLiteral("tavolin2"));
     g.paperHeight = 842.0;
@@ -56,7 +51,6 @@ int initGlobals()
     g.numberFormatter = QLocale(QLocale::German, QLocale::Germany);
     g.decimalSeparator = g.numberFormatter.decimalPoint();
     g.nextSync_ms = 2000;
-    g.intelCpu = cpuBrand().contains(QLatin1String("Intel"));
     g.darkMode = paletteIsDark();
     readDiagnosticSwitches(false);
     return 0;

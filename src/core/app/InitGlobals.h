@@ -6,3 +6,5 @@ int initGlobals();
 // the shared switches; Debug from the company setting or, with Master, the
 // shared switch; ShowDeleted only with Master.
 void readDiagnosticSwitches(bool companyStarted);
+// The dark appearance: the palette's window colour is dark. No palette without a QGuiApplication.
+bool paletteIsDark();

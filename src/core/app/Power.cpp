@@ -1,6 +1,6 @@
 #include "core/app/Power.h"
 
-#include "core/app/Globals.h"
+#include "core/state/Globals.h"
 #include "core/messages/Protocol.h"
 #include "core/neighbours/SyncServices.h"
 #include "core/text/Format.h"

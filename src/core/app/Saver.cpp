@@ -2,63 +2,27 @@
 
 #include "core/access/PrefAccess.h"
 #include "core/access/RecordAccess.h"
-#include "core/app/ClApp.h"
-#include "core/app/Globals.h"
+#include "core/state/Globals.h"
 #include "core/app/WindowFrame.h"
 #include "core/company/LockFile.h"
-#include "core/messages/ClTimebarWindow.h"
 #include "core/messages/MessageBoxes.h"
 #include "core/messages/Protocol.h"
 #include "core/modules/ChangeFlags.h"
-#include "core/modules/DataFileGroups.h"
+#include "core/modules/ListDescriptors.h"
 #include "core/modules/ModuleSet.h"
 #include "core/neighbours/SyncServices.h"
+#include "core/shell/AppShell.h"
+#include "core/shell/ModuleWindows.h"
+#include "core/shell/ProgressWindow.h"
 #include "core/text/Format.h"
 #include "core/units/DayNumbers.h"
 
 #include <QDir>
-#include <QWidget>
 
-namespace {
-struct FileTexts {
-    const char *pack, *packed, *store, *stored;
-};
-
-FileTexts textsFor(const QString& file)
+bool Saver::mustWrite(const DataFileDescriptor& file) const
 {
-    if (file == QLatin1String("Buchungen"))
-        return {"Buchungen packen", "Buchungen sind gepackt", "Buchungen speichern (%ld MB)", "Buchungen sind gesichert"};
-    if (file == QLatin1String("Personen"))
-        return {"Personen packen", "Personen sind gepackt", "Personen speichern (%ld MB)", "Personen sind gespeichert"};
-    if (file == QLatin1String("Artikel"))
-        return {"Artikel packen", "Artikel sind gepackt", "Artikel speichern (%ld MB)", "Artikel sind gesichert"};
-    return {"Fakturierung packen", "Fakturierung ist gepackt", "Fakturierung speichern (%ld MB)", "Faktur ist gesichert"};
-}
-
-void progress(const QString& text, int type)
-{
-    if (clApp) clApp->showTimebar(text, type);
-}
-
-void hideProgress(const QString& text)
-{
-    if (clApp && clApp->timebar) clApp->timebar->hideTimebar(text);
-}
-} // namespace
-
-const QStringList& Saver::rememberedWindows()
-{
-    static const QStringList names{QStringLiteral("Buchungen"), QStringLiteral("Personen"), QStringLiteral("Artikel"),
-                                   QStringLiteral("Regel"),     QStringLiteral("Fakturierung"), QStringLiteral("Konten"),
-                                   QStringLiteral("Profit"),    QStringLiteral("AfA"),      QStringLiteral("Bonjour"),
-                                   QStringLiteral("Network")};
-    return names;
-}
-
-bool Saver::mustWrite(const DataFileGroup& group) const
-{
-    if (changeFlags().anyChanged(group.changeFlags) || g.firstRunAfterUpdate) return true;
-    RecordModule* m = modules_.module(group.moduleName);
+    if (changeFlags().anyChanged(changeFlagsOf(file.id)) || g.firstRunAfterUpdate) return true;
+    RecordModule* m = modules_.module(file.moduleName);
     return m && !m->rootDictionary().contains(KEY("FileId"));
 }
 
@@ -75,9 +39,9 @@ int Saver::saveTavoPreferences(const QString& path, bool backup)
 bool Saver::saveAllFiles(bool final)
 {
     if (g.readOnly) return true;
-    std::vector<const DataFileGroup*> toWrite;
-    for (const DataFileGroup& group : dataFileGroups())
-        if (mustWrite(group)) toWrite.push_back(&group);
+    std::vector<const DataFileDescriptor*> toWrite;
+    for (const DataFileDescriptor& file : dataFiles())
+        if (mustWrite(file)) toWrite.push_back(&file);
     bool needsWrite = !toWrite.empty();
     // Without the lock another program owns the folder: nothing is written, not even the settings.
     if (tavo.lockFd < 0) {
@@ -88,25 +52,24 @@ bool Saver::saveAllFiles(bool final)
     if (saveTavoPreferences(g.prefsPath, true) != 0) return true;
     logMessage(QStringLiteral("Preferences gesichert"));
 
-    for (const DataFileGroup* group : toWrite) {
-        RecordModule* m = modules_.module(group->moduleName);
+    for (const DataFileDescriptor* file : toWrite) {
+        RecordModule* m = modules_.module(file->moduleName);
         if (!m) continue;
-        FileTexts t = textsFor(group->fileName);
-        progress(QString::fromUtf8(t.pack), 1);
-        logMessage(QString::fromUtf8(t.pack));
+        progressWindow().showTimebar(file->packText, 1);
+        logMessage(file->packText);
         m->clean(final);
         m->rootDictionary().set(KEY("ProgVersion"), Value::int64(g.progVersion));
-        hideProgress(QString::fromUtf8(t.packed));
-        QString storing = fmt(QString::fromUtf8(t.store), int64_t(QFileInfo(m->filepath()).size() / 1'000'000));
+        progressWindow().hideTimebar(file->packedText);
+        QString storing = fmt(file->storeText, int64_t(QFileInfo(m->filepath()).size() / 1'000'000));
         logMessage(storing);
-        progress(storing, 1);
+        progressWindow().showTimebar(storing, 1);
         bool ok = m->writeFile(m->filepath(), true);
         if (!ok) {
-            hideProgress(QString::fromUtf8(t.stored));
+            progressWindow().hideTimebar(file->storedText);
             return true;  // the later files keep their flags
         }
-        changeFlags().clear(group->changeFlags);
-        hideProgress(QString::fromUtf8(t.stored));
+        changeFlags().clear(changeFlagsOf(file->id));
+        progressWindow().hideTimebar(file->storedText);
     }
 
     if (hooks_.saveUserDefaults && !hooks_.saveUserDefaults()) errBox(QStringLiteral("savePlist Error"));
@@ -122,11 +85,11 @@ int Saver::saveAllFilesDest()
     if (folder.isEmpty()) return -1;
     if (!folder.endsWith(QLatin1Char('/'))) folder += QLatin1Char('/');
     if (saveTavoPreferences(folder + QStringLiteral("Preferences"), false) != 0) return -1;
-    for (const DataFileGroup& group : dataFileGroups()) {
-        RecordModule* m = modules_.module(group.moduleName);
+    for (const DataFileDescriptor& file : dataFiles()) {
+        RecordModule* m = modules_.module(file.moduleName);
         if (!m) continue;
         m->rootDictionary().set(KEY("ProgVersion"), Value::int64(g.progVersion));
-        if (!m->writeFile(folder + group.fileName, false)) return -1;
+        if (!m->writeFile(folder + file.fileName, false)) return -1;
     }
     g.lastSave = nowLocalSeconds();
     return 0;
@@ -136,12 +99,10 @@ int Saver::applicationShouldTerminate()
 {
     if (!g.readOnly) {
         if (!prefBool(KEY("OpenDefaultPos"), false)) {
-            for (const QString& name : rememberedWindows()) {
-                QWidget* w = hooks_.window ? hooks_.window(name) : nullptr;
-                prefSetBool(Key(name + QStringLiteral("Open")), w && w->isVisible());
-            }
+            for (const QString& name : rememberedWindows())
+                prefSetBool(Key(name + QStringLiteral("Open")), moduleWindows().isVisible(name));
         }
-        if (clApp && clApp->applicationShouldTerminate() == 0) return 0;
+        if (closeWindowsForQuit() == 0) return 0;
         syncServices().sendSyncAll();
         for (const Value& v : prefArray(KEY("ClientsArray"))) {
             Dict c = v.toDict();
@@ -159,6 +120,13 @@ int Saver::applicationShouldTerminate()
     return 1;
 }
 
+int Saver::closeWindowsForQuit()
+{
+    if (appShell().closeAllOwnWindows()) return 0;
+    if (hooks_.saveUserDefaults && !hooks_.saveUserDefaults()) errBox(QStringLiteral("savePlist Error"));
+    return 1;
+}
+
 bool Saver::quitNoSave()
 {
     if (g.syncedSinceSave) {
@@ -172,7 +140,7 @@ bool Saver::quitNoSave()
     }
     if (askBox(QStringLiteral("|Wirklich ohne Sichern beenden?"), QStringLiteral("Nein"), QString(),
                QStringLiteral("Ja"))
-        != 2)
+        != BoxAnswer::Last)
         return false;
     changeFlags().clear(allDataChangeFlags());
     g.readOnly = 1;
@@ -187,14 +155,10 @@ void Saver::saveWindowPositions(int tag)
     }
     prefSetBool(KEY("OpenDefaultPos"), true);
     for (const QString& name : rememberedWindows()) {
-        QWidget* w = hooks_.window ? hooks_.window(name) : nullptr;
-        bool open = w && w->isVisible();
+        bool open = moduleWindows().isVisible(name);
         prefSetBool(Key(name + QStringLiteral("Open")), open);
-        if (open) prefSetObject(Key(name + QStringLiteral("Frame")), Value(frameText(w->geometry())));
-        if (name == QLatin1String("Fakturierung") && hooks_.window) {
-            QWidget* form = hooks_.window(QStringLiteral("Formular"));
-            if (form && form->isVisible())
-                prefSetObject(KEY("FormularFrame"), Value(frameText(form->geometry())));
-        }
+        if (open) prefSetObject(Key(name + QStringLiteral("Frame")), Value(frameText(moduleWindows().frame(name))));
+        if (name == QLatin1String("Fakturierung") && moduleWindows().isVisible(QStringLiteral("Formular")))
+            prefSetObject(KEY("FormularFrame"), Value(frameText(moduleWindows().frame(QStringLiteral("Formular")))));
     }
 }

@@ -4,7 +4,7 @@
 #include <functional>
 
 class ModuleSet;
-class QWidget;
+struct DataFileDescriptor;
 
 // The order of saving: the settings, then every data file whose lists changed,
 // then the machine-local settings; Save As into another folder; quitting with
@@ -15,7 +15,6 @@ public:
         std::function<int(const QString& path, bool backup)> savePrefs;  // 0 on success
         std::function<bool()> saveUserDefaults;                          // false on failure
         std::function<QString()> chooseBackupFolder;                     // empty when cancelled
-        std::function<QWidget*(const QString& windowName)> window;       // module windows by name
     };
 
     Saver(ModuleSet& modules, Hooks hooks) : modules_(modules), hooks_(std::move(hooks)) {}
@@ -31,11 +30,10 @@ public:
     bool quitNoSave();
     void saveWindowPositions(int tag);
 
-    // The names under which the open windows are remembered ("Buchungen" + "Open").
-    static const QStringList& rememberedWindows();
-
 private:
-    bool mustWrite(const struct DataFileGroup& group) const;
+    bool mustWrite(const DataFileDescriptor& file) const;
+    // Closes the windows and stores the machine-local settings; 0 when a window refused.
+    int closeWindowsForQuit();
 
     ModuleSet& modules_;
     Hooks hooks_;

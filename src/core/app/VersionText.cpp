@@ -1,5 +1,6 @@
 #include "core/app/VersionText.h"
 
+#include "core/state/Globals.h"
 #include "core/text/Format.h"
 
 QString versionText(int64_t packed, bool beta)
@@ -11,3 +12,5 @@ QString versionText(int64_t packed, bool beta)
     return fmt(QStringLiteral("%ld.%ld%@%@%@"), major, minor, s1, s2,
                beta ? QStringLiteral(" Beta") : QString());
 }
+
+QString versionTitle() { return fmt(QStringLiteral("%@ %@"), g.progName, versionText(g.progVersion, g.betaBuild)); }

@@ -2,24 +2,22 @@
 
 #include "core/access/PrefAccess.h"
 #include "core/access/RecordAccess.h"
-#include "core/app/ClApp.h"
-#include "core/app/ClMainWindow.h"
-#include "core/app/ClTavo.h"
-#include "core/app/Globals.h"
+#include "core/state/Globals.h"
 #include "core/settings/SecData.h"
 #include "core/company/FolderSetup.h"
 #include "core/company/MasterPassword.h"
 #include "core/company/RecurringInvoices.h"
 #include "core/crypto/PasswordHash.h"
-#include "core/messages/ClTimebarWindow.h"
 #include "core/messages/MessageBoxes.h"
 #include "core/messages/Protocol.h"
 #include "core/modules/ChangeFlags.h"
-#include "core/modules/DataFileGroups.h"
+#include "core/modules/ListDescriptors.h"
 #include "core/modules/ModuleSet.h"
 #include "core/neighbours/DocumentServices.h"
 #include "core/neighbours/SyncServices.h"
 #include "core/settings/MandantList.h"
+#include "core/shell/AppShell.h"
+#include "core/shell/ProgressWindow.h"
 #include "core/settings/PrefsFile.h"
 #include "core/tables/RecordLists.h"
 #include "core/text/DataStatsLine.h"
@@ -44,27 +42,25 @@ void loadModuleInterfaces()
     } steps[] = {{"Tavolin", 80}, {"TavoPrefs", 160}, {"Ausgabe", 240}, {"Buchung", 320}, {"Person", 380},
                  {"Artikel", 460}, {"Regel", 540},    {"Faktur", 600},  {"Konto", 680},   {"Profit", 760},
                  {"AfA", 840},     {"Formular", 900}};
-    ClTimebarWindow* bar = clApp ? clApp->showTimebar(QStringLiteral("Resourcen werden geladen"), 0) : nullptr;
+    progressWindow().showTimebar(QStringLiteral("Resourcen werden geladen"), 0);
     for (const Step& s : steps) {
-        if (clApp) clApp->loadNib(QString::fromLatin1(s.name), ClTavo::adr4c());
         QString name = QString::fromLatin1(s.name);
+        appShell().loadInterface(name);
         if (name == QLatin1String("Person") || name == QLatin1String("Artikel") || name == QLatin1String("Faktur"))
             changeFlags().setListChanged(name, false);
-        if (bar) bar->doTimebar(s.progress);
+        progressWindow().doTimebar(s.progress);
     }
-    if (bar) {
-        bar->doTimebar(1023);
-        bar->hideTimebar(QStringLiteral("Resourcen wurden geladen"));
-    }
+    progressWindow().doTimebar(1023);
+    progressWindow().hideTimebar(QStringLiteral("Resourcen wurden geladen"));
 }
 } // namespace
 
 int loadFmData(ModuleSet& modules)
 {
-    for (const DataFileGroup& group : dataFileGroups()) {
-        RecordModule* m = modules.module(group.moduleName);
+    for (const DataFileDescriptor& file : dataFiles()) {
+        RecordModule* m = modules.module(file.moduleName);
         if (!m) continue;
-        m->setFilepath(g.dataPath + group.fileName);
+        m->setFilepath(g.dataPath + file.fileName);
         if (m->load() != 0) return -1;
     }
     auto size = [&](const char* name) { return int64_t(QFileInfo(g.dataPath + name).size()); };
@@ -93,8 +89,8 @@ bool masterPasswordsAgree(const ModuleSet& modules)
         // when it matches the stored hash, and then keeps the hash from now on.
         if (!own.isEmpty() && isPasswordHash(wanted) && !isPasswordHash(own) && verifyPasswordHash(own, wanted)) {
             dicSetString(root, KEY("MasterPW"), wanted);
-            for (const DataFileGroup& group : dataFileGroups())
-                if (group.moduleName == m->moduleName()) changeFlags().setListChanged(group.changeFlags.first(), true);
+            for (const DataFileDescriptor& file : dataFiles())
+                if (file.moduleName == m->moduleName()) changeFlags().setListChanged(file.moduleName, true);
             continue;
         }
         return false;
@@ -162,7 +158,7 @@ void iniTavoForMandant(int index, ModuleSet& modules)
     tavo.pwUnlocked = dicString(secData, KEY("MasterPW")).isEmpty();
     tavo.pwUnlockTime_ms = 0;
 
-    if (clApp) clApp->fillAppMenu();
+    appShell().fillAppMenu();
     syncServices().updateActiveClients();
     syncServices().checkAnzChanged(false);
     syncServices().setNetworkMenu(true, false);
@@ -173,10 +169,10 @@ void iniTavoForMandant(int index, ModuleSet& modules)
 
     if (prefLong(KEY("ClientServer"), 0) > 0) syncServices().startConnection();
     syncServices().startBonjourServer();
-    openWindows([](const QString& name) { return ClTavo::adr4c()->window(name); });
+    openWindows();
 
     if (documentServices().documentCount() > 0) offerRecurringInvoices(documentServices());
-    if (clApp && clApp->mainWindow) clApp->mainWindow->showCompany();
+    appShell().showCompany();
     g.timerOn = 1;
     logMessage(QStringLiteral("End iniTavoForMandant"));
 }

@@ -3,18 +3,19 @@
 #include "core/access/FolderBookmark.h"
 #include "core/access/PrefAccess.h"
 #include "core/access/RecordAccess.h"
-#include "core/app/ClApp.h"
-#include "core/app/Globals.h"
+#include "core/app/Resources.h"
+#include "core/state/Globals.h"
 #include "core/company/LockFile.h"
 #include "core/company/WriteTest.h"
 #include "core/messages/MessageBoxes.h"
+#include "core/modules/ListDescriptors.h"
+#include "core/shell/ModuleWindows.h"
 #include "core/text/Localizable.h"
 #include "core/units/Clock.h"
 
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QWidget>
 
 namespace {
 Color controlTextColor() { return dicColor(Dict(), KEY("none")); }
@@ -91,15 +92,11 @@ void copyDefaultFiles(const QString& sourceFolder)
 
 int startupChecks() { return 0; }
 
-void openWindows(const std::function<QWidget*(const QString&)>& window)
+void openWindows()
 {
-    static const char* names[] = {"Artikel", "Buchungen", "Personen", "Regel", "Fakturierung",
-                                  "Konten",  "Profit",    "AfA",      "Network", "Bonjour"};
-    for (const char* n : names) {
-        QString name = QString::fromLatin1(n);
+    for (const QString& name : rememberedWindows()) {
         if (!prefBool(Key(name + QStringLiteral("Open")), false)) continue;
-        QWidget* w = window ? window(name) : nullptr;
-        if (w && !w->isVisible() && clApp) clApp->openWindow(w, name);
+        if (moduleWindows().exists(name) && !moduleWindows().isVisible(name)) moduleWindows().open(name);
     }
 }
 

@@ -1,9 +1,6 @@
 #pragma once
 #include <QString>
 #include <QStringList>
-#include <functional>
-
-class QWidget;
 
 // Prepares the company's data folder at every company start: settings
 // defaults, the settings block, folders, default files, write test and lock.
@@ -13,6 +10,6 @@ void copyDefaultFiles(const QString& sourceFolder);
 // The default files a new data folder receives, relative to the folder.
 const QStringList& defaultFileNames();
 // Reopens the windows that were open at the last quit.
-void openWindows(const std::function<QWidget*(const QString&)>& window);
+void openWindows();
 // Operating-system reminders: none apply on this platform.
 int startupChecks();

@@ -1,7 +1,7 @@
 #include "core/company/MasterPassword.h"
 
 #include "core/access/RecordAccess.h"
-#include "core/app/Globals.h"
+#include "core/state/Globals.h"
 #include "core/settings/SecData.h"
 #include "core/crypto/PasswordHash.h"
 #include "core/messages/MessageBoxes.h"

@@ -30,10 +30,10 @@ int offerRecurringInvoices(DocumentServices& docs)
         uint16_t invoiceDay = docs.invoiceDate(i);
         if (invoiceDay == 0) continue;
         if (today < recurringDueDay(invoiceDay, interval, dicLong(d, KEY("FaktIntervalUnit")))) continue;
-        int answer = askBox(fmt(QStringLiteral("Neue Rechnung an %@ ist fällig"), dicString(d, KEY("Name"))),
+        BoxAnswer answer = askBox(fmt(QStringLiteral("Neue Rechnung an %@ ist fällig"), dicString(d, KEY("Name"))),
                             QStringLiteral("Später"), QStringLiteral("Nicht mehr"), QStringLiteral("Erstellen"));
-        if (answer == 1) continue;
-        if (answer == 3 && docs.duplicateFaktur(i) >= 0) ++copies;
+        if (answer == BoxAnswer::First) continue;
+        if (answer == BoxAnswer::Last && docs.duplicateFaktur(i) >= 0) ++copies;
         dicSetLong(d, KEY("FaktInterval"), 0);
         docs.markFakturChanged(d);
     }

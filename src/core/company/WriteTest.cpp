@@ -1,6 +1,6 @@
 #include "core/company/WriteTest.h"
 
-#include "core/app/Globals.h"
+#include "core/state/Globals.h"
 #include "core/messages/MessageBoxes.h"
 #include "core/text/Format.h"
 #include "core/text/Localizable.h"

@@ -1,6 +1,6 @@
 #include "core/container/BlockIO.h"
 
-#include "core/app/Globals.h"
+#include "core/state/Globals.h"
 #include "core/container/BlockDescriptor.h"
 #include "core/container/ContainerFormat.h"
 #include "core/container/ParallelDecrypt.h"

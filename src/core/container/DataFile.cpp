@@ -1,6 +1,6 @@
 #include "core/container/DataFile.h"
 
-#include "core/app/Globals.h"
+#include "core/state/Globals.h"
 #include "core/container/BlockIO.h"
 #include "core/container/ContainerFormat.h"
 #include "core/container/DataFileHeader.h"
@@ -52,7 +52,7 @@ int writeDataFile(const QString& path, RecordListHeader* t1, int64_t count1, Rec
     h.type = t1->type;
     h.version = int32_t(t1->version);
     h.day = g.date;
-    h.keyed = g.keyedArchiver;
+    h.keyed = 1;  // the program always writes the keyed archive
     uint8_t head[headerBytes];
     h.toBytes(head);
     h.checksum = headerChecksum(head);

@@ -1,6 +1,6 @@
 #include "core/crypto/Crypt.h"
 
-#include "core/app/Globals.h"
+#include "core/state/Globals.h"
 #include "core/messages/MessageBoxes.h"
 #include "core/messages/Protocol.h"
 #include "core/text/Format.h"

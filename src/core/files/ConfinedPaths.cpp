@@ -1,6 +1,6 @@
 #include "core/files/ConfinedPaths.h"
 
-#include "core/app/Globals.h"
+#include "core/state/Globals.h"
 
 #include <QStringList>
 

@@ -1,6 +1,6 @@
 #include "core/files/FileHandle.h"
 
-#include "core/app/Globals.h"
+#include "core/state/Globals.h"
 #include "core/files/AtomicWrite.h"
 #include "core/files/FileInfo.h"
 #include "core/files/FileMessages.h"

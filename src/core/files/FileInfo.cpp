@@ -1,6 +1,6 @@
 #include "core/files/FileInfo.h"
 
-#include "core/app/Globals.h"
+#include "core/state/Globals.h"
 #include "core/files/FileMessages.h"
 #include "core/text/DisplayPath.h"
 #include "core/files/HfsCodes.h"

@@ -1,6 +1,6 @@
 #include "core/files/FilePaths.h"
 
-#include "core/app/Globals.h"
+#include "core/state/Globals.h"
 #include "core/files/FileMessages.h"
 #include "core/text/DisplayPath.h"
 #include "core/messages/MessageBoxes.h"

@@ -1,6 +1,6 @@
 #include "core/messages/MessageBoxes.h"
 
-#include "core/app/Globals.h"
+#include "core/state/Globals.h"
 #include "core/app/VersionText.h"
 #include "core/messages/Protocol.h"
 #include "core/text/Format.h"
@@ -18,11 +18,6 @@ std::function<void()>& endHook()
 {
     static std::function<void()> h;
     return h;
-}
-
-QString boxTitle()
-{
-    return fmt(QStringLiteral("%@ %@"), g.progName, versionText(g.progVersion, g.betaBuild));
 }
 } // namespace
 
@@ -53,11 +48,11 @@ void errBox(const QString& text)
     if (g.errBoxOpen) return;
     if (redrawHook()) redrawHook()();
     g.errBoxOpen = 1;
-    prompter().message(boxTitle(), boxText(text));
+    prompter().message(versionTitle(), boxText(text), Prompter::Style::Critical);
     g.errBoxOpen = 0;
 }
 
-int askBox(const QString& text, const QString& first, const QString& middle, const QString& last)
+BoxAnswer askBox(const QString& text, const QString& first, const QString& middle, const QString& last)
 {
     logMessage(fmt(QStringLiteral("Ask-Box: %@"), text));
     if (redrawHook()) redrawHook()();
@@ -65,20 +60,19 @@ int askBox(const QString& text, const QString& first, const QString& middle, con
     QStringList buttons{last, first};
     if (!middle.isEmpty()) buttons.append(middle);
     int chosen = prompter().ask(g.progName, boxText(text), buttons, 0, 1, Prompter::Style::Warning);
-    if (chosen == 1) return 1;
-    if (chosen == 2) return 2;
-    return middle.isEmpty() ? 2 : 3;
+    if (chosen == 1) return BoxAnswer::First;
+    if (chosen == 2) return BoxAnswer::Middle;
+    return BoxAnswer::Last;
 }
 
-bool checkDataInUse()
+DataInUseAnswer checkDataInUse()
 {
-    if (tavo.lockFd >= 0 || g.noWrite) return false;
-    int answer = askBox(QStringLiteral("Daten können nicht geändert werden,| da sie bereits in Bearbeitung sind.||"
+    if (tavo.lockFd >= 0 || g.noWrite) return DataInUseAnswer::NotInUse;
+    BoxAnswer answer = askBox(QStringLiteral("Daten können nicht geändert werden,| da sie bereits in Bearbeitung sind.||"
                                        "Programm mit `Ende ohne Sichern` verlassen"),
                         QStringLiteral("Beenden"), QString(), QStringLiteral("Weiter"));
-    if (answer == 1) {
-        g.readOnly = 1;
-        endProgramWithoutSaving();
-    }
-    return true;
+    if (answer == BoxAnswer::Last) return DataInUseAnswer::GoOn;
+    g.readOnly = 1;
+    endProgramWithoutSaving();
+    return DataInUseAnswer::Quit;
 }

@@ -4,13 +4,17 @@
 
 // A modal message. While one is open a further message only reaches the protocol.
 void errBox(const QString& text);
+// The button of a question that was chosen, by its place.
+enum class BoxAnswer { First, Middle, Last };
 // A modal question with up to three buttons; an empty middle leaves its place out.
-// Answers 1 for first, 2 for middle, and for last 3 when there is a middle, else 2.
 // The last button answers Return, the first Escape.
-int askBox(const QString& text, const QString& first, const QString& middle, const QString& last);
-// Whether the current company's data are in use by another program; asks then,
-// and "Beenden" ends the program without saving.
-bool checkDataInUse();
+BoxAnswer askBox(const QString& text, const QString& first, const QString& middle, const QString& last);
+
+// Whether the current company's data are in use by another program, and what
+// the user said then: go on without saving, or quit (the program is ending
+// without saving, g.readOnly is set).
+enum class DataInUseAnswer { NotInUse, GoOn, Quit };
+DataInUseAnswer checkDataInUse();
 
 // The message text as shown: one leading "|" dropped, every other "|" a line break.
 QString boxText(const QString& text);

@@ -1,6 +1,6 @@
 #include "core/messages/Protocol.h"
 
-#include "core/app/Globals.h"
+#include "core/state/Globals.h"
 #include "core/files/AtomicWrite.h"
 #include "core/text/Format.h"
 #include "core/text/SystemInfo.h"

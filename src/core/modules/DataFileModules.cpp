@@ -1,7 +1,9 @@
 #include "core/modules/DataFileModules.h"
 
+#include "core/modules/ListDescriptors.h"
 #include "core/modules/ModuleSet.h"
 #include "core/modules/TableModule.h"
+#include "core/tables/RecordLists.h"
 
 #include <memory>
 
@@ -14,22 +16,31 @@ Dict bookkeepingRoot()
                 {KEY("ProfitArray"), Value(Array())}};
 }
 Dict emptyRoot() { return Dict(); }
+
+// A stand-in for a record module that is not built yet. Its records are those
+// of its main table; persons and articles keep theirs in the root dictionary
+// of their own modules, so their stand-ins hold none.
+class StandInModule : public TableModule {
+public:
+    StandInModule(const DataFileDescriptor& file, std::function<Dict()> freshRoot)
+        : TableModule(file.moduleName, tables(file.id), std::move(freshRoot)), main_(tablesOf(file.id).front())
+    {
+    }
+    int64_t recordCount() const override { return listDescriptor(main_).counted ? recordList(main_).size : 0; }
+
+private:
+    static std::vector<TableModule::Table> tables(DataFileId file)
+    {
+        std::vector<TableModule::Table> t;
+        for (ListKind kind : tablesOf(file)) t.push_back({kind, listDescriptor(kind).counted});
+        return t;
+    }
+    ListKind main_;
+};
 } // namespace
 
 void addDataFileModules(ModuleSet& modules)
 {
-    modules.add(std::make_unique<TableModule>(
-        QStringLiteral("Buchung"),
-        std::vector<TableModule::Table>{
-            {ListBuch, true}, {ListRegel, true}, {ListKonto, true}, {ListProfit, true}, {ListAfa, true}},
-        bookkeepingRoot));
-    modules.add(std::make_unique<TableModule>(
-        QStringLiteral("Person"),
-        std::vector<TableModule::Table>{{ListPersonLegacy, false}, {ListPersonSecondary, false}}, emptyRoot));
-    modules.add(std::make_unique<TableModule>(
-        QStringLiteral("Artikel"),
-        std::vector<TableModule::Table>{{ListArtikel, false}, {ListArtikelSecondary, false}}, emptyRoot));
-    modules.add(std::make_unique<TableModule>(
-        QStringLiteral("Faktur"),
-        std::vector<TableModule::Table>{{ListFaktur, true}, {ListFakturSecondary, true}}, emptyRoot));
+    for (const DataFileDescriptor& file : dataFiles())
+        modules.add(std::make_unique<StandInModule>(file, file.id == DataFileId::Buchungen ? bookkeepingRoot : emptyRoot));
 }

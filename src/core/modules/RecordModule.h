@@ -2,6 +2,7 @@
 #include "core/values/Values.h"
 
 #include <QString>
+#include <cstdint>
 
 // What the controller relies on of a record module that owns a data file:
 // set-up at every company start, loading from and saving to its file, the
@@ -26,6 +27,9 @@ public:
     virtual bool writeFile(const QString& path, bool backup) = 0;
     // Deferred re-sorting, counted down by every working tick.
     virtual void timer() {}
+    // The records of the module's main list (persons, articles, documents,
+    // bookings), as the start's statistics line counts them.
+    virtual int64_t recordCount() const = 0;
 
 private:
     QString filepath_;

@@ -70,11 +70,11 @@ int TableModule::load()
     setUp();  // never go on with half-read tables
     const QString old = path + QStringLiteral(".old");
     if (!QFileInfo::exists(old)) return -1;
-    int answer = askBox(fmt(QStringLiteral("Die Datei „%@“ kann nicht gelesen werden.||Soll die Sicherungskopie „%@“ "
+    BoxAnswer answer = askBox(fmt(QStringLiteral("Die Datei „%@“ kann nicht gelesen werden.||Soll die Sicherungskopie „%@“ "
                                            "geladen werden?"),
                             displayPath(path), QFileInfo(old).fileName()),
                         QStringLiteral("Beenden"), QString(), QStringLiteral("Sicherung laden"));
-    if (answer != 2) return -1;
+    if (answer != BoxAnswer::Last) return -1;
     // The damaged file is kept aside, so that the next save cannot make it the ".old" copy.
     QString aside = path + QStringLiteral(".defekt");
     QFile::remove(aside);

@@ -2,7 +2,7 @@
 
 #include "core/access/PrefAccess.h"
 #include "core/access/RecordAccess.h"
-#include "core/app/Globals.h"
+#include "core/state/Globals.h"
 #include "core/units/Clock.h"
 #include "core/units/DayNumbers.h"
 

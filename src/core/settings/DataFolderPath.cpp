@@ -1,6 +1,6 @@
 #include "core/settings/DataFolderPath.h"
 
-#include "core/app/Globals.h"
+#include "core/state/Globals.h"
 #include "core/files/FilePaths.h"
 #include "core/messages/Protocol.h"
 #include "core/text/Format.h"

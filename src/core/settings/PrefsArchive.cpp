@@ -1,7 +1,7 @@
 #include "core/settings/PrefsArchive.h"
 
 #include "core/access/RecordAccess.h"
-#include "core/app/Globals.h"
+#include "core/state/Globals.h"
 #include "core/archive/Archive.h"
 #include "core/crypto/Crypt.h"
 #include "core/crypto/InstallationKeys.h"

@@ -3,7 +3,7 @@
 
 #include "core/access/PrefAccess.h"
 #include "core/access/RecordAccess.h"
-#include "core/app/Globals.h"
+#include "core/state/Globals.h"
 #include "core/app/VersionText.h"
 #include "core/archive/Archive.h"
 #include "core/files/AtomicWrite.h"
@@ -46,11 +46,11 @@ void handleDamaged(const QString& path, const PrefsContents& bad)
         refuse(path);
         return;
     }
-    int answer = askBox(fmt(QStringLiteral("Die Einstellungen „%@“ sind beschädigt und können nicht gelesen werden (%@).||"
+    BoxAnswer answer = askBox(fmt(QStringLiteral("Die Einstellungen „%@“ sind beschädigt und können nicht gelesen werden (%@).||"
                                            "Die Sicherungskopie „%@“ verwenden?||Ohne sie wird der Mandant nur zum Lesen geöffnet."),
                             displayPath(path), bad.why, displayPath(oldPath)),
                         QStringLiteral("Nur lesen"), QString(), QStringLiteral("Sicherungskopie verwenden"));
-    if (answer != 2) {
+    if (answer != BoxAnswer::Last) {
         refuse(path);
         return;
     }

@@ -2,11 +2,11 @@
 
 #include "core/access/PrefAccess.h"
 #include "core/access/RecordAccess.h"
-#include "core/app/ClApp.h"
-#include "core/app/Globals.h"
+#include "core/state/Globals.h"
 #include "core/files/AtomicWrite.h"
 #include "core/files/FilePaths.h"
 #include "core/messages/Protocol.h"
+#include "core/shell/MessageWindow.h"
 #include "core/text/Format.h"
 
 #include <QBuffer>
@@ -100,8 +100,7 @@ void saveRecordImage(Dict& record, const QImage& image, int kind, int64_t link, 
         return;
     }
     logError(fmt(QStringLiteral("saveRecordImage %@: %@"), path, why));
-    if (clApp) clApp->errList(fmt(QStringLiteral("Das Bild (%@) konnte nicht auf der Disk gespeichert werden"), path),
-                              QColor(Qt::red));
+    errList(fmt(QStringLiteral("Das Bild (%@) konnte nicht auf der Disk gespeichert werden"), path), QColor(Qt::red));
 }
 
 void deleteRecordImage(Dict& record, int kind, int64_t link, int64_t addressIndex)

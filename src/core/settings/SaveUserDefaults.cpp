@@ -1,7 +1,7 @@
 #include "core/settings/SaveUserDefaults.h"
 
 #include "core/access/RecordAccess.h"
-#include "core/app/Globals.h"
+#include "core/state/Globals.h"
 #include "core/messages/MessageBoxes.h"
 #include "core/messages/Protocol.h"
 #include "core/settings/VariantValues.h"

@@ -1,7 +1,7 @@
 #include "core/text/ImportFields.h"
 
 #include "core/access/RecordAccess.h"
-#include "core/app/Globals.h"
+#include "core/state/Globals.h"
 #include "core/units/DateParse.h"
 #include "core/units/DayNumbers.h"
 #include "core/units/DecimalText.h"

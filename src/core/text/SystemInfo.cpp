@@ -1,7 +1,7 @@
 #include "core/text/SystemInfo.h"
 
 #include "core/access/RecordAccess.h"
-#include "core/app/Globals.h"
+#include "core/state/Globals.h"
 #include "core/text/Format.h"
 
 #include <QFile>
@@ -45,7 +45,6 @@ QString cpuBrand()
         }
     }
     if (brand.isEmpty()) brand = QStringLiteral("Unknown CPU");
-    g.intelCpu = brand.contains(QLatin1String("Intel")) ? 1 : 0;
     return brand;
 }
 

@@ -3,7 +3,7 @@
 #include <cstdint>
 
 // Facts about this machine for the protocol and support mails.
-// "Unknown Model" and "Unknown CPU" when the system does not say; cpuBrand sets g.intelCpu.
+// "Unknown Model" and "Unknown CPU" when the system does not say.
 QString machineModel();
 QString cpuBrand();
 int64_t physicalMemoryBytes();

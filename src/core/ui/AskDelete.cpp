@@ -12,5 +12,5 @@ bool askDelete(long count)
     const QString text = count == 1 ? loc(QStringLiteral("Really delete this entry?"))
                                     : fmt(loc(QStringLiteral("Really delete %ld entrys?")), count);
     // "No" is the first button (Escape), "Yes" the last (Return).
-    return askBox(text, loc(QStringLiteral("No")), QString(), loc(QStringLiteral("Yes"))) == 2;
+    return askBox(text, loc(QStringLiteral("No")), QString(), loc(QStringLiteral("Yes"))) == BoxAnswer::Last;
 }

@@ -1,6 +1,6 @@
 #include "core/ui/Colors.h"
 
-#include "core/app/Globals.h"
+#include "core/state/Globals.h"
 
 #include <QGuiApplication>
 #include <QPalette>

@@ -1,6 +1,6 @@
 #include "core/ui/FilePanels.h"
 
-#include "core/app/Globals.h"
+#include "core/state/Globals.h"
 #include "core/messages/Protocol.h"
 #include "core/text/Localizable.h"
 #include "core/ui/RememberedFolder.h"

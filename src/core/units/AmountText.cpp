@@ -1,6 +1,6 @@
 #include "core/units/AmountText.h"
 
-#include "core/app/Globals.h"
+#include "core/state/Globals.h"
 #include "core/units/DecimalText.h"
 
 #include <cmath>

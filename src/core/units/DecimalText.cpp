@@ -1,6 +1,6 @@
 #include "core/units/DecimalText.h"
 
-#include "core/app/Globals.h"
+#include "core/state/Globals.h"
 #include "core/text/Format.h"
 
 #include <cstdlib>

@@ -1,7 +1,7 @@
 #include "core/units/PeriodChoice.h"
 
 #include "core/access/PrefAccess.h"
-#include "core/app/Globals.h"
+#include "core/state/Globals.h"
 #include "core/units/DayNumbers.h"
 #include "core/units/PeriodText.h"
 

@@ -1,6 +1,6 @@
 #include "core/units/Vat.h"
 
-#include "core/app/Globals.h"
+#include "core/state/Globals.h"
 #include "core/messages/MessageBoxes.h"
 #include "core/text/Format.h"
 #include "core/units/DecimalText.h"

@@ -1,0 +1,57 @@
+#include "core/app/AppTick.h"
+
+#include "core/app/ClTavo.h"
+#include "core/app/InitGlobals.h"
+#include "core/messages/Protocol.h"
+#include "core/shell/AppShell.h"
+#include "core/shell/MessageWindow.h"
+#include "core/shell/ProgressWindow.h"
+#include "core/state/Globals.h"
+#include "core/text/Format.h"
+#include "core/units/Clock.h"
+#include "core/units/DateText.h"
+#include "core/units/DayNumbers.h"
+
+AppTick& appTick()
+{
+    static AppTick tick([] { ClTavo::adr4c()->timer(); });
+    return tick;
+}
+
+void AppTick::run()
+{
+    if (!g.timerOn || g.timebarActive) return;
+    if (!gate.pass(msClock())) return;
+
+    ++counter;
+    if (counter % 1200 == 0) logMessage(fmt(QStringLiteral("Timer Loop = %ld"), counter));
+
+    g.date = todayDayNumber();
+    if (g.date > lastDay) {
+        logMessage(fmt(QStringLiteral("g.date = %@"), dayNumberText(g.date, 1)));
+        // Only a real change of day shortens the protocol, never the first tick.
+        if (lastDay != 0) closeProtocol();
+        lastDay = g.date;
+    }
+
+    if (controllerTick_) controllerTick_();
+
+    if (!welcomeDone) {
+        welcomeDone = true;
+        progressWindow().showTimebar(QStringLiteral("Willkommen"), 1);
+        progressWindow().hideTimebar(QStringLiteral("Willkommen End"));
+        appShell().activate();
+    }
+
+    int64_t now = nowLocalSeconds();
+    if (g.lastSave != 0 && now > g.lastSave + 86400) {
+        errList(QStringLiteral("Die Daten wurden seit 24 Stunden nicht gesichert! Sie sollten die automatische "
+                               "Sicherung einschalten oder manuell speichern."),
+                QColor(Qt::red));
+        g.lastSave = now;
+    }
+
+    readDiagnosticSwitches(true);
+    appShell().showDiagnosticItems(g.master);
+    g.darkMode = paletteIsDark();
+}

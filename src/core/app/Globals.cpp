@@ -1,5 +1,0 @@
-#include "core/app/Globals.h"
-
-Globals g;
-TavoSettings tavo;
-Dict prefs;

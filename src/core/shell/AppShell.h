@@ -1,0 +1,27 @@
+#pragma once
+#include <QString>
+
+// What the core asks of the program's windows and menus as a whole: the
+// interfaces to build, the main window's company line, the application menu,
+// closing the windows before a quit. Implemented by the windows library;
+// without one (tools, tests of the logic) there are no windows.
+class AppShell {
+public:
+    virtual ~AppShell() = default;
+    // Builds the windows of an interface by its name ("Tavolin", "Buchung", ...).
+    virtual void loadInterface(const QString& name) = 0;
+    // The main window shows the company that is open.
+    virtual void showCompany() = 0;
+    // The titles of the application menu items that carry the program name.
+    virtual void fillAppMenu() = 0;
+    // Items shown only with the diagnostic switch Master.
+    virtual void showDiagnosticItems(bool master) = 0;
+    // Brings the program to the front at its first working tick.
+    virtual void activate() = 0;
+    // Asks every window to close; true when one refused.
+    virtual bool closeAllOwnWindows() = 0;
+};
+
+AppShell& appShell();
+// nullptr restores the inert one.
+void setAppShell(AppShell* s);

@@ -1,0 +1,5 @@
+#include "core/state/Globals.h"
+
+Globals g;
+TavoSettings tavo;
+Dict prefs;

@@ -1,0 +1,87 @@
+#pragma once
+#include "core/values/Values.h"
+
+#include <QLocale>
+#include <QString>
+#include <cstdint>
+
+// Program-wide state, used on the main thread only. Zeroed and filled by initGlobals.
+struct Globals {
+    QString dataPath;       // data folder of the current company, ending in "/"
+    QString prefsPath;      // its "Preferences" file
+    uint8_t german = 0;
+    uint8_t timerOn = 0;    // the tick works only while a company is started
+    int64_t progVersion = 0;
+    int64_t dataVersion = 0;
+    QString progName;
+    int64_t osVersion = 0;  // major << 24 | minor << 16 | patch << 8
+    QString bonjourType;
+    QString folderName;
+    QString versionLine;
+    uint8_t optionKey = 0, commandKey = 0, controlKey = 0, shiftKey = 0;  // Alt, Ctrl, Meta, Shift
+    uint8_t masterOptionKey = 0;
+    uint8_t lastButton = 0;  // 0 OK, 1 Cancel, 2 Next, 3 Previous
+    uint8_t master = 0, debug = 0, showDeleted = 0;
+    uint8_t protocol = 0;
+    uint8_t firstRunAfterUpdate = 0;
+    uint8_t noModal = 0;
+    uint8_t betaBuild = 0;
+    int64_t lastActivity_ms = 0;
+    Array connections;
+    Array bonjourServers;
+    int64_t nextSync_ms = 0;
+    uint8_t syncedSinceSave = 0;
+    uint8_t syncNow = 0;
+    int64_t maxBlocks = 0;
+    int64_t syncId = 0;
+    int64_t lastSyncActivity = 0;  // local seconds
+    int64_t lastMenuRedraw_ms = 0;
+    uint8_t readOnly = 0;
+    int64_t lastSave = 0;          // local seconds; 0 until a company is loaded
+    Dict userDefDic;
+    QString listSeparator;
+    uint16_t date = 0;             // today as day number
+    uint8_t noWrite = 0;
+    Array mandantArray;
+    int64_t mandantLink = 0;
+    uint8_t quietRead = 0;
+    uint8_t errBoxOpen = 0;
+    uint8_t sleeping = 0;
+    uint8_t timebarActive = 0;
+    double formZoom = 0;
+    QString decimalSeparator;
+    QLocale numberFormatter;       // German, fixed: never the system locale
+    uint8_t darkMode = 0;
+    int64_t timingStart_ms = 0;
+    double paperHeight = 0, paperWidth = 0;
+    uint8_t pageSetUp = 0;
+};
+
+// Settings of the current company needed as plain numbers, its folders,
+// the lock file and the form engine's layout state.
+struct TavoSettings {
+    double borderLeft = 0, borderRight = 0, borderTop = 0, borderBottom = 0;
+    double aInfoWidth = 150.0, textLeft = 0, textWidth = 0;
+    double printHeight = 0;
+    double linesZoll = 0;
+    double itemX = -1, itemY = -1;
+    RichText attriLayout;
+    QString formatPath;
+    QString* textOut = nullptr;  // when set, every placed form row is appended
+    int32_t lockFd = -1;         // negative: the lock is not held
+    uint8_t pwUnlocked = 0;
+    int64_t pwUnlockTime_ms = 0;
+    QString jobsPath, pdfPath, anhangPath;
+    int16_t mwst[7] = {0, 700, 1900, 240, 760, 1000, 2000};
+    uint16_t euro = 1;
+    uint16_t showGeldkonten = 1;
+    QString ownerFirma, ownerVorname, ownerNachname;
+    uint8_t searchNameOnly = 0;
+    uint16_t firstBuchDay = 0;
+};
+
+extern Globals g;
+extern TavoSettings tavo;
+
+// The settings dictionary of the current company ("Preferences").
+extern Dict prefs;

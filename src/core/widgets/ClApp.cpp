@@ -1,0 +1,196 @@
+#include "core/widgets/ClApp.h"
+
+#include "core/access/PrefAccess.h"
+#include "core/app/AppTick.h"
+#include "core/app/ClTavo.h"
+#include "core/app/Installation.h"
+#include "core/app/Power.h"
+#include "core/app/Resources.h"
+#include "core/app/TickGate.h"
+#include "core/app/VersionText.h"
+#include "core/app/WindowFrame.h"
+#include "core/messages/Protocol.h"
+#include "core/state/Globals.h"
+#include "core/text/Format.h"
+#include "core/widgets/ClErrorWindow.h"
+#include "core/widgets/ClMainWindow.h"
+#include "core/widgets/ClTimebarWindow.h"
+#include "core/widgets/InterfaceBuilders.h"
+#include "core/widgets/MenuVisibility.h"
+#include "platform/PowerMonitor.h"
+#include "platform/Prompter.h"
+#include "platform/Workspace.h"
+
+#include <QAction>
+#include <QElapsedTimer>
+#include <QInputEvent>
+#include <QMenu>
+#include <QMenuBar>
+#include <QUrl>
+#include <QWidget>
+#include <utility>
+
+ClApp* clApp = nullptr;
+
+ClApp::ClApp(int& argc, char** argv) : QApplication(argc, argv)
+{
+    clApp = this;
+    timer_.setTimerType(Qt::PreciseTimer);
+    timer_.setInterval(int(TickGate::period_ms));
+    connect(&timer_, &QTimer::timeout, this, [] { appTick().run(); });
+    // The window closes quit through the controller, not behind its back.
+    setQuitOnLastWindowClosed(false);
+}
+
+ClApp::~ClApp()
+{
+    // The shared windows go before the application object that they need.
+    for (const QPointer<QObject>& o : std::exchange(topLevel_, {})) delete o.data();
+    if (clApp == this) clApp = nullptr;
+}
+
+void ClApp::awakeFromNib()
+{
+    if (isInit) return;
+    isInit = true;
+    logMessage(QStringLiteral("ClApp awakeFromNib"));
+    // Qt timers also fire inside modal dialogs and menus, as the tick needs.
+    timer_.start();
+}
+
+QList<QObject*> ClApp::loadNib(const QString& name, QObject* owner)
+{
+    QElapsedTimer t;
+    t.start();
+    QList<QObject*> objects = buildInterface(name, owner);
+    for (QObject* o : objects) topLevel_.append(o);
+    logMessage(fmt(QStringLiteral("Load Nib: %@ %lld ms"), name, t.elapsed()));
+    return objects;
+}
+
+bool ClApp::notify(QObject* receiver, QEvent* event)
+{
+    switch (event->type()) {
+    case QEvent::KeyPress:
+    case QEvent::KeyRelease:
+    case QEvent::MouseButtonPress:
+    case QEvent::MouseButtonRelease:
+    case QEvent::MouseButtonDblClick:
+    case QEvent::Wheel:
+    case QEvent::ShortcutOverride: {
+        // Option is Alt, Command is Ctrl, Control is Meta; there is no Function key.
+        Qt::KeyboardModifiers m = static_cast<QInputEvent*>(event)->modifiers();
+        g.optionKey = m.testFlag(Qt::AltModifier);
+        g.commandKey = m.testFlag(Qt::ControlModifier);
+        g.controlKey = m.testFlag(Qt::MetaModifier);
+        g.shiftKey = m.testFlag(Qt::ShiftModifier);
+        g.masterOptionKey = g.optionKey && g.master;
+        break;
+    }
+    default:
+        break;
+    }
+    return QApplication::notify(receiver, event);
+}
+
+void ClApp::openWindow(QWidget* window, const QString& name)
+{
+    Q_UNUSED(name);
+    if (!window) return;
+    QString modul = window->property("modulName").toString();
+    if (prefBool(KEY("OpenDefaultPos"), false) && !modul.isEmpty()) {
+        QRect frame = frameFromText(prefString(Key(modul + QStringLiteral("Frame"))));
+        if (frame.isValid()) window->setGeometry(frame);
+    }
+    window->setWindowOpacity(float(prefDouble(KEY("Transparenz"), 1.0)));
+    window->show();
+    window->raise();
+    window->activateWindow();
+}
+
+bool ClApp::closeAllOwnWindows()
+{
+    // Closing changes the window list, so walk a snapshot and skip windows gone meanwhile.
+    QList<QPointer<QWidget>> windows;
+    // The main window carries the menu and goes with the program itself.
+    for (QWidget* w : topLevelWidgets())
+        if (w->isVisible() && w != mainWindow.data()) windows.append(w);
+    for (const QPointer<QWidget>& w : windows) {
+        if (!w || !w->isVisible()) continue;
+        if (!w->close()) return true;
+    }
+    return false;
+}
+
+void ClApp::loadInterface(const QString& name) { loadNib(name, ClTavo::adr4c()); }
+
+void ClApp::showCompany()
+{
+    if (mainWindow) mainWindow->showCompany();
+}
+
+void ClApp::fillAppMenu()
+{
+    if (aboutMenuItem) aboutMenuItem->setText(fmt(QStringLiteral("Über %@ …"), g.progName));
+    if (quitMenuItem) quitMenuItem->setText(QStringLiteral("Beenden"));
+}
+
+void ClApp::showDiagnosticItems(bool master)
+{
+    if (clearSyncMenuItem) clearSyncMenuItem->setVisible(master);
+    if (menuBar) hideEmptyMenus(menuBar);
+}
+
+void ClApp::activate()
+{
+    if (!mainWindow) return;
+    mainWindow->raise();
+    mainWindow->activateWindow();
+}
+
+QWidget* ClApp::getTopDialog(const QMetaObject* windowClass)
+{
+    QWidget* active = activeWindow();
+    if (active && active->isVisible() && windowClass->cast(active)) return active;
+    for (QWidget* w : topLevelWidgets())
+        if (w->isVisible() && windowClass->cast(w)) return w;
+    return nullptr;
+}
+
+ClTimebarWindow* ClApp::showTimebar(const QString& text, int type)
+{
+    if (timebar) timebar->showTimebar(text, type);
+    return timebar;
+}
+
+void ClApp::about()
+{
+    if (InfoWin) {
+        InfoWin->show();
+        InfoWin->raise();
+        return;
+    }
+    prompter().message(versionTitle(), g.versionLine, Prompter::Style::Information);
+}
+
+void ClApp::documentation() { openDocumentation(); }
+
+void ClApp::homepage()
+{
+    QUrl url(installation::homepage());
+    if (url.scheme() == QLatin1String("https")) workspace().open(url);
+}
+
+void ClApp::email()
+{
+    QUrl url;
+    url.setScheme(QStringLiteral("mailto"));
+    url.setPath(installation::supportEmail());
+    workspace().open(url);
+}
+
+bool ClApp::registerPower(PowerMonitor* monitor)
+{
+    power_ = monitor;
+    return monitor && monitor->registerForSystemPower([](uint32_t m) { return powerCallback(m); });
+}

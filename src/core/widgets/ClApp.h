@@ -1,0 +1,71 @@
+#pragma once
+#include "core/shell/AppShell.h"
+
+#include <QApplication>
+#include <QColor>
+#include <QPointer>
+#include <QTimer>
+
+class QAction;
+class QMenu;
+class QMenuBar;
+class ClErrorWindow;
+class ClTimebarWindow;
+class ClMainWindow;
+class PowerMonitor;
+
+// The application object: owns the shared windows, runs the 0.25 s timer that
+// drives the tick and records the modifier keys of every event. It is the
+// core's shell of the program's windows and menus.
+class ClApp : public QApplication, public AppShell {
+    Q_OBJECT
+public:
+    ClApp(int& argc, char** argv);
+    ~ClApp() override;
+
+    // Outlets, set by the interface builders.
+    QPointer<ClErrorWindow> ErrorWin;
+    QPointer<ClTimebarWindow> timebar;
+    QPointer<QWidget> InfoWin;
+    QPointer<ClMainWindow> mainWindow;
+    QMenuBar* menuBar = nullptr;
+    QAction* aboutMenuItem = nullptr;
+    QAction* quitMenuItem = nullptr;
+    QAction* clearSyncMenuItem = nullptr;
+    QAction* optimizePicMenuItem = nullptr;
+    QMenu* netzwerkMenu = nullptr;
+    QMenu* headerContextMenuOutlet = nullptr;
+    bool isInit = false;
+
+    void awakeFromNib();
+    // Builds an interface with its owner; the application keeps its top-level objects.
+    QList<QObject*> loadNib(const QString& name, QObject* owner);
+    void openWindow(QWidget* window, const QString& name);
+    QWidget* getTopDialog(const QMetaObject* windowClass);
+    ClTimebarWindow* showTimebar(const QString& text, int type);
+    void about();
+    void documentation();
+    void homepage();
+    void email();
+
+    // Power notifications; false when the system's power service is unreachable.
+    bool registerPower(PowerMonitor* monitor);
+
+    // AppShell
+    void loadInterface(const QString& name) override;
+    void showCompany() override;
+    void fillAppMenu() override;
+    void showDiagnosticItems(bool master) override;
+    void activate() override;
+    bool closeAllOwnWindows() override;
+
+    bool notify(QObject* receiver, QEvent* event) override;
+
+private:
+    QTimer timer_;
+    // What loadNib built; a window deleted meanwhile drops out by itself.
+    QList<QPointer<QObject>> topLevel_;
+    QPointer<PowerMonitor> power_;
+};
+
+extern ClApp* clApp;

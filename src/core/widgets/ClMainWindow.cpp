@@ -1,0 +1,53 @@
+#include "core/widgets/ClMainWindow.h"
+
+#include "core/access/RecordAccess.h"
+#include "core/state/Globals.h"
+#include "core/widgets/ClApp.h"
+#include "core/text/DisplayPath.h"
+
+#include <QAction>
+#include <QCloseEvent>
+#include <QLabel>
+#include <QVBoxLayout>
+
+ClMainWindow::ClMainWindow(QWidget* parent) : QMainWindow(parent), status_(new QLabel(this))
+{
+    setObjectName(QStringLiteral("mainWindow"));
+    setWindowTitle(g.progName);
+    auto* central = new QWidget(this);
+    auto* layout = new QVBoxLayout(central);
+    auto* title = new QLabel(g.progName, central);
+    QFont f = title->font();
+    f.setPointSizeF(f.pointSizeF() * 2);
+    f.setBold(true);
+    title->setFont(f);
+    auto* version = new QLabel(g.versionLine, central);
+    status_->setText(QStringLiteral("Kein Mandant geöffnet."));
+    layout->addStretch();
+    for (QLabel* l : {title, version, status_}) {
+        l->setAlignment(Qt::AlignCenter);
+        layout->addWidget(l);
+    }
+    layout->addStretch();
+    setCentralWidget(central);
+    resize(640, 400);
+}
+
+void ClMainWindow::closeEvent(QCloseEvent* e)
+{
+    // Closing the main window means quitting; the quit path asks the other windows.
+    e->ignore();
+    if (clApp && clApp->quitMenuItem)
+        QMetaObject::invokeMethod(clApp->quitMenuItem, &QAction::trigger, Qt::QueuedConnection);
+}
+
+void ClMainWindow::showCompany()
+{
+    QString name;
+    for (const Value& v : g.mandantArray)
+        if (dicLong(v.toDict(), KEY("Link")) == g.mandantLink) name = dicString(v.toDict(), KEY("Name"));
+    status_->setText(QStringLiteral("Mandant „%1“\n%2%3")
+                         .arg(name, displayPath(g.dataPath),
+                              g.readOnly || tavo.lockFd < 0 ? QStringLiteral("\n! Nur Lesen !") : QString()));
+    setWindowTitle(QStringLiteral("%1 – %2").arg(g.progName, name));
+}

@@ -1,0 +1,100 @@
+#include "platform/widgets/QtPrompter.h"
+
+#include <QAbstractItemView>
+#include <QApplication>
+#include <QFileDialog>
+#include <QInputDialog>
+#include <QLineEdit>
+#include <QMessageBox>
+#include <QPushButton>
+
+namespace {
+QMessageBox::Icon iconOf(Prompter::Style style)
+{
+    switch (style) {
+    case Prompter::Style::Information: return QMessageBox::Information;
+    case Prompter::Style::Warning: return QMessageBox::Warning;
+    case Prompter::Style::Critical: return QMessageBox::Critical;
+    }
+    return QMessageBox::NoIcon;
+}
+} // namespace
+
+void QtPrompter::beep() { QApplication::beep(); }
+
+void QtPrompter::message(const QString& title, const QString& text, Style style)
+{
+    QMessageBox box(iconOf(style), title, text, QMessageBox::Ok);
+    box.exec();
+}
+
+int QtPrompter::ask(const QString& title, const QString& text, const QStringList& buttons,
+                    int defaultIndex, int escapeIndex, Style style)
+{
+    QMessageBox box(style == Style::Information ? QMessageBox::Question : iconOf(style), title, text);
+    QList<QPushButton*> made;
+    for (int i = 0; i < buttons.size(); ++i) {
+        // Roles keep Qt's platform ordering from shuffling the places.
+        QPushButton* b = box.addButton(buttons[i], i == defaultIndex ? QMessageBox::AcceptRole
+                                                       : i == escapeIndex ? QMessageBox::RejectRole
+                                                                          : QMessageBox::ActionRole);
+        made.append(b);
+    }
+    if (defaultIndex >= 0 && defaultIndex < made.size()) box.setDefaultButton(made[defaultIndex]);
+    if (escapeIndex >= 0 && escapeIndex < made.size()) box.setEscapeButton(made[escapeIndex]);
+    box.exec();
+    int i = int(made.indexOf(static_cast<QPushButton*>(box.clickedButton())));
+    return i >= 0 ? i : escapeIndex;
+}
+
+Prompter::PanelAnswer QtPrompter::panel(const PanelRequest& r)
+{
+    QFileDialog dlg(nullptr, r.title, r.startFolder);
+    QStringList patterns;
+    for (const QString& t : r.types)
+        if (!t.isEmpty()) patterns.append(QStringLiteral("*.") + t);
+    if (!patterns.isEmpty()) dlg.setNameFilter(patterns.join(QLatin1Char(' ')));
+    dlg.setOption(QFileDialog::ReadOnly, !r.createFolders);
+    switch (r.kind) {
+    case PanelRequest::Kind::OpenFiles:
+        dlg.setAcceptMode(QFileDialog::AcceptOpen);
+        dlg.setFileMode(r.several ? QFileDialog::ExistingFiles : QFileDialog::ExistingFile);
+        break;
+    case PanelRequest::Kind::SaveFile:
+        dlg.setAcceptMode(QFileDialog::AcceptSave);
+        dlg.setFileMode(QFileDialog::AnyFile);
+        if (!r.types.isEmpty()) dlg.setDefaultSuffix(r.types.first());
+        if (!r.proposedName.isEmpty()) dlg.selectFile(r.proposedName);
+        break;
+    case PanelRequest::Kind::ChooseFolders:
+        dlg.setAcceptMode(QFileDialog::AcceptOpen);
+        dlg.setFileMode(QFileDialog::Directory);
+        dlg.setOption(QFileDialog::ShowDirsOnly, true);
+        if (r.several) {
+            // Only Qt's own dialog lets several folders be chosen.
+            dlg.setOption(QFileDialog::DontUseNativeDialog, true);
+            for (QAbstractItemView* v : dlg.findChildren<QAbstractItemView*>())
+                v->setSelectionMode(QAbstractItemView::ExtendedSelection);
+        }
+        break;
+    }
+    if (!r.prompt.isEmpty()) dlg.setLabelText(QFileDialog::Accept, r.prompt);
+    PanelAnswer a;
+    if (dlg.exec() != QDialog::Accepted) return a;
+    a.paths = dlg.selectedFiles();
+    a.accepted = !a.paths.isEmpty();
+    a.folder = dlg.directory().absolutePath();
+    return a;
+}
+
+std::optional<QString> QtPrompter::password(const QString& title, const QString& prompt)
+{
+    QInputDialog dialog;
+    dialog.setWindowTitle(title);
+    dialog.setLabelText(prompt);
+    dialog.setTextEchoMode(QLineEdit::Password);
+    dialog.setOkButtonText(QStringLiteral("OK"));
+    dialog.setCancelButtonText(QStringLiteral("Abbrechen"));
+    if (dialog.exec() != QDialog::Accepted) return std::nullopt;
+    return dialog.textValue();
+}

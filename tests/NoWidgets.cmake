@@ -1,0 +1,11 @@
+# Fails when the binary named by BINARY needs the Qt Widgets library.
+execute_process(COMMAND readelf -d ${BINARY} OUTPUT_VARIABLE dyn RESULT_VARIABLE rc)
+if(NOT rc EQUAL 0)
+  message(FATAL_ERROR "readelf could not read ${BINARY}")
+endif()
+if(NOT dyn MATCHES "libQt6Core")
+  message(FATAL_ERROR "${BINARY} does not look like a Qt program")
+endif()
+if(dyn MATCHES "libQt6Widgets")
+  message(FATAL_ERROR "${BINARY} needs Qt Widgets, but it links the core only")
+endif()

@@ -1,0 +1,199 @@
+#include "core/access/PrefAccess.h"
+#include "core/access/RecordAccess.h"
+#include "core/state/Globals.h"
+#include "core/app/Saver.h"
+#include "core/company/LockFile.h"
+#include "core/modules/ChangeFlags.h"
+#include "core/modules/ModuleSet.h"
+#include "core/neighbours/SyncServices.h"
+#include "support/Fakes.h"
+
+#include <QFile>
+#include <gtest/gtest.h>
+
+namespace {
+// A module that records what the saver did with it.
+class RecordingModule : public RecordModule {
+public:
+    RecordingModule(QString name, std::vector<QString>* log) : name_(std::move(name)), log_(log) {}
+    QString moduleName() const override { return name_; }
+    void setUp() override {}
+    int load() override { return 0; }
+    void clean(bool final) override { log_->push_back(name_ + (final ? " clean final" : " clean")); }
+    Dict rootDictionary() override { return root; }
+    int64_t recordCount() const override { return 0; }
+    bool writeFile(const QString& path, bool backup) override
+    {
+        log_->push_back(name_ + " write " + QFileInfo(path).fileName() + (backup ? " .old" : ""));
+        if (fail) return false;
+        root.set(KEY("FileId"), Value(1));
+        return true;
+    }
+    Dict root{{KEY("FileId"), Value(1)}};
+    bool fail = false;
+
+private:
+    QString name_;
+    std::vector<QString>* log_;
+};
+} // namespace
+
+class SaverTest : public GlobalsFixture {
+protected:
+    void SetUp() override
+    {
+        GlobalsFixture::SetUp();
+        changeFlags().clearAll();
+        g.dataPath = dataFolder();
+        g.prefsPath = dataFolder() + "Preferences";
+        tavo.lockFd = takeLockFile(dataFolder());
+        ASSERT_GE(tavo.lockFd, 0);
+        for (const char* name : {"Buchung", "Person", "Artikel", "Faktur"}) {
+            auto m = std::make_unique<RecordingModule>(name, &log);
+            m->setFilepath(dataFolder() + (QString(name) == "Buchung" ? "Buchungen"
+                                           : QString(name) == "Person" ? "Personen"
+                                           : QString(name) == "Faktur" ? "Fakturierung" : "Artikel"));
+            mods[name] = m.get();
+            modules.add(std::move(m));
+        }
+    }
+    void TearDown() override
+    {
+        changeFlags().clearAll();
+        releaseLockFile(tavo.lockFd);
+        tavo.lockFd = -1;
+        GlobalsFixture::TearDown();
+    }
+    Saver saver()
+    {
+        return Saver(modules, {[this](const QString& path, bool backup) {
+                                   log.push_back(QString("prefs ") + QFileInfo(path).fileName() + (backup ? " .old" : ""));
+                                   return prefsResult;
+                               },
+                               [this] { log.push_back("user defaults"); return true; },
+                               [this] { return backupFolder; }});
+    }
+    std::vector<QString> log;
+    ModuleSet modules;
+    std::map<QString, RecordingModule*> mods;
+    int prefsResult = 0;
+    QString backupFolder;
+};
+
+TEST_F(SaverTest, NothingChangedWritesOnlyTheSettings)
+{
+    g.lastSave = 0;
+    EXPECT_FALSE(saver().saveAllFiles(false));
+    EXPECT_EQ(log, (std::vector<QString>{"prefs Preferences .old", "user defaults"}));
+    EXPECT_GT(g.lastSave, 0);
+    auto vat = prefArray(KEY("UmstArray"));
+    ASSERT_EQ(vat.size(), 7);
+    EXPECT_EQ(dicLong(vat.at(2).toDict(), KEY("UmstProz")), 1900);
+}
+
+TEST_F(SaverTest, ChangedListsDecideWhichFilesAreWritten)
+{
+    struct Case {
+        const char* flag;
+        const char* file;
+    } cases[] = {{"Composition", "Buchung write Buchungen .old"}, {"Afa", "Buchung write Buchungen .old"},
+                 {"AnredeBox", "Person write Personen .old"},     {"ArtklGroupBox", "Artikel write Artikel .old"},
+                 {"Faktur", "Faktur write Fakturierung .old"}};
+    for (const Case& c : cases) {
+        log.clear();
+        changeFlags().setListChanged(c.flag, true);
+        EXPECT_FALSE(saver().saveAllFiles(true));
+        ASSERT_EQ(log.size(), 4u) << c.flag;
+        EXPECT_TRUE(log[1].endsWith("clean final")) << c.flag;
+        EXPECT_EQ(log[2], c.file);
+        EXPECT_FALSE(changeFlags().listChanged(c.flag)) << "cleared after writing";
+    }
+}
+
+TEST_F(SaverTest, MissingFileIdOrUpdateRewrites)
+{
+    mods["Artikel"]->root.remove(KEY("FileId"));
+    saver().saveAllFiles(false);
+    EXPECT_EQ(std::count(log.begin(), log.end(), QString("Artikel write Artikel .old")), 1);
+    log.clear();
+    g.firstRunAfterUpdate = 1;
+    saver().saveAllFiles(false);
+    EXPECT_EQ(std::count_if(log.begin(), log.end(), [](const QString& s) { return s.contains(" write "); }), 4)
+        << "the first run of a newer version rewrites all four files";
+    g.firstRunAfterUpdate = 0;
+}
+
+TEST_F(SaverTest, FailuresStopAndKeepTheFlags)
+{
+    changeFlags().setListChanged("Buchung", true);
+    changeFlags().setListChanged("Person", true);
+    changeFlags().setListChanged("Faktur", true);
+    mods["Person"]->fail = true;
+    EXPECT_TRUE(saver().saveAllFiles(false));
+    EXPECT_FALSE(changeFlags().listChanged("Buchung"));
+    EXPECT_TRUE(changeFlags().listChanged("Person"));
+    EXPECT_TRUE(changeFlags().listChanged("Faktur")) << "later files are not written";
+    EXPECT_EQ(std::count(log.begin(), log.end(), QString("Faktur write Fakturierung .old")), 0);
+
+    log.clear();
+    prefsResult = -1;
+    EXPECT_TRUE(saver().saveAllFiles(false));
+    EXPECT_EQ(log.size(), 1u) << "nothing after a failed settings write";
+}
+
+TEST_F(SaverTest, NoLockNoWriting)
+{
+    releaseLockFile(tavo.lockFd);
+    tavo.lockFd = -1;
+    EXPECT_FALSE(saver().saveAllFiles(false)) << "nothing needed saving";
+    EXPECT_TRUE(log.empty()) << "settings are never written without the lock";
+    changeFlags().setListChanged("Person", true);
+    prompts.answer("Weiter");
+    EXPECT_TRUE(saver().saveAllFiles(false));
+    EXPECT_TRUE(log.empty());
+}
+
+TEST_F(SaverTest, SaveAsWritesEverythingWithoutOldCopies)
+{
+    changeFlags().setListChanged("Person", true);
+    backupFolder = dataFolder() + "Kopie";
+    EXPECT_EQ(saver().saveAllFilesDest(), 0);
+    EXPECT_EQ(log, (std::vector<QString>{"prefs Preferences", "Buchung write Buchungen", "Person write Personen",
+                                         "Artikel write Artikel", "Faktur write Fakturierung"}));
+    EXPECT_TRUE(changeFlags().listChanged("Person")) << "Save As clears no flag";
+    backupFolder.clear();
+    EXPECT_EQ(saver().saveAllFilesDest(), -1);
+}
+
+TEST_F(SaverTest, QuitWithoutSaving)
+{
+    g.syncedSinceSave = 1;
+    prompts.expectMessage();
+    EXPECT_FALSE(saver().quitNoSave());
+    g.syncedSinceSave = 0;
+    EXPECT_TRUE(saver().quitNoSave()) << "nothing changed";
+    EXPECT_EQ(g.readOnly, 1);
+    g.readOnly = 0;
+    changeFlags().setListChanged("ArtklGroupBox", true);
+    prompts.answer("Nein");
+    EXPECT_FALSE(saver().quitNoSave());
+    prompts.answer("Ja");
+    EXPECT_TRUE(saver().quitNoSave());
+    EXPECT_FALSE(changeFlags().listChanged("ArtklGroupBox"));
+}
+
+TEST_F(SaverTest, QuitSavesFinallyAndKeepsTheLockFile)
+{
+    changeFlags().setListChanged("Faktur", true);
+    EXPECT_EQ(saver().applicationShouldTerminate(), 1);
+    EXPECT_NE(std::find(log.begin(), log.end(), QString("Faktur clean final")), log.end());
+    EXPECT_EQ(tavo.lockFd, -1);
+    EXPECT_FALSE(prefBool(KEY("BuchungenOpen"), true)) << "open windows remembered";
+
+    log.clear();
+    g.readOnly = 1;
+    changeFlags().setListChanged("Faktur", true);
+    EXPECT_EQ(saver().applicationShouldTerminate(), 1);
+    EXPECT_TRUE(log.empty()) << "read-only: nothing saved";
+    g.readOnly = 0;
+}

@@ -1,0 +1,132 @@
+#include "core/access/PrefAccess.h"
+#include "core/access/RecordAccess.h"
+#include "core/state/Globals.h"
+#include "core/company/FolderSetup.h"
+#include "core/company/LockFile.h"
+#include "core/messages/MessageBoxes.h"
+#include "support/Fakes.h"
+
+#include <QDir>
+#include <QFile>
+#include <gtest/gtest.h>
+
+class FolderSetup : public GlobalsFixture {
+protected:
+    void SetUp() override
+    {
+        GlobalsFixture::SetUp();
+        g.dataPath = dataFolder() + "Daten/";
+        QDir().mkpath(g.dataPath);
+        // An installation whose default data folder is empty.
+        QDir().mkpath(dataFolder() + "Installation/Data");
+        qputenv("TAVOLIN2_RESOURCES", (dataFolder() + "Installation").toUtf8());
+    }
+    void TearDown() override
+    {
+        releaseLockFile(tavo.lockFd);
+        tavo.lockFd = -1;
+        qunsetenv("TAVOLIN2_RESOURCES");
+        GlobalsFixture::TearDown();
+    }
+};
+
+TEST_F(FolderSetup, NewCompanyGetsDefaultsFoldersAndLock)
+{
+    iniDataFolderDepend();
+    EXPECT_EQ(prefArray(KEY("FaktColorArray")).size(), 16);
+    EXPECT_EQ(dicLong(prefs, KEY("AutosaveMinuten")), 15);
+    EXPECT_EQ(dicDouble(prefs, KEY("EuroFaktor")), 1.08);
+    EXPECT_EQ(dicString(prefs, KEY("SymbolEuro")), "€");
+    EXPECT_EQ(dicString(prefs, KEY("DefGrafik1Path")), g.dataPath + "Firmen_Logo.pdf");
+    EXPECT_EQ(dicString(prefs, KEY("BankXZweck")), "Rechnung Nr. <FRECHNR> vom <FRECHDATUM>");
+    EXPECT_EQ(dicLong(prefs, KEY("FaktTimeEnd")), 65535);
+    const int16_t rates[7] = {0, 700, 1900, 240, 760, 1000, 2000};
+    for (int i = 0; i < 7; ++i) EXPECT_EQ(tavo.mwst[i], rates[i]);
+    EXPECT_EQ(tavo.pdfPath, g.dataPath + "PDFs/");
+    EXPECT_EQ(tavo.anhangPath, g.dataPath + "Anhänge/");
+    for (const char* d : {"PDFs", "Anhänge", "Formate/Konten", "Formate/Gewinn"})
+        EXPECT_TRUE(QFileInfo(g.dataPath + d).isDir()) << d;
+    EXPECT_GE(tavo.lockFd, 0);
+    EXPECT_EQ(g.noWrite, 0);
+}
+
+TEST_F(FolderSetup, FirstTimeDefaultsOnlyOnce)
+{
+    iniDataFolderDepend();
+    prefSetLong(KEY("AutosaveMinuten"), 30);
+    prefArray(KEY("FaktColorArray")).clear();  // an emptied colour list is no new company
+    iniDataFolderDepend();
+    EXPECT_EQ(dicLong(prefs, KEY("AutosaveMinuten")), 30);
+
+    // A company of an older program: settings without the marker and with colours.
+    prefs = Dict();
+    prefArray(KEY("FaktColorArray")).append(Value(Color{1, 0, 0, 1}));
+    prefSetLong(KEY("AutosaveMinuten"), 5);
+    iniDataFolderDepend();
+    EXPECT_EQ(dicLong(prefs, KEY("AutosaveMinuten")), 5);
+    EXPECT_TRUE(dicBool(prefs, KEY("FirstTimeDefaults")));
+}
+
+TEST_F(FolderSetup, VatTableFromTheSettings)
+{
+    Array vat;
+    for (int r : {0, 500, 1600}) vat.append(Value(Dict{{KEY("UmstProz"), Value::int64(r)}}));
+    prefSetObject(KEY("UmstArray"), Value(vat));
+    iniDataFolderDepend();
+    EXPECT_EQ(tavo.mwst[1], 500);
+    EXPECT_EQ(tavo.mwst[2], 1600);
+    EXPECT_EQ(tavo.mwst[3], 240) << "a short table keeps the default rates";
+}
+
+TEST_F(FolderSetup, RememberedFolders)
+{
+    QDir().mkpath(dataFolder() + "woanders");
+    prefSetObject(KEY("PdfPath"), Value(dataFolder() + "woanders"));
+    iniDataFolderDepend();
+    EXPECT_EQ(tavo.pdfPath, dataFolder() + "woanders/");
+    releaseLockFile(tavo.lockFd);
+    prefSetObject(KEY("PdfPath"), Value(dataFolder() + "gibtsnicht"));
+    iniDataFolderDepend();
+    EXPECT_EQ(tavo.pdfPath, g.dataPath + "PDFs/") << "a vanished folder falls back to the default";
+}
+
+TEST_F(FolderSetup, DefaultFilesAreCopiedWhenMissing)
+{
+    QTemporaryDir source;
+    QDir(source.path()).mkpath("Formate/Gewinn");
+    for (const char* name : {"Buchungen", "Personen", "Formate/Gewinn/Bilanz.Form"}) {
+        QFile f(source.filePath(name));
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write("neu");
+    }
+    QFile existing(g.dataPath + "Personen");
+    ASSERT_TRUE(existing.open(QIODevice::WriteOnly));
+    existing.write("alt");
+    existing.close();
+    copyDefaultFiles(source.path());
+    auto read = [&](const char* n) {
+        QFile f(g.dataPath + n);
+        return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+    };
+    EXPECT_EQ(read("Buchungen"), "neu");
+    EXPECT_EQ(read("Personen"), "alt") << "existing files are kept";
+    EXPECT_EQ(read("Formate/Gewinn/Bilanz.Form"), "neu");
+    EXPECT_EQ(defaultFileNames().size(), 17);
+
+    prompts.expectMessage();
+    copyDefaultFiles(dataFolder() + "keinOrdner");
+    EXPECT_TRUE(prompts.shown.back().text.contains("demo"));
+}
+
+TEST_F(FolderSetup, LockHeldElsewhereAsks)
+{
+    int other = takeLockFile(g.dataPath);
+    bool ended = false;
+    setEndProgramWithoutSaving([&] { ended = true; });
+    prompts.answer("Weiter");
+    iniDataFolderDepend();
+    EXPECT_LT(tavo.lockFd, 0);
+    EXPECT_FALSE(ended);
+    setEndProgramWithoutSaving(nullptr);
+    releaseLockFile(other);
+}

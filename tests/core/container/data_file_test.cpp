@@ -1,0 +1,717 @@
+#include "core/state/Globals.h"
+#include "core/container/BlockDescriptor.h"
+#include "core/container/BlockIO.h"
+#include "core/container/ContainerFormat.h"
+#include "core/container/DataFile.h"
+#include "core/container/DataFileHeader.h"
+#include "core/container/PackModuleData.h"
+#include "core/container/WordCoder.h"
+#include "core/crypto/InstallationKeys.h"
+#include "core/files/AtomicWrite.h"
+#include "core/files/HfsCodes.h"
+#include "core/tables/RecordListHeader.h"
+#include "support/Fakes.h"
+
+#include <QDataStream>
+#include <QFile>
+#include <QtEndian>
+#include <cstdlib>
+#include <cstring>
+#include <functional>
+#include <gtest/gtest.h>
+#include <memory>
+#include <vector>
+
+using namespace containerformat;
+
+namespace {
+
+constexpr uint32_t tagK = fourCharCode("QovK");
+
+// A small stand-in for the keyed archive: texts and integers of a flat dictionary.
+QByteArray testArchive(const Value& v)
+{
+    QByteArray out;
+    QDataStream s(&out, QIODevice::WriteOnly);
+    for (const DictEntry& e : v.toDict()) {
+        s << e.key.text() << bool(e.value.isText());
+        if (e.value.isText())
+            s << e.value.toText();
+        else
+            s << qint64(e.value.toInt64());
+    }
+    return out;
+}
+
+Value testUnarchive(const QByteArray& bytes, QString* error)
+{
+    Dict d;
+    QDataStream s(bytes);
+    while (!s.atEnd()) {
+        QString key;
+        bool text = false;
+        s >> key >> text;
+        if (text) {
+            QString t;
+            s >> t;
+            d.set(Key(key), Value(t));
+        } else {
+            qint64 n = 0;
+            s >> n;
+            d.set(Key(key), Value::int64(n));
+        }
+        if (s.status() != QDataStream::Ok) {
+            if (error) *error = QStringLiteral("damaged");
+            return {};
+        }
+    }
+    return Value(d);
+}
+
+QByteArray failingArchive(const Value&) { return {}; }
+
+// One table with its own array.
+struct Table {
+    explicit Table(int64_t structSize, uint32_t type = 0, uint32_t version = 0)
+    {
+        h.setHolder(&holder);
+        h.struct_size = structSize;
+        h.growth = 10;
+        h.type = type;
+        h.version = version;
+    }
+    ~Table() { freeRecordArray(&h); }
+    Table(const Table&) = delete;
+    Table& operator=(const Table&) = delete;
+
+    void fill(int64_t count, const std::function<uint8_t(int64_t)>& byteAt)
+    {
+        ASSERT_EQ(growRecordArray(&h, count), 0);
+        h.size = count;
+        for (int64_t i = 0; i < count * h.struct_size; ++i) h.bytes()[i] = byteAt(i);
+    }
+    std::vector<uint8_t> content() const
+    {
+        const uint8_t* b = h.bytes();
+        return b ? std::vector<uint8_t>(b, b + h.size * h.struct_size) : std::vector<uint8_t>();
+    }
+
+    void* holder = nullptr;
+    RecordListHeader h;
+};
+
+uint8_t mixed(int64_t i) { return uint8_t(i % 7 == 0 ? 0 : (i * 37 + 11) & 0xFF); }
+uint8_t zeros(int64_t) { return 0; }
+// Every 16-bit word the escaped literal.
+uint8_t literals(int64_t i) { return uint8_t(i % 2 == 0 ? escapedLiteral & 0xFF : escapedLiteral >> 8); }
+
+QByteArray readAll(const QString& path)
+{
+    QFile f(path);
+    EXPECT_TRUE(f.open(QIODevice::ReadOnly));
+    return f.readAll();
+}
+
+void writeAll(const QString& path, const QByteArray& bytes)
+{
+    QFile f(path);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    ASSERT_EQ(f.write(bytes), bytes.size());
+}
+
+class DataFileTest : public GlobalsFixture {
+protected:
+    void SetUp() override
+    {
+        GlobalsFixture::SetUp();
+        keys = defaultInstallationKeys();
+        setInstallationKeys(&keys);
+        setRootArchiveCodec({testArchive, testUnarchive});
+        path = dataFolder() + QStringLiteral("Personen");
+        root.set(KEY("Name"), Value("Muster GmbH"));
+        root.set(KEY("Count"), Value::int64(42));
+    }
+    void TearDown() override
+    {
+        setAtomicWriteFailureForTest(false);
+        setRootArchiveCodec({nullptr, nullptr});
+        setInstallationKeys(nullptr);
+        GlobalsFixture::TearDown();
+    }
+
+    // Expects the call to show exactly one message containing text.
+    void expectMessage(const std::function<void()>& call, const QString& text)
+    {
+        size_t before = prompts.shown.size();
+        prompts.expectMessage();
+        call();
+        ASSERT_EQ(prompts.shown.size(), before + 1) << "expected: " << text.toStdString();
+        EXPECT_TRUE(prompts.shown.back().text.contains(text)) << prompts.shown.back().text.toStdString();
+    }
+    int readInto(Table& a, Table& b, Table& c, RecordListHeader* dict)
+    {
+        return readDataFile(path, &a.h, &b.h, &c.h, nullptr, nullptr, dict, &version, &keyed);
+    }
+    // A file of three small tables and the dictionary, written by the program.
+    void writeStandardFile()
+    {
+        Table a(8, tagK, 0x1A000000), b(96), c(16);
+        a.fill(5, mixed);
+        b.fill(2, mixed);
+        c.fill(3, mixed);
+        ASSERT_EQ(writeDataFile(path, &a.h, 5, &b.h, 2, &c.h, nullptr, nullptr, packModuleData(&root), false), 0);
+    }
+
+    InstallationKeys keys;
+    QString path;
+    Dict root;
+    int64_t version = 0;
+    uint8_t keyed = 0;
+};
+
+struct FormCase {
+    const char* name;
+    int64_t structSize;
+    int64_t count;
+    uint8_t (*byteAt)(int64_t);
+    QStringList messages;  // shown while writing
+};
+
+TEST_F(DataFileTest, EveryTableFormRoundTrips)
+{
+    const FormCase cases[] = {
+        {"empty", 96, 0, mixed, {}},
+        {"one_record", 96, 1, mixed, {}},
+        {"many_records", 320, 5000, mixed, {}},
+        {"only_zero_words", 4, 3 * 65535 + 7, zeros, {}},
+        {"escaped_literal_forces_raw", 8, 200, literals, {"Datei wird unkomprimiert"}},
+        {"record_size_not_mod_4", 6, 3, mixed, {"struct_size&3", "Datei wird unkomprimiert"}},
+        {"records_even_to_4_bytes", 6, 20, mixed, {"struct_size&3"}},
+    };
+    for (const FormCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        Table main(8, tagK, 0x1A000000), t(c.structSize);
+        main.fill(3, mixed);
+        main.h.sortCode = -3;
+        main.h.sortDirection = 1;
+        t.fill(c.count, c.byteAt);
+        t.h.sortCode = 12;
+        for (int i = 0; i < c.messages.size(); ++i) prompts.expectMessage();
+        size_t before = prompts.shown.size();
+        ASSERT_EQ(writeDataFile(path, &main.h, 3, &t.h, c.count, nullptr, nullptr, nullptr, packModuleData(&root),
+                                false),
+                  0);
+        ASSERT_EQ(prompts.shown.size(), before + size_t(c.messages.size()));
+        for (int i = 0; i < c.messages.size(); ++i)
+            EXPECT_TRUE(prompts.shown[before + size_t(i)].text.contains(c.messages[i]));
+
+        Table main2(8, tagK), t2(c.structSize);
+        RecordListHeader* dict = packModuleData(nullptr);
+        ASSERT_EQ(readDataFile(path, &main2.h, &t2.h, nullptr, nullptr, nullptr, dict, &version, &keyed), 0);
+        EXPECT_EQ(version, 0x1A000000);
+        EXPECT_EQ(keyed, 1);
+        EXPECT_EQ(main2.content(), main.content());
+        EXPECT_EQ(main2.h.sortCode, -3);
+        EXPECT_EQ(main2.h.sortDirection, 1);
+        EXPECT_EQ(t2.h.size, c.count);
+        EXPECT_EQ(t2.content(), t.content());
+        EXPECT_EQ(t2.h.sortCode, 12);
+        EXPECT_EQ(t2.h.sortDirection, 0);
+        Dict back = unpackModuleData(dict).toDict();
+        EXPECT_EQ(back.value(KEY("Name")).toText(), QStringLiteral("Muster GmbH"));
+        EXPECT_EQ(back.value(KEY("Count")).toInt64(), 42);
+        EXPECT_NE(back.value(KEY("FileId")).toInt64(), 0) << "a file id is given on packing";
+    }
+}
+
+TEST_F(DataFileTest, ZeroTableIsStoredAsRunsAndTheDictionaryEncrypted)
+{
+    Table main(4, tagK, 0x1A000000);
+    main.fill(65535, zeros);  // 131070 words: two full runs
+    ASSERT_EQ(writeDataFile(path, &main.h, main.h.size, nullptr, 0, nullptr, nullptr, nullptr, packModuleData(&root),
+                            false),
+              0);
+    QByteArray file = readAll(path);
+    // Header, the coded descriptor, then the table: a head and two escape pairs.
+    int64_t descCoded = qFromLittleEndian<int32_t>(file.constData() + 64 + 4);
+    const char* block = file.constData() + 64 + 12 + descCoded;
+    EXPECT_EQ(qFromLittleEndian<uint32_t>(block), blockHead);
+    EXPECT_EQ(qFromLittleEndian<int32_t>(block + 4), 8);
+    EXPECT_EQ(qFromLittleEndian<uint16_t>(block + 12), escapeWord);
+    EXPECT_EQ(qFromLittleEndian<uint16_t>(block + 14), uint16_t(65535 ^ wordMask));
+    // The dictionary's descriptor is stored raw: DES, a digest and an IV.
+    const char* desc = block + 12 + 8;
+    BlockDescriptor d = BlockDescriptor::fromBytes(reinterpret_cast<const uint8_t*>(desc));
+    EXPECT_EQ(d.recordSize, 1);
+    EXPECT_EQ(d.cipherType, cipherDes);
+    EXPECT_EQ(d.cipherLength % 8, 0u);
+    EXPECT_EQ(int64_t(desc - file.constData()) + 1024 + d.cipherLength, file.size());
+    QByteArray plainDict = testArchive(Value(root));
+    EXPECT_FALSE(file.contains(QByteArray("Muster GmbH").toHex())) << "nothing of the dictionary in the clear";
+    EXPECT_FALSE(file.contains(plainDict.mid(0, 16)));
+}
+
+TEST_F(DataFileTest, HeaderLayout)
+{
+    g.date = 44000;
+    writeStandardFile();
+    QByteArray file = readAll(path);
+    ASSERT_GE(file.size(), 64);
+    const auto* p = reinterpret_cast<const uint8_t*>(file.constData());
+    EXPECT_EQ(file.left(4), QByteArray("KvoQ")) << "the tag's first character is its most significant byte";
+    EXPECT_EQ(qFromLittleEndian<int32_t>(p + 4), 0x1A000000);
+    EXPECT_EQ(qFromLittleEndian<uint16_t>(p + 10), 44000);
+    EXPECT_EQ(p[52], 1);
+    for (int i : {8, 9, 12, 13, 14, 15, 16, 20, 30, 40, 51, 53, 59}) EXPECT_EQ(p[i], 0) << "byte " << i;
+    EXPECT_EQ(qFromLittleEndian<uint32_t>(p + 60), headerChecksum(p));
+    uint32_t creator = 0, type = 0;
+    hfsCodes(path, creator, type);
+    if (creator != 0) {  // where the file system keeps extended attributes
+        EXPECT_EQ(creator, creatorTavo);
+        EXPECT_EQ(type, tagK);
+    }
+    DataFileHeader h = DataFileHeader::fromBytes(p);
+    uint8_t again[64];
+    h.toBytes(again);
+    EXPECT_EQ(std::memcmp(again, p, 64), 0);
+}
+
+TEST_F(DataFileTest, RawBlockStartingWithABlockHeadReadsBack)
+{
+    for (uint32_t head : {blockHead, oldBlockHead, rawBlockHead}) {
+        SCOPED_TRACE(head);
+        // Literal words after the head make the coded form too long, so the block goes raw.
+        Table main(8, tagK, 0x1A000000), odd(5);
+        main.fill(64, [head](int64_t i) { return i < 4 ? uint8_t(head >> (8 * i)) : literals(i); });
+        odd.fill(1, [head](int64_t i) { return i < 4 ? uint8_t(head >> (8 * i)) : 7; });
+        for (int i = 0; i < 3; ++i) prompts.expectMessage();
+        ASSERT_EQ(writeDataFile(path, &main.h, 64, &odd.h, 1, nullptr, nullptr, nullptr, packModuleData(&root), false),
+                  0);
+        Table main2(8, tagK), odd2(5);
+        ASSERT_EQ(readDataFile(path, &main2.h, &odd2.h, nullptr, nullptr, nullptr, packModuleData(nullptr), &version,
+                               &keyed),
+                  0);
+        EXPECT_EQ(main2.content(), main.content());
+        EXPECT_EQ(odd2.content(), odd.content());
+    }
+}
+
+TEST_F(DataFileTest, DifferentRecordSizeIsReadAtTheTablesStride)
+{
+    Table main(8, tagK, 0x1A000000);
+    main.fill(3, [](int64_t i) { return uint8_t(i + 1); });
+    ASSERT_EQ(writeDataFile(path, &main.h, 3, nullptr, 0, nullptr, nullptr, nullptr, packModuleData(&root), false), 0);
+
+    Table wider(12, tagK);
+    ASSERT_EQ(readDataFile(path, &wider.h, nullptr, nullptr, nullptr, nullptr, packModuleData(nullptr), &version,
+                           &keyed),
+              0);
+    ASSERT_EQ(wider.h.size, 3);
+    for (int r = 0; r < 3; ++r) {
+        for (int k = 0; k < 12; ++k)
+            EXPECT_EQ(wider.h.bytes()[r * 12 + k], k < 8 ? uint8_t(r * 8 + k + 1) : 0) << r << "/" << k;
+    }
+    Table narrower(4, tagK);
+    ASSERT_EQ(readDataFile(path, &narrower.h, nullptr, nullptr, nullptr, nullptr, packModuleData(nullptr), &version,
+                           &keyed),
+              0);
+    ASSERT_EQ(narrower.h.size, 3);
+    for (int r = 0; r < 3; ++r)
+        for (int k = 0; k < 4; ++k) EXPECT_EQ(narrower.h.bytes()[r * 4 + k], uint8_t(r * 8 + k + 1));
+}
+
+// Builds files the way older versions of the program wrote them.
+struct LegacyFile {
+    QByteArray bytes;
+    DataFileHeader h;
+
+    void finishHeader(uint8_t* p)
+    {
+        h.toBytes(p);
+        h.checksum = headerChecksum(p);
+        h.toBytes(p);
+    }
+    QByteArray build(const std::vector<QByteArray>& blocks)
+    {
+        uint8_t head[64];
+        finishHeader(head);
+        QByteArray out(reinterpret_cast<const char*>(head), 64);
+        for (const QByteArray& b : blocks) out += b;
+        return out;
+    }
+};
+
+QByteArray oldHeadBlock(const QByteArray& plain)
+{
+    std::vector<uint8_t> enc(size_t(2 * plain.size() + 16));
+    int64_t n = encodeWords(reinterpret_cast<const uint8_t*>(plain.constData()), plain.size() / 2, enc.data(),
+                            int64_t(enc.size()));
+    QByteArray out(8, '\0');
+    qToLittleEndian<uint32_t>(oldBlockHead, out.data());
+    qToLittleEndian<int32_t>(int32_t(n), out.data() + 4);
+    out.append(reinterpret_cast<const char*>(enc.data()), qsizetype(n));
+    return out;
+}
+
+QByteArray pattern(int n, int seed)
+{
+    QByteArray b(n, '\0');
+    for (int i = 0; i < n; ++i) b[i] = char(i % 5 == 0 ? 0 : (i * 13 + seed) & 0xFF);
+    return b;
+}
+
+TEST_F(DataFileTest, LegacyFileBefore1601TakesItsTablesFromTheHeader)
+{
+    LegacyFile lf;
+    lf.h.type = tagK;
+    lf.h.version = 1500;
+    lf.h.keyed = 0;
+    lf.h.legacy[0] = {3, 4, 8};
+    lf.h.legacy[1] = {0, 2, 96};
+    lf.h.legacy[2] = {2, -1, 16};
+    lf.h.legacy[3] = {1, 0, 6};
+    QByteArray t1 = pattern(24, 1), t3 = pattern(32, 3), t4 = pattern(6, 4);
+    // Table 1 in the old coded form, table 3 coded, table 4 raw (6 bytes), no descriptors.
+    QByteArray coded3;
+    {
+        Table tmp(16);
+        ASSERT_EQ(compress(&tmp.h, coded3, t3.size(), reinterpret_cast<const uint8_t*>(t3.constData())), 0);
+    }
+    writeAll(path, lf.build({oldHeadBlock(t1), coded3, t4}));
+
+    Table a(8, tagK), b(96), c(16), d(6), e(4), f(1);
+    e.fill(2, mixed);  // table 5 is not in such files: left as it was
+    f.h.size = 5;
+    ASSERT_EQ(readDataFile(path, &a.h, &b.h, &c.h, &d.h, &e.h, &f.h, &version, &keyed), 0);
+    EXPECT_EQ(version, 1500);
+    EXPECT_EQ(keyed, 0);
+    EXPECT_EQ(a.content(), std::vector<uint8_t>(t1.begin(), t1.end()));
+    EXPECT_EQ(a.h.sortCode, 4);
+    EXPECT_EQ(b.h.size, 0);
+    EXPECT_EQ(b.h.sortCode, 2);
+    EXPECT_EQ(c.content(), std::vector<uint8_t>(t3.begin(), t3.end()));
+    EXPECT_EQ(c.h.sortCode, -1);
+    EXPECT_EQ(d.content(), std::vector<uint8_t>(t4.begin(), t4.end()));
+    EXPECT_EQ(e.h.size, 2);
+    EXPECT_EQ(f.h.size, 0) << "no dictionary in such a file";
+}
+
+TEST_F(DataFileTest, CurrentFileWithOldHeadsAndHeadlessRawBlocksReads)
+{
+    // Descriptors in the old coded form, records raw: what older writers also produced.
+    auto descriptor = [](int32_t count, int32_t size, int16_t sort) {
+        BlockDescriptor d;
+        d.count = count;
+        d.recordSize = size;
+        d.sortCode = sort;
+        d.ascending = 1;
+        QByteArray b(1024, '\0');
+        d.toBytes(reinterpret_cast<uint8_t*>(b.data()));
+        return oldHeadBlock(b);
+    };
+    LegacyFile lf;
+    lf.h.type = tagK;
+    lf.h.version = 0x19000000;
+    lf.h.keyed = 1;
+    QByteArray r1 = pattern(40, 9);
+    writeAll(path, lf.build({descriptor(5, 8, 7), r1, descriptor(0, 96, 1)}));
+    Table a(8, tagK), b(96);
+    ASSERT_EQ(readDataFile(path, &a.h, &b.h, nullptr, nullptr, nullptr, nullptr, &version, &keyed), 0);
+    EXPECT_EQ(a.content(), std::vector<uint8_t>(r1.begin(), r1.end()));
+    EXPECT_EQ(a.h.sortCode, 7);
+    EXPECT_EQ(a.h.sortDirection, 1);
+    EXPECT_EQ(b.h.size, 0);
+}
+
+TEST_F(DataFileTest, OlderNonKeyedFileMayEndAfterAnyTable)
+{
+    auto descriptor = [](int32_t count, int32_t size) {
+        BlockDescriptor d;
+        d.count = count;
+        d.recordSize = size;
+        d.sortCode = 3;
+        uint8_t b[1024];
+        d.toBytes(b);
+        QByteArray out;
+        Table tmp(size);
+        EXPECT_EQ(compress(&tmp.h, out, 1024, b), 0);
+        return out;
+    };
+    LegacyFile lf;
+    lf.h.type = tagK;
+    lf.h.version = 1700;
+    lf.h.keyed = 0;
+    QByteArray r1 = pattern(2 * 1024, 5);
+    QByteArray coded;
+    {
+        Table tmp(1024);
+        ASSERT_EQ(compress(&tmp.h, coded, r1.size(), reinterpret_cast<const uint8_t*>(r1.constData())), 0);
+    }
+    const QByteArray file = lf.build({descriptor(2, 1024), coded, descriptor(0, 96)});
+    writeAll(path, file);
+    Table a(1024, tagK), b(96), c(16);
+    c.fill(4, mixed);
+    c.h.sortCode = 9;
+    RecordListHeader* dict = packModuleData(nullptr);
+    ASSERT_EQ(readInto(a, b, c, dict), 0) << "no message either";
+    EXPECT_EQ(a.content(), std::vector<uint8_t>(r1.begin(), r1.end()));
+    EXPECT_EQ(b.h.sortCode, 3);
+    EXPECT_EQ(c.h.size, 0);
+    EXPECT_EQ(c.h.sortCode, 0);
+    EXPECT_EQ(dict->size, 0);
+    EXPECT_EQ(g.quietRead, 0);
+
+    // Cut inside a table it is damaged all the same.
+    writeAll(path, file.left(file.size() - 10));
+    expectMessage([&] { EXPECT_EQ(readInto(a, b, c, dict), -1); }, QStringLiteral("is a wrong or damaged file!"));
+}
+
+TEST_F(DataFileTest, DiagnosticSwitchReportsBlocksNotMadeOfWholeWords)
+{
+    g.master = 1;
+    Table main(8, tagK, 0x1A000000), odd(6);
+    main.fill(4, mixed);
+    odd.fill(3, mixed);
+    for (int i = 0; i < 3; ++i) prompts.expectMessage();
+    ASSERT_EQ(writeDataFile(path, &main.h, 4, &odd.h, 3, nullptr, nullptr, nullptr, packModuleData(&root), false), 0);
+    ASSERT_GE(prompts.shown.size(), 3u);
+    EXPECT_EQ(prompts.shown[1].text, QStringLiteral("compress: Nicht Mod 4\nsize = 18"));
+
+    // A coded block of 6 bytes, as no writer of ours makes it, still reads.
+    QByteArray plain = pattern(6, 2);
+    std::vector<uint8_t> enc(32);
+    int64_t n = encodeWords(reinterpret_cast<const uint8_t*>(plain.constData()), 3, enc.data(), 32);
+    QByteArray block(12, '\0');
+    qToLittleEndian<uint32_t>(blockHead, block.data());
+    qToLittleEndian<int32_t>(int32_t(n), block.data() + 4);
+    qToLittleEndian<uint32_t>(wordSum(reinterpret_cast<const uint8_t*>(plain.constData()), 6), block.data() + 8);
+    block.append(reinterpret_cast<const char*>(enc.data()), qsizetype(n));
+    LegacyFile lf;
+    lf.h.type = tagK;
+    lf.h.version = 1500;
+    lf.h.legacy[0] = {1, 0, 6};
+    writeAll(path, lf.build({block}));
+    Table back(6, tagK);
+    expectMessage([&] {
+        EXPECT_EQ(readDataFile(path, &back.h, nullptr, nullptr, nullptr, nullptr, nullptr, &version, &keyed), 0);
+    }, QStringLiteral("Expand: Nicht Mod 4\nunk_size = 6"));
+    EXPECT_EQ(back.content(), std::vector<uint8_t>(plain.begin(), plain.end()));
+}
+
+TEST_F(DataFileTest, LargeDictionaryDecryptsInChunksAndIsChecked)
+{
+    // Several MB: the digest runs beside the encryption and decryption is spread over threads.
+    QString big;
+    for (int i = 0; i < 400000; ++i) big += QStringLiteral("%1;").arg(i);
+    root.set(KEY("Big"), Value(big));
+    Table a(8, tagK, 0x1A000000);
+    a.fill(20, mixed);
+    RecordListHeader* packed = packModuleData(&root);
+    ASSERT_GT(packed->size, 4 << 20);
+    ASSERT_EQ(writeDataFile(path, &a.h, 20, nullptr, 0, nullptr, nullptr, nullptr, packed, false), 0);
+    Table a2(8, tagK);
+    RecordListHeader* dict = packModuleData(nullptr);
+    ASSERT_EQ(readDataFile(path, &a2.h, nullptr, nullptr, nullptr, nullptr, dict, &version, &keyed), 0);
+    EXPECT_EQ(unpackModuleData(dict).toDict().value(KEY("Big")).toText(), big);
+
+    QByteArray bad = readAll(path);
+    bad[bad.size() / 2] = char(bad[bad.size() / 2] ^ 0x20);
+    writeAll(path, bad);
+    expectMessage([&] {
+        EXPECT_EQ(readDataFile(path, &a2.h, nullptr, nullptr, nullptr, nullptr, packModuleData(nullptr), &version, &keyed), -1);
+    }, QStringLiteral("Checksum error"));
+}
+
+TEST_F(DataFileTest, HeaderRefusals)
+{
+    writeStandardFile();
+    const QByteArray good = readAll(path);
+    Table a(8, tagK), b(96), c(16);
+
+    // Wrong tag.
+    Table other(8, fourCharCode("QovA"));
+    expectMessage([&] { EXPECT_EQ(readDataFile(path, &other.h, &b.h, &c.h, nullptr, nullptr, packModuleData(nullptr), &version, &keyed), -1); },
+                  QStringLiteral("is a wrong or damaged file!"));
+
+    // Any changed byte from 8 to 59.
+    for (int i = 8; i < 60; ++i) {
+        SCOPED_TRACE(i);
+        QByteArray bad = good;
+        bad[i] = char(bad[i] ^ 0x10);
+        writeAll(path, bad);
+        expectMessage([&] { EXPECT_EQ(readInto(a, b, c, packModuleData(nullptr)), -1); },
+                      QStringLiteral("Checksum error"));
+    }
+
+    // A newer version, with a checksum that fits.
+    QByteArray newer = good;
+    qToLittleEndian<int32_t>(0x1B000000, newer.data() + 4);
+    qToLittleEndian<uint32_t>(headerChecksum(reinterpret_cast<const uint8_t*>(newer.constData())), newer.data() + 60);
+    writeAll(path, newer);
+    expectMessage([&] { EXPECT_EQ(readInto(a, b, c, packModuleData(nullptr)), -1); },
+                  QStringLiteral("was build by a newer program-version"));
+
+    // Shorter than a header.
+    writeAll(path, good.left(40));
+    expectMessage([&] { EXPECT_EQ(readInto(a, b, c, packModuleData(nullptr)), -1); }, QStringLiteral("kann nicht gelesen werden"));
+
+    // No file at all: no message.
+    EXPECT_EQ(readDataFile(path + "x", &a.h, &b.h, &c.h, nullptr, nullptr, nullptr, &version, &keyed), -1);
+    EXPECT_EQ(g.quietRead, 0);
+}
+
+TEST_F(DataFileTest, DamagedOrCutFilesAreRefused)
+{
+    // Where each block starts: write the same tables one by one.
+    Table a(8, tagK, 0x1A000000), b(96), c(16);
+    a.fill(5, mixed);
+    b.fill(2, mixed);
+    c.fill(3, mixed);
+    ASSERT_EQ(writeDataFile(path, &a.h, 5, &b.h, 2, nullptr, nullptr, nullptr, nullptr, false), 0);
+    const qsizetype afterTable2 = readAll(path).size();
+    ASSERT_EQ(writeDataFile(path, &a.h, 5, &b.h, 2, &c.h, nullptr, nullptr, nullptr, false), 0);
+    const qsizetype afterTable3 = readAll(path).size();
+    writeStandardFile();
+    const QByteArray good = readAll(path);
+    Table a2(8, tagK), b2(96), c2(16);
+
+    struct Damage {
+        const char* name;
+        std::function<QByteArray()> make;
+        const char* message;
+    };
+    const Damage damages[] = {
+        {"ends_after_table_2", [&] { return good.left(afterTable2); }, "is a wrong or damaged file!"},
+        {"ends_inside_table_3", [&] { return good.left(afterTable3 - 5); }, "is a wrong or damaged file!"},
+        {"ends_inside_the_dictionary", [&] { return good.left(good.size() - 3); }, "is a wrong or damaged file!"},
+        {"third_descriptor_changed", [&] {
+             QByteArray bad = good;
+             bad[afterTable2 + 12 + 1] = char(bad[afterTable2 + 12 + 1] ^ 0x01);
+             return bad;
+         }, "Checksum error"},
+        {"record_byte_changed", [&] {
+             QByteArray bad = good;
+             bad[afterTable3 - 3] = char(bad[afterTable3 - 3] ^ 0x40);
+             return bad;
+         }, "Checksum error"},
+        {"encrypted_byte_changed", [&] {
+             QByteArray bad = good;
+             qsizetype at = afterTable3 + 1024 + 3;
+             bad[at] = char(bad[at] ^ 0x01);
+             return bad;
+         }, "Checksum error"},
+        {"cipher_length_beyond_the_end", [&] {
+             QByteArray bad = good;
+             qToLittleEndian<uint32_t>(0x7FFFFFF0, bad.data() + afterTable3 + 16);
+             return bad;
+         }, "is a wrong or damaged file!"},
+        {"encoded_length_beyond_the_end", [&] {
+             QByteArray bad = good;
+             qToLittleEndian<int32_t>(0x7FFFFFF0, bad.data() + 64 + 4);
+             return bad;
+         }, "is a wrong or damaged file!"},
+    };
+    for (const Damage& d : damages) {
+        SCOPED_TRACE(d.name);
+        writeAll(path, d.make());
+        expectMessage([&] { EXPECT_EQ(readInto(a2, b2, c2, packModuleData(nullptr)), -1); },
+                      QString::fromUtf8(d.message));
+        EXPECT_EQ(g.quietRead, 0);
+    }
+}
+
+TEST_F(DataFileTest, HugeCountsAreRefusedBeforeAnythingIsAllocated)
+{
+    struct Counts {
+        int32_t count, size;
+    };
+    for (Counts c : {Counts{0x7FFFFFFF, 1024}, Counts{-5, 8}, Counts{3, 0}, Counts{1 << 20, 96}}) {
+        SCOPED_TRACE(c.count);
+        BlockDescriptor d;
+        d.count = c.count;
+        d.recordSize = c.size;
+        uint8_t db[1024];
+        d.toBytes(db);
+        QByteArray block;
+        Table tmp(8);
+        ASSERT_EQ(compress(&tmp.h, block, 1024, db), 0);
+        LegacyFile lf;
+        lf.h.type = tagK;
+        lf.h.version = 0x1A000000;
+        writeAll(path, lf.build({block, QByteArray(64, '\x01')}));
+        Table a(8, tagK);
+        expectMessage([&] {
+            EXPECT_EQ(readDataFile(path, &a.h, nullptr, nullptr, nullptr, nullptr, nullptr, &version, &keyed), -1);
+        }, QStringLiteral("is a wrong or damaged file!"));
+        EXPECT_EQ(a.holder, nullptr);
+    }
+}
+
+TEST_F(DataFileTest, FailedWriteKeepsThePreviousFile)
+{
+    writeStandardFile();
+    const QByteArray first = readAll(path);
+
+    // A failing disk: the old file stays as it was.
+    Table a(8, tagK, 0x1A000000);
+    a.fill(9, zeros);
+    setAtomicWriteFailureForTest(true);
+    expectMessage([&] {
+        EXPECT_LT(writeDataFile(path, &a.h, 9, nullptr, 0, nullptr, nullptr, nullptr, packModuleData(&root), true), 0);
+    }, QStringLiteral("kann nicht angelegt werden"));
+    setAtomicWriteFailureForTest(false);
+    EXPECT_EQ(readAll(path), first);
+
+    // A dictionary that cannot be archived: the message, and no file with an empty dictionary.
+    setRootArchiveCodec({failingArchive, testUnarchive});
+    RecordListHeader* dict = nullptr;
+    expectMessage([&] { dict = packModuleData(&root); }, QStringLiteral("NSArchiver Error"));
+    EXPECT_LT(writeDataFile(path, &a.h, 9, nullptr, 0, nullptr, nullptr, nullptr, dict, true), 0);
+    EXPECT_EQ(readAll(path), first);
+    EXPECT_FALSE(QFile::exists(path + ".old"));
+    setRootArchiveCodec({testArchive, testUnarchive});
+
+    // A good write with backup keeps the previous file as ".old".
+    ASSERT_EQ(writeDataFile(path, &a.h, 9, nullptr, 0, nullptr, nullptr, nullptr, packModuleData(&root), true), 0);
+    EXPECT_EQ(readAll(path + ".old"), first);
+    EXPECT_NE(readAll(path), first);
+}
+
+TEST_F(DataFileTest, FileIdIsKeptWhenPresent)
+{
+    root.set(KEY("FileId"), Value(1234));
+    RecordListHeader* t = packModuleData(&root);
+    EXPECT_EQ(unpackModuleData(t).toDict().value(KEY("FileId")).toInt64(), 1234);
+    EXPECT_EQ(t->struct_size, 1);
+    EXPECT_EQ(t->encrypt, 1);
+    EXPECT_EQ(packModuleData(nullptr)->size, 0);
+}
+
+TEST_F(DataFileTest, KeyedArchiveOfTheRootDictionaryRoundTrips)
+{
+    setRootArchiveCodec({nullptr, nullptr});
+    Array persons;
+    for (int i = 0; i < 50; ++i) {
+        Dict p;
+        p.set(KEY("Name"), Value(QStringLiteral("Kunde %1 äöü").arg(i)));
+        p.set(KEY("Nummer"), Value(10000 + i));
+        p.set(KEY("Umsatz"), Value(i * 1.25));
+        persons.append(Value(p));
+    }
+    root.set(KEY("PersonArray"), Value(persons));
+    Table a(96, tagK, 0x1A000000);
+    ASSERT_EQ(writeDataFile(path, &a.h, 0, nullptr, 0, nullptr, nullptr, nullptr, packModuleData(&root), false), 0);
+    Table a2(96, tagK);
+    RecordListHeader* dict = packModuleData(nullptr);
+    ASSERT_EQ(readDataFile(path, &a2.h, nullptr, nullptr, nullptr, nullptr, dict, &version, &keyed), 0);
+    QString error;
+    Value back = unpackModuleData(dict, &error);
+    ASSERT_TRUE(back.isDict()) << error.toStdString();
+    Array persons2 = back.toDict().value(KEY("PersonArray")).toArray();
+    ASSERT_EQ(persons2.size(), 50);
+    EXPECT_EQ(persons2.at(7).toDict().value(KEY("Name")).toText(), QStringLiteral("Kunde 7 äöü"));
+    EXPECT_EQ(persons2.at(49).toDict().value(KEY("Nummer")).type(), ValueType::Int32);
+    EXPECT_EQ(back.toDict().value(KEY("Name")).toText(), QStringLiteral("Muster GmbH"));
+}
+
+} // namespace

@@ -1,0 +1,83 @@
+#include "core/state/Globals.h"
+#include "core/messages/MessageBoxes.h"
+#include "support/Fakes.h"
+
+#include <gtest/gtest.h>
+
+class Messages : public GlobalsFixture {};
+
+TEST_F(Messages, BoxTextLineBreaks)
+{
+    EXPECT_EQ(boxText("|Datei wird unkomprimiert||gespeichert"), "Datei wird unkomprimiert\n\ngespeichert");
+    EXPECT_EQ(boxText("a|b"), "a\nb");
+}
+
+TEST_F(Messages, AskBoxPlaces)
+{
+    // The last button answers Return, the first Escape; the middle only when given.
+    using A = BoxAnswer;
+    struct Case {
+        QString middle;
+        enum { Return, Escape, First, Middle, Last } press;
+        BoxAnswer want;
+    } cases[] = {{"", Case::Last, A::Last},    {"", Case::Return, A::Last},    {"", Case::First, A::First},
+                 {"", Case::Escape, A::First}, {"M", Case::Last, A::Last},     {"M", Case::Return, A::Last},
+                 {"M", Case::Middle, A::Middle}, {"M", Case::Escape, A::First}, {"M", Case::First, A::First}};
+    for (const Case& c : cases) {
+        switch (c.press) {
+        case Case::Return: prompts.pressReturn(); break;
+        case Case::Escape: prompts.pressEscape(); break;
+        case Case::First: prompts.answer("Beenden"); break;
+        case Case::Middle: prompts.answer("M"); break;
+        case Case::Last: prompts.answer("Weiter"); break;
+        }
+        EXPECT_EQ(askBox("Frage", "Beenden", c.middle, "Weiter"), c.want) << c.middle.toStdString() << int(c.press);
+        EXPECT_EQ(prompts.shown.back().style, Prompter::Style::Warning);
+    }
+    const auto& p = prompts.shown.back();
+    EXPECT_EQ(p.buttons, (QStringList{"Weiter", "Beenden", "M"})) << "last, first, then middle";
+    EXPECT_EQ(p.title, g.progName);
+}
+
+TEST_F(Messages, ErrBoxWhileOpenIsDroppedButLogged)
+{
+    g.protocol = 1;
+    g.dataPath = dataFolder();
+    prompts.expectMessage();
+    errBox("|Erste||Meldung");
+    EXPECT_EQ(prompts.shown.back().text, "Erste\n\nMeldung");
+    EXPECT_EQ(prompts.shown.back().title, "Tavolin2 26.5");
+    EXPECT_EQ(prompts.shown.back().style, Prompter::Style::Critical) << "an error box shows the critical icon";
+    g.errBoxOpen = 1;
+    errBox("Zweite");
+    g.errBoxOpen = 0;
+    EXPECT_EQ(prompts.shown.size(), 1u);
+    EXPECT_EQ(prompts.beeps, 2);
+    QFile f(dataFolder() + "Protokoll.txt");
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+    QString text = QString::fromUtf8(f.readAll());
+    EXPECT_TRUE(text.contains("Err-Box: Zweite"));
+}
+
+TEST_F(Messages, CheckDataInUse)
+{
+    using A = DataInUseAnswer;
+    tavo.lockFd = 3;
+    EXPECT_EQ(checkDataInUse(), A::NotInUse) << "lock held: no question";
+    tavo.lockFd = -1;
+    g.noWrite = 1;
+    EXPECT_EQ(checkDataInUse(), A::NotInUse) << "read-only folder: nothing to protect";
+    g.noWrite = 0;
+
+    prompts.answer("Weiter");
+    EXPECT_EQ(checkDataInUse(), A::GoOn);
+    EXPECT_EQ(g.readOnly, 0);
+
+    bool ended = false;
+    setEndProgramWithoutSaving([&] { ended = true; });
+    prompts.answer("Beenden");
+    EXPECT_EQ(checkDataInUse(), A::Quit);
+    EXPECT_EQ(g.readOnly, 1);
+    EXPECT_TRUE(ended);
+    setEndProgramWithoutSaving(nullptr);
+}

@@ -1,0 +1,87 @@
+#include "core/app/Resources.h"
+#include "core/shell/AppShell.h"
+#include "core/state/Globals.h"
+#include "core/widgets/ClApp.h"
+#include "core/widgets/ClErrorWindow.h"
+#include "core/widgets/ClMainWindow.h"
+#include "core/widgets/ClTimebarWindow.h"
+#include "core/widgets/MenuVisibility.h"
+#include "support/Fakes.h"
+#include "support/Shots.h"
+
+#include <QAction>
+#include <QMenu>
+#include <QMenuBar>
+#include <gtest/gtest.h>
+
+class Interface : public GlobalsFixture {};
+
+namespace {
+QStringList titles(const QList<QAction*>& actions)
+{
+    QStringList t;
+    for (QAction* a : actions)
+        if (a->isVisible() && !a->isSeparator()) t << a->text();
+    return t;
+}
+QMenu* menuNamed(QMenuBar* bar, const QString& title)
+{
+    for (QAction* a : bar->actions())
+        if (a->text() == title) return a->menu();
+    return nullptr;
+}
+} // namespace
+
+TEST_F(Interface, SharedWindowsAndTheDesktopsMenus)
+{
+    for (const char* name : {"All", "Listbox", "Main"}) clApp->loadNib(name, clApp);
+    ASSERT_TRUE(clApp->ErrorWin);
+    ASSERT_TRUE(clApp->timebar);
+    ASSERT_TRUE(clApp->mainWindow);
+    EXPECT_TRUE(clApp->isInit);
+
+    // Without the Master switch the network menu holds nothing and is not shown.
+    EXPECT_EQ(titles(clApp->menuBar->actions()), (QStringList{"Datei", "Hilfe"}));
+    QMenu* file = menuNamed(clApp->menuBar, "Datei");
+    ASSERT_TRUE(file);
+    EXPECT_EQ(titles(file->actions()), (QStringList{"Speichern", "Speichern unter …", "Fensterpositionen speichern",
+                                                    "Fensterpositionen vergessen", "Beenden ohne Speichern", "Beenden"}));
+    EXPECT_EQ(clApp->quitMenuItem->shortcut(), QKeySequence("Ctrl+Q"));
+    EXPECT_EQ(clApp->aboutMenuItem->text(), "Über Tavolin2 …");
+    EXPECT_EQ(titles(menuNamed(clApp->menuBar, "Hilfe")->actions()).last(), "Über Tavolin2 …");
+    for (QAction* menu : clApp->menuBar->actions())
+        for (QAction* item : menu->menu()->actions())
+            EXPECT_FALSE(item->text().contains("...")) << item->text().toStdString();
+
+    clApp->showDiagnosticItems(true);
+    EXPECT_EQ(titles(clApp->menuBar->actions()), (QStringList{"Datei", "Netzwerk", "Hilfe"}));
+    EXPECT_EQ(titles(clApp->netzwerkMenu->actions()), QStringList{"Sync-Flags zurücksetzen …"});
+    clApp->showDiagnosticItems(false);
+    EXPECT_EQ(titles(clApp->menuBar->actions()), (QStringList{"Datei", "Hilfe"}));
+
+    clApp->mainWindow->show();
+    EXPECT_TRUE(saveShot(clApp->mainWindow->grab().toImage(), dataFolder(), "main.png"));
+
+    // Quitting closes the other windows; the menu window goes with the program.
+    auto* other = new QWidget;
+    other->show();
+    EXPECT_FALSE(static_cast<AppShell*>(clApp)->closeAllOwnWindows());
+    EXPECT_FALSE(other->isVisible());
+    EXPECT_TRUE(clApp->mainWindow->isVisible());
+    delete other;
+    clApp->mainWindow->hide();
+}
+
+TEST_F(Interface, HelpCommandsUseTheWorkspace)
+{
+    auto& ws = static_cast<FakeWorkspace&>(workspace());
+    ws.opened.clear();
+    clApp->homepage();
+    clApp->email();
+    ASSERT_EQ(ws.opened.size(), 2);
+    EXPECT_EQ(ws.opened[0].scheme(), "https");
+    EXPECT_EQ(ws.opened[1].toString(), "mailto:support@tavolin2.de");
+    prompts.expectMessage();
+    openDocumentation();  // no help folder in the build tree
+    EXPECT_TRUE(prompts.shown.back().text.contains("Dokumentation"));
+}

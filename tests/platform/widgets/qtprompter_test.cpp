@@ -1,0 +1,76 @@
+#include "platform/widgets/QtPrompter.h"
+
+#include <QAbstractItemView>
+#include <QApplication>
+#include <QDir>
+#include <QFileDialog>
+#include <QTemporaryDir>
+#include <QTimer>
+#include <functional>
+#include <gtest/gtest.h>
+
+namespace {
+using Request = Prompter::PanelRequest;
+
+// Runs the real panel and hands the open dialog to `act`, which must close it.
+Prompter::PanelAnswer runWith(const Request& r, std::function<void(QFileDialog*)> act)
+{
+    bool seen = false;
+    QTimer::singleShot(0, [&] {
+        auto* d = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
+        if (!d) return;
+        seen = true;
+        act(d);
+    });
+    QtPrompter p;
+    Prompter::PanelAnswer a = p.panel(r);
+    EXPECT_TRUE(seen) << "no file dialog was shown";
+    return a;
+}
+
+TEST(QtPrompterPanel, SavePanelIsSetUpAndCancels)
+{
+    QTemporaryDir dir;
+    Request r;
+    r.kind = Request::Kind::SaveFile;
+    r.title = "Tabelle sichern";
+    r.startFolder = dir.path();
+    r.proposedName = "Tavo Tabelle";
+    r.types = {"txt", "csv"};
+    const auto a = runWith(r, [&](QFileDialog* d) {
+        EXPECT_EQ(d->windowTitle(), "Tabelle sichern");
+        EXPECT_EQ(d->acceptMode(), QFileDialog::AcceptSave);
+        EXPECT_EQ(d->nameFilters(), QStringList({"*.txt *.csv"}));
+        EXPECT_EQ(d->defaultSuffix(), "txt");
+        EXPECT_EQ(QDir(d->directory()).canonicalPath(), QDir(dir.path()).canonicalPath());
+        EXPECT_FALSE(d->testOption(QFileDialog::ReadOnly));
+        d->reject();
+    });
+    EXPECT_FALSE(a.accepted);
+    EXPECT_TRUE(a.paths.isEmpty());
+}
+
+TEST(QtPrompterPanel, FolderPanelReturnsTheChosenFolder)
+{
+    QTemporaryDir dir;
+    ASSERT_TRUE(QDir(dir.path()).mkdir("Export"));
+    const QString folder = QDir(dir.path()).canonicalPath() + "/Export";
+    Request r;
+    r.kind = Request::Kind::ChooseFolders;
+    r.startFolder = dir.path();
+    r.prompt = "Auswählen";
+    r.several = true;
+    const auto a = runWith(r, [&](QFileDialog* d) {
+        EXPECT_EQ(d->fileMode(), QFileDialog::Directory);
+        EXPECT_EQ(d->labelText(QFileDialog::Accept), "Auswählen");
+        for (QAbstractItemView* v : d->findChildren<QAbstractItemView*>())
+            EXPECT_EQ(v->selectionMode(), QAbstractItemView::ExtendedSelection);
+        d->selectFile(folder);
+        static_cast<QDialog*>(d)->accept();  // the file dialog checks the choice
+    });
+    ASSERT_TRUE(a.accepted);
+    ASSERT_EQ(a.paths.size(), 1);
+    EXPECT_EQ(QDir(a.paths[0]).canonicalPath(), folder);
+    EXPECT_FALSE(a.folder.isEmpty());
+}
+} // namespace
