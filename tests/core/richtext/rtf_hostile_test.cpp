@@ -69,6 +69,8 @@ TEST(RtfHostile, RandomDamage)
         }
         QString error;
         std::optional<RichText> t = readRtf(d, &error);
-        if (!t) EXPECT_FALSE(error.isEmpty());
+        if (!t) {
+            EXPECT_FALSE(error.isEmpty());
+        }
     }
 }
