@@ -146,3 +146,25 @@ int expandPlaceholder(const PreparedFormText& text, int pos, int lineEnd, int ro
     }
     return consumed;
 }
+
+QStringList shadowedPlaceholderNames()
+{
+    static const char* const slotNames[] = {"allgemein", "Personen", "Artikel", "Belege", "Buchungen", "Konten",
+                                             "Kontengruppen", "Gewinn", "AfA"};
+    QStringList out;
+    std::vector<std::pair<QByteArray, QString>> earlier;  // name, family
+    for (size_t slot = 0; slot < size_t(FamilySlot::Count); ++slot) {
+        const PlaceholderFamily* family = families()[slot];
+        if (!family) continue;
+        const QString familyName = QString::fromLatin1(slotNames[slot]);
+        for (const QByteArray& name : family->names()) {
+            const QByteArray upper = name.toUpper();
+            for (const auto& [before, where] : earlier)
+                if (upper.startsWith(before))
+                    out << QStringLiteral("%1 (%2) hides %3 (%4)").arg(QString::fromLatin1(before), where,
+                                                                         QString::fromLatin1(upper), familyName);
+            earlier.push_back({upper, familyName});
+        }
+    }
+    return out;
+}

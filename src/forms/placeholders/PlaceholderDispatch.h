@@ -1,6 +1,8 @@
 #pragma once
 #include "core/values/RichText.h"
 
+#include <QStringList>
+
 class PreparedFormText;
 
 // Expands the placeholder at `pos` (a "<") of a line ending at lineEnd: tries
@@ -14,3 +16,7 @@ int expandPlaceholder(const PreparedFormText& text, int pos, int lineEnd, int ro
 // A copy of the text with every font and attachment scaled by the factor; runs
 // without a font get the default font, scaled.
 RichText zoomedText(const RichText& text, double factor);
+
+// Names that can never be reached: a name of a family tried earlier (or tried
+// earlier in the same family) begins them. Each entry reads "SEITE hides SEITEN".
+QStringList shadowedPlaceholderNames();
