@@ -11,7 +11,10 @@
 #include "core/messages/MessageBoxes.h"
 #include "core/modules/ChangeFlags.h"
 #include "core/settings/SaveUserDefaults.h"
+#include "core/app/SupportMail.h"
+#include "core/mail/MailHandover.h"
 #include "core/neighbours/InertSyncServices.h"
+#include "core/shell/AppShell.h"
 #include "core/settings/SecData.h"
 #include "core/tables/RecordLists.h"
 #include "support/SettingsFixture.h"
@@ -289,4 +292,86 @@ TEST_F(CompanyStart, NetworkStartsWithTheCompanysPort)
     EXPECT_TRUE(log.readAll().contains("startServer: server == nil"));
     ASSERT_EQ(ClTavo::adr4c()->applicationShouldTerminate(), 1);
     setSyncServices(nullptr);
+}
+
+TEST_F(CompanyStart, SupportMailSendsCopiesAndKeepsTheBackups)
+{
+    class Mailer : public MailHandover {
+    public:
+        bool sendMailWithAttachments(const MailRequest& m) override
+        {
+            sent.push_back(m);
+            return true;
+        }
+        std::vector<MailRequest> sent;
+    } mailer;
+    setMailHandover(&mailer);
+    start();
+    ASSERT_EQ(ClTavo::adr4c()->applicationShouldTerminate(), 1);
+    start();
+    changeFlags().setListChanged("Person", true);
+    const QByteArray oldPersons = fileBytes(folder() + "Personen.old");
+    ASSERT_FALSE(oldPersons.isEmpty());
+
+    ClTavo::adr4c()->sendEmailWithFiles();
+    ASSERT_EQ(mailer.sent.size(), 1u);
+    const MailRequest& m = mailer.sent[0];
+    EXPECT_EQ(m.subject, "Tavolin2 26.5 Daten");
+    EXPECT_EQ(m.recipients, "support@tavolin2.de");
+    EXPECT_TRUE(m.body.endsWith('\n'));
+    QStringList names;
+    for (const QString& a : m.attachments) names << QFileInfo(a).fileName();
+    EXPECT_EQ(names, (QStringList{"Buchungen", "Personen", "Artikel", "Fakturierung", "Preferences", "Protokoll.txt"}));
+    for (const QString& a : m.attachments.mid(0, 5)) {
+        EXPECT_TRUE(a.startsWith(supportCopyFolder())) << "a copy, not the company's file";
+        EXPECT_EQ(fileBytes(a), fileBytes(folder() + QFileInfo(a).fileName())) << "taken after the save";
+    }
+    EXPECT_FALSE(changeFlags().listChanged("Person")) << "saved first";
+    EXPECT_NE(fileBytes(folder() + "Personen.old"), fileBytes(folder() + "Personen"))
+        << "the previous version stays beside the file";
+
+    // With the Master switch the files themselves go, and the form folder.
+    g.master = 1;
+    ClTavo::adr4c()->sendEmailWithFiles();
+    g.master = 0;
+    ASSERT_EQ(mailer.sent.size(), 2u);
+    EXPECT_EQ(mailer.sent[1].attachments.first(), folder() + "Buchungen");
+    EXPECT_TRUE(mailer.sent[1].attachments.contains(folder() + "Formate"));
+    setMailHandover(nullptr);
+    ASSERT_EQ(ClTavo::adr4c()->applicationShouldTerminate(), 1);
+}
+
+TEST_F(CompanyStart, NewFileIdAsksAndRenewsEveryFile)
+{
+    start();
+    ASSERT_EQ(ClTavo::adr4c()->applicationShouldTerminate(), 1);
+    start();
+    const int64_t before = dicLong(root("Artikel"), KEY("FileId"));
+    ASSERT_NE(before, 0);
+    prompts.pressEscape();
+    ClTavo::adr4c()->newFileID();
+    EXPECT_EQ(dicLong(root("Artikel"), KEY("FileId")), before) << "Escape cancels";
+    prompts.answer("Neue Datei-ID");
+    ClTavo::adr4c()->newFileID();
+    for (const char* m : {"Buchung", "Person", "Artikel", "Faktur"}) {
+        EXPECT_FALSE(root(m).contains(KEY("FileId"))) << m;
+        EXPECT_TRUE(changeFlags().listChanged(m)) << m;
+    }
+    EXPECT_FALSE(ClTavo::adr4c()->saveAllFiles(false));
+    EXPECT_NE(dicLong(root("Artikel"), KEY("FileId")), 0);
+    EXPECT_NE(dicLong(root("Artikel"), KEY("FileId")), before) << "a new identity at the next save";
+    ASSERT_EQ(ClTavo::adr4c()->applicationShouldTerminate(), 1);
+}
+
+TEST(Commands, AFileFromTheCommandLineGoesToTheEditor)
+{
+    class Shell : public InertAppShell {
+    public:
+        void openTextFile(const QString& path, bool newCalc) override { opened << path + (newCalc ? " neu" : ""); }
+        QStringList opened;
+    } shell;
+    setAppShell(&shell);
+    EXPECT_TRUE(ClTavo::adr4c()->applicationOpenFile("/daten/Brief.rtf"));
+    EXPECT_EQ(shell.opened, QStringList{"/daten/Brief.rtf"});
+    setAppShell(nullptr);
 }
