@@ -6,6 +6,7 @@
 // behaves as it will in a network.
 class InertSyncServices : public SyncServices {
 public:
+    bool createSyncServer(int64_t) override { return true; }
     void startConnection() override {}
     void stopConnection() override {}
     void startBonjourServer() override {}
@@ -27,6 +28,6 @@ public:
     void clearChangeSet(Dict& record) override;
     bool hasSyncPending(const Dict& record) override;
     QString syncStateText(const Dict& record) override;
-    int sendListPass(ClBase*, bool) override { return 0; }
-    int receiveListRecord(ClBase*, const Dict&) override { return 0; }
+    int sendListPass(RecordStore&, bool) override { return 0; }
+    int receiveListRecord(RecordStore&, const Dict&) override { return 0; }
 };

@@ -5,7 +5,7 @@
 #include <QString>
 #include <cstdint>
 
-class ClBase;
+class RecordStore;  // the record lists sync works on (framework/store)
 
 // What the application core and the record modules use of the synchronisation
 // between machines. The sync subsystem implements it; until a machine takes
@@ -14,7 +14,10 @@ class SyncServices {
 public:
     virtual ~SyncServices() = default;
 
-    // Connections and announcement.
+    // Connections and announcement. The sync endpoint (server or client) is
+    // made once per company start with the company's port; false when it
+    // cannot be made.
+    virtual bool createSyncServer(int64_t port) = 0;
     virtual void startConnection() = 0;
     virtual void stopConnection() = 0;
     virtual void startBonjourServer() = 0;
@@ -38,8 +41,11 @@ public:
     virtual void clearChangeSet(Dict& record) = 0;
     virtual bool hasSyncPending(const Dict& record) = 0;
     virtual QString syncStateText(const Dict& record) = 0;
-    virtual int sendListPass(ClBase* list, bool pass) = 0;
-    virtual int receiveListRecord(ClBase* list, const Dict& record) = 0;
+    // A list's records travel through its store: its Link lookup, its
+    // addListEntry for new records and its preTrans/postTrans hooks. A store
+    // with a modal pick list open on it (syncHeldBack) is left for later.
+    virtual int sendListPass(RecordStore& list, bool pass) = 0;
+    virtual int receiveListRecord(RecordStore& list, const Dict& record) = 0;
 
     // The largest command the sync sends.
     static constexpr int64_t maxCommandBytes = 2'000'000;

@@ -1,0 +1,161 @@
+#include "framework/store/DictStore.h"
+
+#include "core/access/RecordAccess.h"
+#include "core/messages/Protocol.h"
+#include "core/text/Format.h"
+#include "framework/store/RecordSortKey.h"
+#include "framework/store/WorkingKeys.h"
+
+#include <QHash>
+#include <algorithm>
+
+DictStore::DictStore(QString moduleName, Array records) : RecordStore(std::move(moduleName)), data_(std::move(records))
+{
+    reset();
+}
+
+void DictStore::setData(const Array& records)
+{
+    data_ = records;
+    reset();
+}
+
+Dict DictStore::dict(int index) const
+{
+    const Value* v = data_.ptrAt(index);
+    return v && v->isDict() ? v->toDict() : Dict();
+}
+
+bool DictStore::isDeleted(int index) const
+{
+    const Value* v = data_.ptrAt(index);
+    return v && v->isDict() && dicBool(v->toDict(), KEY("Deleted"));
+}
+
+bool DictStore::isMarked(int index) const
+{
+    const Value* v = data_.ptrAt(index);
+    return v && v->isDict() && dicBool(v->toDict(), KEY("Mark"));
+}
+
+void DictStore::setMarked(int index, bool marked)
+{
+    const Value* v = data_.ptrAt(index);
+    if (!v || !v->isDict()) return;
+    Dict d = v->toDict();
+    dicSetBool(d, KEY("Mark"), marked);
+}
+
+void DictStore::clearMarks()
+{
+    const Key mark = KEY("Mark");
+    for (const Value& v : data_.items())
+        if (v.isDict()) v.toDict().remove(mark);
+}
+
+int DictStore::purgeOnLoad()
+{
+    const int removed = ::purgeOnLoad(data_);
+    reset();
+    return removed;
+}
+
+int DictStore::appendRecord(const Dict& record)
+{
+    data_.append(Value(record));
+    return data_.size() - 1;
+}
+
+void DictStore::removeRecord(int index) { data_.removeAt(index); }
+
+void DictStore::sortByKey(Key key, bool ascending)
+{
+    const int n = count();
+    std::vector<RecordSortKey> keys;
+    keys.reserve(size_t(n));
+    for (int i = 0; i < n; ++i) keys.push_back(RecordSortKey::of(sortValue(dict(i), key), i));
+    // Equal values stay in their order, so the comparator is a strict weak order in both directions.
+    if (ascending)
+        std::sort(keys.begin(), keys.end(), [](const RecordSortKey& a, const RecordSortKey& b) {
+            const int c = RecordSortKey::compare(a, b);
+            return c != 0 ? c < 0 : a.index < b.index;
+        });
+    else
+        std::sort(keys.begin(), keys.end(), [](const RecordSortKey& a, const RecordSortKey& b) {
+            const int c = RecordSortKey::compare(a, b);
+            return c != 0 ? c > 0 : a.index < b.index;
+        });
+    std::vector<int> order(static_cast<size_t>(n));
+    for (int i = 0; i < n; ++i) order[size_t(i)] = keys[size_t(i)].index;
+    keys.clear();
+    auto& items = data_.items();
+    std::vector<Value> sorted;
+    sorted.reserve(items.size());
+    for (int i : order) sorted.push_back(std::move(items[size_t(i)]));
+    items.swap(sorted);
+    recordsReordered(order);
+}
+
+std::vector<Link> DictStore::moveBlockBefore(const std::vector<Link>& links, Link before)
+{
+    std::vector<Link> missing;
+    const int n = count();
+    // The dragged records, in the order given, each once.
+    std::vector<int> moved;
+    std::vector<uint8_t> isMoved(static_cast<size_t>(n), 0);
+    for (Link l : links) {
+        const int i = indexOfLink(l);
+        if (i < 0) {
+            logError(QStringLiteral("Listbox acceptDrop: [data indexOfObjectIdenticalTo:dic] == NSNotFound"));
+            missing.push_back(l);
+            continue;
+        }
+        if (isMoved[size_t(i)]) continue;
+        isMoved[size_t(i)] = 1;
+        moved.push_back(i);
+    }
+    const int target = before != 0 ? indexOfLink(before) : -1;
+    // The block goes where the target stood among the records that stay.
+    std::vector<int> order;
+    order.reserve(size_t(n));
+    for (int i = 0; i < n; ++i) {
+        if (i == target) order.insert(order.end(), moved.begin(), moved.end());
+        if (!isMoved[size_t(i)]) order.push_back(i);
+    }
+    if (target < 0) order.insert(order.end(), moved.begin(), moved.end());
+    auto& items = data_.items();
+    std::vector<Value> reordered;
+    reordered.reserve(items.size());
+    for (int i : order) reordered.push_back(std::move(items[size_t(i)]));
+    items.swap(reordered);
+
+    int64_t pos = 0;
+    for (const Value& v : data_.items()) {
+        if (!v.isDict()) continue;
+        Dict d = v.toDict();
+        if (!dicBool(d, KEY("Deleted"))) dicSetLong(d, KEY("Pos"), ++pos);
+    }
+    recordsReordered(order);
+    setListChanged(true);
+    if (syncOrder() && ownStation() >= 1) writeOrderRecord();
+    return missing;
+}
+
+void DictStore::writeOrderRecord()
+{
+    int index = -1;
+    for (int i = 0; i < count(); ++i)
+        if (dict(i).contains(KEY("Order"))) {
+            index = i;
+            break;
+        }
+    if (index < 0 && addListEntry(nullptr, true, &index).isNull()) return;
+    Dict order = dict(index);
+    dicSetBool(order, KEY("Deleted"), true);
+    order.set(KEY("Name"), Value(QStringLiteral("---- Order Tab ----")));
+    Array links;
+    links.reserve(count());
+    for (int i = 0; i < count(); ++i) links.append(Value::int64(linkAt(i)));
+    order.set(KEY("Order"), Value(links));
+    setChanged(index);
+}

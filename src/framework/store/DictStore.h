@@ -1,0 +1,51 @@
+#pragma once
+#include "framework/store/RecordStore.h"
+
+#include <vector>
+
+// A store of record dictionaries in one array: persons, articles, groups,
+// payment methods, and every pick list over an array its caller owns. The
+// array is shared with its owner; its order is the list's order.
+class DictStore : public RecordStore {
+public:
+    explicit DictStore(QString moduleName, Array records = Array());
+
+    // The records (the module's own array, not a copy). Change the fields of a
+    // record in place and report it with setChanged(); add, remove and reorder
+    // only through the store, or call reset() afterwards.
+    const Array& data() const { return data_; }
+    // The store works on another array from now on (a loaded file, a pick list's array).
+    void setData(const Array& records);
+
+    int count() const override { return data_.size(); }
+    Dict dict(int index) const override;
+    bool isDeleted(int index) const override;
+    bool isMarked(int index) const override;
+    void setMarked(int index, bool marked) override;
+    void clearMarks() override;
+    bool hasFixedRecords() const override { return false; }
+    int purgeOnLoad() override;
+
+    // Sorts the records by the values under `key` (ascending or not); equal
+    // values keep their order. Text is compared character by character.
+    void sortByKey(Key key, bool ascending);
+
+    // Drag reordering: the records with these Links (in this order) are taken
+    // out and put back as one block before the record with `before`, or at
+    // the end when `before` is 0 or not in the list. "Pos" is then numbered
+    // 1, 2, ... over the records that are not deleted. In a list with a shared
+    // order on a machine in a network, the order record ("---- Order Tab ----")
+    // takes the new order of all Links and is marked changed. Answers the
+    // Links that were not found (reported in the protocol and skipped).
+    std::vector<Link> moveBlockBefore(const std::vector<Link>& links, Link before);
+
+protected:
+    int appendRecord(const Dict& record) override;
+    void removeRecord(int index) override;
+    int slotOf(int index) const override { return index; }
+
+private:
+    void writeOrderRecord();
+
+    Array data_;
+};

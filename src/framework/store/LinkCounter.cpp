@@ -1,0 +1,17 @@
+#include "framework/store/LinkCounter.h"
+
+#include "core/messages/MessageBoxes.h"
+#include "core/text/Format.h"
+#include "core/text/Localizable.h"
+
+Link linkAfterCounter(int64_t highestCounter, const QString& moduleName)
+{
+    if (highestCounter >= linkLastCounter) {
+        errBox(fmt(loc(QStringLiteral("Die Liste „%@“ ist voll: Es können keine weiteren Datensätze angelegt werden.")),
+                   moduleName));
+        return 0;
+    }
+    if (highestCounter > linkWarnCounter)
+        errBox(loc(QStringLiteral("Listbox-Zähler am Anschlag. Bitte Quenholt Software anrufen")));
+    return makeLink(ownStation(), highestCounter + 1);
+}

@@ -1,0 +1,81 @@
+#include "framework/store/WorkingKeys.h"
+
+#include "framework/store/Link.h"
+
+#include <iterator>
+
+namespace {
+const Key* transientKeys(int& n)
+{
+    static const Key keys[] = {KEY("Changed"), KEY("Mark"),       KEY("OpenDialog"), KEY("GroupsBits"),
+                               KEY("InUse"),   KEY("Aktiv"),      KEY("OrgDataIdx"), KEY("LastPos"),
+                               KEY("StructIdx"), KEY("Debug")};
+    n = int(std::size(keys));
+    return keys;
+}
+
+bool isEmptyArray(const Value* v) { return v && v->isArray() && v->toArray().isEmpty(); }
+} // namespace
+
+void clearChangeOpen(Dict& record)
+{
+    record.remove(KEY("Changed"));
+    record.remove(KEY("Mark"));
+    record.remove(KEY("OpenDialog"));
+    record.remove(KEY("GroupsBits"));
+}
+
+void cleanAllQuit(Dict& record)
+{
+    int n = 0;
+    const Key* keys = transientKeys(n);
+    for (int i = 0; i < n; ++i) record.remove(keys[i]);
+    if (isEmptyArray(record.find(KEY("SyncArray")))) record.remove(KEY("SyncArray"));
+    const Value* att = record.find(KEY("AnhangArray"));
+    if (isEmptyArray(att)) {
+        record.remove(KEY("AnhangArray"));
+    } else if (att && att->isArray()) {
+        for (const Value& e : att->toArray()) {
+            if (!e.isDict()) continue;
+            Dict entry = e.toDict();
+            entry.remove(KEY("ChangeTime"));
+            entry.remove(KEY("Changed"));
+            entry.remove(KEY("ChangeSet"));
+            const Value* name = entry.find(KEY("Name"));
+            if (name && name->isText() && name->toText().isEmpty()) entry.remove(KEY("Name"));
+        }
+    }
+}
+
+void stripNewRecordCopy(Dict& record)
+{
+    int n = 0;
+    const Key* keys = transientKeys(n);
+    for (int i = 0; i < n; ++i) record.remove(keys[i]);
+    for (Key k : {KEY("Deleted"), KEY("IcalId"), KEY("AnhangArray"), KEY("ChangeSet"), KEY("SyncArray"),
+                  KEY("ChangeTime"), KEY("WasRemind")})
+        record.remove(k);
+}
+
+int purgeOnLoad(Array& records)
+{
+    const bool network = ownStation() != 0;
+    auto& items = records.items();
+    size_t kept = 0;
+    for (size_t i = 0; i < items.size(); ++i) {
+        Value& v = items[i];
+        if (v.isDict()) {
+            Dict d = v.toDict();
+            d.remove(KEY("Changed"));
+            const Value* del = d.find(KEY("Deleted"));
+            if (del && del->toBool()
+                && !(network && (d.contains(KEY("ChangeSet")) || d.contains(KEY("SyncArray")))))
+                continue;
+        }
+        if (kept != i) items[kept] = std::move(v);
+        ++kept;
+    }
+    const int removed = int(items.size() - kept);
+    items.resize(kept);
+    return removed;
+}

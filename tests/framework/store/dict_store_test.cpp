@@ -1,0 +1,273 @@
+#include "framework/store/DictStore.h"
+#include "core/access/RecordAccess.h"
+#include "core/modules/ChangeFlags.h"
+#include "core/units/Clock.h"
+#include "core/units/DayNumbers.h"
+#include "framework/StoreFixture.h"
+
+#include <functional>
+#include <gtest/gtest.h>
+
+using DictStoreTest = StoreFixture;
+
+namespace {
+// Every record is found by its Link at its place, as the record object of the array.
+void expectIndexRight(const DictStore& s)
+{
+    for (int i = 0; i < s.count(); ++i) {
+        const Link l = s.linkAt(i);
+        if (l == 0) continue;
+        int at = -1;
+        Value v = s.dic4sortLink(l, &at);
+        EXPECT_EQ(at, i) << "Link " << l;
+        EXPECT_TRUE(v.sameAs(s.data().at(i))) << "Link " << l;
+    }
+    EXPECT_EQ(s.indexOfLink(0), -1);
+    EXPECT_EQ(s.indexOfLink(0x7FFFFFFF), -1);
+}
+
+std::vector<int64_t> linksOf(const DictStore& s)
+{
+    std::vector<int64_t> out;
+    for (int i = 0; i < s.count(); ++i) out.push_back(s.linkAt(i));
+    return out;
+}
+
+class Recorder : public StoreObserver {
+public:
+    void storeChanged(RecordStore&, Change c, int index) override { seen.push_back({c, index}); }
+    std::vector<std::pair<Change, int>> seen;
+};
+} // namespace
+
+TEST_F(DictStoreTest, LookupByLinkStaysRightAfterEveryKindOfChange)
+{
+    using Step = std::function<void(DictStore&)>;
+    struct Case {
+        const char* what;
+        Step step;
+    };
+    const Case cases[] = {
+        {"new record", [](DictStore& s) { s.addListEntry(nullptr, true); }},
+        {"received record", [](DictStore& s) {
+             Dict r = linkedRecord(0x02000050);
+             s.addListEntry(&r, false);
+         }},
+        {"removal at the start", [](DictStore& s) { s.removeAt(0); }},
+        {"removal in the middle", [](DictStore& s) { s.removeAt(2); }},
+        {"soft delete", [](DictStore& s) {
+             s.setSetDeleteFlag(true);
+             s.deleteRecord(1);
+         }},
+        {"header sort", [](DictStore& s) { s.sortByKey(KEY("Name"), false); }},
+        {"drag", [](DictStore& s) { s.moveBlockBefore({s.linkAt(4), s.linkAt(0)}, s.linkAt(2)); }},
+        {"purge", [](DictStore& s) {
+             s.data().at(1).toDict().set(KEY("Deleted"), Value(true));
+             s.purgeOnLoad();
+         }},
+        {"records inserted outside the store, then reset", [](DictStore& s) {
+             Array a = s.data();
+             a.insert(0, Value(linkedRecord(77)));
+             s.reset();
+         }},
+        {"records appended outside the store", [](DictStore& s) {
+             Array a = s.data();
+             a.append(Value(linkedRecord(78)));
+         }},
+        {"records reversed outside the store", [](DictStore& s) {
+             Array a = s.data();
+             std::reverse(a.items().begin(), a.items().end());
+         }},
+        {"contents replaced by copies", [](DictStore& s) {
+             Array a = s.data();
+             Array copy = a.deepCopy();
+             a.items() = copy.items();
+         }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        DictStore s(QStringLiteral("Test"), recordsWithLinks({5, 3, 9, 1, 7}));
+        s.indexOfLink(3);  // the index is built
+        c.step(s);
+        expectIndexRight(s);
+        EXPECT_EQ(s.duplicateLinkCount(), 0);
+    }
+}
+
+TEST_F(DictStoreTest, ANewRecordGetsTheNextLinkAndItsCreationTime)
+{
+    ManualClock clock;
+    setClock(&clock);
+    setStation(2);
+    DictStore s(QStringLiteral("Test"), recordsWithLinks({0x01000004, 2}));
+    Dict templ = linkedRecord(2, QStringLiteral("Vorlage"));
+    for (const char* k : {"ChangeSet", "SyncArray", "OpenDialog", "Mark", "Changed", "Deleted", "IcalId",
+                          "AnhangArray"})
+        templ.set(Key(k), Value(true));
+    int index = -1;
+    Value v = s.addListEntry(&templ, true, &index);
+    ASSERT_TRUE(v.isDict());
+    Dict r = v.toDict();
+    EXPECT_EQ(index, 2);
+    EXPECT_EQ(dicLong(r, KEY("Link")), 0x02000005);
+    EXPECT_EQ(dicString(r, KEY("Name")), QStringLiteral("Vorlage"));
+    EXPECT_EQ(r.size(), 3);  // Link, Name, CreateTime: nothing of the template's life
+    EXPECT_EQ(r.value(KEY("CreateTime")).toDate(), dateOfDateTime(clock.now()));
+    EXPECT_FALSE(templ.value(KEY("Link")).toInt64() == 0x02000005);  // the template itself is untouched
+    EXPECT_TRUE(s.listChanged());
+    EXPECT_FALSE(r.contains(KEY("Changed")));  // not a sync list
+    setClock(nullptr);
+}
+
+TEST_F(DictStoreTest, ANewRecordOfASyncListIsStampedAndQueued)
+{
+    DictStore s(QStringLiteral("Test"));
+    s.setSetDeleteFlag(true);
+    Dict r = s.addListEntry(nullptr, true).toDict();
+    EXPECT_TRUE(dicBool(r, KEY("Changed")));
+    EXPECT_TRUE(r.contains(KEY("ChangeTime")));
+    EXPECT_EQ(dicLong(r, KEY("Link")), 1);
+}
+
+TEST_F(DictStoreTest, AReceivedRecordKeepsItsLinkAndItsStateAndMarksTheListChanged)
+{
+    DictStore s(QStringLiteral("Test"), recordsWithLinks({1}));
+    Dict received = linkedRecord(0x03000009, QStringLiteral("Von Rechner 3"));
+    received.set(KEY("Deleted"), Value(true));
+    received.set(KEY("ChangeSet"), Value(IndexSet{1}));
+    Dict r = s.addListEntry(&received, false).toDict();
+    EXPECT_EQ(dicLong(r, KEY("Link")), 0x03000009);
+    EXPECT_TRUE(dicBool(r, KEY("Deleted")));
+    EXPECT_FALSE(r.contains(KEY("ChangeSet")));
+    EXPECT_TRUE(s.listChanged());
+    // Its counter counts for the next Link of this machine.
+    EXPECT_EQ(s.nextLink(), 10);
+}
+
+TEST_F(DictStoreTest, LinksOfPurgedRecordsAreNeverGivenOutAgain)
+{
+    // A company's data: the list and its root dictionary, as a file keeps them.
+    Array records = recordsWithLinks({1, 2, 3});
+    Dict root;
+    {
+        DictStore s(QStringLiteral("PersonGroupBox"), records);
+        s.setRoot(root);
+        s.addListEntry(nullptr, true);  // Link 4
+        s.data().at(3).toDict().set(KEY("Deleted"), Value(true));
+    }
+    // Next start: the deleted record is purged, the counter stays.
+    DictStore s(QStringLiteral("PersonGroupBox"), records);
+    s.setRoot(root);
+    s.purgeOnLoad();
+    ASSERT_EQ(s.count(), 3);
+    EXPECT_EQ(dicLong(s.addListEntry(nullptr, true).toDict(), KEY("Link")), 5);
+    // The root set before the records works as well.
+    DictStore other(QStringLiteral("PersonGroupBox"));
+    other.setRoot(root);
+    other.setData(recordsWithLinks({1}));
+    EXPECT_EQ(other.nextLink(), 6);
+}
+
+TEST_F(DictStoreTest, AFullListRefusesNewRecordsAndKeepsWhatItHas)
+{
+    DictStore s(QStringLiteral("Test"), recordsWithLinks({0xFFFFFF}));
+    prompts.expectMessage();
+    int index = 7;
+    EXPECT_TRUE(s.addListEntry(nullptr, true, &index).isNull());
+    EXPECT_EQ(index, -1);
+    EXPECT_EQ(s.count(), 1);
+    EXPECT_FALSE(s.listChanged());
+}
+
+TEST_F(DictStoreTest, SetChangedStampsOnlySyncListsButAlwaysMarksTheList)
+{
+    for (bool sync : {false, true}) {
+        SCOPED_TRACE(sync);
+        changeFlags().clearAll();
+        DictStore s(QStringLiteral("Test"), recordsWithLinks({1, 2}));
+        s.setSetDeleteFlag(sync);
+        Dict r = s.dict(1);
+        s.setChanged(r);
+        EXPECT_TRUE(s.listChanged());
+        EXPECT_TRUE(changeFlags().listChanged(QStringLiteral("Test")));
+        EXPECT_EQ(dicBool(r, KEY("Changed")), sync);
+        EXPECT_EQ(r.contains(KEY("ChangeTime")), sync);
+        s.setListChanged(false);
+        EXPECT_FALSE(s.listChanged());
+    }
+}
+
+TEST_F(DictStoreTest, TheChangeFlagCanCarryAnotherName)
+{
+    DictStore s(QStringLiteral("Buchung"));
+    s.setChangeFlag(QStringLiteral("Composition"));
+    s.addListEntry(nullptr, true);
+    EXPECT_TRUE(changeFlags().listChanged(QStringLiteral("Composition")));
+    EXPECT_FALSE(changeFlags().listChanged(QStringLiteral("Buchung")));
+}
+
+TEST_F(DictStoreTest, DeletingIsSoftInSyncListsAndForGoodElsewhere)
+{
+    DictStore plain(QStringLiteral("Test"), recordsWithLinks({1, 2}));
+    plain.deleteRecord(0);
+    EXPECT_EQ(linksOf(plain), (std::vector<int64_t>{2}));
+
+    DictStore sync(QStringLiteral("Test"), recordsWithLinks({1, 2}));
+    sync.setSetDeleteFlag(true);
+    sync.deleteRecord(0);
+    EXPECT_EQ(sync.count(), 2);
+    EXPECT_TRUE(sync.isDeleted(0));
+    EXPECT_TRUE(dicBool(sync.dict(0), KEY("Changed")));
+    EXPECT_EQ(sync.deletedCount(), 1);
+    EXPECT_EQ(sync.liveCount(), 1);
+    sync.deleteRecord(0);  // a deleted record goes for good
+    EXPECT_EQ(linksOf(sync), (std::vector<int64_t>{2}));
+}
+
+TEST_F(DictStoreTest, DuplicateLinksAreReportedAndOneOfThemIsFound)
+{
+    g.master = 1;
+    prompts.expectMessage();
+    DictStore s(QStringLiteral("Artikel"), recordsWithLinks({4, 8, 4}));
+    EXPECT_EQ(s.duplicateLinkCount(), 1);
+    ASSERT_FALSE(prompts.shown.empty());
+    EXPECT_TRUE(prompts.shown.back().text.contains(QStringLiteral("doppelte Links (0x4) in Artikel-Daten")));
+    EXPECT_EQ(s.indexOfLink(4), 0);
+    g.master = 0;
+}
+
+TEST_F(DictStoreTest, SearchTextIsPreparedOnceAndRenewedOnChange)
+{
+    DictStore s(QStringLiteral("Test"), recordsWithLinks({1, 2}));
+    s.data().at(0).toDict().set(KEY("Name"), Value(QStringLiteral("Müller GROSS")));
+    EXPECT_EQ(s.preparedSearchText(0), QStringLiteral("müller gross"));
+    s.data().at(0).toDict().set(KEY("Name"), Value(QStringLiteral("Schmidt")));
+    EXPECT_EQ(s.preparedSearchText(0), QStringLiteral("müller gross"));  // not told yet
+    s.setChanged(0);
+    EXPECT_EQ(s.preparedSearchText(0), QStringLiteral("schmidt"));
+    // The texts follow their records through a sort and a removal.
+    s.sortByKey(KEY("Name"), true);  // R2, Schmidt
+    EXPECT_EQ(s.preparedSearchText(1), QStringLiteral("schmidt"));
+    s.removeAt(0);
+    EXPECT_EQ(s.preparedSearchText(0), QStringLiteral("schmidt"));
+    EXPECT_TRUE(s.preparedSearchText(5).isEmpty());
+}
+
+TEST_F(DictStoreTest, ObserversHearOfEveryChange)
+{
+    DictStore s(QStringLiteral("Test"), recordsWithLinks({1, 2}));
+    Recorder r;
+    s.addObserver(&r);
+    s.addListEntry(nullptr, true);
+    s.setChanged(0);
+    s.removeAt(1);
+    s.sortByKey(KEY("Link"), true);
+    s.reset();
+    using C = StoreObserver::Change;
+    const std::vector<std::pair<C, int>> expected = {
+        {C::Appended, 2}, {C::Record, 0}, {C::Removed, 1}, {C::Reordered, -1}, {C::Reset, -1}};
+    EXPECT_EQ(r.seen, expected);
+    s.removeObserver(&r);
+    s.reset();
+    EXPECT_EQ(r.seen.size(), expected.size());
+}
