@@ -108,5 +108,7 @@ bool saveFormPdf(const FormRows& rows, const QString& path, bool withBackgrounds
         if (!under) return false;
         pdf = std::move(*under);
     }
-    return writeFileAtomically(path, pdf, false, errorText);
+    const IoResult written = writeFileAtomically(path, pdf, false);
+    if (!written.ok() && errorText) *errorText = written.failureText();
+    return written.ok();
 }

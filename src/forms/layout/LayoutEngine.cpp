@@ -116,7 +116,7 @@ LoadFormatResult loadFormat(FormRows& rows, const QString& formPath, const QStri
         tavo.attriLayout = formText->deepCopy();
     } else {
         QString path = formPath;
-        if (fileSize(path, false) <= 0) {
+        if (fileSize(path) <= 0) {
             errBox(fmt(QStringLiteral("%@-Format-Datei %@||\"%@\"||nicht gefunden. Bitte auswählen"), title,
                        number >= 0 ? QString::number(number) : QString(), displayPath(path)));
             const QStringList chosen = openFilesPanel(KEY("LastFormatDirectory"), fmt(QStringLiteral("%@-Format auswählen"), title),

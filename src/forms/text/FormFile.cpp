@@ -18,9 +18,12 @@ std::optional<RichText> readFormFile(const QString& path, QString* errorText)
     }
     const QByteArray data = f.readAll();
     if (looksLikeRtf(data)) return readRtf(data, errorText);
-    const QString text = readTextFile(path);
-    if (text.isNull()) return std::nullopt;
-    return RichText(text);
+    const IoValue<QString> text = readTextFile(path);
+    if (!text.result.ok() || text.value.isNull()) {
+        if (errorText) *errorText = text.result.failureText();
+        return std::nullopt;
+    }
+    return RichText(text.value);
 }
 
 QStringList formFileTypes()

@@ -70,7 +70,7 @@ QString formatGrafikPath(const Dict* kindDict, bool following)
     } else {
         return QString();
     }
-    if (fileSize(path, false) <= 0) errList(fmt(QStringLiteral("Grafik-Datei \"%@\" ist nicht vorhanden"), path));
+    if (fileSize(path) <= 0) errList(fmt(QStringLiteral("Grafik-Datei \"%@\" ist nicht vorhanden"), path));
     return path;
 }
 
