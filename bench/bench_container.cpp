@@ -126,7 +126,7 @@ void BM_ArticlesSave(benchmark::State& state)
     ArticlesFile& f = articles();
     for (auto _ : state) {
         RecordListHeader* dict = packModuleData(&f.root);
-        if (writeDataFile(f.path, &f.main, 0, &f.secondary, 0, nullptr, nullptr, nullptr, dict, true) != 0)
+        if (!writeDataFile(f.path, &f.main, 0, &f.secondary, 0, nullptr, nullptr, nullptr, dict, true).ok())
             state.SkipWithError("write failed");
     }
     state.counters["file_MB"] = double(QFileInfo(f.path).size()) / 1e6;
@@ -146,7 +146,7 @@ void BM_ArticlesWriteDataFile(benchmark::State& state)
     ArticlesFile& f = articles();
     RecordListHeader* dict = packModuleData(&f.root);
     for (auto _ : state) {
-        if (writeDataFile(f.path, &f.main, 0, &f.secondary, 0, nullptr, nullptr, nullptr, dict, true) != 0)
+        if (!writeDataFile(f.path, &f.main, 0, &f.secondary, 0, nullptr, nullptr, nullptr, dict, true).ok())
             state.SkipWithError("write failed");
     }
     state.SetBytesProcessed(int64_t(state.iterations()) * dict->size);
@@ -157,13 +157,13 @@ BENCHMARK(BM_ArticlesWriteDataFile)->Unit(benchmark::kMillisecond)->Iterations(3
 void BM_ArticlesRead(benchmark::State& state)
 {
     ArticlesFile& f = articles();
-    writeDataFile(f.path, &f.main, 0, &f.secondary, 0, nullptr, nullptr, nullptr, packModuleData(&f.root), false);
-    int64_t version = 0;
-    uint8_t keyed = 0;
+    if (!writeDataFile(f.path, &f.main, 0, &f.secondary, 0, nullptr, nullptr, nullptr, packModuleData(&f.root), false)
+             .ok())
+        state.SkipWithError("write failed");
     int64_t bytes = 0;
     for (auto _ : state) {
         RecordListHeader* dict = packModuleData(nullptr);
-        if (readDataFile(f.path, &f.main, &f.secondary, nullptr, nullptr, nullptr, dict, &version, &keyed) != 0)
+        if (!readDataFile(f.path, &f.main, &f.secondary, nullptr, nullptr, nullptr, dict).ok())
             state.SkipWithError("read failed");
         bytes = dict->size;
     }
@@ -175,11 +175,9 @@ BENCHMARK(BM_ArticlesRead)->Unit(benchmark::kMillisecond)->Iterations(5)->UseRea
 void BM_ArticlesReadAndUnarchive(benchmark::State& state)
 {
     ArticlesFile& f = articles();
-    int64_t version = 0;
-    uint8_t keyed = 0;
     for (auto _ : state) {
         RecordListHeader* dict = packModuleData(nullptr);
-        if (readDataFile(f.path, &f.main, &f.secondary, nullptr, nullptr, nullptr, dict, &version, &keyed) != 0)
+        if (!readDataFile(f.path, &f.main, &f.secondary, nullptr, nullptr, nullptr, dict).ok())
             state.SkipWithError("read failed");
         Value root = unpackModuleData(dict);
         if (root.toDict().value(KEY("ArtikelArray")).toArray().size() != recordCount)

@@ -53,7 +53,12 @@ int main(int argc, char** argv)
     for (const DataFileDescriptor& file : dataFiles()) {
         auto* m = static_cast<TableModule*>(modules.module(file.moduleName));
         m->setUp();
-        if (!m->writeDefaultFile(folder + file.fileName)) return 1;
+        IoResult written = m->writeDefaultFile(folder + file.fileName);
+        if (!written.ok()) {
+            for (const QString& text : written.texts() + written.logLines())
+                std::fprintf(stderr, "%s\n", qPrintable(text));
+            return 1;
+        }
     }
     return writeLogo(folder + QStringLiteral("Firmen_Logo.pdf")) ? 0 : 1;
 }

@@ -9,6 +9,7 @@
 #include "core/text/Format.h"
 #include "core/text/Localizable.h"
 #include "core/units/Clock.h"
+#include "core/units/DateText.h"
 #include "core/units/DayNumbers.h"
 
 #include <algorithm>
@@ -120,8 +121,8 @@ void ControllerTick::syncPass()
             QString state = online >= 0 && online <= 3 ? states[online] : QString();
             QString last;
             if (dicHas(c, KEY("LastSyncTime"))) {
-                QDateTime t = dateTimeOfDate(dicDate(c, KEY("LastSyncTime")));
-                last = t.toString(QStringLiteral("dd.MM.yyyy HH:mm:ss"));
+                Date t = dicDate(c, KEY("LastSyncTime"));
+                last = dateText(t, 1) + QLatin1Char(' ') + timeText(t, 1);
             }
             QString counters = fmt(loc(QStringLiteral(" (%ld/%ld Letzter Sync: %@)")), dicLong(c, KEY("Unsync")),
                                    std::min(dicLong(c, KEY("AnzUnsyncTO")), dicLong(c, KEY("AnzUnsyncTO2"))), last);

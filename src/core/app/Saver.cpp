@@ -7,9 +7,11 @@
 #include "core/company/LockFile.h"
 #include "core/messages/MessageBoxes.h"
 #include "core/messages/Protocol.h"
+#include "core/messages/ShowResult.h"
 #include "core/modules/ChangeFlags.h"
 #include "core/modules/ListDescriptors.h"
 #include "core/modules/ModuleSet.h"
+#include "core/neighbours/BookkeepingServices.h"
 #include "core/neighbours/SyncServices.h"
 #include "core/shell/AppShell.h"
 #include "core/shell/ModuleWindows.h"
@@ -33,7 +35,20 @@ int Saver::saveTavoPreferences(const QString& path, bool backup)
     Array vat;
     for (int16_t rate : tavo.mwst) vat.append(Value(Dict{{KEY("UmstProz"), Value::int64(rate)}}));
     prefSetObject(KEY("UmstArray"), Value(vat));
-    return hooks_.savePrefs ? hooks_.savePrefs(path, backup) : 0;
+    return hooks_.savePrefs ? showResult(hooks_.savePrefs(path, backup)) : 0;
+}
+
+void Saver::refreshInfolines()
+{
+    // The bookings, persons, articles, recurring bookings, documents, accounts,
+    // account groups and depreciation windows, in their kinds' order; the
+    // accounts window leaves the bookings window's line alone meanwhile.
+    for (ListKind kind : {ListBuch, ListPersonLegacy, ListArtikel, ListRegel, ListFaktur, ListKonto, ListProfit, ListAfa}) {
+        const bool accounts = kind == ListKonto;
+        if (accounts) bookkeepingServices().setOwnInfolineOnly(true);
+        moduleWindows().showInfoline(listDescriptor(kind).window);
+        if (accounts) bookkeepingServices().setOwnInfolineOnly(false);
+    }
 }
 
 bool Saver::saveAllFiles(bool final)
@@ -57,22 +72,24 @@ bool Saver::saveAllFiles(bool final)
         if (!m) continue;
         progressWindow().showTimebar(file->packText, 1);
         logMessage(file->packText);
+        if (file->id == DataFileId::Fakturierung) progressWindow().setUndetermined();
         m->clean(final);
         m->rootDictionary().set(KEY("ProgVersion"), Value::int64(g.progVersion));
+        IoValue<int64_t> packed = m->pack();
         progressWindow().hideTimebar(file->packedText);
-        QString storing = fmt(file->storeText, int64_t(QFileInfo(m->filepath()).size() / 1'000'000));
+        if (showResult(packed.result) != 0) return true;  // this file and the later ones keep their flags
+        QString storing = fmt(file->storeText, packed.value / 1'000'000);
         logMessage(storing);
         progressWindow().showTimebar(storing, 1);
-        bool ok = m->writeFile(m->filepath(), true);
-        if (!ok) {
-            progressWindow().hideTimebar(file->storedText);
-            return true;  // the later files keep their flags
-        }
-        changeFlags().clear(changeFlagsOf(file->id));
+        IoResult written = m->writeFile(m->filepath(), true);
         progressWindow().hideTimebar(file->storedText);
+        // Shown once the file is written, never in the middle of it.
+        if (showResult(written) != 0) return true;  // the later files keep their flags
+        changeFlags().clear(changeFlagsOf(file->id));
     }
 
     if (hooks_.saveUserDefaults && !hooks_.saveUserDefaults()) errBox(QStringLiteral("savePlist Error"));
+    refreshInfolines();
     closeProtocol();
     g.syncedSinceSave = 0;
     g.lastSave = nowLocalSeconds();
@@ -89,7 +106,7 @@ int Saver::saveAllFilesDest()
         RecordModule* m = modules_.module(file.moduleName);
         if (!m) continue;
         m->rootDictionary().set(KEY("ProgVersion"), Value::int64(g.progVersion));
-        if (!m->writeFile(folder + file.fileName, false)) return -1;
+        if (showResult(m->writeCopy(folder + file.fileName)) != 0) return -1;
     }
     g.lastSave = nowLocalSeconds();
     return 0;
@@ -130,15 +147,15 @@ int Saver::closeWindowsForQuit()
 bool Saver::quitNoSave()
 {
     if (g.syncedSinceSave) {
-        errBox(QStringLiteral("Ende ohne Sichern ist nicht möglich, weil nach dem letzten Sichern Datensätze mit "
-                              "anderen Macs synchronisiert wurden"));
+        errBox(QStringLiteral("Beenden ohne Speichern ist nicht möglich, weil nach dem letzten Speichern Datensätze "
+                              "mit anderen Rechnern synchronisiert wurden"));
         return false;
     }
     if (!changeFlags().anyChanged(allDataChangeFlags())) {
         g.readOnly = 1;
         return true;
     }
-    if (askBox(QStringLiteral("|Wirklich ohne Sichern beenden?"), QStringLiteral("Nein"), QString(),
+    if (askBox(QStringLiteral("|Wirklich ohne Speichern beenden?"), QStringLiteral("Nein"), QString(),
                QStringLiteral("Ja"))
         != BoxAnswer::Last)
         return false;

@@ -1,4 +1,6 @@
 #pragma once
+#include "core/files/IoResult.h"
+
 #include <QString>
 #include <QStringList>
 #include <functional>
@@ -12,7 +14,7 @@ struct DataFileDescriptor;
 class Saver {
 public:
     struct Hooks {
-        std::function<int(const QString& path, bool backup)> savePrefs;  // 0 on success
+        std::function<IoResult(const QString& path, bool backup)> savePrefs;
         std::function<bool()> saveUserDefaults;                          // false on failure
         std::function<QString()> chooseBackupFolder;                     // empty when cancelled
     };
@@ -34,6 +36,8 @@ private:
     bool mustWrite(const DataFileDescriptor& file) const;
     // Closes the windows and stores the machine-local settings; 0 when a window refused.
     int closeWindowsForQuit();
+    // The info lines of the module windows after a save.
+    void refreshInfolines();
 
     ModuleSet& modules_;
     Hooks hooks_;

@@ -10,9 +10,12 @@
 #include "core/crypto/PasswordHash.h"
 #include "core/messages/MessageBoxes.h"
 #include "core/messages/Protocol.h"
+#include "core/messages/ShowResult.h"
 #include "core/modules/ChangeFlags.h"
 #include "core/modules/ListDescriptors.h"
 #include "core/modules/ModuleSet.h"
+#include "core/neighbours/AddressBookServices.h"
+#include "core/neighbours/BookkeepingServices.h"
 #include "core/neighbours/DocumentServices.h"
 #include "core/neighbours/SyncServices.h"
 #include "core/settings/MandantList.h"
@@ -32,6 +35,26 @@ void leave()
 {
     g.readOnly = 1;
     endProgramWithoutSaving();
+}
+
+// The records of the module that owns a data file, as the module counts them.
+int64_t recordCount(const ModuleSet& modules, DataFileId file)
+{
+    RecordModule* m = modules.module(dataFile(file).moduleName);
+    return m ? m->recordCount() : 0;
+}
+
+// A company with almost no persons is offered the contacts of the address book,
+// at every start until it has six; only where there is one to take them from.
+void offerAddressBook(int64_t persons)
+{
+    if (persons >= 6 || !addressBookServices().canImport()) return;
+    if (askBox(QStringLiteral("Soll Tavolin Ihre Kontakte aus dem Adressbuch übernehmen?"), QString(),
+               QStringLiteral("Nein"), QStringLiteral("Übernehmen"))
+        != BoxAnswer::Last)
+        return;
+    addressBookServices().importAdressbook();
+    logInfo(QStringLiteral("Adressbuch geladen"));
 }
 
 void loadModuleInterfaces()
@@ -61,18 +84,25 @@ int loadFmData(ModuleSet& modules)
         RecordModule* m = modules.module(file.moduleName);
         if (!m) continue;
         m->setFilepath(g.dataPath + file.fileName);
-        if (m->load() != 0) return -1;
+        if (showResult(m->load()) != 0) return -1;
     }
-    auto size = [&](const char* name) { return int64_t(QFileInfo(g.dataPath + name).size()); };
+    // The earliest booking opens the year list of the period choice; never a day after today.
+    tavo.firstBuchDay = g.date;
+    uint16_t earliest = bookkeepingServices().earliestBookingDay();
+    if (earliest != 0 && earliest < tavo.firstBuchDay) tavo.firstBuchDay = earliest;
+
+    offerAddressBook(recordCount(modules, DataFileId::Personen));
+
+    auto size = [](DataFileId file) { return int64_t(QFileInfo(g.dataPath + dataFile(file).fileName).size()); };
     DataStats stats;
-    stats.persons = recordList(ListPersonSecondary).size;
-    stats.articles = recordList(ListArtikelSecondary).size;
-    stats.documents = recordList(ListFaktur).size;
-    stats.bookings = recordList(ListBuch).size;
-    stats.personBytes = size("Personen");
-    stats.articleBytes = size("Artikel");
-    stats.documentBytes = size("Fakturierung");
-    stats.bookingBytes = size("Buchungen");
+    stats.persons = recordCount(modules, DataFileId::Personen);
+    stats.articles = recordCount(modules, DataFileId::Artikel);
+    stats.documents = recordCount(modules, DataFileId::Fakturierung);
+    stats.bookings = recordCount(modules, DataFileId::Buchungen);
+    stats.personBytes = size(DataFileId::Personen);
+    stats.articleBytes = size(DataFileId::Artikel);
+    stats.documentBytes = size(DataFileId::Fakturierung);
+    stats.bookingBytes = size(DataFileId::Buchungen);
     logInfo(dataStatsLine(stats));
     g.lastSave = nowLocalSeconds();
     return 0;
@@ -159,6 +189,7 @@ void iniTavoForMandant(int index, ModuleSet& modules)
     tavo.pwUnlockTime_ms = 0;
 
     appShell().fillAppMenu();
+    appShell().setNewFileIDItem();
     syncServices().updateActiveClients();
     syncServices().checkAnzChanged(false);
     syncServices().setNetworkMenu(true, false);
@@ -167,7 +198,12 @@ void iniTavoForMandant(int index, ModuleSet& modules)
     tavo.formatPath.clear();
     g.formZoom = prefDouble(KEY("FormZoomFaktor"), 1.0);
 
-    if (prefLong(KEY("ClientServer"), 0) > 0) syncServices().startConnection();
+    if (prefLong(KEY("ClientServer"), 0) > 0) {
+        int64_t port = prefLong(KEY("TcpPort"), 46412);
+        if (port <= 0 || port >= 65536) port = 46412;
+        if (syncServices().createSyncServer(port)) syncServices().startConnection();
+        else logError(QStringLiteral("startServer: server == nil"));
+    }
     syncServices().startBonjourServer();
     openWindows();
 

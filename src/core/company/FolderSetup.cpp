@@ -7,15 +7,21 @@
 #include "core/state/Globals.h"
 #include "core/company/LockFile.h"
 #include "core/company/WriteTest.h"
+#include "core/files/TempFiles.h"
 #include "core/messages/MessageBoxes.h"
 #include "core/modules/ListDescriptors.h"
+#include "core/neighbours/BookkeepingServices.h"
+#include "core/shell/MessageWindow.h"
 #include "core/shell/ModuleWindows.h"
+#include "core/text/Format.h"
+#include "core/units/DayNumbers.h"
 #include "core/text/Localizable.h"
 #include "core/units/Clock.h"
 
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <algorithm>
 
 namespace {
 Color controlTextColor() { return dicColor(Dict(), KEY("none")); }
@@ -44,8 +50,10 @@ void storeFirstTimeDefaults()
     prefSetLong(KEY("FristAngebot"), 14);
 }
 
+// A remembered folder that is gone to the trash stays empty: no folder, and never "/".
 QString ensureFolder(const QString& path)
 {
+    if (path.isEmpty()) return path;
     QDir().mkpath(path);
     return path.endsWith(QLatin1Char('/')) ? path : path + QLatin1Char('/');
 }
@@ -92,12 +100,29 @@ void copyDefaultFiles(const QString& sourceFolder)
 
 int startupChecks() { return 0; }
 
+int64_t dueRecurringBookings(const QDate& today)
+{
+    BookkeepingServices& books = bookkeepingServices();
+    int64_t due = 0;
+    for (int64_t i = 0; i < books.regelCount(); ++i) {
+        if (books.isRegelDeleted(i) || !books.regelIsDue(i, today.month(), today.year())) continue;
+        // One never posted is not counted: it has no posting to follow.
+        uint16_t last = books.regelLastBuchDay(i);
+        if (last == 0) continue;
+        int day = std::min(qdateOfDayNumber(books.regelDay(i)).day(), today.daysInMonth());
+        if (last < dayNumberOfQDate(QDate(today.year(), today.month(), day))) ++due;
+    }
+    return due;
+}
+
 void openWindows()
 {
     for (const QString& name : rememberedWindows()) {
         if (!prefBool(Key(name + QStringLiteral("Open")), false)) continue;
         if (moduleWindows().exists(name) && !moduleWindows().isVisible(name)) moduleWindows().open(name);
     }
+    int64_t due = dueRecurringBookings(qdateOfDayNumber(g.date));
+    if (due > 0) errList(fmt(QStringLiteral("%ld regelmäßige Buchungen sind fällig"), due));
 }
 
 void iniDataFolderDepend()
@@ -154,5 +179,7 @@ void iniDataFolderDepend()
     checkDataFolderWritable();
     releaseLockFile(tavo.lockFd);
     tavo.lockFd = takeLockFile(g.dataPath);
+    // A write cut short by a kill leaves its temporary file; while we hold the lock no write of ours runs.
+    if (tavo.lockFd >= 0) removeStaleTempFiles(g.dataPath);
     checkDataInUse();
 }

@@ -1,6 +1,8 @@
 #pragma once
 #include <QString>
+#include <QDate>
 #include <QStringList>
+#include <cstdint>
 
 // Prepares the company's data folder at every company start: settings
 // defaults, the settings block, folders, default files, write test and lock.
@@ -9,7 +11,11 @@ void iniDataFolderDepend();
 void copyDefaultFiles(const QString& sourceFolder);
 // The default files a new data folder receives, relative to the folder.
 const QStringList& defaultFileNames();
-// Reopens the windows that were open at the last quit.
+// Reopens the windows that were open at the last quit and tells of the
+// recurring bookings that are due.
 void openWindows();
+// The recurring bookings due this month whose last posting lies before this
+// month's occurrence (their day of the month, at most the month's last day).
+int64_t dueRecurringBookings(const QDate& today);
 // Operating-system reminders: none apply on this platform.
 int startupChecks();

@@ -1,6 +1,5 @@
 #include "core/container/BlockIO.h"
 
-#include "core/state/Globals.h"
 #include "core/container/BlockDescriptor.h"
 #include "core/container/ContainerFormat.h"
 #include "core/container/ParallelDecrypt.h"
@@ -8,8 +7,6 @@
 #include "core/crypto/Crypt.h"
 #include "core/crypto/InstallationKeys.h"
 #include "core/crypto/Md5.h"
-#include "core/messages/MessageBoxes.h"
-#include "core/messages/Protocol.h"
 #include "core/text/DisplayPath.h"
 #include "core/text/Format.h"
 #include "core/text/Localizable.h"
@@ -21,6 +18,7 @@
 #include <limits>
 #include <memory>
 #include <new>
+#include <system_error>
 #include <thread>
 
 using namespace containerformat;
@@ -33,41 +31,41 @@ struct FreeDeleter {
 using Buffer = std::unique_ptr<uint8_t, FreeDeleter>;
 
 // The block layer's allocation: a request below one byte is a caller's error.
-Buffer checkedMalloc(int64_t n)
+Buffer checkedMalloc(int64_t n, IoResult& result)
 {
     if (n < 1) {
-        errBox(QStringLiteral("0 Byte Malloc"));
+        result.fail(QStringLiteral("0 Byte Malloc"));
         return nullptr;
     }
     void* p = std::malloc(size_t(n));
-    if (!p) logError(QStringLiteral("Malloc Error"));
+    if (!p) result.fail(QString()).log(QStringLiteral("Malloc Error"));
     return Buffer(static_cast<uint8_t*>(p));
 }
 
-bool appendBytes(QByteArray& file, const void* p, int64_t n)
+IoResult appendBytes(QByteArray& file, const void* p, int64_t n)
 {
     try {
         file.append(static_cast<const char*>(p), qsizetype(n));
-        return true;
+        return IoResult();
     } catch (const std::bad_alloc&) {
-        logError(QStringLiteral("Malloc Error"));
-        return false;
+        return IoResult::failure(QString()).log(QStringLiteral("Malloc Error"));
     }
 }
 
 bool isHead(uint32_t w) { return w == blockHead || w == oldBlockHead || w == rawBlockHead; }
 
-int storeRaw(QByteArray& file, int64_t size, const uint8_t* bytes)
+IoResult storeRaw(QByteArray& file, int64_t size, const uint8_t* bytes, IoResult result)
 {
-    errBox(QStringLiteral("|Datei wird unkomprimiert||gespeichert"));
+    result.note(QStringLiteral("|Datei wird unkomprimiert||gespeichert"));
     // A raw block is recognised by its first word not being a head; data that
     // happen to start with one get a head of their own, so they read back.
     if (size >= 4 && isHead(qFromLittleEndian<uint32_t>(bytes))) {
         uint8_t h[4];
         qToLittleEndian<uint32_t>(rawBlockHead, h);
-        if (!appendBytes(file, h, 4)) return 1;
+        result.add(appendBytes(file, h, 4));
+        if (!result.ok()) return result;
     }
-    return appendBytes(file, bytes, size) ? 0 : 1;
+    return result.add(appendBytes(file, bytes, size));
 }
 
 // Copies count records from one stride to another; a longer record is cut, a
@@ -94,93 +92,132 @@ QByteArray blockIv()
     return QByteArray(reinterpret_cast<const char*>(iv), 8);
 }
 
+// What the block at the cursor is, before anything of it is read.
+struct BlockShape {
+    enum Kind { Raw, HeadedRaw, Coded, OldCoded } kind = Raw;
+    bool lengthFits = true;  // a coded block's length lies within the file
+    int64_t headBytes = 0;
+    int64_t codedBytes = 0;  // L of a coded block
+    // The most plain bytes the stored bytes can stand for.
+    int64_t capacity = 0;
+};
+
+BlockShape shapeAt(const DataFileCursor& f, int64_t size)
+{
+    BlockShape s;
+    uint32_t w = 0;
+    if (size < 4 || !f.peekWord(0, &w) || !isHead(w)) {
+        s.capacity = f.remaining();
+        return s;
+    }
+    if (w == rawBlockHead) {
+        s.kind = BlockShape::HeadedRaw;
+        s.headBytes = 4;
+        s.capacity = f.remaining() - 4;
+        return s;
+    }
+    s.kind = w == blockHead ? BlockShape::Coded : BlockShape::OldCoded;
+    s.headBytes = s.kind == BlockShape::Coded ? blockHeadBytes : 8;
+    uint32_t len = 0;
+    const int64_t l = f.peekWord(4, &len) ? int64_t(int32_t(len)) : -1;
+    if (l < 0 || l > f.remaining() - s.headBytes) {
+        s.lengthFits = false;
+        return s;
+    }
+    s.codedBytes = l;
+    // Each escape pair yields at most 65535 words, any other stored word one.
+    const int64_t stored = l / 2;
+    s.capacity = 2 * ((stored / 2) * int64_t(maxZeroRun) + stored % 2);
+    return s;
+}
+
+// A coded block whose length does not fit, or cannot give the bytes it should: its length is damaged.
+bool lengthDamaged(const BlockShape& s, int64_t size)
+{
+    const bool coded = s.kind == BlockShape::Coded || s.kind == BlockShape::OldCoded;
+    return coded && (!s.lengthFits || size > s.capacity);
+}
+
+// Checks and passes over a block of size plain bytes without keeping them.
+IoResult skipBlock(DataFileCursor& f, int64_t size)
+{
+    if (size <= 0) return IoResult();
+    const BlockShape s = shapeAt(f, size);
+    if (lengthDamaged(s, size)) return checksumError(f.path());
+    if (s.kind == BlockShape::Raw || s.kind == BlockShape::HeadedRaw)
+        return f.skip(s.headBytes + size) ? IoResult() : damagedFile(f.path());
+    uint32_t sum = 0;
+    f.peekWord(8, &sum);
+    f.skip(s.headBytes);
+    const uint8_t* enc = f.here();
+    f.skip(s.codedBytes);
+    uint32_t got = 0;
+    const int64_t words = scanWords(enc, s.codedBytes, size / 2, &got);
+    const bool good = words >= 0 && 2 * words == size && (s.kind != BlockShape::Coded || got == sum);
+    return good ? IoResult() : checksumError(f.path());
+}
+
 } // namespace
 
-void showDamagedFile(const QString& path)
+IoResult damagedFile(const QString& path)
 {
-    errBox(fmt(loc(QStringLiteral("\"%@\"||is a wrong or damaged file!")), displayPath(path)));
+    return IoResult::failure(fmt(loc(QStringLiteral("\"%@\"||is a wrong or damaged file!")), displayPath(path)));
 }
 
-void showChecksumError(const QString& path)
+IoResult checksumError(const QString& path)
 {
-    errBox(fmt(loc(QStringLiteral("\"%@\"||Checksum error")), displayPath(path)));
+    return IoResult::failure(fmt(loc(QStringLiteral("\"%@\"||Checksum error")), displayPath(path)));
 }
 
-int compress(const RecordListHeader* table, QByteArray& file, int64_t size, const uint8_t* bytes)
+IoResult compress(const RecordListHeader* table, QByteArray& file, int64_t size, const uint8_t* bytes)
 {
-    if (size <= 0) return 0;
-    if (table && table->encrypt) return appendBytes(file, bytes, size) ? 0 : 1;
+    IoResult result;
+    if (size <= 0) return result;
+    if (table && table->encrypt) return appendBytes(file, bytes, size);
     if (size % 4 != 0) {
-        if (g.master) errBox(fmt(QStringLiteral("compress: Nicht Mod 4|size = %ld"), size));
-        return storeRaw(file, size, bytes);
+        result.diagnostic(fmt(QStringLiteral("compress: Nicht Mod 4|size = %ld"), size));
+        return storeRaw(file, size, bytes, result);
     }
-    if (size > std::numeric_limits<int32_t>::max() / 2) return storeRaw(file, size, bytes);
+    if (size > std::numeric_limits<int32_t>::max() / 2) return storeRaw(file, size, bytes, result);
     uint32_t sum = wordSum(bytes, size);
-    Buffer buf = checkedMalloc(2 * size);
-    if (!buf) return 1;
+    Buffer buf = checkedMalloc(2 * size, result);
+    if (!buf) return result;
     int64_t encoded = encodeWords(bytes, size / 2, buf.get() + blockHeadBytes, 2 * size - blockHeadBytes);
-    if (encoded < 0) return storeRaw(file, size, bytes);
+    if (encoded < 0) return storeRaw(file, size, bytes, result);
     qToLittleEndian<uint32_t>(blockHead, buf.get());
     qToLittleEndian<int32_t>(int32_t(encoded), buf.get() + 4);
     qToLittleEndian<uint32_t>(sum, buf.get() + 8);
-    return appendBytes(file, buf.get(), blockHeadBytes + encoded) ? 0 : 1;
+    return result.add(appendBytes(file, buf.get(), blockHeadBytes + encoded));
 }
 
-bool blockCanHold(const DataFileCursor& f, int64_t size)
+IoResult Expand(DataFileCursor& f, int64_t size, uint8_t* dest)
 {
-    if (size <= 0) return true;
-    uint32_t w;
-    if (size < 4 || !f.peekWord(0, &w)) return size <= f.remaining();
-    if (w == rawBlockHead) return size <= f.remaining() - 4;
-    if (w != blockHead && w != oldBlockHead) return size <= f.remaining();
-    uint32_t len;
-    if (!f.peekWord(4, &len)) return false;
-    int64_t l = int32_t(len);
-    int64_t headBytes = w == blockHead ? blockHeadBytes : 8;
-    if (l < 0 || l > f.remaining() - headBytes) return false;
-    // Each escape pair yields at most 65535 words, any other stored word one.
-    int64_t stored = l / 2;
-    int64_t maxWords = (stored / 2) * int64_t(maxZeroRun) + stored % 2;
-    return size <= 2 * maxWords;
-}
+    IoResult result;
+    if (size <= 0) return result;
+    const BlockShape s = shapeAt(f, size);
+    if (lengthDamaged(s, size)) return checksumError(f.path());
+    if (s.kind == BlockShape::Raw || s.kind == BlockShape::HeadedRaw)
+        return f.skip(s.headBytes) && f.read(dest, size) ? result : damagedFile(f.path());
 
-int Expand(DataFileCursor& f, int64_t size, uint8_t* dest)
-{
-    if (size <= 0) return 0;
-    if (!blockCanHold(f, size)) {
-        showDamagedFile(f.path());
-        return 1;
-    }
-    uint32_t w = 0;
-    if (size < 4 || !f.peekWord(0, &w) || !isHead(w)) return f.read(dest, size) ? 0 : 1;
-    if (w == rawBlockHead) return f.skip(4) && f.read(dest, size) ? 0 : 1;
-
-    if (g.master && size % 4 != 0) errBox(fmt(QStringLiteral("Expand: Nicht Mod 4|unk_size = %ld"), size));
-    uint32_t len = 0, sum = 0;
-    f.peekWord(4, &len);
-    const bool current = w == blockHead;
-    if (current) f.peekWord(8, &sum);
-    f.skip(current ? blockHeadBytes : 8);
-    int64_t l = int32_t(len);
+    if (size % 4 != 0) result.diagnostic(fmt(QStringLiteral("Expand: Nicht Mod 4|unk_size = %ld"), size));
+    uint32_t sum = 0;
+    if (s.kind == BlockShape::Coded) f.peekWord(8, &sum);
+    f.skip(s.headBytes);
     const uint8_t* enc = f.here();
-    f.skip(l);
-    int64_t words = decodeWords(enc, l, dest, size / 2);
-    bool good = words >= 0 && 2 * words == size && (!current || wordSum(dest, size) == sum);
-    if (!good) {
-        showChecksumError(f.path());
-        return 1;
-    }
-    return 0;
+    f.skip(s.codedBytes);
+    const int64_t words = decodeWords(enc, s.codedBytes, dest, size / 2);
+    const bool good = words >= 0 && 2 * words == size && (s.kind != BlockShape::Coded || wordSum(dest, size) == sum);
+    return good ? result : result.add(checksumError(f.path()));
 }
 
-int save_block(QByteArray& file, RecordListHeader* t, int64_t count)
+IoResult save_block(QByteArray& file, RecordListHeader* t, int64_t count)
 {
-    if (t->struct_size % 4 != 0 && !t->encrypt) errBox(QStringLiteral("save_block: w->struct_size&3 != 0"));
+    IoResult result;
+    if (t->struct_size % 4 != 0 && !t->encrypt) result.note(loc(QStringLiteral("save_block: w->struct_size&3 != 0")));
     if (count < 0 || count > t->size || t->struct_size < 1 || t->struct_size > std::numeric_limits<int32_t>::max()
         || count > std::numeric_limits<int32_t>::max() || (count > 0 && !t->bytes())) {
-        logError(fmt(QStringLiteral("save_block: count %ld of %ld records of %ld bytes"), count, t->size,
-                     t->struct_size));
-        return -1;
+        return result.fail(QString()).log(
+            fmt(QStringLiteral("save_block: count %ld of %ld records of %ld bytes"), count, t->size, t->struct_size));
     }
     BlockDescriptor d;
     d.count = int32_t(count);
@@ -195,33 +232,45 @@ int save_block(QByteArray& file, RecordListHeader* t, int64_t count)
         QByteArray plain = QByteArray::fromRawData(reinterpret_cast<const char*>(t->bytes()), qsizetype(plainSize));
         QByteArray iv = blockIv();
         std::memcpy(d.iv, iv.constData(), 8);
-        // CBC encryption cannot be spread, but the digest can run beside it.
+        // CBC encryption cannot be spread, but the digest can run beside it;
+        // where no thread can start it runs after.
         Md5Digest md5;
         const uint8_t* bytes = t->bytes();
-        std::thread digest;
-        if (plainSize >= (int64_t(1) << 20))
-            digest = std::thread([&md5, bytes, plainSize] { md5 = md5OfBytes(bytes, size_t(plainSize)); });
-        else
-            md5 = md5OfBytes(bytes, size_t(plainSize));
-        std::optional<QByteArray> cipher = cryptAll(plain, true, installationKeys().dataKey, iv, CRYPT_DES);
-        if (digest.joinable()) digest.join();
+        bool digested = false;
+        CryptAllResult cipher;
+        {
+            std::jthread digest;
+            if (plainSize >= (int64_t(1) << 20)) {
+                try {
+                    digest = std::jthread([&md5, bytes, plainSize] { md5 = md5OfBytes(bytes, size_t(plainSize)); });
+                    digested = true;
+                } catch (const std::system_error&) {
+                }
+            }
+            cipher = cryptAll(plain, true, installationKeys().dataKey, iv, CRYPT_DES);
+        }  // the digest's thread is joined here
+        if (!digested) md5 = md5OfBytes(bytes, size_t(plainSize));
         std::memcpy(d.md5, md5.data(), 16);
-        if (!cipher) return -1;
-        d.cipherLength = uint32_t(cipher->size());
+        result.add(cipher.result);
+        if (!cipher.data) return result;
+        d.cipherLength = uint32_t(cipher.data->size());
         d.toBytes(descBytes);
-        if (!appendBytes(file, descBytes, descriptorBytes) || !appendBytes(file, cipher->constData(), cipher->size()))
-            return -1;
-        return 0;
+        result.add(appendBytes(file, descBytes, descriptorBytes));
+        if (result.ok()) result.add(appendBytes(file, cipher.data->constData(), cipher.data->size()));
+        return result;
     }
     d.toBytes(descBytes);
-    if (compress(t, file, descriptorBytes, descBytes) != 0) return -1;
-    if (count > 0 && compress(t, file, plainSize, t->bytes()) != 0) return -1;
-    return 0;
+    result.add(compress(t, file, descriptorBytes, descBytes));
+    if (result.ok() && count > 0) result.add(compress(t, file, plainSize, t->bytes()));
+    return result;
 }
 
-int readBlock(DataFileCursor& f, RecordListHeader* t, const LegacyTableEntry& legacy, int64_t fileVersion)
+IoResult readBlock(DataFileCursor& f, RecordListHeader* t, const LegacyTableEntry& legacy, int64_t fileVersion,
+                   int64_t* storedCount)
 {
-    if (!t) return 0;
+    IoResult result;
+    if (storedCount) *storedCount = 0;
+    if (!t) return result;
     BlockDescriptor d;
     if (fileVersion < firstDescriptorVersion || legacy.recordSize != 0) {
         d.count = legacy.count;
@@ -232,87 +281,77 @@ int readBlock(DataFileCursor& f, RecordListHeader* t, const LegacyTableEntry& le
         if (f.remaining() < 8) {
             // Only older files may simply have fewer tables; in any other the
             // missing tables were cut off and would load as empty.
-            if (!f.endBeforeTableAllowed()) {
-                showDamagedFile(f.path());
-                return -1;
-            }
+            if (!f.endBeforeTableAllowed()) return damagedFile(f.path());
             t->size = 0;
             t->sortCode = 0;
-            return 0;
+            return result;
         }
         uint8_t descBytes[descriptorBytes];
-        if (Expand(f, descriptorBytes, descBytes) != 0) return -1;
+        result.add(Expand(f, descriptorBytes, descBytes));
+        if (!result.ok()) return result;
         d = BlockDescriptor::fromBytes(descBytes);
     }
 
     const int64_t count = d.count;
     const int64_t recSize = d.recordSize;
-    if (count < 0 || (count > 0 && recSize < 1)) {
-        showDamagedFile(f.path());
-        return -1;
-    }
+    if (count < 0 || (count > 0 && recSize < 1)) return result.add(damagedFile(f.path()));
+    if (storedCount) *storedCount = count;
     const int64_t plainSize = count * recSize;
     const bool keep = t->dataHolder != nullptr;
-    if (count > 0 && keep && (t->struct_size < 1 || count > maxTableBytes / t->struct_size)) {
-        showDamagedFile(f.path());
-        return -1;
-    }
+    // What the records take in memory: a record never takes less than the table's own size.
+    const int64_t stride = keep && t->struct_size > recSize ? t->struct_size : recSize;
+    if (count > 0 && keep && (t->struct_size < 1 || count > maxTableBytes / stride))
+        return result.add(damagedFile(f.path()));
+    const int64_t needed = count * stride;
 
     t->size = 0;
     if (d.cipherType != 0) {
-        if (int64_t(d.cipherLength) > f.remaining() || plainSize > int64_t(d.cipherLength)) {
-            showDamagedFile(f.path());
-            return -1;
-        }
-        if (count > 0) {
+        if (int64_t(d.cipherLength) > f.remaining() || plainSize > int64_t(d.cipherLength))
+            return result.add(damagedFile(f.path()));
+        if (count > 0 && keep) {
             // The padding adds one cipher block at most.
-            if (int64_t(d.cipherLength) > plainSize + 16) {
-                showChecksumError(f.path());
-                return -1;
-            }
-            const bool direct = keep && recSize == t->struct_size;
-            if (keep && growRecordArray(t, count, !direct) != 0) {
-                logError(QStringLiteral("Malloc Error"));
-                return -1;
-            }
+            if (int64_t(d.cipherLength) > plainSize + 16) return result.add(checksumError(f.path()));
+            if (needed > int64_t(d.cipherLength)) return result.add(damagedFile(f.path()));
+            const bool direct = recSize == t->struct_size;
+            if (growRecordArray(t, count, !direct) != 0) return result.fail(QString()).log(QStringLiteral("Malloc Error"));
             Buffer tmp;
             uint8_t* dest = direct ? t->bytes() : nullptr;
             int64_t room = direct ? t->capacity * t->struct_size : int64_t(d.cipherLength);
             if (!direct) {
-                tmp = checkedMalloc(d.cipherLength);
-                if (!tmp) return -1;
+                tmp = checkedMalloc(d.cipherLength, result);
+                if (!tmp) return result;
                 dest = tmp.get();
             }
             QByteArray iv(reinterpret_cast<const char*>(d.iv), 8);
             int64_t plainLength = 0;
             CryptError e = decryptParallelInto(f.here(), d.cipherLength, installationKeys().dataKey, iv, d.cipherType,
                                                dest, room, &plainLength);
-            if (e != CryptError::None || plainLength != plainSize || md5Differs(dest, size_t(plainSize), d.md5)) {
-                showChecksumError(f.path());
-                return -1;
-            }
-            if (keep && !direct) copyRestrided(t->bytes(), t->struct_size, dest, recSize, count);
+            if (e != CryptError::None || plainLength != plainSize || md5Differs(dest, size_t(plainSize), d.md5))
+                return result.add(checksumError(f.path()));
+            if (!direct) copyRestrided(t->bytes(), t->struct_size, dest, recSize, count);
         }
         f.skip(d.cipherLength);
+    } else if (count > 0 && !keep) {
+        result.add(skipBlock(f, plainSize));
+        if (!result.ok()) return result;
     } else if (count > 0) {
-        if (!blockCanHold(f, plainSize)) {
-            showDamagedFile(f.path());
-            return -1;
-        }
-        if (keep && growRecordArray(t, count) != 0) {
-            logError(QStringLiteral("Malloc Error"));
-            return -1;
-        }
-        if (keep && recSize == t->struct_size) {
-            if (Expand(f, plainSize, t->bytes()) != 0) return -1;
+        const BlockShape s = shapeAt(f, plainSize);
+        if (lengthDamaged(s, plainSize)) return result.add(checksumError(f.path()));
+        if (needed > s.capacity) return result.add(damagedFile(f.path()));
+        if (growRecordArray(t, count) != 0) return result.fail(QString()).log(QStringLiteral("Malloc Error"));
+        if (recSize == t->struct_size) {
+            result.add(Expand(f, plainSize, t->bytes()));
+            if (!result.ok()) return result;
         } else {
-            Buffer tmp = checkedMalloc(plainSize);
-            if (!tmp || Expand(f, plainSize, tmp.get()) != 0) return -1;
-            if (keep) copyRestrided(t->bytes(), t->struct_size, tmp.get(), recSize, count);
+            Buffer tmp = checkedMalloc(plainSize, result);
+            if (!tmp) return result;
+            result.add(Expand(f, plainSize, tmp.get()));
+            if (!result.ok()) return result;
+            copyRestrided(t->bytes(), t->struct_size, tmp.get(), recSize, count);
         }
     }
     t->size = keep ? count : 0;
     t->sortCode = int16_t(d.sortCode & 0xFFFF);
     t->sortDirection = d.ascending != 0;
-    return 0;
+    return result;
 }

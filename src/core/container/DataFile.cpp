@@ -7,8 +7,6 @@
 #include "core/files/AtomicWrite.h"
 #include "core/files/HfsCodes.h"
 #include "core/files/LargePages.h"
-#include "core/messages/MessageBoxes.h"
-#include "core/messages/Protocol.h"
 #include "core/text/DisplayPath.h"
 #include "core/text/Format.h"
 #include "core/text/Localizable.h"
@@ -20,20 +18,18 @@
 using namespace containerformat;
 
 namespace {
-// g.quietRead belongs to the read in progress; every way out clears it.
-struct QuietReadGuard {
-    ~QuietReadGuard() { g.quietRead = 0; }
-};
+IoResult cantBeRead(const QString& path)
+{
+    return IoResult::failure(fmt(loc(QStringLiteral("\"%@\"||can't be read")), displayPath(path)));
+}
 } // namespace
 
-int writeDataFile(const QString& path, RecordListHeader* t1, int64_t count1, RecordListHeader* t2, int64_t count2,
-                  RecordListHeader* t3, RecordListHeader* t4, RecordListHeader* t5, RecordListHeader* t6,
-                  bool makeBackup)
+IoResult writeDataFile(const QString& path, RecordListHeader* t1, int64_t count1, RecordListHeader* t2,
+                       int64_t count2, RecordListHeader* t3, RecordListHeader* t4, RecordListHeader* t5,
+                       RecordListHeader* t6, bool makeBackup)
 {
-    if (!t1) {
-        logError(QStringLiteral("writeDataFile: no first table"));
-        return -1;
-    }
+    IoResult result;
+    if (!t1) return result.fail(QString()).log(QStringLiteral("writeDataFile: no first table"));
     RecordListHeader* tables[6] = {t1, t2, t3, t4, t5, t6};
     int64_t counts[6] = {count1, count2, t3 ? t3->size : 0, t4 ? t4->size : 0, t5 ? t5->size : 0,
                          t6 ? t6->size : 0};
@@ -41,10 +37,9 @@ int writeDataFile(const QString& path, RecordListHeader* t1, int64_t count1, Rec
     // A root dictionary that could not be packed must not replace the file's.
     for (int i = 5; i >= 0; --i) {
         if (!tables[i]) continue;
-        if (tables[i]->encrypt && counts[i] <= 0) {
-            logError(fmt(QStringLiteral("writeDataFile: \"%@\" not written, its dictionary is empty"), path));
-            return -1;
-        }
+        if (tables[i]->encrypt && counts[i] <= 0)
+            return result.fail(QString()).log(
+                fmt(QStringLiteral("writeDataFile: \"%@\" not written, its dictionary is empty"), path));
         break;
     }
 
@@ -69,37 +64,29 @@ int writeDataFile(const QString& path, RecordListHeader* t1, int64_t count1, Rec
     try {
         file.reserve(qsizetype(bound));
     } catch (const std::bad_alloc&) {
-        logError(QStringLiteral("Malloc Error"));
-        return -1;
+        return result.fail(QString()).log(QStringLiteral("Malloc Error"));
     }
     file.append(reinterpret_cast<const char*>(head), headerBytes);
     for (int i = 0; i < 6; ++i) {
-        if (tables[i] && save_block(file, tables[i], counts[i]) != 0) return -1;
+        if (!tables[i]) continue;
+        result.add(save_block(file, tables[i], counts[i]));
+        if (!result.ok()) return result;
     }
 
-    QString why;
-    if (!writeFileAtomically(path, file, makeBackup, &why)) {
-        logError(fmt(QStringLiteral("writeDataFile: \"%@\": %@"), path, why));
-        errBox(fmt(loc(QStringLiteral("\"%@\"||can't be created")), displayPath(path)));
-        return -1;
-    }
-    setHfsCodes(path, creatorTavo, t1->type);
-    return 0;
+    result.add(writeFileAtomically(path, file, makeBackup));
+    if (result.ok()) setHfsCodes(path, creatorTavo, t1->type);
+    return result;
 }
 
-int readDataFile(const QString& path, RecordListHeader* t1, RecordListHeader* t2, RecordListHeader* t3,
-                 RecordListHeader* t4, RecordListHeader* t5, RecordListHeader* t6, int64_t* outVersion,
-                 uint8_t* outKeyed)
+IoResult readDataFile(const QString& path, RecordListHeader* t1, RecordListHeader* t2, RecordListHeader* t3,
+                      RecordListHeader* t4, RecordListHeader* t5, RecordListHeader* t6, DataFileInfo* info)
 {
-    QuietReadGuard quiet;
-    g.quietRead = 0;
-    QFileInfo info(path);
-    if (!info.exists() || info.isDir()) return -1;
+    DataFileInfo found;
+    if (info) *info = found;
+    QFileInfo fi(path);
+    if (!fi.exists() || fi.isDir()) return IoResult::failure(QString());
     QFile file(path);
-    if (!file.open(QIODevice::ReadOnly)) {
-        errBox(fmt(loc(QStringLiteral("\"%@\"||can't be read")), displayPath(path)));
-        return -1;
-    }
+    if (!file.open(QIODevice::ReadOnly)) return cantBeRead(path);
     const qint64 fileSize = file.size();
     // Read, not mapped: a file cut short by another program while it is read
     // (or one on a network volume) must give a message, not a crash.
@@ -110,49 +97,42 @@ int readDataFile(const QString& path, RecordListHeader* t1, RecordListHeader* t2
         try {
             content.resize(qsizetype(fileSize));
         } catch (const std::bad_alloc&) {
-            logError(QStringLiteral("Malloc Error"));
-            return -1;
+            return IoResult::failure(QString()).log(QStringLiteral("Malloc Error"));
         }
         adviseLargePages(content.constData(), uint64_t(fileSize));
         qint64 got = file.read(content.data(), fileSize);
         available = got < 0 ? 0 : got;  // a shorter read is judged like a cut-off file below
         data = reinterpret_cast<const uint8_t*>(content.constData());
     }
-    if (available < headerBytes) {
-        errBox(fmt(loc(QStringLiteral("\"%@\"||can't be read")), displayPath(path)));
-        return -1;
-    }
+    if (available < headerBytes) return cantBeRead(path);
     DataFileCursor cursor(data, available, path);
     DataFileHeader h = DataFileHeader::fromBytes(data);
     cursor.skip(headerBytes);
 
-    if (!t1 || h.type != t1->type) {
-        showDamagedFile(path);
-        return -1;
-    }
+    if (!t1 || h.type != t1->type) return damagedFile(path);
     // The version word names the data format, so it is held against the data version.
     if (int64_t(h.version) > g.dataVersion) {
-        logMessage(fmt(QStringLiteral("header.version=%lX dat_vers=%lX header.type=%lX w1->type=%lX"),
-                       int64_t(uint32_t(h.version)), g.dataVersion, int64_t(h.type), int64_t(t1->type)));
-        errBox(fmt(loc(QStringLiteral("\"%@\"||was build by a newer program-version")), displayPath(path)));
-        return -1;
+        return IoResult::failure(fmt(loc(QStringLiteral("\"%@\"||was build by a newer program-version")),
+                                     displayPath(path)))
+            .log(fmt(QStringLiteral("header.version=%lX dat_vers=%lX header.type=%lX w1->type=%lX"),
+                     int64_t(uint32_t(h.version)), g.dataVersion, int64_t(h.type), int64_t(t1->type)));
     }
-    if (headerChecksum(data) != h.checksum) {
-        showChecksumError(path);
-        return -1;
-    }
-    if (outVersion) *outVersion = h.version;
-    if (outKeyed) *outKeyed = h.keyed;
+    if (headerChecksum(data) != h.checksum) return checksumError(path);
+    found.version = h.version;
+    found.keyed = h.keyed;
 
     // Writers of the keyed era always write every table and the dictionary.
     cursor.setEndBeforeTableAllowed(h.keyed == 0);
     const int64_t version = h.version;
-    if (readBlock(cursor, t1, h.legacy[0], version) != 0) return -1;
-    if (readBlock(cursor, t2, h.legacy[1], version) != 0) return -1;
-    g.quietRead = 1;
-    if (readBlock(cursor, t3, h.legacy[2], version) != 0) return -1;
-    if (readBlock(cursor, t4, h.legacy[3], version) != 0) return -1;
-    if (version >= firstDescriptorVersion && readBlock(cursor, t5, LegacyTableEntry{}, version) != 0) return -1;
-    if (readBlock(cursor, t6, LegacyTableEntry{}, version) != 0) return -1;
-    return 0;
+    RecordListHeader* tables[6] = {t1, t2, t3, t4, t5, t6};
+    IoResult result;
+    for (int i = 0; i < 6; ++i) {
+        // Files before 1601 hold four tables and no dictionary block of that kind.
+        if (i == 4 && version < firstDescriptorVersion) continue;
+        const LegacyTableEntry legacy = i < legacyEntries ? h.legacy[i] : LegacyTableEntry{};
+        result.add(readBlock(cursor, tables[i], legacy, version, &found.storedCount[i]));
+        if (!result.ok()) return result;
+    }
+    if (info) *info = found;
+    return result;
 }

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <system_error>
 #include <thread>
 #include <vector>
 
@@ -70,10 +71,21 @@ CryptError decryptParallelInto(const uint8_t* cipher, int64_t n, const QByteArra
         if (r.ok()) std::memcpy(dest + a, r.data.constData(), size_t(b - a));
         secureWipe(r.data);
     };
-    std::vector<std::thread> pool;
-    for (int i = 1; i < threads; ++i) pool.emplace_back(work, i);
-    work(0);
-    for (auto& t : pool) t.join();
+    {
+        // A chunk whose thread cannot start is decrypted here, after the own one.
+        std::vector<std::jthread> pool;
+        pool.reserve(size_t(threads));
+        std::vector<int> serial;
+        for (int i = 1; i < threads; ++i) {
+            try {
+                pool.emplace_back(work, i);
+            } catch (const std::system_error&) {
+                serial.push_back(i);
+            }
+        }
+        work(0);
+        for (int i : serial) work(i);
+    }  // every worker is joined here, before anything is reported
 
     for (CryptError e : errors) {
         if (e != CryptError::None) {

@@ -75,6 +75,35 @@ int64_t decodeWords(const uint8_t* enc, int64_t encBytes, uint8_t* dest, int64_t
     return produced < destWords ? produced : destWords;
 }
 
+int64_t scanWords(const uint8_t* enc, int64_t encBytes, int64_t destWords, uint32_t* sum)
+{
+    const int64_t stored = encBytes / 2;
+    const int64_t summed = destWords / 2 * 2;  // words that belong to whole 32-bit words
+    int64_t produced = 0;
+    uint32_t s = 0;
+    auto add = [&](uint16_t w) {
+        if (produced < summed) s += uint32_t(w) << (16 * (produced & 1));
+        ++produced;
+    };
+    for (int64_t k = 0; k < stored; ++k) {
+        const uint16_t v = wordAt(enc, k);
+        if (v != escapeWord) {
+            add(uint16_t(v ^ wordMask));
+            continue;
+        }
+        if (++k >= stored) return -1;
+        const uint16_t u = wordAt(enc, k);
+        if (u == wordMask) {
+            add(escapedLiteral);
+            continue;
+        }
+        const int64_t run = uint16_t(u ^ wordMask);
+        produced += run == 0 ? 1 : run;  // zero words add nothing to the sum
+    }
+    *sum = s;
+    return produced < destWords ? produced : destWords;
+}
+
 uint32_t wordSum(const uint8_t* p, int64_t size)
 {
     uint32_t sum = 0;

@@ -16,5 +16,10 @@ int64_t encodeWords(const uint8_t* plain, int64_t words, uint8_t* out, int64_t o
 // destWords, or -1 when the data end inside an escape pair.
 int64_t decodeWords(const uint8_t* enc, int64_t encBytes, uint8_t* dest, int64_t destWords);
 
+// Decodes without keeping the words, for a block that is only checked and
+// skipped: the number of words produced up to destWords (-1 as decodeWords),
+// and in sum the word sum of the first destWords / 2 whole 32-bit words.
+int64_t scanWords(const uint8_t* enc, int64_t encBytes, int64_t destWords, uint32_t* sum);
+
 // The sum modulo 2^32 of the whole little-endian 32-bit words of size bytes.
 uint32_t wordSum(const uint8_t* p, int64_t size);

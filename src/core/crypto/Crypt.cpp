@@ -1,9 +1,9 @@
 #include "core/crypto/Crypt.h"
 
 #include "core/state/Globals.h"
-#include "core/messages/MessageBoxes.h"
 #include "core/messages/Protocol.h"
 #include "core/text/Format.h"
+#include "core/text/Localizable.h"
 #include "core/units/Clock.h"
 
 #include <nettle/aes.h>
@@ -117,13 +117,13 @@ CryptResult cryptData(const QByteArray& data, bool encrypt, const QByteArray& ke
     return r;
 }
 
-std::optional<QByteArray> cryptAll(const QByteArray& data, bool encrypt, const QByteArray& key,
-                                   const QByteArray& iv, int type)
+CryptAllResult cryptAll(const QByteArray& data, bool encrypt, const QByteArray& key, const QByteArray& iv, int type)
 {
+    CryptAllResult out;
     if (type == CRYPT_NO)
-        errBox(QStringLiteral("cryptAll: type == CRYPT_NO"));
+        out.result.note(loc(QStringLiteral("cryptAll: type == CRYPT_NO")));
     else if (type != CRYPT_DES && type != CRYPT_BLOWFISH && type != CRYPT_AES)
-        errBox(QStringLiteral("Wrong crypt_type"));
+        out.result.note(loc(QStringLiteral("Wrong crypt_type")));
 
     const int64_t start = g.debug ? msClock() : 0;
     CryptResult r = cryptData(data, encrypt, key, iv, type);
@@ -131,8 +131,9 @@ std::optional<QByteArray> cryptAll(const QByteArray& data, bool encrypt, const Q
         logMessage(fmt(QStringLiteral("%@: %ld %lld ms"), directionName(encrypt), int64_t(data.size()),
                        msClock() - start));
     if (!r.ok()) {
-        errBox(QStringLiteral("cryptAll: cryptStatus != kCCSuccess"));
-        return std::nullopt;
+        out.result.fail(loc(QStringLiteral("cryptAll: cryptStatus != kCCSuccess")));
+        return out;
     }
-    return std::move(r.data);
+    out.data = std::move(r.data);
+    return out;
 }

@@ -1,4 +1,6 @@
 #pragma once
+#include "core/files/IoResult.h"
+
 #include <QByteArray>
 #include <cstddef>
 #include <optional>
@@ -41,11 +43,17 @@ struct CryptResult {
 CryptResult cryptData(const QByteArray& data, bool encrypt, const QByteArray& key,
                       const QByteArray& iv, int type);
 
+// What cryptAll gives: the data, or none and the failure with its message.
+struct CryptAllResult {
+    std::optional<QByteArray> data;
+    IoResult result;
+};
+
 // The program's single entry point for encryption and decryption. A wrong type
-// is shown and the call goes on as AES-128; a failure is shown with errBox and
-// gives no data. With the Debug switch the time spent goes to the protocol.
-std::optional<QByteArray> cryptAll(const QByteArray& data, bool encrypt, const QByteArray& key,
-                                   const QByteArray& iv, int type);
+// is noted in the result and the call goes on as AES-128; a failure gives no
+// data. The caller shows the result's messages. With the Debug switch the time
+// spent goes to the protocol.
+CryptAllResult cryptAll(const QByteArray& data, bool encrypt, const QByteArray& key, const QByteArray& iv, int type);
 
 // Overwrites key material so that the compiler cannot drop the stores.
 void secureWipe(void* p, std::size_t n);

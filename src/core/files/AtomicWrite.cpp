@@ -1,6 +1,10 @@
 #include "core/files/AtomicWrite.h"
 
-#include <QDir>
+#include "core/files/FileMessages.h"
+#include "core/files/TempFiles.h"
+#include "core/text/DisplayPath.h"
+#include "core/text/Format.h"
+
 #include <QFile>
 #include <QFileInfo>
 #include <cerrno>
@@ -10,14 +14,22 @@
 #include <unistd.h>
 
 namespace {
-bool failForTest = false;
+AtomicWriteHook& hook()
+{
+    static AtomicWriteHook h;
+    return h;
+}
 
 bool writeAll(int fd, const char* p, qsizetype n)
 {
     while (n > 0) {
-        ssize_t w = ::write(fd, p, size_t(n));
+        const ssize_t w = ::write(fd, p, size_t(n));
         if (w < 0) {
             if (errno == EINTR) continue;
+            return false;
+        }
+        if (w == 0) {
+            errno = EIO;
             return false;
         }
         p += w;
@@ -26,66 +38,184 @@ bool writeAll(int fd, const char* p, qsizetype n)
     return true;
 }
 
-QString errnoText() { return QString::fromLocal8Bit(std::strerror(errno)); }
-} // namespace
-
-void setAtomicWriteFailureForTest(bool fail) { failForTest = fail; }
-
-bool writeFileAtomically(const QString& path, const QByteArray& data, bool keepOld, QString* errorText)
+// Creates a temporary file for name in dir, exclusively. The mode is 0666 less
+// the process's umask, applied by the system: nothing here changes the umask,
+// which other threads may rely on while they write.
+int createTemp(const QByteArray& dir, const QByteArray& name, QByteArray& tmpPath)
 {
-    auto fail = [&](const QString& why) {
-        if (errorText) *errorText = why;
+    for (int attempt = 0; attempt < 100; ++attempt) {
+        tmpPath = dir + '/' + tempFileName(name, tempFileSuffix());
+        const int fd = ::open(tmpPath.constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+        if (fd >= 0 || errno != EEXIST) return fd;
+    }
+    errno = EEXIST;
+    return -1;
+}
+
+bool linkUnsupported(int err)
+{
+    return err == EPERM || err == EXDEV || err == EMLINK || err == ENOTSUP || err == EOPNOTSUPP || err == ENOSYS;
+}
+
+// A flushed copy of the file at source under a temporary name, with its mode.
+bool copyToTemp(const QByteArray& source, const QByteArray& dir, const QByteArray& name, mode_t mode,
+                QByteArray& tmpPath)
+{
+    const int in = ::open(source.constData(), O_RDONLY | O_CLOEXEC);
+    if (in < 0) return false;
+    const int out = createTemp(dir, name, tmpPath);
+    if (out < 0) {
+        const int err = errno;
+        ::close(in);
+        errno = err;
         return false;
-    };
-    QFileInfo fi(path);
-    QByteArray dir = QFile::encodeName(fi.absolutePath());
-    QByteArray target = QFile::encodeName(fi.absoluteFilePath());
-    QByteArray tmpl = dir + "/." + QFile::encodeName(fi.fileName()) + ".XXXXXX";
-    int fd = ::mkstemp(tmpl.data());
-    if (fd < 0) return fail(errnoText());
-    bool ok = writeAll(fd, data.constData(), data.size()) && ::fsync(fd) == 0;
-    QString why = ok ? QString() : errnoText();
-    if (::close(fd) != 0 && ok) {
-        ok = false;
-        why = errnoText();
     }
-    if (ok && failForTest) {
-        ok = false;
-        why = QStringLiteral("simulated write failure");
-    }
-    if (!ok) {
-        ::unlink(tmpl.constData());
-        return fail(why);
-    }
-    // mkstemp makes the file private; give it the old file's mode, or the usual one.
-    struct stat st;
-    if (::stat(target.constData(), &st) == 0) {
-        ::chmod(tmpl.constData(), st.st_mode & 07777);
-    } else {
-        mode_t mask = ::umask(0);
-        ::umask(mask);
-        ::chmod(tmpl.constData(), 0666 & ~mask);
-    }
-    if (keepOld && fi.exists()) {
-        QByteArray old = target + ".old";
-        ::unlink(old.constData());
-        if (::link(target.constData(), old.constData()) != 0) {
-            // No hard links here: copy instead.
-            if (!QFile::copy(fi.absoluteFilePath(), QFile::decodeName(old))) {
-                ::unlink(tmpl.constData());
-                return fail(QStringLiteral("cannot keep the old file"));
-            }
+    ::fchmod(out, mode & 07777);  // best effort: a mode the file system refuses is no reason to fail
+    bool ok = true;
+    char buf[1 << 16];
+    for (;;) {
+        const ssize_t r = ::read(in, buf, sizeof buf);
+        if (r < 0 && errno == EINTR) continue;
+        if (r < 0) {
+            ok = false;
+            break;
+        }
+        if (r == 0) break;
+        if (!writeAll(out, buf, r)) {
+            ok = false;
+            break;
         }
     }
-    if (::rename(tmpl.constData(), target.constData()) != 0) {
-        why = errnoText();
-        ::unlink(tmpl.constData());
-        return fail(why);
+    if (ok && ::fsync(out) != 0) ok = false;
+    int err = errno;
+    if (::close(out) != 0 && ok) {
+        ok = false;
+        err = errno;
     }
-    int dfd = ::open(dir.constData(), O_RDONLY | O_DIRECTORY);
+    ::close(in);
+    if (!ok) {
+        ::unlink(tmpPath.constData());
+        errno = err;
+    }
+    return ok;
+}
+
+void syncFolder(const QByteArray& dir)
+{
+    const int dfd = ::open(dir.constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     if (dfd >= 0) {
         ::fsync(dfd);
         ::close(dfd);
     }
-    return true;
+}
+
+const char* stepName(AtomicWriteStep s)
+{
+    switch (s) {
+    case AtomicWriteStep::TempCreated: return "anlegen";
+    case AtomicWriteStep::TempWritten: return "schreiben";
+    case AtomicWriteStep::TempSynced: return "auf die Platte bringen";
+    case AtomicWriteStep::Linking:
+    case AtomicWriteStep::OldNamed:
+    case AtomicWriteStep::OldReplaced: return "Sicherungskopie .old";
+    case AtomicWriteStep::Renamed:
+    case AtomicWriteStep::FolderSynced: return "umbenennen";
+    }
+    return "";
+}
+} // namespace
+
+void setAtomicWriteHookForTest(AtomicWriteHook h) { hook() = std::move(h); }
+
+void setAtomicWriteFailureForTest(bool fail)
+{
+    if (fail)
+        hook() = [](const QString&, AtomicWriteStep s) { return s == AtomicWriteStep::TempWritten ? EIO : 0; };
+    else
+        hook() = nullptr;
+}
+
+IoResult writeFileAtomically(const QString& path, const QByteArray& data, bool keepOld)
+{
+    const QFileInfo fi(path);
+    const QByteArray dir = QFile::encodeName(fi.absolutePath());
+    const QByteArray target = QFile::encodeName(fi.absoluteFilePath());
+    const QByteArray name = QFile::encodeName(fi.fileName());
+    QByteArray tmp, oldTmp;
+    auto atStep = [&](AtomicWriteStep s) { return hook() ? hook()(path, s) : 0; };
+
+    auto fail = [&](AtomicWriteStep step, int err) {
+        if (!tmp.isEmpty()) ::unlink(tmp.constData());
+        if (!oldTmp.isEmpty()) ::unlink(oldTmp.constData());
+        IoResult r = IoResult::failure(fmt(QStringLiteral("„%@“||kann nicht gespeichert werden:|%@."), displayPath(path),
+                                           systemErrorText(err)));
+        r.log(fmt(QStringLiteral("writeFileAtomically %@: %@: %@"), path, stepName(step),
+                  QString::fromLocal8Bit(std::strerror(err))));
+        return r;
+    };
+
+    if (fi.fileName().isEmpty()) return fail(AtomicWriteStep::TempCreated, EISDIR);
+    const int fd = createTemp(dir, name, tmp);
+    if (fd < 0) {
+        const int err = errno;
+        tmp.clear();
+        return fail(AtomicWriteStep::TempCreated, err);
+    }
+    if (int err = atStep(AtomicWriteStep::TempCreated)) {
+        ::close(fd);
+        return fail(AtomicWriteStep::TempCreated, err);
+    }
+    // The new file keeps the mode of the one it replaces.
+    struct stat st;
+    const bool exists = ::stat(target.constData(), &st) == 0;
+    if (exists && S_ISDIR(st.st_mode)) {
+        ::close(fd);
+        return fail(AtomicWriteStep::Renamed, EISDIR);
+    }
+    if (exists) ::fchmod(fd, st.st_mode & 07777);
+
+    bool ok = writeAll(fd, data.constData(), data.size());
+    int err = ok ? atStep(AtomicWriteStep::TempWritten) : errno;
+    AtomicWriteStep step = AtomicWriteStep::TempWritten;
+    if (!err) {
+        step = AtomicWriteStep::TempSynced;
+        if (::fsync(fd) != 0) err = errno;
+    }
+    if (::close(fd) != 0 && !err) err = errno;
+    if (!err) err = atStep(AtomicWriteStep::TempSynced);
+    if (err) return fail(step, err);
+
+    if (keepOld && exists) {
+        const QByteArray oldName = name + ".old";
+        bool named = false;
+        int linkErr = atStep(AtomicWriteStep::Linking);
+        for (int attempt = 0; attempt < 100 && !named && !linkErr; ++attempt) {
+            oldTmp = dir + '/' + tempFileName(oldName, tempFileSuffix());
+            if (::link(target.constData(), oldTmp.constData()) == 0)
+                named = true;
+            else if (errno != EEXIST)
+                linkErr = errno;
+        }
+        if (!named && !linkErr) linkErr = EEXIST;
+        if (!named) {
+            oldTmp.clear();
+            if (!linkUnsupported(linkErr)) return fail(AtomicWriteStep::OldNamed, linkErr);
+            if (!copyToTemp(target, dir, oldName, st.st_mode, oldTmp)) {
+                const int copyErr = errno;
+                oldTmp.clear();
+                return fail(AtomicWriteStep::OldNamed, copyErr);
+            }
+        }
+        if (int e = atStep(AtomicWriteStep::OldNamed)) return fail(AtomicWriteStep::OldNamed, e);
+        const QByteArray oldPath = target + ".old";
+        if (::rename(oldTmp.constData(), oldPath.constData()) != 0) return fail(AtomicWriteStep::OldReplaced, errno);
+        oldTmp.clear();
+        if (int e = atStep(AtomicWriteStep::OldReplaced)) return fail(AtomicWriteStep::OldReplaced, e);
+    }
+    if (::rename(tmp.constData(), target.constData()) != 0) return fail(AtomicWriteStep::Renamed, errno);
+    tmp.clear();
+    atStep(AtomicWriteStep::Renamed);
+    syncFolder(dir);
+    atStep(AtomicWriteStep::FolderSynced);
+    return IoResult();
 }

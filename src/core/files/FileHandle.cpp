@@ -1,13 +1,10 @@
 #include "core/files/FileHandle.h"
 
-#include "core/state/Globals.h"
 #include "core/files/AtomicWrite.h"
 #include "core/files/FileInfo.h"
 #include "core/files/FileMessages.h"
 #include "core/text/DisplayPath.h"
 #include "core/files/HfsCodes.h"
-#include "core/messages/MessageBoxes.h"
-#include "core/messages/Protocol.h"
 #include "core/text/Format.h"
 #include "core/text/Localizable.h"
 
@@ -16,19 +13,20 @@
 #include <cerrno>
 #include <cstring>
 #include <fcntl.h>
+#include <new>
 #include <sys/stat.h>
 #include <unistd.h>
 
 namespace {
 
-void showCantBeCreated(const QString& path, int err)
+IoResult cantBeCreated(const QString& path, int err)
 {
-    errBox(fmt(loc(QStringLiteral("\"%@\"||can't be created (%ld)")), displayPath(path), err));
+    return IoResult::failure(fmt(loc(QStringLiteral("\"%@\"||can't be created (%ld)")), displayPath(path), err));
 }
 
-void showCantBeRead(const QString& path)
+IoResult cantBeRead(const QString& path)
 {
-    if (!g.quietRead) errBox(fmt(loc(QStringLiteral("\"%@\"||can't be read")), displayPath(path)));
+    return IoResult::failure(fmt(loc(QStringLiteral("\"%@\"||can't be read")), displayPath(path)));
 }
 
 } // namespace
@@ -45,7 +43,7 @@ void FileHandle::release()
     mode_ = Mode::Closed;
 }
 
-int fileCreate(FileHandle& rec, const QString& path, bool backup, uint32_t creator, uint32_t type)
+IoResult fileCreate(FileHandle& rec, const QString& path, bool backup, uint32_t creator, uint32_t type)
 {
     rec.release();
     const QFileInfo fi(path);
@@ -61,25 +59,23 @@ int fileCreate(FileHandle& rec, const QString& path, bool backup, uint32_t creat
         err = errno;
     else if (fi.isDir())
         err = EISDIR;
-    if (err) {
-        showCantBeCreated(path, err);
-        return -1;
-    }
+    if (err) return cantBeCreated(path, err);
     rec.mode_ = FileHandle::Mode::Create;
     rec.path_ = path;
     rec.backup_ = backup;
     rec.creator_ = creator;
     rec.type_ = type;
-    return 0;
+    return IoResult();
 }
 
-int fileOpen(FileHandle& rec, const QString& path, bool append)
+IoResult fileOpen(FileHandle& rec, const QString& path, bool append)
 {
     rec.release();
     rec.path_ = path;
-    if (fileSize(path, true) < 0) {
+    IoResult result;
+    if (fileSize(path, &result) < 0) {
         rec.release();
-        return -3;
+        return result;
     }
     const QByteArray native = QFile::encodeName(path);
     struct stat st;
@@ -87,13 +83,12 @@ int fileOpen(FileHandle& rec, const QString& path, bool append)
     if (::stat(native.constData(), &st) == 0 && !S_ISDIR(st.st_mode))
         fd = ::open(native.constData(), append ? (O_WRONLY | O_APPEND | O_CLOEXEC) : (O_RDONLY | O_CLOEXEC));
     if (fd < 0) {
-        errBox(fmt(loc(QStringLiteral("\"%@\"||can't be opened")), displayPath(path)));
         rec.release();
-        return -1;
+        return IoResult::failure(fmt(loc(QStringLiteral("\"%@\"||can't be opened")), displayPath(path)));
     }
     rec.fd_ = fd;
     rec.mode_ = append ? FileHandle::Mode::Append : FileHandle::Mode::Read;
-    return 0;
+    return IoResult();
 }
 
 int64_t fileBytesLeft(const FileHandle& rec)
@@ -105,9 +100,9 @@ int64_t fileBytesLeft(const FileHandle& rec)
     return st.st_size > pos ? int64_t(st.st_size - pos) : 0;
 }
 
-int fileRead(FileHandle& rec, void* buffer, int64_t n)
+IoResult fileRead(FileHandle& rec, void* buffer, int64_t n)
 {
-    if (n < 0) return -1;
+    if (n < 0) return IoResult::failure(QString());
     int64_t got = 0;
     if (rec.mode_ == FileHandle::Mode::Read) {
         char* p = static_cast<char*>(buffer);
@@ -118,80 +113,82 @@ int fileRead(FileHandle& rec, void* buffer, int64_t n)
             got += r;
         }
     }
-    if (rec.mode_ == FileHandle::Mode::Read && got == n) return 0;
+    if (rec.mode_ == FileHandle::Mode::Read && got == n) return IoResult();
     const QString path = rec.isOpen() ? rec.path_ : rec.lastPath_;
     rec.release();
-    showCantBeRead(path);
-    return -1;
+    return cantBeRead(path);
 }
 
-int fileReadData(FileHandle& rec, int64_t n, QByteArray& data)
+IoResult fileReadData(FileHandle& rec, int64_t n, QByteArray& data)
 {
     data.clear();
-    if (n < 0) return -1;
+    if (n < 0) return IoResult::failure(QString());
     const int64_t left = fileBytesLeft(rec);
     if (left < 0 || n > left) {
         // Not enough bytes: read what is there, then fail as a short read does.
         if (left > 0 && n > 0) {
             data.resize(qsizetype(left));
-            if (fileRead(rec, data.data(), left) != 0) {
+            IoResult r = fileRead(rec, data.data(), left);
+            if (!r.ok()) {
                 data.clear();
-                return -1;
+                return r;
             }
         }
         char probe;
-        fileRead(rec, &probe, 1);  // at the end: closes the record and reports
-        return -1;
+        return fileRead(rec, &probe, 1);  // at the end: closes the record and fails
     }
     data.resize(qsizetype(n));
-    if (fileRead(rec, data.data(), n) != 0) {
-        data.clear();
-        return -1;
-    }
-    return 0;
+    IoResult r = fileRead(rec, data.data(), n);
+    if (!r.ok()) data.clear();
+    return r;
 }
 
-int fileWrite(FileHandle& rec, const void* bytes, int64_t n)
+IoResult fileWrite(FileHandle& rec, const void* bytes, int64_t n)
 {
-    if (n < 0) return -1;
+    const QString path = rec.path_;
+    auto cantWrite = [&](int err) {
+        return IoResult::failure(fmt(QStringLiteral("„%@“||kann nicht geschrieben werden:|%@."), displayPath(path),
+                                     systemErrorText(err)));
+    };
+    if (n < 0) return cantWrite(EINVAL);
     if (rec.mode_ == FileHandle::Mode::Create) {
-        rec.pending_.append(static_cast<const char*>(bytes), qsizetype(n));
-        return 0;
+        try {
+            rec.pending_.append(static_cast<const char*>(bytes), qsizetype(n));
+        } catch (const std::bad_alloc&) {
+            return cantWrite(ENOMEM);
+        }
+        return IoResult();
     }
-    if (rec.mode_ != FileHandle::Mode::Append) return -1;
+    if (rec.mode_ != FileHandle::Mode::Append) return cantWrite(EBADF);
     const char* p = static_cast<const char*>(bytes);
     while (n > 0) {
         const ssize_t w = ::write(rec.fd_, p, size_t(n));
         if (w < 0 && errno == EINTR) continue;
-        if (w <= 0) return -1;
+        if (w <= 0) return cantWrite(w < 0 ? errno : EIO);
         p += w;
         n -= w;
     }
-    return 0;
+    return IoResult();
 }
 
-int fileClose(FileHandle& rec)
+IoResult fileClose(FileHandle& rec)
 {
     if (rec.mode_ != FileHandle::Mode::Create) {
+        const QString path = rec.path_;
         const bool ok = rec.fd_ < 0 || ::close(rec.fd_) == 0;
+        const int err = errno;
         rec.fd_ = -1;
         rec.release();
-        return ok ? 0 : -1;
+        if (ok) return IoResult();
+        return IoResult::failure(fmt(QStringLiteral("„%@“||kann nicht geschrieben werden:|%@."), displayPath(path),
+                                     systemErrorText(err)));
     }
     const QString path = rec.path_;
-    QString why;
-    errno = 0;
-    const bool ok = writeFileAtomically(path, rec.pending_, rec.backup_, &why);
-    const int err = errno;
+    IoResult result = writeFileAtomically(path, rec.pending_, rec.backup_);
     const uint32_t creator = rec.creator_, type = rec.type_;
     rec.release();
-    if (!ok) {
-        logError(fmt(QStringLiteral("%@: %@"), displayPath(path), why));
-        showCantBeCreated(path, err);
-        return -1;
-    }
-    setHfsCodes(path, creator, type);  // where the file system keeps them
-    return 0;
+    if (result.ok()) setHfsCodes(path, creator, type);  // where the file system keeps them
+    return result;
 }
 
 void fileDiscard(FileHandle& rec) { rec.release(); }

@@ -1,10 +1,12 @@
 #pragma once
+#include "core/files/IoResult.h"
+
 #include <QByteArray>
 #include <QString>
 #include <cstdint>
 
-// One open file of the file layer. Every failure is shown where it happens
-// (callers do not report again) and answered with a negative result.
+// One open file of the file layer. Every failure is answered with a result
+// that carries its message; the caller shows it (showResult) when it is done.
 //
 // A file made by fileCreate is written whole on fileClose: the bytes go to a
 // temporary file in the same folder that is flushed and renamed over the old
@@ -32,33 +34,34 @@ private:
     uint32_t creator_ = 0, type_ = 0;
 
     void release();
-    friend int fileCreate(FileHandle&, const QString&, bool, uint32_t, uint32_t);
-    friend int fileOpen(FileHandle&, const QString&, bool);
-    friend int fileRead(FileHandle&, void*, int64_t);
-    friend int fileReadData(FileHandle&, int64_t, QByteArray&);
-    friend int fileWrite(FileHandle&, const void*, int64_t);
-    friend int fileClose(FileHandle&);
+    friend IoResult fileCreate(FileHandle&, const QString&, bool, uint32_t, uint32_t);
+    friend IoResult fileOpen(FileHandle&, const QString&, bool);
+    friend IoResult fileRead(FileHandle&, void*, int64_t);
+    friend IoResult fileReadData(FileHandle&, int64_t, QByteArray&);
+    friend IoResult fileWrite(FileHandle&, const void*, int64_t);
+    friend IoResult fileClose(FileHandle&);
     friend void fileDiscard(FileHandle&);
     friend int64_t fileBytesLeft(const FileHandle&);
 };
 
-// Starts a new file at path with the given type and creator codes: 0, or -1
-// (shown) when its folder is missing or not writable or a folder is in the way.
-int fileCreate(FileHandle& rec, const QString& path, bool backup, uint32_t creator, uint32_t type);
-// Opens for reading, or with append for writing at the end: 0; -3 when the
-// file's attributes cannot be read; -1 when it cannot be opened (both shown).
-int fileOpen(FileHandle& rec, const QString& path, bool append);
+// Starts a new file at path with the given type and creator codes; fails (-1)
+// when its folder is missing or not writable or a folder is in the way.
+IoResult fileCreate(FileHandle& rec, const QString& path, bool backup, uint32_t creator, uint32_t type);
+// Opens for reading, or with append for writing at the end. Fails with -3 when
+// the file's attributes cannot be read, with -1 when it cannot be opened.
+IoResult fileOpen(FileHandle& rec, const QString& path, bool append);
 // Reads n bytes; whatever arrived is in the buffer. When fewer arrived the
-// record is closed and -1 returned; shown unless g.quietRead is set. A closed
-// record fails every read the same way.
-int fileRead(FileHandle& rec, void* buffer, int64_t n);
+// record is closed and the read fails ("can't be read"; a reader for which the
+// end of the file is no error leaves that message unshown). A closed record
+// fails every read the same way.
+IoResult fileRead(FileHandle& rec, void* buffer, int64_t n);
 // As fileRead into data, but checks n against the bytes left before memory is taken.
-int fileReadData(FileHandle& rec, int64_t n, QByteArray& data);
-// Appends n bytes: 0, or -1.
-int fileWrite(FileHandle& rec, const void* bytes, int64_t n);
-// Closes the record; a created file is written now: 0, or -1 (shown) when that
-// fails, the previous file then being untouched.
-int fileClose(FileHandle& rec);
+IoResult fileReadData(FileHandle& rec, int64_t n, QByteArray& data);
+// Appends n bytes.
+IoResult fileWrite(FileHandle& rec, const void* bytes, int64_t n);
+// Closes the record; a created file is written now, and when that fails the
+// previous file is untouched and the result says why.
+IoResult fileClose(FileHandle& rec);
 // Closes the record without writing a created file.
 void fileDiscard(FileHandle& rec);
 // Bytes between the read position and the end; -1 when not open for reading.

@@ -4,7 +4,6 @@
 #include "core/files/FileMessages.h"
 #include "core/text/DisplayPath.h"
 #include "core/files/HfsCodes.h"
-#include "core/messages/MessageBoxes.h"
 #include "core/text/Format.h"
 #include "core/text/Localizable.h"
 
@@ -22,13 +21,14 @@ int64_t localSeconds1970(const QDateTime& t)
 }
 } // namespace
 
-int64_t fileSize(const QString& path, bool report)
+int64_t fileSize(const QString& path, IoResult* report)
 {
     struct stat st;
     if (path.isEmpty() || ::stat(QFile::encodeName(path).constData(), &st) != 0) {
         const int err = path.isEmpty() ? ENOENT : errno;
         if (report)
-            errBox(fmt(loc(QStringLiteral("\"%@\"||can't be opened (%@)")), displayPath(path), systemErrorText(err)));
+            report->fail(fmt(loc(QStringLiteral("\"%@\"||can't be opened (%@)")), displayPath(path), systemErrorText(err)),
+                         -3);
         return -3;
     }
     return int64_t(st.st_size);

@@ -1,4 +1,6 @@
 #pragma once
+#include "core/files/IoResult.h"
+
 #include <QString>
 #include <cstdint>
 
@@ -13,8 +15,9 @@ struct FileInfoRecord {
     uint32_t hfsCreator = 0;
 };
 
-// The size in bytes, or -3 when the attributes cannot be read (shown when report is set).
-int64_t fileSize(const QString& path, bool report);
+// The size in bytes, or -3 when the attributes cannot be read; then, when
+// report is given, it receives the failure with its message.
+int64_t fileSize(const QString& path, IoResult* report = nullptr);
 // 0, or -3 when the attributes cannot be read.
 int fileInfo(const QString& path, FileInfoRecord& info);
 // An empty text when nothing is there; the whole path while the Debug switch is on, else the name.

@@ -3,5 +3,6 @@
 
 // Helpers for the file layer's messages.
 
-// The system's description of an error number, in German where it is a common one.
+// The reason of a system error number in German ("Kein Speicherplatz auf dem
+// Datenträger"); an uncommon one as the system's text with its number.
 QString systemErrorText(int err);

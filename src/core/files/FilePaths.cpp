@@ -3,7 +3,7 @@
 #include "core/state/Globals.h"
 #include "core/files/FileMessages.h"
 #include "core/text/DisplayPath.h"
-#include "core/messages/MessageBoxes.h"
+#include "core/messages/Protocol.h"
 #include "core/text/Format.h"
 #include "core/text/Localizable.h"
 
@@ -33,11 +33,16 @@ QString resolveAlias(const QString& path, bool slash)
 
 QString joinPathResolve(const QString& first, const QString& second) { return resolveAlias(first + second, false); }
 
-QString subFolderPath(const QString& base, const QString& name, bool create)
+QString subFolderPath(const QString& base, const QString& name, bool create, IoResult* failure)
 {
     const QString path = resolveAlias(base + name + QLatin1Char('/'), true);
-    if (create && !QFileInfo(path).isDir() && makeFolders(path) != 0)
-        errBox(fmt(loc(QStringLiteral("Folder %@ can't be created")), displayPath(path)));
+    if (create && !QFileInfo(path).isDir() && makeFolders(path) != 0) {
+        const QString text = fmt(loc(QStringLiteral("Folder %@ can't be created")), displayPath(path));
+        if (failure)
+            failure->fail(text);
+        else
+            logError(text);
+    }
     return path;
 }
 

@@ -1,4 +1,6 @@
 #pragma once
+#include "core/files/IoResult.h"
+
 #include <QString>
 #include <QStringList>
 #include <QUrl>
@@ -13,8 +15,9 @@ QString resolveAlias(const QString& path, bool slash);
 // resolveAlias of the two texts joined without a separator, no slash.
 QString joinPathResolve(const QString& first, const QString& second);
 // base + name + "/", resolved; with create a missing folder is made with all
-// intermediate folders (a failure is shown; the path is returned all the same).
-QString subFolderPath(const QString& base, const QString& name, bool create);
+// intermediate folders. The path is returned all the same when that fails;
+// failure then receives the message ("Folder %@ can't be created").
+QString subFolderPath(const QString& base, const QString& name, bool create, IoResult* failure = nullptr);
 // Makes the folder with intermediate folders: 0, or -1.
 int makeFolders(const QString& path);
 // Whether the path lies in a trash folder (the desktop's or a volume's).

@@ -7,6 +7,8 @@
 #include "platform/Prompter.h"
 
 #include <QCoreApplication>
+#include <utility>
+#include <vector>
 
 namespace {
 std::function<void()>& redrawHook()
@@ -56,20 +58,26 @@ BoxAnswer askBox(const QString& text, const QString& first, const QString& middl
 {
     logMessage(fmt(QStringLiteral("Ask-Box: %@"), text));
     if (redrawHook()) redrawHook()();
-    // Display order: last (Return), first (Escape), then middle when given.
-    QStringList buttons{last, first};
-    if (!middle.isEmpty()) buttons.append(middle);
-    int chosen = prompter().ask(g.progName, boxText(text), buttons, 0, 1, Prompter::Style::Warning);
-    if (chosen == 1) return BoxAnswer::First;
-    if (chosen == 2) return BoxAnswer::Middle;
-    return BoxAnswer::Last;
+    // Display order: last (Return), first (Escape), then middle; an empty title leaves its place out.
+    QStringList buttons;
+    std::vector<BoxAnswer> places;
+    for (auto [title, place] : {std::pair{last, BoxAnswer::Last}, std::pair{first, BoxAnswer::First},
+                                std::pair{middle, BoxAnswer::Middle}}) {
+        if (title.isEmpty() && place != BoxAnswer::Last) continue;
+        buttons.append(title);
+        places.push_back(place);
+    }
+    // Without a first button Escape takes the middle one, the one that does nothing.
+    int escape = places.size() > 1 ? 1 : 0;
+    int chosen = prompter().ask(g.progName, boxText(text), buttons, 0, escape, Prompter::Style::Warning);
+    return chosen >= 0 && chosen < int(places.size()) ? places[size_t(chosen)] : places[size_t(escape)];
 }
 
 DataInUseAnswer checkDataInUse()
 {
     if (tavo.lockFd >= 0 || g.noWrite) return DataInUseAnswer::NotInUse;
     BoxAnswer answer = askBox(QStringLiteral("Daten können nicht geändert werden,| da sie bereits in Bearbeitung sind.||"
-                                       "Programm mit `Ende ohne Sichern` verlassen"),
+                                       "Programm mit „Beenden ohne Speichern“ verlassen"),
                         QStringLiteral("Beenden"), QString(), QStringLiteral("Weiter"));
     if (answer == BoxAnswer::Last) return DataInUseAnswer::GoOn;
     g.readOnly = 1;

@@ -114,6 +114,6 @@ void trimProtocolFile(const QString& path)
     qsizetype lf = text.indexOf(QLatin1Char('\n'), from);
     // Without a line break in the kept part, keep the last characters as they are.
     QString kept = lf >= 0 ? text.mid(lf + 1) : text.mid(from);
-    if (!writeFileAtomically(path, kept.toUtf8(), false)) return;
+    if (!writeFileAtomically(path, kept.toUtf8(), false).ok()) return;
     QFile::remove(fi.dir().filePath(QStringLiteral("Protokoll old.txt")));
 }

@@ -23,7 +23,9 @@ Dict emptyRoot() { return Dict(); }
 class StandInModule : public TableModule {
 public:
     StandInModule(const DataFileDescriptor& file, std::function<Dict()> freshRoot)
-        : TableModule(file.moduleName, tables(file.id), std::move(freshRoot)), main_(tablesOf(file.id).front())
+        : TableModule(file.moduleName, tables(file.id), std::move(freshRoot),
+                      {/* clearMarksOnLoad: */ file.id == DataFileId::Buchungen}),
+          main_(tablesOf(file.id).front())
     {
     }
     int64_t recordCount() const override { return listDescriptor(main_).counted ? recordList(main_).size : 0; }

@@ -1,4 +1,5 @@
 #pragma once
+#include "core/files/IoResult.h"
 #include "core/values/Values.h"
 
 #include <QString>
@@ -7,6 +8,9 @@
 // What the controller relies on of a record module that owns a data file:
 // set-up at every company start, loading from and saving to its file, the
 // cleaning before packing and the deferred work of the tick.
+//
+// Loading and writing answer a result that carries the messages; the caller
+// shows them (showResult) once the file is read or written, never in between.
 class RecordModule {
 public:
     virtual ~RecordModule() = default;
@@ -17,16 +21,27 @@ public:
     virtual void setUp() = 0;
     void setFilepath(const QString& path) { filepath_ = path; }
     const QString& filepath() const { return filepath_; }
-    // 0 on success; anything else after the failure was reported to the user.
-    virtual int load() = 0;
+    // Reads the module's file; a failure leaves the module empty, and a file it
+    // refused is never written over.
+    virtual IoResult load() = 0;
     // Called right before the data are packed; final strips the working keys.
     virtual void clean(bool final) = 0;
     // The module's root dictionary (its "FileId", "MasterPW", "ProgVersion").
     virtual Dict rootDictionary() = 0;
-    // Packs and writes the module's file; false after the failure was reported.
-    virtual bool writeFile(const QString& path, bool backup) = 0;
+    // Packs the root dictionary for the next write: the packed length in bytes,
+    // or the failure with its message.
+    virtual IoValue<int64_t> pack() = 0;
+    // Writes the module's file with the dictionary packed last (packed now
+    // when nothing is pending).
+    virtual IoResult writeFile(const QString& path, bool backup) = 0;
+    // Save As: packs and writes a copy into another folder, in the form copies
+    // are stored in, without ".old".
+    virtual IoResult writeCopy(const QString& path) { return writeFile(path, false); }
     // Deferred re-sorting, counted down by every working tick.
     virtual void timer() {}
+    // Re-encodes the pictures kept in the module's records (optimizeRecordImage)
+    // and marks every record it changed; persons and articles have pictures.
+    virtual void optimizePics() {}
     // The records of the module's main list (persons, articles, documents,
     // bookings), as the start's statistics line counts them.
     virtual int64_t recordCount() const = 0;

@@ -1,18 +1,37 @@
 #include "core/modules/TableModule.h"
 
+#include "core/container/BlockIO.h"
 #include "core/container/DataFile.h"
 #include "core/container/PackModuleData.h"
 #include "core/messages/MessageBoxes.h"
 #include "core/messages/Protocol.h"
 #include "core/tables/RecordLists.h"
+#include "core/tables/RecordTableEdit.h"
 #include "core/text/DisplayPath.h"
 #include "core/text/Format.h"
 
 #include <QFile>
 #include <QFileInfo>
+#include <utility>
 
-TableModule::TableModule(QString moduleName, std::vector<Table> tables, std::function<Dict()> freshRoot)
-    : name_(std::move(moduleName)), tables_(std::move(tables)), freshRoot_(std::move(freshRoot)),
+namespace {
+// packModuleData keeps one table for everybody; a pack is still ours to write
+// only while no other call has used that table since.
+uint64_t packCalls = 0;
+RecordListHeader* packTable(const Dict* root, bool giveFileId = true, IoResult* result = nullptr)
+{
+    ++packCalls;
+    return packModuleData(root, giveFileId, result);
+}
+} // namespace
+
+namespace {
+QString samePath(const QString& p) { return QFileInfo(p).absoluteFilePath(); }
+} // namespace
+
+TableModule::TableModule(QString moduleName, std::vector<Table> tables, std::function<Dict()> freshRoot,
+                         Options options)
+    : name_(std::move(moduleName)), tables_(std::move(tables)), freshRoot_(std::move(freshRoot)), options_(options),
       arrays_(tables_.size(), nullptr), root_(freshRoot_())
 {
 }
@@ -28,65 +47,101 @@ TableModule::~TableModule()
     }
 }
 
+bool TableModule::keepsRecords(const Table& table) const
+{
+    return listKindHasRecords(table.kind) && table.counted;
+}
+
 void TableModule::setUp()
 {
     for (size_t i = 0; i < tables_.size(); ++i) {
         RecordListHeader& t = recordList(tables_[i].kind);
-        freeRecordArray(&t);
         applyListKindDefaults(tables_[i].kind);
-        t.setHolder(&arrays_[i]);
-        growRecordArray(&t, 0);
+        t.size = 0;
+        t.dispCount = 0;
+        // The array is made by the first growth (a load or an append) and then
+        // reused by the next company; a table without records gets none.
+        if (keepsRecords(tables_[i])) {
+            t.setHolder(&arrays_[i]);
+        } else {
+            if (t.dataHolder == &arrays_[i]) freeRecordArray(&t);
+            t.dataHolder = nullptr;
+        }
     }
     root_ = freshRoot_();
 }
 
-int TableModule::readFile(const QString& path)
+IoResult TableModule::readFile(const QString& path)
 {
     RecordListHeader* t[6] = {};
     size_t n = std::min<size_t>(tables_.size(), 5);
     for (size_t i = 0; i < n; ++i) t[i] = &recordList(tables_[i].kind);
-    RecordListHeader* rootTable = packModuleData(nullptr);
+    RecordListHeader* rootTable = packTable(nullptr);
     t[n] = rootTable;
-    int64_t version = 0;
-    uint8_t keyed = 0;
-    if (readDataFile(path, t[0], t[1], t[2], t[3], t[4], t[5], &version, &keyed) != 0) return -1;
+    DataFileInfo info;
+    IoResult result = readDataFile(path, t[0], t[1], t[2], t[3], t[4], t[5], &info);
+    if (!result.ok()) return result;
+    // Records where this module keeps none in its files: not a file of ours.
+    for (size_t i = 0; i < n; ++i) {
+        if (listKindHasRecords(tables_[i].kind) && !tables_[i].counted && info.storedCount[i] > 0) {
+            return result.add(damagedFile(path)).log(fmt(QStringLiteral("%@: %ld Datensätze in Tabelle %ld, die keine hat"),
+                                                         path, info.storedCount[i], int64_t(i + 1)));
+        }
+    }
     QString error;
     Value root = unpackModuleData(rootTable, &error);
-    if (!root.isDict()) {
-        errBox(fmt(QStringLiteral("Die Datei „%@“ ist beschädigt: %@"), displayPath(path), error));
-        return -1;
-    }
+    if (!root.isDict())
+        return result.fail(fmt(QStringLiteral("Die Datei „%@“ ist beschädigt: %@"), displayPath(path), error));
     root_ = root.toDict();
-    return 0;
+    if (options_.clearMarksOnLoad)
+        for (const Table& table : tables_) clearRecordMarks(&recordList(table.kind));
+    return result;
 }
 
-int TableModule::load()
+IoResult TableModule::load()
 {
     const QString path = filepath();
+    refusedPath_.clear();
     // A folder that lacks the file starts with empty tables; the next save writes it.
-    if (!QFileInfo::exists(path)) return 0;
-    if (readFile(path) == 0) return 0;
+    if (!QFileInfo::exists(path)) return IoResult();
+    IoResult result = readFile(path);
+    if (result.ok()) return result;
 
     setUp();  // never go on with half-read tables
+    refusedPath_ = samePath(path);
     const QString old = path + QStringLiteral(".old");
-    if (!QFileInfo::exists(old)) return -1;
-    BoxAnswer answer = askBox(fmt(QStringLiteral("Die Datei „%@“ kann nicht gelesen werden.||Soll die Sicherungskopie „%@“ "
-                                           "geladen werden?"),
-                            displayPath(path), QFileInfo(old).fileName()),
-                        QStringLiteral("Beenden"), QString(), QStringLiteral("Sicherung laden"));
-    if (answer != BoxAnswer::Last) return -1;
+    if (!QFileInfo::exists(old)) return result;
+    const QString why = result.failureText();
+    BoxAnswer answer = askBox(fmt(QStringLiteral("%@||Soll die Sicherungskopie „%@“ geladen werden?"),
+                                  why.isEmpty() ? fmt(QStringLiteral("Die Datei „%@“ kann nicht gelesen werden."),
+                                                      displayPath(path))
+                                                : why,
+                                  QFileInfo(old).fileName()),
+                              QStringLiteral("Beenden"), QString(), QStringLiteral("Sicherung laden"));
+    result.silence();  // the question has shown it
+    if (answer != BoxAnswer::Last) return result;
     // The damaged file is kept aside, so that the next save cannot make it the ".old" copy.
     QString aside = path + QStringLiteral(".defekt");
     QFile::remove(aside);
-    if (!QFile::rename(path, aside) || !QFile::copy(old, path)) return -1;
+    if (!QFile::rename(path, aside) || !QFile::copy(old, path))
+        return result.fail(fmt(QStringLiteral("Die Sicherungskopie „%@“ kann nicht an die Stelle der Datei gesetzt "
+                                              "werden."),
+                               displayPath(old)));
     logInfo(fmt(QStringLiteral("Sicherungskopie geladen: %@"), old));
-    if (readFile(path) == 0) return 0;
+    IoResult again = readFile(path);
+    if (again.ok()) {
+        refusedPath_.clear();
+        return again;
+    }
     setUp();
-    return -1;
+    return again;
 }
 
-bool TableModule::write(const QString& path, bool backup, bool giveFileId)
+IoResult TableModule::write(const QString& path, bool backup, bool giveFileId, bool copy)
 {
+    if (!refusedPath_.isEmpty() && samePath(path) == refusedPath_)
+        return IoResult::failure(fmt(QStringLiteral("„%@“||wurde beim Laden abgelehnt und wird nicht überschrieben."),
+                                     displayPath(path)));
     RecordListHeader* t[6] = {};
     int64_t counts[2] = {0, 0};
     size_t n = std::min<size_t>(tables_.size(), 5);
@@ -94,12 +149,30 @@ bool TableModule::write(const QString& path, bool backup, bool giveFileId)
         t[i] = &recordList(tables_[i].kind);
         if (i < 2 && tables_[i].counted) counts[i] = t[i]->size;
     }
-    RecordListHeader* rootTable = packModuleData(&root_, giveFileId);
-    if (rootTable->size == 0) return false;  // the archive failure has been shown
+    if (copy && n == 2) {
+        t[1] = t[0];
+        counts[1] = 0;
+    }
+    IoResult result;
+    RecordListHeader* rootTable = std::exchange(packed_, nullptr);
+    if (!rootTable || packedAt_ != packCalls || !giveFileId) rootTable = packTable(&root_, giveFileId, &result);
+    if (rootTable->size == 0) return result.ok() ? result.fail(QString()) : result;
     t[n] = rootTable;
-    return writeDataFile(path, t[0], counts[0], t[1], counts[1], t[2], t[3], t[4], t[5], backup) == 0;
+    return result.add(writeDataFile(path, t[0], counts[0], t[1], counts[1], t[2], t[3], t[4], t[5], backup));
 }
 
-bool TableModule::writeFile(const QString& path, bool backup) { return write(path, backup, true); }
+IoValue<int64_t> TableModule::pack()
+{
+    IoValue<int64_t> out;
+    packed_ = packTable(&root_, true, &out.result);
+    packedAt_ = packCalls;
+    out.value = packed_->size;
+    if (out.value <= 0 && out.result.ok()) out.result.fail(QString());
+    return out;
+}
 
-bool TableModule::writeDefaultFile(const QString& path) { return write(path, false, false); }
+IoResult TableModule::writeFile(const QString& path, bool backup) { return write(path, backup, true, false); }
+
+IoResult TableModule::writeCopy(const QString& path) { return write(path, false, true, true); }
+
+IoResult TableModule::writeDefaultFile(const QString& path) { return write(path, false, false, false); }

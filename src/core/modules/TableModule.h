@@ -2,8 +2,15 @@
 #include "core/modules/RecordModule.h"
 #include "core/tables/ListKind.h"
 
+#include <cstdint>
 #include <functional>
 #include <vector>
+
+struct RecordListHeader;
+
+struct TableModuleOptions {
+    bool clearMarksOnLoad = false;  // loading clears the mark bit of every record (the bookkeeping)
+};
 
 // A module whose data file holds some record tables of `recordLists` and its
 // root dictionary. It stands in for the record modules that are not built
@@ -12,28 +19,41 @@ class TableModule : public RecordModule {
 public:
     struct Table {
         ListKind kind;
-        bool counted;  // written with its record count (else as an empty table)
+        // Written with its record count. A table written without (persons and
+        // articles keep their records in the dictionary) must hold none in a
+        // file: one that does is refused as damaged.
+        bool counted;
     };
+    using Options = TableModuleOptions;
 
-    TableModule(QString moduleName, std::vector<Table> tables, std::function<Dict()> freshRoot);
+    TableModule(QString moduleName, std::vector<Table> tables, std::function<Dict()> freshRoot,
+                Options options = {});
     ~TableModule() override;
 
     QString moduleName() const override { return name_; }
     void setUp() override;
-    int load() override;
+    IoResult load() override;
     void clean(bool) override {}
     Dict rootDictionary() override { return root_; }
-    bool writeFile(const QString& path, bool backup) override;
+    IoValue<int64_t> pack() override;
+    IoResult writeFile(const QString& path, bool backup) override;
+    // A copy names its first table again as the second one, with count 0.
+    IoResult writeCopy(const QString& path) override;
     // The installation's default files are written without "FileId".
-    bool writeDefaultFile(const QString& path);
+    IoResult writeDefaultFile(const QString& path);
 
 private:
-    int readFile(const QString& path);
-    bool write(const QString& path, bool backup, bool giveFileId);
+    IoResult readFile(const QString& path);
+    IoResult write(const QString& path, bool backup, bool giveFileId, bool copy);
+    bool keepsRecords(const Table& table) const;
 
     QString name_;
     std::vector<Table> tables_;
     std::function<Dict()> freshRoot_;
+    Options options_;
     std::vector<void*> arrays_;
     Dict root_;
+    QString refusedPath_;  // a file refused when read: never written over
+    RecordListHeader* packed_ = nullptr;  // what pack() made for the next write
+    uint64_t packedAt_ = 0;
 };

@@ -6,6 +6,7 @@
 // behaves as it will in a network.
 class InertSyncServices : public SyncServices {
 public:
+    bool createSyncServer(int64_t) override { return true; }
     void startConnection() override {}
     void stopConnection() override {}
     void startBonjourServer() override {}

@@ -14,7 +14,10 @@ class SyncServices {
 public:
     virtual ~SyncServices() = default;
 
-    // Connections and announcement.
+    // Connections and announcement. The sync endpoint (server or client) is
+    // made once per company start with the company's port; false when it
+    // cannot be made.
+    virtual bool createSyncServer(int64_t port) = 0;
     virtual void startConnection() = 0;
     virtual void stopConnection() = 0;
     virtual void startBonjourServer() = 0;

@@ -26,16 +26,20 @@ void hashMasterPassword(Dict& sec)
     if (!pw.isEmpty() && !isPasswordHash(pw)) dicSetString(sec, KEY("MasterPW"), makePasswordHash(pw));
 }
 
-QByteArray encodeSecData(const Dict& sec)
+QByteArray encodeSecData(const Dict& sec, IoResult& result)
 {
     Dict copy = sec.deepCopy();
     hashMasterPassword(copy);
     QByteArray plain = archiveObject(Value(copy));
-    if (plain.isEmpty()) return QByteArray();
+    if (plain.isEmpty()) {
+        result.fail(QStringLiteral("Die Sicherheits-Einstellungen können nicht archiviert werden."));
+        return QByteArray();
+    }
     const InstallationKeys& keys = installationKeys();
-    std::optional<QByteArray> sealed = cryptAll(plain, true, keys.dataKey, keys.ivBlock, CRYPT_AES);
+    CryptAllResult sealed = cryptAll(plain, true, keys.dataKey, keys.ivBlock, CRYPT_AES);
     secureWipe(plain);
-    return sealed ? *sealed : QByteArray();
+    result.add(sealed.result);
+    return sealed.data ? *sealed.data : QByteArray();
 }
 
 PrefsContents decodePrefsContents(const QByteArray& bytes)

@@ -1,4 +1,5 @@
 #pragma once
+#include "core/files/IoResult.h"
 #include "core/values/Values.h"
 
 #include <QByteArray>
@@ -21,8 +22,9 @@ PrefsContents readPrefsContents(const QString& path);
 PrefsContents decodePrefsContents(const QByteArray& bytes);
 
 // The encrypted "SecData" entry for the security settings; empty when that
-// failed (shown). A master password held in the clear is stored as its hash.
-QByteArray encodeSecData(const Dict& sec);
+// failed, and result then says why. A master password held in the clear is
+// stored as its hash.
+QByteArray encodeSecData(const Dict& sec, IoResult& result);
 
 // The master password only ever as its salted hash: a text in the clear (older
 // files) is replaced by its hash.

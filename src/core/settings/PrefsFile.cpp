@@ -6,6 +6,7 @@
 #include "core/state/Globals.h"
 #include "core/app/VersionText.h"
 #include "core/archive/Archive.h"
+#include "core/archive/KeyedArchiveWriter.h"
 #include "core/files/AtomicWrite.h"
 #include "core/files/FileMessages.h"
 #include "core/messages/MessageBoxes.h"
@@ -102,30 +103,29 @@ int loadPrefs()
     return 0;
 }
 
-int savePrefs(const QString& path, bool backup)
+IoResult savePrefs(const QString& path, bool backup)
 {
     syncServices().pruneClients();
     hashMasterPassword(secData);
-    QByteArray sealed = encodeSecData(secData);
-    if (sealed.isEmpty()) return -1;  // shown where it failed
+    IoResult result;
+    QByteArray sealed = encodeSecData(secData, result);
+    if (sealed.isEmpty()) return result.ok() ? result.fail(QString()) : result;
     prefs.set(KEY("SecData"), Value(sealed));
     dicSetBool(prefs, KEY("KeyedArchiver"), true);
     prefs.set(KEY("ProgVersion"), Value::int64(g.dataVersion));
-    return writePrefsFile(prefs, path, backup);
+    return result.add(writePrefsFile(prefs, path, backup));
 }
 
-int writePrefsFile(const Dict& dict, const QString& path, bool backup)
+IoResult writePrefsFile(const Dict& dict, const QString& path, bool backup)
 {
     if (isRefused(path)) {
-        logError(fmt(QStringLiteral("Preferences nicht gesichert, die Datei wurde beim Lesen abgelehnt: %@"), path));
-        return -1;
+        return IoResult::failure(QString()).log(
+            fmt(QStringLiteral("Preferences nicht gesichert, die Datei wurde beim Lesen abgelehnt: %@"), path));
     }
-    QByteArray data = archiveObject(Value(dict));
-    QString why = QStringLiteral("Archiv leer");
-    if (data.isEmpty() || !writeFileAtomically(path, data, backup, &why)) {
-        logError(fmt(QStringLiteral("writePrefsFile %@: %@"), path, why));
-        errBox(fmt(loc(QStringLiteral("\"%@\"||can't be created")), displayPath(path)));
-        return -1;
-    }
-    return 0;
+    QString why;
+    QByteArray data = writeKeyedArchive(Value(dict), &why);
+    if (data.isEmpty())
+        return IoResult::failure(fmt(loc(QStringLiteral("\"%@\"||can't be created")), displayPath(path)))
+            .log(fmt(QStringLiteral("writePrefsFile %@: %@"), path, why));
+    return writeFileAtomically(path, data, backup);
 }

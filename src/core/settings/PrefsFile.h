@@ -1,4 +1,5 @@
 #pragma once
+#include "core/files/IoResult.h"
 #include "core/values/Values.h"
 
 #include <QString>
@@ -11,9 +12,11 @@
 int loadPrefs();
 
 // Stores the security settings, "KeyedArchiver" and "ProgVersion" in `prefs`
-// and writes it to path (backup: the previous file is kept as ".old").
-int savePrefs(const QString& path, bool backup);
+// and writes it to path (backup: the previous file is kept as ".old"). The
+// caller shows the result once the file is written.
+IoResult savePrefs(const QString& path, bool backup);
 
-// Writes the dictionary as the settings file: 0, or -1 (shown) with the
-// previous file left as it was. A file that was refused when read is not written.
-int writePrefsFile(const Dict& dict, const QString& path, bool backup);
+// Writes the dictionary as the settings file; on failure the previous file is
+// left as it was and the result says why. A file that was refused when read is
+// not written.
+IoResult writePrefsFile(const Dict& dict, const QString& path, bool backup);

@@ -58,14 +58,15 @@ QByteArray imageData(const QImage& image)
     return bytes;
 }
 
-QString picturePath(int kind, int64_t link, int64_t addressIndex, bool create, const QString& extension)
+QString picturePath(int kind, int64_t link, int64_t addressIndex, bool create, const QString& extension,
+                    IoResult* failure)
 {
     const int64_t l = link & 0xFFFFFFFF;
     if (kind == 1) {
-        QString folder = subFolderPath(g.dataPath, QStringLiteral("Personenbilder"), create);
+        QString folder = subFolderPath(g.dataPath, QStringLiteral("Personenbilder"), create, failure);
         return fmt(QStringLiteral("%@P%lX-A%ld.%@"), folder, l, addressIndex, extension);
     }
-    QString folder = subFolderPath(g.dataPath, QStringLiteral("Artikelbilder"), create);
+    QString folder = subFolderPath(g.dataPath, QStringLiteral("Artikelbilder"), create, failure);
     return fmt(QStringLiteral("%@A%lX.%@"), folder, l, extension);
 }
 
@@ -92,14 +93,17 @@ void saveRecordImage(Dict& record, const QImage& image, int kind, int64_t link, 
         deleteRecordImage(record, kind, link, addressIndex);
         return;
     }
-    QString path = picturePath(kind, link, addressIndex, true, QStringLiteral("tiff"));
+    IoResult written;
+    QString path = picturePath(kind, link, addressIndex, true, QStringLiteral("tiff"), &written);
     QByteArray bytes = tiffData(image);
-    QString why = QStringLiteral("TIFF nicht verfügbar");
-    if (!bytes.isEmpty() && writeFileAtomically(path, bytes, false, &why)) {
+    if (bytes.isEmpty()) written.fail(QStringLiteral("TIFF nicht verfügbar"));
+    if (written.ok()) written = writeFileAtomically(path, bytes, false);
+    if (written.ok()) {
         dicSetBool(record, KEY("PicOnDisk"), true);
         return;
     }
-    logError(fmt(QStringLiteral("saveRecordImage %@: %@"), path, why));
+    // One line in the message window; the reason goes to the protocol.
+    logError(fmt(QStringLiteral("saveRecordImage %@: %@"), path, (written.texts() + written.logLines()).join(QLatin1String(" / "))));
     errList(fmt(QStringLiteral("Das Bild (%@) konnte nicht auf der Disk gespeichert werden"), path), QColor(Qt::red));
 }
 
@@ -108,4 +112,19 @@ void deleteRecordImage(Dict& record, int kind, int64_t link, int64_t addressInde
     if (!dicBool(record, KEY("PicOnDisk"))) return;
     QFile::remove(picturePath(kind, link, addressIndex, false, QStringLiteral("tiff")));
     dicSetBool(record, KEY("PicOnDisk"), false);
+}
+
+bool optimizeRecordImage(Dict& record)
+{
+    const Value v = record.value(KEY("Image"));
+    if (!v.isData()) return false;
+    const QByteArray stored = v.toData();
+    QImage image;
+    if (!image.loadFromData(stored)) return false;
+    // One plain bitmap: whatever layers or formats the stored picture had.
+    QByteArray plain = imageData(image.convertToFormat(image.hasAlphaChannel() ? QImage::Format_ARGB32
+                                                                                : QImage::Format_RGB32));
+    if (plain.isEmpty() || plain == stored) return false;
+    record.set(KEY("Image"), Value(plain));
+    return true;
 }

@@ -1,40 +1,35 @@
-#include "core/text/DisplayPath.h"
 #include "core/settings/TextFiles.h"
 
 #include "core/files/FileHandle.h"
-#include "core/files/FileMessages.h"
 #include "core/files/HfsCodes.h"
-#include "core/messages/MessageBoxes.h"
-#include "core/messages/Protocol.h"
+#include "core/text/DisplayPath.h"
 #include "core/text/Format.h"
-
-#include <QFile>
 
 namespace {
 constexpr qint64 maxTextFileBytes = 0x3FFFFFF0;
 
-void showFileError(const QString& path, const QString& why)
+IoResult fileError(const QString& path, const QString& why, int code = -1)
 {
-    errBox(fmt(QStringLiteral("\"%@\"||%@"), displayPath(path), why));
+    return IoResult::failure(fmt(QStringLiteral("„%@“||%@"), displayPath(path), why), code);
 }
 } // namespace
 
-QString readTextFile(const QString& path, TextEncoding encoding)
+IoValue<QString> readTextFile(const QString& path, TextEncoding encoding)
 {
-    QFile f(path);
-    if (!f.open(QIODevice::ReadOnly)) {
-        showFileError(path, f.errorString());
-        return QString();
+    IoValue<QString> out;
+    FileHandle rec;
+    out.result = fileOpen(rec, path, false);
+    if (!out.result.ok()) return out;
+    const int64_t size = fileBytesLeft(rec);
+    if (size > maxTextFileBytes) {
+        fileDiscard(rec);
+        out.result = fileError(path, QStringLiteral("Die Datei ist zu groß"));
+        return out;
     }
-    if (f.size() > maxTextFileBytes) {
-        showFileError(path, QStringLiteral("Die Datei ist zu groß"));
-        return QString();
-    }
-    QByteArray bytes = f.readAll();
-    if (f.error() != QFileDevice::NoError) {
-        showFileError(path, f.errorString());
-        return QString();
-    }
+    QByteArray bytes;
+    out.result = fileReadData(rec, size < 0 ? 0 : size, bytes);
+    if (!out.result.ok()) return out;
+    fileDiscard(rec);
     std::optional<QString> text;
     QString why;
     if (encoding == EncodingDetect) {
@@ -44,34 +39,33 @@ QString readTextFile(const QString& path, TextEncoding encoding)
         text = decodeText(bytes, encoding, &why);
     }
     if (!text) {
-        showFileError(path, why);
-        return QString();
+        out.result = fileError(path, why);
+        return out;
     }
     // An empty file is an empty text, not a failure.
-    return text->isNull() ? QString(QLatin1String("")) : *text;
+    out.value = text->isNull() ? QString(QLatin1String("")) : *text;
+    return out;
 }
 
-int writeTextFile(const QString& text, const QString& path, int code)
+IoResult writeTextFile(const QString& text, const QString& path, int code)
 {
     TextEncoding enc = encodingOfTextFileCode(code);
     if (enc == EncodingDetect) {
-        logError(fmt(QStringLiteral("writeTextFile: unbekannter Zeichensatz %ld für %@"), code, path));
-        return -3;
+        return IoResult::failure(QString(), -3).log(
+            fmt(QStringLiteral("writeTextFile: unbekannter Zeichensatz %ld für %@"), code, path));
     }
     // Converted before the file is touched: a text the encoding cannot hold leaves the old file.
     QString why;
     std::optional<QByteArray> bytes = encodeText(text, enc, &why);
-    if (!bytes) {
-        showFileError(path, why);
-        return -2;
-    }
+    if (!bytes) return fileError(path, why, -2);
     if (code == 0) bytes->prepend("\xEF\xBB\xBF");
     FileHandle rec;
-    if (int err = fileCreate(rec, path, false, creatorTextEdit, typeText)) return err;
-    if (fileWrite(rec, bytes->constData(), bytes->size()) != 0) {
+    IoResult result = fileCreate(rec, path, false, creatorTextEdit, typeText);
+    if (!result.ok()) return result;
+    result = fileWrite(rec, bytes->constData(), bytes->size());
+    if (!result.ok()) {
         fileDiscard(rec);
-        showFileError(path, QStringLiteral("Schreibfehler"));
-        return -1;
+        return result;
     }
-    return fileClose(rec);  // a failure is shown there and the old file stays
+    return fileClose(rec);  // on failure the old file stays
 }

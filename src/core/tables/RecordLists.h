@@ -18,6 +18,10 @@ const ListKindDefaults& listKindDefaults(ListKind kind);
 
 constexpr uint32_t tableDataVersion = 0x1A000000;
 
+// Whether a kind has records of its own: kinds 8 to 11 have none, so they get
+// no holder and no array, and records a file holds for them are skipped.
+constexpr bool listKindHasRecords(ListKind kind) { return kind >= 0 && kind < ListUnused; }
+
 // Program start: clears all headers (the arrays are freed) and numbers them.
 void clearRecordLists();
 // Company start: size and display count of kinds 0 to 8 go back to 0.

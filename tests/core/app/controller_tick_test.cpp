@@ -7,6 +7,7 @@
 #include "core/units/DayNumbers.h"
 #include "support/Fakes.h"
 
+#include <QFile>
 #include <gtest/gtest.h>
 
 namespace {
@@ -191,4 +192,23 @@ TEST_F(ControllerTickTest, RecountEveryTenSecondsAndPasswordExpiry)
     tick.run();
     EXPECT_EQ(tavo.pwUnlocked, 0);
     secData = Dict();
+}
+
+TEST_F(ControllerTickTest, SyncLogNamesEveryClientWithItsLastSync)
+{
+    unsaved = false;
+    g.dataPath = dataFolder();
+    g.protocol = 1;
+    sync.ready = 1;
+    Dict client{{KEY("ClientNo"), Value::int64(2)},     {KEY("ClientName"), Value("Kasse")},
+                {KEY("Online"), Value::int64(2)},       {KEY("Unsync"), Value::int64(4)},
+                {KEY("AnzUnsyncTO"), Value::int64(3)},  {KEY("AnzUnsyncTO2"), Value::int64(1)},
+                {KEY("LastSyncTime"), Value(dateOfDateTime(QDateTime(QDate(2026, 12, 18), QTime(17, 5, 9))))}};
+    prefSetObject(KEY("ClientsArray"), Value(Array{Value(client), Value(Dict{{KEY("ClientNo"), Value::int64(3)}})}));
+    makeTick().run();
+    QFile f(dataFolder() + "Protokoll.txt");
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+    QString text = QString::fromUtf8(f.readAll());
+    EXPECT_TRUE(text.contains("2 Kasse Verbunden (4/1 Letzter Sync: 18.12.26 17:05:09)")) << text.toStdString();
+    EXPECT_TRUE(text.contains("3  (0/0 Letzter Sync: )")) << "a client never synced";
 }

@@ -5,7 +5,10 @@
 #include "core/company/LockFile.h"
 #include "core/modules/ChangeFlags.h"
 #include "core/modules/ModuleSet.h"
+#include "core/neighbours/BookkeepingServices.h"
 #include "core/neighbours/SyncServices.h"
+#include "core/shell/ModuleWindows.h"
+#include "core/shell/ProgressWindow.h"
 #include "support/Fakes.h"
 
 #include <QFile>
@@ -18,23 +21,46 @@ public:
     RecordingModule(QString name, std::vector<QString>* log) : name_(std::move(name)), log_(log) {}
     QString moduleName() const override { return name_; }
     void setUp() override {}
-    int load() override { return 0; }
+    IoResult load() override { return IoResult(); }
     void clean(bool final) override { log_->push_back(name_ + (final ? " clean final" : " clean")); }
     Dict rootDictionary() override { return root; }
     int64_t recordCount() const override { return 0; }
-    bool writeFile(const QString& path, bool backup) override
+    IoValue<int64_t> pack() override
+    {
+        if (events) events->push_back(name_ + " pack");
+        if (packFails) return {-1, IoResult::failure(QString())};
+        return {packedBytes, IoResult()};
+    }
+    IoResult writeFile(const QString& path, bool backup) override
     {
         log_->push_back(name_ + " write " + QFileInfo(path).fileName() + (backup ? " .old" : ""));
-        if (fail) return false;
+        if (fail) return IoResult::failure("Die Platte ist voll");
         root.set(KEY("FileId"), Value(1));
-        return true;
+        return IoResult();
+    }
+    IoResult writeCopy(const QString& path) override
+    {
+        log_->push_back(name_ + " copy " + QFileInfo(path).fileName());
+        return IoResult();
     }
     Dict root{{KEY("FileId"), Value(1)}};
     bool fail = false;
+    bool packFails = false;
+    int64_t packedBytes = 0;
+    std::vector<QString>* events = nullptr;
 
 private:
     QString name_;
     std::vector<QString>* log_;
+};
+// The progress window as a list of what it was told.
+class RecordingProgress : public ProgressWindow {
+public:
+    void showTimebar(const QString& text, int type) override { events.push_back(QString("show %1 %2").arg(type).arg(text)); }
+    void doTimebar(double, const QString&) override {}
+    void setUndetermined() override { events.push_back("undetermined"); }
+    void hideTimebar(const QString& text) override { events.push_back("hide " + text); }
+    std::vector<QString> events;
 };
 } // namespace
 
@@ -68,7 +94,7 @@ protected:
     {
         return Saver(modules, {[this](const QString& path, bool backup) {
                                    log.push_back(QString("prefs ") + QFileInfo(path).fileName() + (backup ? " .old" : ""));
-                                   return prefsResult;
+                                   return prefsResult == 0 ? IoResult() : IoResult::failure(QString());
                                },
                                [this] { log.push_back("user defaults"); return true; },
                                [this] { return backupFolder; }});
@@ -129,7 +155,10 @@ TEST_F(SaverTest, FailuresStopAndKeepTheFlags)
     changeFlags().setListChanged("Person", true);
     changeFlags().setListChanged("Faktur", true);
     mods["Person"]->fail = true;
+    prompts.expectMessage();
     EXPECT_TRUE(saver().saveAllFiles(false));
+    ASSERT_EQ(prompts.shown.size(), 1u);
+    EXPECT_EQ(prompts.shown[0].text, QStringLiteral("Die Platte ist voll")) << "shown after the write, by the saver";
     EXPECT_FALSE(changeFlags().listChanged("Buchung"));
     EXPECT_TRUE(changeFlags().listChanged("Person"));
     EXPECT_TRUE(changeFlags().listChanged("Faktur")) << "later files are not written";
@@ -158,8 +187,8 @@ TEST_F(SaverTest, SaveAsWritesEverythingWithoutOldCopies)
     changeFlags().setListChanged("Person", true);
     backupFolder = dataFolder() + "Kopie";
     EXPECT_EQ(saver().saveAllFilesDest(), 0);
-    EXPECT_EQ(log, (std::vector<QString>{"prefs Preferences", "Buchung write Buchungen", "Person write Personen",
-                                         "Artikel write Artikel", "Faktur write Fakturierung"}));
+    EXPECT_EQ(log, (std::vector<QString>{"prefs Preferences", "Buchung copy Buchungen", "Person copy Personen",
+                                         "Artikel copy Artikel", "Faktur copy Fakturierung"}));
     EXPECT_TRUE(changeFlags().listChanged("Person")) << "Save As clears no flag";
     backupFolder.clear();
     EXPECT_EQ(saver().saveAllFilesDest(), -1);
@@ -170,6 +199,9 @@ TEST_F(SaverTest, QuitWithoutSaving)
     g.syncedSinceSave = 1;
     prompts.expectMessage();
     EXPECT_FALSE(saver().quitNoSave());
+    EXPECT_EQ(prompts.shown.back().text, "Beenden ohne Speichern ist nicht möglich, weil nach dem letzten Speichern "
+                                         "Datensätze mit anderen Rechnern synchronisiert wurden")
+        << "the menu item's name on this desktop, and no Mac";
     g.syncedSinceSave = 0;
     EXPECT_TRUE(saver().quitNoSave()) << "nothing changed";
     EXPECT_EQ(g.readOnly, 1);
@@ -196,4 +228,66 @@ TEST_F(SaverTest, QuitSavesFinallyAndKeepsTheLockFile)
     EXPECT_EQ(saver().applicationShouldTerminate(), 1);
     EXPECT_TRUE(log.empty()) << "read-only: nothing saved";
     g.readOnly = 0;
+}
+
+TEST_F(SaverTest, TheStoringTextFollowsPackingWithThePackedLength)
+{
+    RecordingProgress progress;
+    setProgressWindow(&progress);
+    // On disk the old file is small; the packed dictionary is what counts.
+    QFile old(dataFolder() + "Buchungen");
+    ASSERT_TRUE(old.open(QIODevice::WriteOnly));
+    old.write(QByteArray(10, 'x'));
+    old.close();
+    mods["Buchung"]->packedBytes = 3'999'999;
+    mods["Buchung"]->events = &progress.events;
+    mods["Faktur"]->packedBytes = 12'000'000;
+    mods["Faktur"]->events = &progress.events;
+    changeFlags().setListChanged("Regel", true);
+    changeFlags().setListChanged("Faktur", true);
+    EXPECT_FALSE(saver().saveAllFiles(false));
+    EXPECT_EQ(progress.events,
+              (std::vector<QString>{"show 1 Buchungen packen", "Buchung pack", "hide Buchungen sind gepackt",
+                                    "show 1 Buchungen speichern (3 MB)", "hide Buchungen sind gesichert",
+                                    "show 1 Fakturierung packen", "undetermined", "Faktur pack",
+                                    "hide Fakturierung ist gepackt", "show 1 Fakturierung speichern (12 MB)",
+                                    "hide Faktur ist gesichert"}));
+
+    // A dictionary that cannot be packed stops the save before anything is written.
+    progress.events.clear();
+    log.clear();
+    mods["Buchung"]->packFails = true;
+    changeFlags().setListChanged("Buchung", true);
+    EXPECT_TRUE(saver().saveAllFiles(false));
+    EXPECT_EQ(std::count(log.begin(), log.end(), QString("Buchung write Buchungen .old")), 0);
+    EXPECT_TRUE(changeFlags().listChanged("Buchung"));
+    EXPECT_EQ(progress.events.back(), "hide Buchungen sind gepackt") << "no window is left open";
+    setProgressWindow(nullptr);
+}
+
+TEST_F(SaverTest, InfoLinesAreRefreshedAfterASave)
+{
+    class Lines : public ModuleWindows {
+    public:
+        bool exists(const QString&) const override { return true; }
+        bool isVisible(const QString&) const override { return false; }
+        QRect frame(const QString&) const override { return {}; }
+        void open(const QString&) override {}
+        void showInfoline(const QString& name) override { refreshed << name + (ownOnly ? " (eigene)" : ""); }
+        QStringList refreshed;
+        bool ownOnly = false;
+    } lines;
+    class Books : public InertBookkeepingServices {
+    public:
+        explicit Books(bool* flag) : flag_(flag) {}
+        void setOwnInfolineOnly(bool on) override { *flag_ = on; }
+        bool* flag_;
+    } books(&lines.ownOnly);
+    setModuleWindows(&lines);
+    setBookkeepingServices(&books);
+    EXPECT_FALSE(saver().saveAllFiles(false));
+    EXPECT_EQ(lines.refreshed, (QStringList{"Buchungen", "Personen", "Artikel", "Regel", "Fakturierung",
+                                            "Konten (eigene)", "Profit", "AfA"}));
+    setModuleWindows(nullptr);
+    setBookkeepingServices(nullptr);
 }

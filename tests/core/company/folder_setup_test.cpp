@@ -1,9 +1,13 @@
+#include "core/access/FolderBookmark.h"
 #include "core/access/PrefAccess.h"
 #include "core/access/RecordAccess.h"
 #include "core/state/Globals.h"
 #include "core/company/FolderSetup.h"
 #include "core/company/LockFile.h"
 #include "core/messages/MessageBoxes.h"
+#include "core/neighbours/BookkeepingServices.h"
+#include "core/shell/MessageWindow.h"
+#include "core/units/DayNumbers.h"
 #include "support/Fakes.h"
 
 #include <QDir>
@@ -129,4 +133,100 @@ TEST_F(FolderSetup, LockHeldElsewhereAsks)
     EXPECT_FALSE(ended);
     setEndProgramWithoutSaving(nullptr);
     releaseLockFile(other);
+}
+
+// What a kill in the middle of a save left behind goes at the next start, but
+// only while this program holds the lock: another one may be writing them.
+TEST_F(FolderSetup, StaleTemporaryFilesGoOnlyUnderTheLock)
+{
+    auto put = [](const QString& p) {
+        QFile f(p);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(QByteArray(4096, 'r'));
+    };
+    const QString stale = g.dataPath + ".Buchungen.tmp-Ab12Cd", earlier = g.dataPath + ".Personen.x1Y2z3";
+    put(stale);
+    put(earlier);
+    put(g.dataPath + "Notizen.txt");
+
+    int other = takeLockFile(g.dataPath);
+    setEndProgramWithoutSaving([] {});
+    prompts.answer("Weiter");
+    iniDataFolderDepend();
+    setEndProgramWithoutSaving(nullptr);
+    EXPECT_LT(tavo.lockFd, 0);
+    EXPECT_TRUE(QFile::exists(stale)) << "not ours to remove while another program holds the folder";
+    releaseLockFile(other);
+
+    iniDataFolderDepend();
+    ASSERT_GE(tavo.lockFd, 0);
+    EXPECT_FALSE(QFile::exists(stale));
+    EXPECT_FALSE(QFile::exists(earlier));
+    EXPECT_TRUE(QFile::exists(g.dataPath + "Notizen.txt"));
+}
+
+TEST_F(FolderSetup, AFolderInTheTrashGivesNoFolder)
+{
+    // Folders remembered in the settings that the user has since moved to the trash.
+    const QString trashed = dataFolder() + ".Trash/PDFs/";
+    const QString volumeTrash = dataFolder() + ".Trash-1000/files/Anhänge/";
+    QDir().mkpath(trashed);
+    QDir().mkpath(volumeTrash);
+    prefSetBookmark(KEY("PdfPath"), trashed);
+    prefSetBookmark(KEY("AnhangPath"), volumeTrash);
+    prefSetBookmark(KEY("JobsPath"), trashed);
+    iniDataFolderDepend();
+    EXPECT_EQ(tavo.pdfPath, "") << "never \"/\"";
+    EXPECT_EQ(tavo.anhangPath, "");
+    EXPECT_EQ(tavo.jobsPath, "");
+    EXPECT_FALSE(QFileInfo::exists(g.dataPath + "PDFs")) << "nothing created in its place";
+}
+
+TEST_F(FolderSetup, DueRecurringBookingsAreTold)
+{
+    struct Rule {
+        bool deleted, due;
+        QDate date, lastPosted;  // lastPosted invalid: never posted
+    };
+    class Books : public InertBookkeepingServices {
+    public:
+        int64_t regelCount() override { return int64_t(rules.size()); }
+        bool isRegelDeleted(int64_t i) override { return rules[size_t(i)].deleted; }
+        uint16_t regelDay(int64_t i) override { return uint16_t(dayNumberOfQDate(rules[size_t(i)].date)); }
+        uint16_t regelLastBuchDay(int64_t i) override
+        {
+            QDate d = rules[size_t(i)].lastPosted;
+            return d.isValid() ? uint16_t(dayNumberOfQDate(d)) : 0;
+        }
+        bool regelIsDue(int64_t i, int month, int year) override
+        {
+            EXPECT_EQ(month, 2);
+            EXPECT_EQ(year, 2026);
+            return rules[size_t(i)].due;
+        }
+        std::vector<Rule> rules;
+    } books;
+    books.rules = {
+        {false, true, QDate(2025, 1, 31), QDate(2026, 1, 31)},   // the 31st falls on 28 February: due
+        {false, true, QDate(2025, 3, 15), QDate(2026, 2, 15)},   // posted this month already
+        {false, true, QDate(2025, 3, 15), QDate()},              // never posted: not counted
+        {true, true, QDate(2025, 3, 15), QDate(2026, 1, 15)},    // deleted
+        {false, false, QDate(2025, 3, 15), QDate(2025, 12, 15)}, // not due this month
+        {false, true, QDate(2025, 3, 1), QDate(2026, 1, 1)},     // due
+    };
+    setBookkeepingServices(&books);
+    EXPECT_EQ(dueRecurringBookings(QDate(2026, 2, 10)), 2);
+
+    class Lines : public MessageWindow {
+    public:
+        void appendLine(const QString& text, const QColor&) override { lines << text; }
+        void bringToFront() override {}
+        QStringList lines;
+    } messages;
+    setMessageWindow(&messages);
+    g.date = uint16_t(dayNumberOfQDate(QDate(2026, 2, 10)));
+    openWindows();
+    EXPECT_EQ(messages.lines, QStringList{"2 regelmäßige Buchungen sind fällig"});
+    setMessageWindow(nullptr);
+    setBookkeepingServices(nullptr);
 }

@@ -9,6 +9,7 @@
 #include "core/crypto/InstallationKeys.h"
 #include "core/files/AtomicWrite.h"
 #include "core/files/HfsCodes.h"
+#include "core/messages/ShowResult.h"
 #include "core/tables/RecordListHeader.h"
 #include "support/Fakes.h"
 
@@ -29,7 +30,7 @@ namespace {
 constexpr uint32_t tagK = fourCharCode("QovK");
 
 // A small stand-in for the keyed archive: texts and integers of a flat dictionary.
-QByteArray testArchive(const Value& v)
+QByteArray testArchive(const Value& v, QString*)
 {
     QByteArray out;
     QDataStream s(&out, QIODevice::WriteOnly);
@@ -68,7 +69,11 @@ Value testUnarchive(const QByteArray& bytes, QString* error)
     return Value(d);
 }
 
-QByteArray failingArchive(const Value&) { return {}; }
+QByteArray failingArchive(const Value&, QString* why)
+{
+    *why = QStringLiteral("zu tief verschachtelt");
+    return {};
+}
 
 // One table with its own array.
 struct Table {
@@ -139,18 +144,25 @@ protected:
         GlobalsFixture::TearDown();
     }
 
-    // Expects the call to show exactly one message containing text.
-    void expectMessage(const std::function<void()>& call, const QString& text)
+    // Expects the result to fail with exactly one message, containing text.
+    static void expectFailure(const IoResult& r, const QString& text)
     {
-        size_t before = prompts.shown.size();
-        prompts.expectMessage();
-        call();
-        ASSERT_EQ(prompts.shown.size(), before + 1) << "expected: " << text.toStdString();
-        EXPECT_TRUE(prompts.shown.back().text.contains(text)) << prompts.shown.back().text.toStdString();
+        EXPECT_EQ(r.code(), -1);
+        ASSERT_EQ(r.texts().size(), 1) << r.texts().join(" / ").toStdString();
+        EXPECT_TRUE(r.texts()[0].contains(text)) << r.texts()[0].toStdString() << " / expected: " << text.toStdString();
     }
-    int readInto(Table& a, Table& b, Table& c, RecordListHeader* dict)
+    IoResult read(RecordListHeader* a, RecordListHeader* b, RecordListHeader* c, RecordListHeader* d,
+                  RecordListHeader* e, RecordListHeader* f)
     {
-        return readDataFile(path, &a.h, &b.h, &c.h, nullptr, nullptr, dict, &version, &keyed);
+        DataFileInfo info;
+        IoResult r = readDataFile(path, a, b, c, d, e, f, &info);
+        version = info.version;
+        keyed = info.keyed;
+        return r;
+    }
+    IoResult readInto(Table& a, Table& b, Table& c, RecordListHeader* dict)
+    {
+        return read(&a.h, &b.h, &c.h, nullptr, nullptr, dict);
     }
     // A file of three small tables and the dictionary, written by the program.
     void writeStandardFile()
@@ -159,7 +171,7 @@ protected:
         a.fill(5, mixed);
         b.fill(2, mixed);
         c.fill(3, mixed);
-        ASSERT_EQ(writeDataFile(path, &a.h, 5, &b.h, 2, &c.h, nullptr, nullptr, packModuleData(&root), false), 0);
+        ASSERT_TRUE(writeDataFile(path, &a.h, 5, &b.h, 2, &c.h, nullptr, nullptr, packModuleData(&root), false).ok());
     }
 
     InstallationKeys keys;
@@ -185,8 +197,8 @@ TEST_F(DataFileTest, EveryTableFormRoundTrips)
         {"many_records", 320, 5000, mixed, {}},
         {"only_zero_words", 4, 3 * 65535 + 7, zeros, {}},
         {"escaped_literal_forces_raw", 8, 200, literals, {"Datei wird unkomprimiert"}},
-        {"record_size_not_mod_4", 6, 3, mixed, {"struct_size&3", "Datei wird unkomprimiert"}},
-        {"records_even_to_4_bytes", 6, 20, mixed, {"struct_size&3"}},
+        {"record_size_not_mod_4", 6, 3, mixed, {"kein Vielfaches von 4", "compress: Nicht Mod 4", "Datei wird unkomprimiert"}},
+        {"records_even_to_4_bytes", 6, 20, mixed, {"kein Vielfaches von 4"}},
     };
     for (const FormCase& c : cases) {
         SCOPED_TRACE(c.name);
@@ -196,18 +208,17 @@ TEST_F(DataFileTest, EveryTableFormRoundTrips)
         main.h.sortDirection = 1;
         t.fill(c.count, c.byteAt);
         t.h.sortCode = 12;
-        for (int i = 0; i < c.messages.size(); ++i) prompts.expectMessage();
-        size_t before = prompts.shown.size();
-        ASSERT_EQ(writeDataFile(path, &main.h, 3, &t.h, c.count, nullptr, nullptr, nullptr, packModuleData(&root),
-                                false),
-                  0);
-        ASSERT_EQ(prompts.shown.size(), before + size_t(c.messages.size()));
-        for (int i = 0; i < c.messages.size(); ++i)
-            EXPECT_TRUE(prompts.shown[before + size_t(i)].text.contains(c.messages[i]));
+        IoResult written = writeDataFile(path, &main.h, 3, &t.h, c.count, nullptr, nullptr, nullptr,
+                                         packModuleData(&root), false);
+        ASSERT_TRUE(written.ok());
+        // The notes travel with the result; no box opens while the file is written.
+        const QStringList notes = written.texts();
+        ASSERT_EQ(notes.size(), c.messages.size()) << notes.join(" / ").toStdString();
+        for (int i = 0; i < c.messages.size(); ++i) EXPECT_TRUE(notes[i].contains(c.messages[i]));
 
         Table main2(8, tagK), t2(c.structSize);
         RecordListHeader* dict = packModuleData(nullptr);
-        ASSERT_EQ(readDataFile(path, &main2.h, &t2.h, nullptr, nullptr, nullptr, dict, &version, &keyed), 0);
+        ASSERT_TRUE(read(&main2.h, &t2.h, nullptr, nullptr, nullptr, dict).ok());
         EXPECT_EQ(version, 0x1A000000);
         EXPECT_EQ(keyed, 1);
         EXPECT_EQ(main2.content(), main.content());
@@ -228,9 +239,8 @@ TEST_F(DataFileTest, ZeroTableIsStoredAsRunsAndTheDictionaryEncrypted)
 {
     Table main(4, tagK, 0x1A000000);
     main.fill(65535, zeros);  // 131070 words: two full runs
-    ASSERT_EQ(writeDataFile(path, &main.h, main.h.size, nullptr, 0, nullptr, nullptr, nullptr, packModuleData(&root),
-                            false),
-              0);
+    ASSERT_TRUE(writeDataFile(path, &main.h, main.h.size, nullptr, 0, nullptr, nullptr, nullptr, packModuleData(&root),
+                            false).ok());
     QByteArray file = readAll(path);
     // Header, the coded descriptor, then the table: a head and two escape pairs.
     int64_t descCoded = qFromLittleEndian<int32_t>(file.constData() + 64 + 4);
@@ -246,7 +256,7 @@ TEST_F(DataFileTest, ZeroTableIsStoredAsRunsAndTheDictionaryEncrypted)
     EXPECT_EQ(d.cipherType, cipherDes);
     EXPECT_EQ(d.cipherLength % 8, 0u);
     EXPECT_EQ(int64_t(desc - file.constData()) + 1024 + d.cipherLength, file.size());
-    QByteArray plainDict = testArchive(Value(root));
+    QByteArray plainDict = testArchive(Value(root), nullptr);
     EXPECT_FALSE(file.contains(QByteArray("Muster GmbH").toHex())) << "nothing of the dictionary in the clear";
     EXPECT_FALSE(file.contains(plainDict.mid(0, 16)));
 }
@@ -284,13 +294,11 @@ TEST_F(DataFileTest, RawBlockStartingWithABlockHeadReadsBack)
         Table main(8, tagK, 0x1A000000), odd(5);
         main.fill(64, [head](int64_t i) { return i < 4 ? uint8_t(head >> (8 * i)) : literals(i); });
         odd.fill(1, [head](int64_t i) { return i < 4 ? uint8_t(head >> (8 * i)) : 7; });
-        for (int i = 0; i < 3; ++i) prompts.expectMessage();
-        ASSERT_EQ(writeDataFile(path, &main.h, 64, &odd.h, 1, nullptr, nullptr, nullptr, packModuleData(&root), false),
-                  0);
+        IoResult written = writeDataFile(path, &main.h, 64, &odd.h, 1, nullptr, nullptr, nullptr, packModuleData(&root), false);
+        ASSERT_TRUE(written.ok());
+        EXPECT_EQ(written.texts().filter("unkomprimiert").size(), 2) << written.texts().join(" / ").toStdString();
         Table main2(8, tagK), odd2(5);
-        ASSERT_EQ(readDataFile(path, &main2.h, &odd2.h, nullptr, nullptr, nullptr, packModuleData(nullptr), &version,
-                               &keyed),
-                  0);
+        ASSERT_TRUE(read(&main2.h, &odd2.h, nullptr, nullptr, nullptr, packModuleData(nullptr)).ok());
         EXPECT_EQ(main2.content(), main.content());
         EXPECT_EQ(odd2.content(), odd.content());
     }
@@ -300,21 +308,17 @@ TEST_F(DataFileTest, DifferentRecordSizeIsReadAtTheTablesStride)
 {
     Table main(8, tagK, 0x1A000000);
     main.fill(3, [](int64_t i) { return uint8_t(i + 1); });
-    ASSERT_EQ(writeDataFile(path, &main.h, 3, nullptr, 0, nullptr, nullptr, nullptr, packModuleData(&root), false), 0);
+    ASSERT_TRUE(writeDataFile(path, &main.h, 3, nullptr, 0, nullptr, nullptr, nullptr, packModuleData(&root), false).ok());
 
     Table wider(12, tagK);
-    ASSERT_EQ(readDataFile(path, &wider.h, nullptr, nullptr, nullptr, nullptr, packModuleData(nullptr), &version,
-                           &keyed),
-              0);
+    ASSERT_TRUE(read(&wider.h, nullptr, nullptr, nullptr, nullptr, packModuleData(nullptr)).ok());
     ASSERT_EQ(wider.h.size, 3);
     for (int r = 0; r < 3; ++r) {
         for (int k = 0; k < 12; ++k)
             EXPECT_EQ(wider.h.bytes()[r * 12 + k], k < 8 ? uint8_t(r * 8 + k + 1) : 0) << r << "/" << k;
     }
     Table narrower(4, tagK);
-    ASSERT_EQ(readDataFile(path, &narrower.h, nullptr, nullptr, nullptr, nullptr, packModuleData(nullptr), &version,
-                           &keyed),
-              0);
+    ASSERT_TRUE(read(&narrower.h, nullptr, nullptr, nullptr, nullptr, packModuleData(nullptr)).ok());
     ASSERT_EQ(narrower.h.size, 3);
     for (int r = 0; r < 3; ++r)
         for (int k = 0; k < 4; ++k) EXPECT_EQ(narrower.h.bytes()[r * 4 + k], uint8_t(r * 8 + k + 1));
@@ -375,14 +379,14 @@ TEST_F(DataFileTest, LegacyFileBefore1601TakesItsTablesFromTheHeader)
     QByteArray coded3;
     {
         Table tmp(16);
-        ASSERT_EQ(compress(&tmp.h, coded3, t3.size(), reinterpret_cast<const uint8_t*>(t3.constData())), 0);
+        ASSERT_TRUE(compress(&tmp.h, coded3, t3.size(), reinterpret_cast<const uint8_t*>(t3.constData())).ok());
     }
     writeAll(path, lf.build({oldHeadBlock(t1), coded3, t4}));
 
     Table a(8, tagK), b(96), c(16), d(6), e(4), f(1);
     e.fill(2, mixed);  // table 5 is not in such files: left as it was
     f.h.size = 5;
-    ASSERT_EQ(readDataFile(path, &a.h, &b.h, &c.h, &d.h, &e.h, &f.h, &version, &keyed), 0);
+    ASSERT_TRUE(read(&a.h, &b.h, &c.h, &d.h, &e.h, &f.h).ok());
     EXPECT_EQ(version, 1500);
     EXPECT_EQ(keyed, 0);
     EXPECT_EQ(a.content(), std::vector<uint8_t>(t1.begin(), t1.end()));
@@ -416,7 +420,7 @@ TEST_F(DataFileTest, CurrentFileWithOldHeadsAndHeadlessRawBlocksReads)
     QByteArray r1 = pattern(40, 9);
     writeAll(path, lf.build({descriptor(5, 8, 7), r1, descriptor(0, 96, 1)}));
     Table a(8, tagK), b(96);
-    ASSERT_EQ(readDataFile(path, &a.h, &b.h, nullptr, nullptr, nullptr, nullptr, &version, &keyed), 0);
+    ASSERT_TRUE(read(&a.h, &b.h, nullptr, nullptr, nullptr, nullptr).ok());
     EXPECT_EQ(a.content(), std::vector<uint8_t>(r1.begin(), r1.end()));
     EXPECT_EQ(a.h.sortCode, 7);
     EXPECT_EQ(a.h.sortDirection, 1);
@@ -434,7 +438,7 @@ TEST_F(DataFileTest, OlderNonKeyedFileMayEndAfterAnyTable)
         d.toBytes(b);
         QByteArray out;
         Table tmp(size);
-        EXPECT_EQ(compress(&tmp.h, out, 1024, b), 0);
+        EXPECT_TRUE(compress(&tmp.h, out, 1024, b).ok());
         return out;
     };
     LegacyFile lf;
@@ -445,7 +449,7 @@ TEST_F(DataFileTest, OlderNonKeyedFileMayEndAfterAnyTable)
     QByteArray coded;
     {
         Table tmp(1024);
-        ASSERT_EQ(compress(&tmp.h, coded, r1.size(), reinterpret_cast<const uint8_t*>(r1.constData())), 0);
+        ASSERT_TRUE(compress(&tmp.h, coded, r1.size(), reinterpret_cast<const uint8_t*>(r1.constData())).ok());
     }
     const QByteArray file = lf.build({descriptor(2, 1024), coded, descriptor(0, 96)});
     writeAll(path, file);
@@ -453,29 +457,37 @@ TEST_F(DataFileTest, OlderNonKeyedFileMayEndAfterAnyTable)
     c.fill(4, mixed);
     c.h.sortCode = 9;
     RecordListHeader* dict = packModuleData(nullptr);
-    ASSERT_EQ(readInto(a, b, c, dict), 0) << "no message either";
+    ASSERT_TRUE(readInto(a, b, c, dict).ok()) << "no message either";
     EXPECT_EQ(a.content(), std::vector<uint8_t>(r1.begin(), r1.end()));
     EXPECT_EQ(b.h.sortCode, 3);
     EXPECT_EQ(c.h.size, 0);
     EXPECT_EQ(c.h.sortCode, 0);
     EXPECT_EQ(dict->size, 0);
-    EXPECT_EQ(g.quietRead, 0);
 
-    // Cut inside a table it is damaged all the same.
+    // Cut inside a coded table it is damaged all the same: its length reaches beyond the end.
     writeAll(path, file.left(file.size() - 10));
-    expectMessage([&] { EXPECT_EQ(readInto(a, b, c, dict), -1); }, QStringLiteral("is a wrong or damaged file!"));
+    expectFailure(readInto(a, b, c, dict), QStringLiteral("Prüfsummenfehler"));
 }
 
 TEST_F(DataFileTest, DiagnosticSwitchReportsBlocksNotMadeOfWholeWords)
 {
-    g.master = 1;
     Table main(8, tagK, 0x1A000000), odd(6);
     main.fill(4, mixed);
     odd.fill(3, mixed);
+    IoResult written = writeDataFile(path, &main.h, 4, &odd.h, 3, nullptr, nullptr, nullptr, packModuleData(&root), false);
+    ASSERT_TRUE(written.ok());
+    // Shown afterwards; the diagnostic only with the switch "Master".
+    prompts.expectMessage();
+    prompts.expectMessage();
+    showResult(written);
+    ASSERT_EQ(prompts.shown.size(), 2u);
+    EXPECT_TRUE(prompts.shown[0].text.contains("kein Vielfaches von 4"));
+    EXPECT_EQ(prompts.shown[1].text, QStringLiteral("Datei wird unkomprimiert\n\ngespeichert"));
+    g.master = 1;
     for (int i = 0; i < 3; ++i) prompts.expectMessage();
-    ASSERT_EQ(writeDataFile(path, &main.h, 4, &odd.h, 3, nullptr, nullptr, nullptr, packModuleData(&root), false), 0);
-    ASSERT_GE(prompts.shown.size(), 3u);
-    EXPECT_EQ(prompts.shown[1].text, QStringLiteral("compress: Nicht Mod 4\nsize = 18"));
+    showResult(written);
+    ASSERT_EQ(prompts.shown.size(), 5u);
+    EXPECT_EQ(prompts.shown[3].text, QStringLiteral("compress: Nicht Mod 4\nsize = 18"));
 
     // A coded block of 6 bytes, as no writer of ours makes it, still reads.
     QByteArray plain = pattern(6, 2);
@@ -492,9 +504,9 @@ TEST_F(DataFileTest, DiagnosticSwitchReportsBlocksNotMadeOfWholeWords)
     lf.h.legacy[0] = {1, 0, 6};
     writeAll(path, lf.build({block}));
     Table back(6, tagK);
-    expectMessage([&] {
-        EXPECT_EQ(readDataFile(path, &back.h, nullptr, nullptr, nullptr, nullptr, nullptr, &version, &keyed), 0);
-    }, QStringLiteral("Expand: Nicht Mod 4\nunk_size = 6"));
+    IoResult r = read(&back.h, nullptr, nullptr, nullptr, nullptr, nullptr);
+    EXPECT_TRUE(r.ok());
+    EXPECT_EQ(r.texts(), QStringList(QStringLiteral("Expand: Nicht Mod 4|unk_size = 6")));
     EXPECT_EQ(back.content(), std::vector<uint8_t>(plain.begin(), plain.end()));
 }
 
@@ -508,18 +520,16 @@ TEST_F(DataFileTest, LargeDictionaryDecryptsInChunksAndIsChecked)
     a.fill(20, mixed);
     RecordListHeader* packed = packModuleData(&root);
     ASSERT_GT(packed->size, 4 << 20);
-    ASSERT_EQ(writeDataFile(path, &a.h, 20, nullptr, 0, nullptr, nullptr, nullptr, packed, false), 0);
+    ASSERT_TRUE(writeDataFile(path, &a.h, 20, nullptr, 0, nullptr, nullptr, nullptr, packed, false).ok());
     Table a2(8, tagK);
     RecordListHeader* dict = packModuleData(nullptr);
-    ASSERT_EQ(readDataFile(path, &a2.h, nullptr, nullptr, nullptr, nullptr, dict, &version, &keyed), 0);
+    ASSERT_TRUE(read(&a2.h, nullptr, nullptr, nullptr, nullptr, dict).ok());
     EXPECT_EQ(unpackModuleData(dict).toDict().value(KEY("Big")).toText(), big);
 
     QByteArray bad = readAll(path);
     bad[bad.size() / 2] = char(bad[bad.size() / 2] ^ 0x20);
     writeAll(path, bad);
-    expectMessage([&] {
-        EXPECT_EQ(readDataFile(path, &a2.h, nullptr, nullptr, nullptr, nullptr, packModuleData(nullptr), &version, &keyed), -1);
-    }, QStringLiteral("Checksum error"));
+    expectFailure(read(&a2.h, nullptr, nullptr, nullptr, nullptr, packModuleData(nullptr)), QStringLiteral("Prüfsummenfehler"));
 }
 
 TEST_F(DataFileTest, HeaderRefusals)
@@ -530,8 +540,7 @@ TEST_F(DataFileTest, HeaderRefusals)
 
     // Wrong tag.
     Table other(8, fourCharCode("QovA"));
-    expectMessage([&] { EXPECT_EQ(readDataFile(path, &other.h, &b.h, &c.h, nullptr, nullptr, packModuleData(nullptr), &version, &keyed), -1); },
-                  QStringLiteral("is a wrong or damaged file!"));
+    expectFailure(read(&other.h, &b.h, &c.h, nullptr, nullptr, packModuleData(nullptr)), QStringLiteral("ist keine Datei dieses Programms oder beschädigt!"));
 
     // Any changed byte from 8 to 59.
     for (int i = 8; i < 60; ++i) {
@@ -539,8 +548,7 @@ TEST_F(DataFileTest, HeaderRefusals)
         QByteArray bad = good;
         bad[i] = char(bad[i] ^ 0x10);
         writeAll(path, bad);
-        expectMessage([&] { EXPECT_EQ(readInto(a, b, c, packModuleData(nullptr)), -1); },
-                      QStringLiteral("Checksum error"));
+        expectFailure(readInto(a, b, c, packModuleData(nullptr)), QStringLiteral("Prüfsummenfehler"));
     }
 
     // A newer version, with a checksum that fits.
@@ -548,16 +556,27 @@ TEST_F(DataFileTest, HeaderRefusals)
     qToLittleEndian<int32_t>(0x1B000000, newer.data() + 4);
     qToLittleEndian<uint32_t>(headerChecksum(reinterpret_cast<const uint8_t*>(newer.constData())), newer.data() + 60);
     writeAll(path, newer);
-    expectMessage([&] { EXPECT_EQ(readInto(a, b, c, packModuleData(nullptr)), -1); },
-                  QStringLiteral("was build by a newer program-version"));
+    expectFailure(readInto(a, b, c, packModuleData(nullptr)), QStringLiteral("wurde von einer neueren Programmversion erstellt"));
 
     // Shorter than a header.
     writeAll(path, good.left(40));
-    expectMessage([&] { EXPECT_EQ(readInto(a, b, c, packModuleData(nullptr)), -1); }, QStringLiteral("kann nicht gelesen werden"));
+    expectFailure(readInto(a, b, c, packModuleData(nullptr)), QStringLiteral("kann nicht gelesen werden"));
 
     // No file at all: no message.
-    EXPECT_EQ(readDataFile(path + "x", &a.h, &b.h, &c.h, nullptr, nullptr, nullptr, &version, &keyed), -1);
-    EXPECT_EQ(g.quietRead, 0);
+    IoResult missing = readDataFile(path + "x", &a.h, &b.h, &c.h, nullptr, nullptr, nullptr);
+    EXPECT_EQ(missing.code(), -1);
+    EXPECT_TRUE(missing.texts().isEmpty());
+
+    // The refusals in full, as the user reads them.
+    Table wrong(8, fourCharCode("QovA"));
+    writeAll(path, good);
+    EXPECT_EQ(read(&wrong.h, &b.h, &c.h, nullptr, nullptr, packModuleData(nullptr)).texts(),
+              QStringList(QStringLiteral("„%1“||ist keine Datei dieses Programms oder beschädigt!").arg(path)));
+    QByteArray bad = good;
+    bad[20] = char(bad[20] ^ 1);
+    writeAll(path, bad);
+    EXPECT_EQ(readInto(a, b, c, packModuleData(nullptr)).texts(),
+              QStringList(QStringLiteral("„%1“||Prüfsummenfehler: die Datei ist beschädigt.").arg(path)));
 }
 
 TEST_F(DataFileTest, DamagedOrCutFilesAreRefused)
@@ -567,9 +586,9 @@ TEST_F(DataFileTest, DamagedOrCutFilesAreRefused)
     a.fill(5, mixed);
     b.fill(2, mixed);
     c.fill(3, mixed);
-    ASSERT_EQ(writeDataFile(path, &a.h, 5, &b.h, 2, nullptr, nullptr, nullptr, nullptr, false), 0);
+    ASSERT_TRUE(writeDataFile(path, &a.h, 5, &b.h, 2, nullptr, nullptr, nullptr, nullptr, false).ok());
     const qsizetype afterTable2 = readAll(path).size();
-    ASSERT_EQ(writeDataFile(path, &a.h, 5, &b.h, 2, &c.h, nullptr, nullptr, nullptr, false), 0);
+    ASSERT_TRUE(writeDataFile(path, &a.h, 5, &b.h, 2, &c.h, nullptr, nullptr, nullptr, false).ok());
     const qsizetype afterTable3 = readAll(path).size();
     writeStandardFile();
     const QByteArray good = readAll(path);
@@ -580,43 +599,46 @@ TEST_F(DataFileTest, DamagedOrCutFilesAreRefused)
         std::function<QByteArray()> make;
         const char* message;
     };
+    // The file with one 32-bit field changed.
+    auto int32At = [&good](qsizetype at, int32_t v) {
+        return [&good, at, v] {
+            QByteArray bad = good;
+            qToLittleEndian<int32_t>(v, bad.data() + at);
+            return bad;
+        };
+    };
+    const qsizetype descCoded = qFromLittleEndian<int32_t>(good.constData() + 64 + 4);
     const Damage damages[] = {
-        {"ends_after_table_2", [&] { return good.left(afterTable2); }, "is a wrong or damaged file!"},
-        {"ends_inside_table_3", [&] { return good.left(afterTable3 - 5); }, "is a wrong or damaged file!"},
-        {"ends_inside_the_dictionary", [&] { return good.left(good.size() - 3); }, "is a wrong or damaged file!"},
+        {"ends_after_table_2", [&] { return good.left(afterTable2); }, "ist keine Datei dieses Programms oder beschädigt!"},
+        {"ends_inside_table_3", [&] { return good.left(afterTable3 - 5); }, "Prüfsummenfehler"},
+        {"ends_inside_the_dictionary", [&] { return good.left(good.size() - 3); }, "ist keine Datei dieses Programms oder beschädigt!"},
         {"third_descriptor_changed", [&] {
              QByteArray bad = good;
              bad[afterTable2 + 12 + 1] = char(bad[afterTable2 + 12 + 1] ^ 0x01);
              return bad;
-         }, "Checksum error"},
+         }, "Prüfsummenfehler"},
         {"record_byte_changed", [&] {
              QByteArray bad = good;
              bad[afterTable3 - 3] = char(bad[afterTable3 - 3] ^ 0x40);
              return bad;
-         }, "Checksum error"},
+         }, "Prüfsummenfehler"},
         {"encrypted_byte_changed", [&] {
              QByteArray bad = good;
              qsizetype at = afterTable3 + 1024 + 3;
              bad[at] = char(bad[at] ^ 0x01);
              return bad;
-         }, "Checksum error"},
-        {"cipher_length_beyond_the_end", [&] {
-             QByteArray bad = good;
-             qToLittleEndian<uint32_t>(0x7FFFFFF0, bad.data() + afterTable3 + 16);
-             return bad;
-         }, "is a wrong or damaged file!"},
-        {"encoded_length_beyond_the_end", [&] {
-             QByteArray bad = good;
-             qToLittleEndian<int32_t>(0x7FFFFFF0, bad.data() + 64 + 4);
-             return bad;
-         }, "is a wrong or damaged file!"},
+         }, "Prüfsummenfehler"},
+        {"cipher_length_beyond_the_end", int32At(afterTable3 + 16, 0x7FFFFFF0), "ist keine Datei dieses Programms oder beschädigt!"},
+        // A damaged block length is a checksum error, whether it points beyond the end or falls short.
+        {"encoded_length_beyond_the_end", int32At(64 + 4, 0x7FFFFFF0), "Prüfsummenfehler"},
+        {"encoded_length_negative", int32At(64 + 4, -8), "Prüfsummenfehler"},
+        {"encoded_length_too_short", int32At(64 + 4, 2), "Prüfsummenfehler"},
+        {"record_block_length_damaged", int32At(64 + 12 + descCoded + 4, 0x10000), "Prüfsummenfehler"},
     };
     for (const Damage& d : damages) {
         SCOPED_TRACE(d.name);
         writeAll(path, d.make());
-        expectMessage([&] { EXPECT_EQ(readInto(a2, b2, c2, packModuleData(nullptr)), -1); },
-                      QString::fromUtf8(d.message));
-        EXPECT_EQ(g.quietRead, 0);
+        expectFailure(readInto(a2, b2, c2, packModuleData(nullptr)), QString::fromUtf8(d.message));
     }
 }
 
@@ -634,15 +656,13 @@ TEST_F(DataFileTest, HugeCountsAreRefusedBeforeAnythingIsAllocated)
         d.toBytes(db);
         QByteArray block;
         Table tmp(8);
-        ASSERT_EQ(compress(&tmp.h, block, 1024, db), 0);
+        ASSERT_TRUE(compress(&tmp.h, block, 1024, db).ok());
         LegacyFile lf;
         lf.h.type = tagK;
         lf.h.version = 0x1A000000;
         writeAll(path, lf.build({block, QByteArray(64, '\x01')}));
         Table a(8, tagK);
-        expectMessage([&] {
-            EXPECT_EQ(readDataFile(path, &a.h, nullptr, nullptr, nullptr, nullptr, nullptr, &version, &keyed), -1);
-        }, QStringLiteral("is a wrong or damaged file!"));
+        expectFailure(read(&a.h, nullptr, nullptr, nullptr, nullptr, nullptr), QStringLiteral("ist keine Datei dieses Programms oder beschädigt!"));
         EXPECT_EQ(a.holder, nullptr);
     }
 }
@@ -656,23 +676,24 @@ TEST_F(DataFileTest, FailedWriteKeepsThePreviousFile)
     Table a(8, tagK, 0x1A000000);
     a.fill(9, zeros);
     setAtomicWriteFailureForTest(true);
-    expectMessage([&] {
-        EXPECT_LT(writeDataFile(path, &a.h, 9, nullptr, 0, nullptr, nullptr, nullptr, packModuleData(&root), true), 0);
-    }, QStringLiteral("kann nicht angelegt werden"));
+    expectFailure(writeDataFile(path, &a.h, 9, nullptr, 0, nullptr, nullptr, nullptr, packModuleData(&root), true),
+                  QStringLiteral("kann nicht gespeichert werden:|Ein-/Ausgabefehler."));
     setAtomicWriteFailureForTest(false);
     EXPECT_EQ(readAll(path), first);
 
     // A dictionary that cannot be archived: the message, and no file with an empty dictionary.
     setRootArchiveCodec({failingArchive, testUnarchive});
-    RecordListHeader* dict = nullptr;
-    expectMessage([&] { dict = packModuleData(&root); }, QStringLiteral("NSArchiver Error"));
-    EXPECT_LT(writeDataFile(path, &a.h, 9, nullptr, 0, nullptr, nullptr, nullptr, dict, true), 0);
+    IoResult packed;
+    RecordListHeader* dict = packModuleData(&root, true, &packed);
+    expectFailure(packed, QStringLiteral("Die Daten können nicht archiviert werden"));
+    EXPECT_TRUE(packed.logLines().join(' ').contains("zu tief verschachtelt"));
+    EXPECT_LT(writeDataFile(path, &a.h, 9, nullptr, 0, nullptr, nullptr, nullptr, dict, true).code(), 0);
     EXPECT_EQ(readAll(path), first);
     EXPECT_FALSE(QFile::exists(path + ".old"));
     setRootArchiveCodec({testArchive, testUnarchive});
 
     // A good write with backup keeps the previous file as ".old".
-    ASSERT_EQ(writeDataFile(path, &a.h, 9, nullptr, 0, nullptr, nullptr, nullptr, packModuleData(&root), true), 0);
+    ASSERT_TRUE(writeDataFile(path, &a.h, 9, nullptr, 0, nullptr, nullptr, nullptr, packModuleData(&root), true).ok());
     EXPECT_EQ(readAll(path + ".old"), first);
     EXPECT_NE(readAll(path), first);
 }
@@ -700,10 +721,10 @@ TEST_F(DataFileTest, KeyedArchiveOfTheRootDictionaryRoundTrips)
     }
     root.set(KEY("PersonArray"), Value(persons));
     Table a(96, tagK, 0x1A000000);
-    ASSERT_EQ(writeDataFile(path, &a.h, 0, nullptr, 0, nullptr, nullptr, nullptr, packModuleData(&root), false), 0);
+    ASSERT_TRUE(writeDataFile(path, &a.h, 0, nullptr, 0, nullptr, nullptr, nullptr, packModuleData(&root), false).ok());
     Table a2(96, tagK);
     RecordListHeader* dict = packModuleData(nullptr);
-    ASSERT_EQ(readDataFile(path, &a2.h, nullptr, nullptr, nullptr, nullptr, dict, &version, &keyed), 0);
+    ASSERT_TRUE(read(&a2.h, nullptr, nullptr, nullptr, nullptr, dict).ok());
     QString error;
     Value back = unpackModuleData(dict, &error);
     ASSERT_TRUE(back.isDict()) << error.toStdString();

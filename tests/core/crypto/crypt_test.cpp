@@ -162,28 +162,35 @@ TEST(Crypt, ShortKeyOrIvIsRefusedNotOverRead)
 
 class CryptAllTest : public GlobalsFixture {};
 
-TEST_F(CryptAllTest, FailureIsShownAndGivesNoData)
+TEST_F(CryptAllTest, FailureGivesNoDataAndItsMessageInGerman)
 {
-    const QByteArray enc = *cryptAll("Beleg", true, key16, iv16, CRYPT_DES);
+    const QByteArray enc = *cryptAll("Beleg", true, key16, iv16, CRYPT_DES).data;
     QByteArray wrongKey = key16;
     wrongKey[3] = 'x';
-    prompts.expectMessage();
-    EXPECT_FALSE(cryptAll(enc, false, wrongKey, iv16, CRYPT_DES).has_value());
-    ASSERT_EQ(prompts.shown.size(), 1u);
-    EXPECT_EQ(prompts.shown[0].text, QStringLiteral("cryptAll: cryptStatus != kCCSuccess"));
-    EXPECT_EQ(*cryptAll(enc, false, key16, iv16, CRYPT_DES), QByteArray("Beleg"));
+    CryptAllResult bad = cryptAll(enc, false, wrongKey, iv16, CRYPT_DES);
+    EXPECT_FALSE(bad.data.has_value());
+    EXPECT_FALSE(bad.result.ok());
+    EXPECT_EQ(bad.result.texts(), QStringList(QStringLiteral(
+                                      "Ver- oder Entschlüsselung fehlgeschlagen: falscher Schlüssel oder beschädigte Daten.")));
+    EXPECT_TRUE(prompts.shown.empty()) << "the caller shows it";
+    CryptAllResult good = cryptAll(enc, false, key16, iv16, CRYPT_DES);
+    EXPECT_TRUE(good.result.ok());
+    EXPECT_TRUE(good.result.texts().isEmpty());
+    EXPECT_EQ(*good.data, QByteArray("Beleg"));
 }
 
-TEST_F(CryptAllTest, WrongTypeIsShownAndWorksAsAes)
+TEST_F(CryptAllTest, WrongTypeIsNotedAndWorksAsAes)
 {
-    const QByteArray aes = *cryptAll("Beleg", true, key16, iv16, CRYPT_AES);
-    prompts.expectMessage();
-    prompts.expectMessage();
-    EXPECT_EQ(*cryptAll("Beleg", true, key16, iv16, CRYPT_NO), aes);
-    EXPECT_EQ(*cryptAll("Beleg", true, key16, iv16, 9), aes);
-    ASSERT_EQ(prompts.shown.size(), 2u);
-    EXPECT_EQ(prompts.shown[0].text, QStringLiteral("cryptAll: type == CRYPT_NO"));
-    EXPECT_EQ(prompts.shown[1].text, QStringLiteral("Wrong crypt_type"));
+    const QByteArray aes = *cryptAll("Beleg", true, key16, iv16, CRYPT_AES).data;
+    for (int type : {int(CRYPT_NO), 9}) {
+        SCOPED_TRACE(type);
+        CryptAllResult r = cryptAll("Beleg", true, key16, iv16, type);
+        EXPECT_TRUE(r.result.ok());
+        EXPECT_EQ(*r.data, aes);
+        ASSERT_EQ(r.result.messages().size(), 1u);
+        EXPECT_EQ(r.result.messages()[0].level, IoResult::Level::Note);
+        EXPECT_TRUE(r.result.messages()[0].text.contains(QStringLiteral("es wird AES-128 verwendet")));
+    }
 }
 
 TEST(SecureWipe, ClearsAndEmpties)

@@ -49,9 +49,9 @@ TEST_F(FilePathsTest, SubFolderPathMakesMissingFolders)
     EXPECT_TRUE(QFileInfo(path("Jobs/2026")).isDir());
 
     put(path("Datei"));
-    prompts.expectMessage();
-    EXPECT_EQ(subFolderPath(dataFolder(), QStringLiteral("Datei"), true), path("Datei/"));
-    EXPECT_EQ(prompts.shown.back().text, QStringLiteral("Der Ordner %1 kann nicht angelegt werden").arg(path("Datei/")));
+    IoResult failure;
+    EXPECT_EQ(subFolderPath(dataFolder(), QStringLiteral("Datei"), true, &failure), path("Datei/"));
+    EXPECT_EQ(failure.texts(), QStringList(QStringLiteral("Der Ordner %1 kann nicht angelegt werden").arg(path("Datei/"))));
     EXPECT_EQ(makeFolders(path("Datei")), -1);
     EXPECT_EQ(makeFolders(path("a/b/c")), 0);
 }
@@ -109,19 +109,21 @@ TEST_F(FilePathsTest, DeleteRefusesTheWrongKind)
     ASSERT_TRUE(QDir().mkpath(path("Ordner/innen")));
     put(path("Ordner/innen/datei"));
     put(path("Datei"));
-    prompts.expectMessage();
-    EXPECT_EQ(deletePath(path("Ordner"), DeleteFile), -1);
-    EXPECT_EQ(prompts.shown.back().text, QStringLiteral("Achtung!\n%1\nist ein Ordner").arg(path("Ordner")));
+    IoResult r = deletePath(path("Ordner"), DeleteFile);
+    EXPECT_EQ(r.code(), -1);
+    EXPECT_EQ(r.texts(), QStringList(QStringLiteral("Achtung!|%1|ist ein Ordner").arg(path("Ordner"))));
     EXPECT_TRUE(QFile::exists(path("Ordner/innen/datei")));
-    prompts.expectMessage();
-    EXPECT_EQ(deletePath(path("Datei"), DeleteFolder), -1);
-    EXPECT_EQ(prompts.shown.back().text, QStringLiteral("Achtung!\n%1\nist eine Datei").arg(path("Datei")));
+    r = deletePath(path("Datei"), DeleteFolder);
+    EXPECT_EQ(r.code(), -1);
+    EXPECT_EQ(r.texts(), QStringList(QStringLiteral("Achtung!|%1|ist eine Datei").arg(path("Datei"))));
     EXPECT_TRUE(QFile::exists(path("Datei")));
 
-    EXPECT_EQ(deletePath(path("fehlt"), DeleteFile), -1);  // no message
-    EXPECT_EQ(deletePath(path("Ordner"), DeleteFolder), 0);
+    r = deletePath(path("fehlt"), DeleteFile);
+    EXPECT_EQ(r.code(), -1);
+    EXPECT_TRUE(r.texts().isEmpty()) << "nothing there is no message";
+    EXPECT_TRUE(deletePath(path("Ordner"), DeleteFolder).ok());
     EXPECT_FALSE(QFile::exists(path("Ordner")));
-    EXPECT_EQ(deletePath(path("Datei"), DeleteEither), 0);
+    EXPECT_TRUE(deletePath(path("Datei"), DeleteEither).ok());
     EXPECT_FALSE(QFile::exists(path("Datei")));
 }
 
@@ -130,23 +132,26 @@ TEST_F(FilePathsTest, DeletingALinkNeverTouchesItsTarget)
     ASSERT_TRUE(QDir().mkpath(path("Ziel")));
     put(path("Ziel/wichtig"));
     ASSERT_TRUE(QFile::link(path("Ziel"), path("Verweis")));
-    EXPECT_EQ(deletePath(path("Verweis/"), DeleteEither), 0);
+    EXPECT_TRUE(deletePath(path("Verweis/"), DeleteEither).ok());
     EXPECT_FALSE(QFileInfo(path("Verweis")).isSymLink());
     EXPECT_TRUE(QFile::exists(path("Ziel/wichtig")));
     // A link inside a deleted folder goes with it, its target stays.
     ASSERT_TRUE(QDir().mkpath(path("Weg")));
     ASSERT_TRUE(QFile::link(path("Ziel"), path("Weg/Verweis")));
-    EXPECT_EQ(deletePath(path("Weg"), DeleteFolder), 0);
+    EXPECT_TRUE(deletePath(path("Weg"), DeleteFolder).ok());
     EXPECT_TRUE(QFile::exists(path("Ziel/wichtig")));
 }
 
 TEST_F(FilePathsTest, SizeInfoAndNames)
 {
     put(path("Personen"), QByteArray(1234, 'p'));
-    EXPECT_EQ(fileSize(path("Personen"), true), 1234);
-    EXPECT_EQ(fileSize(path("fehlt"), false), -3);
-    prompts.expectMessage();
-    EXPECT_EQ(fileSize(path("fehlt"), true), -3);
+    IoResult report;
+    EXPECT_EQ(fileSize(path("Personen"), &report), 1234);
+    EXPECT_TRUE(report.ok());
+    EXPECT_EQ(fileSize(path("fehlt")), -3);
+    EXPECT_EQ(fileSize(path("fehlt"), &report), -3);
+    EXPECT_EQ(report.code(), -3);
+    EXPECT_EQ(report.texts(), QStringList(QStringLiteral("„%1“||kann nicht geöffnet werden (nicht vorhanden)").arg(path("fehlt"))));
 
     FileInfoRecord info;
     ASSERT_EQ(fileInfo(path("Personen"), info), 0);

@@ -37,6 +37,13 @@ TEST_F(Messages, AskBoxPlaces)
     const auto& p = prompts.shown.back();
     EXPECT_EQ(p.buttons, (QStringList{"Weiter", "Beenden", "M"})) << "last, first, then middle";
     EXPECT_EQ(p.title, g.progName);
+
+    // An empty first place is left out; Escape then takes the middle button.
+    prompts.pressEscape();
+    EXPECT_EQ(askBox("Frage", "", "Nein", "Übernehmen"), BoxAnswer::Middle);
+    EXPECT_EQ(prompts.shown.back().buttons, (QStringList{"Übernehmen", "Nein"}));
+    prompts.pressReturn();
+    EXPECT_EQ(askBox("Frage", "", "Nein", "Übernehmen"), BoxAnswer::Last);
 }
 
 TEST_F(Messages, ErrBoxWhileOpenIsDroppedButLogged)

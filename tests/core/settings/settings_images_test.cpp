@@ -2,10 +2,12 @@
 #include "core/access/RecordAccess.h"
 #include "core/state/Globals.h"
 #include "core/settings/RecordImages.h"
+#include "core/shell/MessageWindow.h"
 #include "support/SettingsFixture.h"
 
 #include <QFileInfo>
 #include <QImageReader>
+#include <QBuffer>
 #include <gtest/gtest.h>
 
 class RecordImages : public SettingsFixture {
@@ -87,8 +89,44 @@ TEST_F(RecordImages, FailedWriteGoesToTheMessageWindow)
     prefSetBool(KEY("PicsOnDisk"), true);
     g.dataPath = dataFolder() + "fehlt/nicht/";
     ASSERT_TRUE(writeBytes(dataFolder() + "fehlt", "eine Datei, kein Ordner"));
+    struct Lines : MessageWindow {
+        void appendLine(const QString& text, const QColor& color) override { lines.push_back({text, color}); }
+        void bringToFront() override {}
+        std::vector<std::pair<QString, QColor>> lines;
+    } window;
+    setMessageWindow(&window);
     Dict record;
-    prompts.expectMessage();  // the picture folder cannot be made
-    saveRecordImage(record, picture(10, 10), 2, 1, 0);
+    saveRecordImage(record, picture(10, 10), 2, 1, 0);  // the picture folder cannot be made: no box, one line
+    setMessageWindow(nullptr);
     EXPECT_FALSE(record.contains(KEY("PicOnDisk")));
+    ASSERT_EQ(window.lines.size(), 1u);
+    EXPECT_EQ(window.lines[0].first, QStringLiteral("Das Bild (%1) konnte nicht auf der Disk gespeichert werden")
+                                         .arg(g.dataPath + "Artikelbilder/A1.tiff"));
+    EXPECT_EQ(window.lines[0].second, QColor(Qt::red));
+}
+
+TEST_F(RecordImages, OptimizingKeepsThePictureAsOnePlainBitmap)
+{
+    QImage picture(40, 20, QImage::Format_Indexed8);
+    picture.setColorCount(2);
+    picture.setColor(0, qRgb(255, 0, 0));
+    picture.setColor(1, qRgb(0, 0, 255));
+    picture.fill(1);
+    QByteArray bmp;
+    QBuffer buffer(&bmp);
+    buffer.open(QIODevice::WriteOnly);
+    ASSERT_TRUE(picture.save(&buffer, "BMP"));
+    Dict record{{KEY("Image"), Value(bmp)}};
+    EXPECT_TRUE(optimizeRecordImage(record));
+    QImage again;
+    ASSERT_TRUE(again.loadFromData(record.value(KEY("Image")).toData(), "PNG"));
+    EXPECT_EQ(again.size(), QSize(40, 20));
+    EXPECT_EQ(again.pixel(3, 3), qRgb(0, 0, 255));
+    EXPECT_FALSE(optimizeRecordImage(record)) << "already plain";
+
+    Dict broken{{KEY("Image"), Value(QByteArray("kein Bild"))}};
+    EXPECT_FALSE(optimizeRecordImage(broken));
+    EXPECT_EQ(broken.value(KEY("Image")).toData(), QByteArray("kein Bild")) << "left as it is";
+    Dict none;
+    EXPECT_FALSE(optimizeRecordImage(none));
 }

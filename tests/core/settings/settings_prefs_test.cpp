@@ -44,7 +44,7 @@ protected:
         prefs.set(KEY("Liste"), Value(Array{Value("a"), Value::int64(int64_t(1) << 33)}));
         secData = Dict();
         dicSetLong(secData, KEY("MitarbeiterLink"), 5);
-        ASSERT_EQ(savePrefs(g.prefsPath, true), 0);
+        ASSERT_TRUE(savePrefs(g.prefsPath, true).ok());
     }
     QByteArray sealedSecData(const Dict& sec)
     {
@@ -71,7 +71,7 @@ TEST_F(PrefsFile, RoundTripWithSecurityEntry)
     dicSetString(secData, KEY("MasterPW"), "geheim123");
     dicSetLong(secData, KEY("CheckPasswordMs"), 300000);
     dicSetBool(secData, KEY("StartOnlyWithPW"), true);
-    ASSERT_EQ(savePrefs(g.prefsPath, true), 0);
+    ASSERT_TRUE(savePrefs(g.prefsPath, true).ok());
     QByteArray bytes = fileBytes(g.prefsPath);
     EXPECT_TRUE(bytes.startsWith("bplist00"));
     EXPECT_FALSE(bytes.contains("geheim123"));
@@ -108,7 +108,7 @@ TEST_F(PrefsFile, WithoutSecurityEntryTheDefaultsHold)
 
     // A file without "SecData".
     Dict plain{{KEY("Firma"), Value("Ohne")}};
-    ASSERT_EQ(writePrefsFile(plain, g.prefsPath, false), 0);
+    ASSERT_TRUE(writePrefsFile(plain, g.prefsPath, false).ok());
     secData = Dict();
     ASSERT_EQ(loadPrefs(), 0);
     EXPECT_EQ(dicString(prefs, KEY("Firma")), "Ohne");
@@ -121,7 +121,7 @@ TEST_F(PrefsFile, PasswordInTheClearOfAnOlderFileBecomesAHash)
 {
     Dict old{{KEY("SecData"), Value(sealedSecData(Dict{{KEY("MasterPW"), Value("alt")}}))},
              {KEY("ProgVersion"), Value::int64(0x19000000)}};
-    ASSERT_EQ(writePrefsFile(old, g.prefsPath, false), 0);
+    ASSERT_TRUE(writePrefsFile(old, g.prefsPath, false).ok());
     ASSERT_EQ(loadPrefs(), 0);
     QString stored = dicString(secData, KEY("MasterPW"));
     EXPECT_TRUE(isPasswordHash(stored));
@@ -131,7 +131,7 @@ TEST_F(PrefsFile, PasswordInTheClearOfAnOlderFileBecomesAHash)
 TEST_F(PrefsFile, NewerVersionEndsTheProgramBeforeAnythingIsWritten)
 {
     Dict newer{{KEY("ProgVersion"), Value::int64(g.dataVersion + 0x10000)}, {KEY("Firma"), Value("Neu")}};
-    ASSERT_EQ(writePrefsFile(newer, g.prefsPath, false), 0);
+    ASSERT_TRUE(writePrefsFile(newer, g.prefsPath, false).ok());
     QByteArray before = fileBytes(g.prefsPath);
     prompts.expectMessage();
     EXPECT_EQ(loadPrefs(), -1);
@@ -139,7 +139,7 @@ TEST_F(PrefsFile, NewerVersionEndsTheProgramBeforeAnythingIsWritten)
     EXPECT_TRUE(prompts.shown[0].text.contains("(26.1)")) << prompts.shown[0].text.toStdString();
     EXPECT_EQ(g.readOnly, 1);
     EXPECT_EQ(ended, 1);
-    EXPECT_EQ(savePrefs(g.prefsPath, true), -1);
+    EXPECT_EQ(savePrefs(g.prefsPath, true).code(), -1);
     EXPECT_EQ(fileBytes(g.prefsPath), before);
     EXPECT_FALSE(QFile::exists(g.prefsPath + ".old"));
 }
@@ -149,10 +149,10 @@ TEST_F(PrefsFile, FailedWriteLeavesThePreviousFileReadable)
     saveGoodFile("Erste");
     dicSetString(prefs, KEY("Firma"), "Zweite");
     setAtomicWriteFailureForTest(true);
-    prompts.expectMessage();
-    EXPECT_EQ(savePrefs(g.prefsPath, true), -1);
-    ASSERT_EQ(prompts.shown.size(), 1u);
-    EXPECT_TRUE(prompts.shown[0].text.contains(g.prefsPath)) << prompts.shown[0].text.toStdString();
+    IoResult failed = savePrefs(g.prefsPath, true);
+    EXPECT_EQ(failed.code(), -1);
+    EXPECT_EQ(failed.texts(), QStringList(QStringLiteral("„%1“||kann nicht gespeichert werden:|Ein-/Ausgabefehler.")
+                                               .arg(g.prefsPath)));
     setAtomicWriteFailureForTest(false);
 
     ASSERT_EQ(loadPrefs(), 0);
@@ -176,7 +176,7 @@ TEST_F(PrefsFile, DamagedFileIsRefusedAndNeverOverwritten)
         EXPECT_EQ(loadPrefs(), 0);
         EXPECT_EQ(g.readOnly, 1);
         EXPECT_FALSE(prefs.contains(KEY("Firma"))) << "no silent half of a damaged file";
-        EXPECT_EQ(savePrefs(g.prefsPath, true), -1);
+        EXPECT_EQ(savePrefs(g.prefsPath, true).code(), -1);
         EXPECT_EQ(fileBytes(g.prefsPath), damage);
         EXPECT_FALSE(QFile::exists(g.prefsPath + ".old")) << "the damaged file is not rotated into the copy";
     }
@@ -193,7 +193,7 @@ TEST_F(PrefsFile, DamagedFileOffersItsOldCopy)
     prompts.answer("Nur lesen");
     EXPECT_EQ(loadPrefs(), 0);
     EXPECT_EQ(g.readOnly, 1);
-    EXPECT_EQ(savePrefs(g.prefsPath, true), -1);
+    EXPECT_EQ(savePrefs(g.prefsPath, true).code(), -1);
     EXPECT_EQ(fileBytes(g.prefsPath), "zerstört");
     EXPECT_EQ(fileBytes(g.prefsPath + ".old"), oldCopy);
 
@@ -205,7 +205,7 @@ TEST_F(PrefsFile, DamagedFileOffersItsOldCopy)
     EXPECT_EQ(dicString(prefs, KEY("Firma")), "Alt");
     EXPECT_EQ(dicLong(secData, KEY("MitarbeiterLink")), 5);
     EXPECT_EQ(fileBytes(g.prefsPath + ".defekt"), "zerstört");
-    EXPECT_EQ(savePrefs(g.prefsPath, true), 0);
+    EXPECT_TRUE(savePrefs(g.prefsPath, true).ok());
     EXPECT_EQ(fileBytes(g.prefsPath + ".old"), oldCopy);
     EXPECT_EQ(loadPrefs(), 0);
     EXPECT_EQ(dicString(prefs, KEY("Firma")), "Alt");
@@ -214,7 +214,7 @@ TEST_F(PrefsFile, DamagedFileOffersItsOldCopy)
 TEST_F(PrefsFile, ServerGetsAppNapOffOnTheFirstRunOfANewVersion)
 {
     Dict server{{KEY("ClientServer"), Value::int32(1)}};
-    ASSERT_EQ(writePrefsFile(server, g.prefsPath, false), 0);
+    ASSERT_TRUE(writePrefsFile(server, g.prefsPath, false).ok());
     dicSetLong(g.userDefDic, KEY("LastProgVersion"), g.progVersion - 1);
     ASSERT_EQ(loadPrefs(), 0);
     EXPECT_TRUE(dicBool(prefs, KEY("DisableAppNap")));

@@ -21,9 +21,9 @@ TEST_F(TextFiles, EachCodeWritesItsEncodingAndReadsBack)
     };
     for (const Case& c : cases) {
         QString path = dataFolder() + QString("text%1.txt").arg(c.code);
-        ASSERT_EQ(writeTextFile(c.text, path, c.code), 0) << c.code;
+        ASSERT_TRUE(writeTextFile(c.text, path, c.code).ok()) << c.code;
         EXPECT_EQ(fileBytes(path), c.bytes) << "code " << c.code;
-        EXPECT_EQ(readTextFile(path, c.encoding), c.text) << "code " << c.code;
+        EXPECT_EQ(readTextFile(path, c.encoding).value, c.text) << "code " << c.code;
     }
 }
 
@@ -31,14 +31,19 @@ TEST_F(TextFiles, WhatCannotBeWrittenLeavesTheOldFile)
 {
     QString path = dataFolder() + "alt.txt";
     ASSERT_TRUE(writeBytes(path, "alter Inhalt"));
-    prompts.expectMessage();
-    EXPECT_EQ(writeTextFile("5 €", path, 2), -2) << "no euro sign in Latin-1";
+    IoResult r = writeTextFile("5 €", path, 2);
+    EXPECT_EQ(r.code(), -2) << "no euro sign in Latin-1";
+    ASSERT_EQ(r.texts().size(), 1);
+    EXPECT_TRUE(r.texts()[0].startsWith(QStringLiteral("„%1“||").arg(path))) << r.texts()[0].toStdString();
     EXPECT_EQ(fileBytes(path), "alter Inhalt");
-    EXPECT_EQ(writeTextFile("x", path, 5), -3) << "an unknown code writes nothing";
+    r = writeTextFile("x", path, 5);
+    EXPECT_EQ(r.code(), -3) << "an unknown code writes nothing";
+    EXPECT_TRUE(r.texts().isEmpty());
     EXPECT_EQ(fileBytes(path), "alter Inhalt");
 
-    prompts.expectMessage();
-    EXPECT_EQ(writeTextFile("x", dataFolder() + "kein/Ordner.txt", 1), -1);
+    r = writeTextFile("x", dataFolder() + "kein/Ordner.txt", 1);
+    EXPECT_EQ(r.code(), -1);
+    EXPECT_TRUE(r.failureText().contains(QStringLiteral("kann nicht angelegt werden")));
 }
 
 TEST_F(TextFiles, DetectionFallsBackToMacRoman)
@@ -56,18 +61,22 @@ TEST_F(TextFiles, DetectionFallsBackToMacRoman)
     for (const Case& c : cases) {
         QString path = dataFolder() + "in.txt";
         ASSERT_TRUE(writeBytes(path, c.bytes));
-        QString got = readTextFile(path);
+        QString got = readTextFile(path).value;
         EXPECT_FALSE(got.isNull());
         EXPECT_EQ(got, c.text) << c.bytes.toHex().toStdString();
     }
 }
 
-TEST_F(TextFiles, ReadErrorsAreShownAndGiveNull)
+TEST_F(TextFiles, ReadErrorsGiveNullAndTheirMessage)
 {
-    prompts.expectMessage();
-    EXPECT_TRUE(readTextFile(dataFolder() + "fehlt.txt").isNull());
+    IoValue<QString> missing = readTextFile(dataFolder() + "fehlt.txt");
+    EXPECT_TRUE(missing.value.isNull());
+    EXPECT_EQ(missing.result.texts(),
+              QStringList(QStringLiteral("„%1fehlt.txt“||kann nicht geöffnet werden (nicht vorhanden)").arg(dataFolder())));
     QString path = dataFolder() + "bad.txt";
     ASSERT_TRUE(writeBytes(path, "\xC3("));
-    prompts.expectMessage();
-    EXPECT_TRUE(readTextFile(path, EncodingUtf8).isNull()) << "invalid UTF-8 when UTF-8 is asked for";
+    IoValue<QString> bad = readTextFile(path, EncodingUtf8);
+    EXPECT_TRUE(bad.value.isNull()) << "invalid UTF-8 when UTF-8 is asked for";
+    EXPECT_FALSE(bad.result.ok());
+    EXPECT_TRUE(prompts.shown.empty()) << "the caller shows it";
 }
