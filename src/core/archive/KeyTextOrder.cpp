@@ -6,28 +6,9 @@
 void KeyTextOrder::rank()
 {
     std::sort(keys_.begin(), keys_.end(), [](Key a, Key b) { return a.text() < b.text(); });
-    int bits = 4;
-    while ((size_t(1) << bits) < 4 * keys_.size()) ++bits;
-    rankShift_ = 64 - bits;
-    rankMask_ = (size_t(1) << bits) - 1;
-    ranks_ = std::make_unique<RankSlot[]>(size_t(1) << bits);
-    for (size_t i = 0; i < keys_.size(); ++i) {
-        size_t h = size_t((uint64_t(keys_[i].id()) * 0x9E3779B97F4A7C15ull) >> rankShift_);
-        while (ranks_[h].id) h = (h + 1) & rankMask_;
-        ranks_[h] = {keys_[i].id(), uint32_t(i)};
-    }
+    for (size_t i = 0; i < keys_.size(); ++i) ranks_.insert(keys_[i].id(), uint32_t(i));
     index_.assign(keys_.size(), 0);
     bits_.assign((keys_.size() + 63) / 64, 0);
-}
-
-const uint32_t* KeyTextOrder::rankOf(uintptr_t id) const
-{
-    if (!ranks_) return nullptr;
-    for (size_t h = size_t((uint64_t(id) * 0x9E3779B97F4A7C15ull) >> rankShift_);; h = (h + 1) & rankMask_) {
-        const RankSlot& s = ranks_[h];
-        if (s.id == id) return &s.rank;
-        if (!s.id) return nullptr;
-    }
 }
 
 const uint64_t* KeyTextOrder::of(const std::vector<DictEntry>& entries, Slot& slot)
@@ -52,7 +33,7 @@ void KeyTextOrder::sort(const std::vector<DictEntry>& entries, std::vector<uint6
     if (bits_.size() <= 4 * n + 4) {
         bool allRanked = true;
         for (size_t i = 0; i < n; ++i) {
-            const uint32_t* r = rankOf(entries[i].key.id());
+            const uint32_t* r = ranks_.find(entries[i].key.id());
             if (!r) {
                 allRanked = false;
                 break;
@@ -71,7 +52,7 @@ void KeyTextOrder::sort(const std::vector<DictEntry>& entries, std::vector<uint6
         if (allRanked) return;
     }
     for (size_t i = 0; i < n; ++i) {
-        const uint32_t* r = rankOf(entries[i].key.id());
+        const uint32_t* r = ranks_.find(entries[i].key.id());
         order[i] = uint64_t(r ? *r : UINT32_MAX) << 32 | i;  // a key not noted (never the case) goes last
     }
     std::sort(order.begin(), order.end());

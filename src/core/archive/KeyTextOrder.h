@@ -1,8 +1,8 @@
 #pragma once
+#include "core/archive/PointerMap.h"
 #include "core/values/Dict.h"
 
 #include <cstdint>
-#include <memory>
 #include <vector>
 
 // The entries of an archive's dictionaries in the text order of their keys. A
@@ -30,18 +30,8 @@ public:
 private:
     void sort(const std::vector<DictEntry>& entries, std::vector<uint64_t>& order);
 
-    const uint32_t* rankOf(uintptr_t id) const;
-
     std::vector<Key> keys_;
-    // Key id -> rank, open addressing at most a quarter full: the lookup of
-    // every entry of every dictionary, so kept to a multiply and a probe or two.
-    struct RankSlot {
-        uintptr_t id = 0;
-        uint32_t rank = 0;
-    };
-    std::unique_ptr<RankSlot[]> ranks_;
-    int rankShift_ = 64;
-    size_t rankMask_ = 0;
+    PointerMap ranks_;             // key id -> rank
     std::vector<uint32_t> index_;  // per rank: the entry index, while one dictionary is ordered
     std::vector<uint64_t> bits_;   // ranks present, all clear between dictionaries
 };
