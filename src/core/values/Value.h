@@ -179,4 +179,5 @@ private:
 };
 
 // Moving a value copies its bytes, which holds for Qt's implicitly shared texts and data.
-static_assert(QTypeInfo<QString>::isRelocatable && QTypeInfo<QByteArray>::isRelocatable);
+static_assert(QTypeInfo<QString>::isRelocatable);
+static_assert(QTypeInfo<QByteArray>::isRelocatable);
