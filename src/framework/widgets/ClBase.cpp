@@ -37,6 +37,7 @@ ClBase::ClBase(RecordStore& store, QWidget* parent)
     setObjectName(store.moduleName());
     state_->setStaleHandler([this] { stale(); });
     state_->setConditionCheck([this](const Dict& r, const Dict& g) { return checkCondition(r, g); });
+    if (qApp) qApp->installEventFilter(this);
 
     searchField = new QLineEdit;
     searchField->setPlaceholderText(QStringLiteral("Suchen"));
@@ -224,7 +225,9 @@ void ClBase::calcDisp(int mode)
     if (!model_) return;  // before awakeFromNib nothing is shown yet
     inCalcDisp_ = true;
     // A reset clears the view's selection, so the marks come back after it.
+    NoSaveMarks = true;
     model_->reload();
+    NoSaveMarks = false;
     restoreMarks();
     showInfoline();
     if (mode == 2) scrollToButtom();
@@ -464,13 +467,17 @@ void ClBase::keyPressEvent(QKeyEvent* event)
     ClMyWindow::keyPressEvent(event);
 }
 
-void ClBase::keyReleaseEvent(QKeyEvent* event)
+bool ClBase::eventFilter(QObject* watched, QEvent* event)
 {
-    if (!event->isAutoRepeat() && (event->key() == Qt::Key_Insert || event->key() == Qt::Key_Help)) {
-        newEntry();
-        return;
-    }
-    ClMyWindow::keyReleaseEvent(event);
+    if (event->type() != QEvent::KeyRelease) return false;
+    auto* key = static_cast<QKeyEvent*>(event);
+    if (key->isAutoRepeat() || (key->key() != Qt::Key_Insert && key->key() != Qt::Key_Help)) return false;
+    auto* w = qobject_cast<QWidget*>(watched);
+    if (!w || w->window() != this) return false;
+    // The list's own view sends it itself.
+    if (view() && (w == view() || w == view()->viewport())) return false;
+    newEntry();
+    return true;
 }
 
 bool ClBase::optionHeld() const { return g.optionKey || (QApplication::keyboardModifiers() & Qt::AltModifier); }

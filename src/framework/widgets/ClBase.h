@@ -213,7 +213,8 @@ public:
 
 protected:
     void keyPressEvent(QKeyEvent* event) override;
-    void keyReleaseEvent(QKeyEvent* event) override;
+    // The Help (Insert) key creates a record at key-up wherever the focus is in the window.
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     void buildToolbarItems();

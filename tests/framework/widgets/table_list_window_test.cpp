@@ -5,7 +5,7 @@
 #include "core/access/RecordAccess.h"
 #include "core/tables/RecordHead.h"
 #include "core/tables/RecordTableEdit.h"
-#include "framework/StoreFixture.h"
+#include "framework/TableFixture.h"
 
 #include <QApplication>
 #include <QHeaderView>
@@ -14,15 +14,6 @@
 #include <gtest/gtest.h>
 
 namespace {
-struct Rec {
-    int32_t disp;
-    uint16_t bit;
-    uint16_t spare;
-    int32_t dicIdx;
-    int32_t link;
-    int32_t betrag;
-};
-
 // A list over fixed-size records, shown newest first as a booking list would sort itself.
 class BookingsList : public ClBase {
 public:
@@ -37,17 +28,13 @@ public:
     }
 };
 
-class TableListWindowTest : public StoreFixture {
+class TableListWindowTest : public TableFixture {
 protected:
     void SetUp() override
     {
-        StoreFixture::SetUp();
-        table.setHolder(&records);
-        table.struct_size = sizeof(Rec);
-        table.growth = 16;
-        store = std::make_unique<TableStore>(QStringLiteral("Buchung"), &table, offsetof(Rec, dicIdx), offsetof(Rec, link));
-        for (int i = 0; i < 20; ++i)
-            store->addListEntry(nullptr, true).toDict().set(KEY("Name"), Value(QStringLiteral("Buchung %1").arg(i + 1)));
+        TableFixture::SetUp();
+        store = makeStore(20);
+        for (int i = 0; i < 20; ++i) store->dict(i).set(KEY("Name"), Value(QStringLiteral("Buchung %1").arg(i + 1)));
         list = std::make_unique<BookingsList>(*store);
         list->addColumn(QStringLiteral("Pos"), QStringLiteral("Pos"));
         list->addColumn(QStringLiteral("Name"), QStringLiteral("Text"));
@@ -60,11 +47,8 @@ protected:
     {
         list.reset();
         store.reset();
-        freeRecordArray(&table);
-        StoreFixture::TearDown();
+        TableFixture::TearDown();
     }
-    Rec* records = nullptr;
-    RecordListHeader table;
     std::unique_ptr<TableStore> store;
     std::unique_ptr<BookingsList> list;
 };
