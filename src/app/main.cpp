@@ -1,3 +1,4 @@
+#include "contacts/module/InstallContacts.h"
 #include "core/app/ClTavo.h"
 #include "core/app/InitGlobals.h"
 #include "core/messages/MessageBoxes.h"
@@ -36,6 +37,7 @@ int main(int argc, char** argv)
 
     for (const char* name : {"All", "Listbox", "Main"})
         app.loadNib(QString::fromLatin1(name), &app);
+    installContacts(ClTavo::adr4c()->modules());
     // The core reaches the windows only through these.
     setAppShell(&app);
     setProgressWindow(app.timebar);

@@ -1,0 +1,7 @@
+#pragma once
+
+class ModuleSet;
+
+// The person module takes the place of the stand-in of "Personen" in the
+// controller's modules; the program calls it once before the first company starts.
+void installContacts(ModuleSet& modules);
