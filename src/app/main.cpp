@@ -13,11 +13,16 @@
 #include "core/widgets/ClMainWindow.h"
 #include "core/widgets/ClTimebarWindow.h"
 #include "core/widgets/WindowRegistry.h"
+#include "forms/widgets/PrintSettings.h"
 #include "platform/LogindPowerMonitor.h"
 #include "platform/TerminationSignals.h"
 #include "platform/widgets/QtPrompter.h"
 
+#include <QFileInfo>
+#include <QMenu>
+#include <QMenuBar>
 #include <QLocale>
+#include <QTimer>
 
 int main(int argc, char** argv)
 {
@@ -38,6 +43,18 @@ int main(int argc, char** argv)
     for (const char* name : {"All", "Listbox", "Main"})
         app.loadNib(QString::fromLatin1(name), &app);
     installContacts(ClTavo::adr4c()->modules());
+    // The paper of every printed form is chosen in the file menu, before quitting.
+    if (app.menuBar)
+        for (QAction* item : app.menuBar->actions())
+            if (QMenu* file = item->menu(); file && item->text() == QStringLiteral("Datei")) {
+                QAction* before = app.quitMenuItem;
+                for (QAction* a : file->actions())
+                    if (a->text() == QStringLiteral("Beenden ohne Speichern")) before = a;
+                auto* setup = new QAction(QStringLiteral("Papierformat …"), file);
+                QObject::connect(setup, &QAction::triggered, &app, [&app] { runPageSetup(app.mainWindow); });
+                file->insertAction(before, setup);
+                file->insertSeparator(before);
+            }
     // The core reaches the windows only through these.
     setAppShell(&app);
     setProgressWindow(app.timebar);
@@ -58,6 +75,12 @@ int main(int argc, char** argv)
             if (ClTavo::adr4c()->anythingUnsaved()) ClTavo::adr4c()->saveAll();
         });
         if (app.mainWindow) app.mainWindow->show();
+        // Files named on the command line (the desktop opens files so) go to the text editor.
+        const QStringList files = app.arguments().mid(1);
+        QTimer::singleShot(0, ClTavo::adr4c(), [files] {
+            for (const QString& f : files)
+                if (QFileInfo(f).isFile()) ClTavo::adr4c()->applicationOpenFile(QFileInfo(f).absoluteFilePath());
+        });
         code = app.exec();
     }
     // The windows go with the application object; nothing reaches them after this.

@@ -85,6 +85,7 @@ TEST_F(PersonLookups, PaymentMethods)
     EXPECT_EQ(dicString(*zahlart4Link(*pers, -1), KEY("Name")), "Unbestimmt");
     Dict d = methods.at(0).toDict();
     dicSetBool(d, KEY("Deleted"), true);
+    pers->zahlarten().setChanged(0);
     EXPECT_EQ(dicString(*zahlart4Link(*pers, -1), KEY("Name")), "Bar/Scheck") << "the first not deleted";
     EXPECT_EQ(dicString(*zahlart4Link(*pers, first), KEY("Name")), "Unbestimmt") << "a deleted one by its Link";
 

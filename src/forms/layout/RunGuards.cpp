@@ -1,0 +1,9 @@
+#include "forms/layout/RunGuards.h"
+
+#include "core/state/Globals.h"
+#include "forms/layout/LayState.h"
+
+FormZoomGuard::FormZoomGuard(double zoom) : ScopedValue(g.formZoom, zoom) {}
+TextOutGuard::TextOutGuard() : set_(tavo.textOut, &buffer_) {}
+SuppressOutputGuard::SuppressOutputGuard() : ScopedValue(lay.suppressOutput, true) {}
+MailTextModeGuard::MailTextModeGuard() : ScopedValue(lay.mailTextMode, true) {}
