@@ -176,6 +176,8 @@ BENCHMARK(BM_Pers4KdNr)->Unit(benchmark::kNanosecond);
 
 int main(int argc, char** argv)
 {
+    // As the program runs (see src/app/main.cpp).
+    if (!qEnvironmentVariableIsSet("TZ")) qputenv("TZ", ":/etc/localtime");
     QCoreApplication app(argc, argv);
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();

@@ -26,6 +26,10 @@
 
 int main(int argc, char** argv)
 {
+    // Without TZ the C library looks at /etc/localtime again at every local
+    // time it works out (microseconds each, several per changed record);
+    // naming the same file reads it once.
+    if (!qEnvironmentVariableIsSet("TZ")) qputenv("TZ", ":/etc/localtime");
     ClApp app(argc, argv);
     QLocale::setDefault(QLocale(QLocale::German, QLocale::Germany));
     QCoreApplication::setApplicationName(QStringLiteral("Tavolin2"));

@@ -53,6 +53,8 @@ void PersonModule::setUp()
 {
     TableModule::setUp();
     persons_.adopt(rootDictionary());
+    // The module set up last holds the company's persons.
+    setPersons(&persons_);
 }
 
 void PersonModule::setUpDefaults()

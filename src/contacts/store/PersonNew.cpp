@@ -82,7 +82,6 @@ std::optional<Dict> newPerson(Persons& pers, const Dict* templ, int64_t* count)
     dicSetLong(person, KEY("RechStatus"), -2);
     for (Key k : {KEY("Umsatz"), KEY("Gewinn"), KEY("Käufe"), KEY("LastBuy"), KEY("Nr"), KEY("IcalId")})
         person.remove(k);
-    person.set(KEY("CreateTime"), Value(dateOfDateTime(programClock().now())));
     dicSetLong(person, KEY("Mitarbeiter"), dicLong(secData, KEY("MitarbeiterLink")));
     Array addresses = dicArray(person, KEY("PersAdrArray"));
     for (int i = 0; i < 2; ++i) {

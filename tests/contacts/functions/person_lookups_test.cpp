@@ -1,4 +1,5 @@
 #include "contacts/ContactsFixture.h"
+#include "contacts/functions/PersonDisplayNames.h"
 #include "contacts/functions/PersonLookups.h"
 #include "contacts/functions/PersonMenus.h"
 
@@ -131,4 +132,12 @@ TEST_F(PersonLookups, ShopCustomer)
         else EXPECT_TRUE(r && r->sameAs(*c.expected)) << c.name << " / " << c.email;
     }
     EXPECT_FALSE(findShopPerson(*pers, "Hans Müller", "", "", "", &mueller).has_value());
+}
+
+TEST_F(PersonLookups, NamesForTheLists)
+{
+    Dict a = add("Muster<Anna");
+    PersonDisplayNames names;
+    EXPECT_EQ(names.displayName(dicLong(a, KEY("Link"))), "Anna Muster");
+    EXPECT_EQ(names.displayName(4242), "");
 }
