@@ -7,49 +7,17 @@
 #include "contacts/store/PersonNew.h"
 #include "contacts/store/Persons.h"
 #include "core/access/RecordAccess.h"
-#include "core/app/ClTavo.h"
-#include "core/app/InitGlobals.h"
-#include "core/company/LockFile.h"
-#include "core/modules/ChangeFlags.h"
-#include "core/settings/SaveUserDefaults.h"
-#include "core/settings/SecData.h"
-#include "core/messages/MessageBoxes.h"
-#include "support/SettingsFixture.h"
+#include "support/ProgramStartFixture.h"
 
 #include <gtest/gtest.h>
 
-class PersonStart : public SettingsFixture {
+class PersonStart : public ProgramStartFixture {
 protected:
     void SetUp() override
     {
-        SettingsFixture::SetUp();
-        ClTavo::adr4c()->setSaveUserDefaults([] { return saveUserDefaults() == 0; });
-        setEndProgramWithoutSaving([this] { ++ended; });
-        tavo.lockFd = -1;
-        ClTavo::adr4c()->awakeFromNib();
+        ProgramStartFixture::SetUp();
         installContacts(ClTavo::adr4c()->modules());
     }
-    void TearDown() override
-    {
-        releaseLockFile(tavo.lockFd);
-        tavo.lockFd = -1;
-        changeFlags().clearAll();
-        setEndProgramWithoutSaving(nullptr);
-        ClTavo::adr4c()->setSaveUserDefaults(nullptr);
-        SettingsFixture::TearDown();
-    }
-    // A fresh program run.
-    void start()
-    {
-        releaseLockFile(tavo.lockFd);
-        initGlobals();
-        prefs = Dict();
-        secData = Dict();
-        tavo = TavoSettings();
-        ClTavo::adr4c()->iniTavoForMandant(-1);
-    }
-    QString folder() const { return home() + "Documents/Tavolin2/"; }
-    int ended = 0;
 };
 
 TEST_F(PersonStart, GeneratedCompanyOpensSavesAndComesBack)
