@@ -4,20 +4,33 @@
 // articles, documents and bookings follow with their modules.
 #include "core/values/Values.h"
 
+#include <QString>
 #include <cstdint>
+
+class Persons;
 
 namespace bench {
 
 constexpr int largeCompanyPersons = 100'000;
 constexpr int largeCompanyPersonGroupCount = 40;
 
-// Person records as the person store keeps them: about 30 keys each ("Nr",
-// "Link", "GroupIdxSet", turnover, bank, remarks, dates, ...) and an
-// invoice and a delivery address of about 12 keys each in "PersAdrArray".
-// The same seed gives the same records.
+// Adds persons through the person store, as the program makes them: one to
+// three filled addresses each (the invoice address, often a delivery address
+// or a contact person) with German names, streets, postcodes and towns; about
+// one in five is a firm; numbers, groups (the five standard groups and the
+// projects up to largeCompanyPersonGroupCount), turnover, bank, remarks and
+// the other person keys. The same seed gives the same persons.
+void addLargeCompanyPersons(Persons& pers, int count, uint32_t seed = 1);
+
+// The person records of addLargeCompanyPersons in an array of their own.
 Array makePersons(int count, uint32_t seed = 1);
 
-// The person groups the persons belong to (Links 1 .. count).
+// The person groups the persons belong to: the five standard groups and
+// projects, Links 1 .. count.
 Array makePersonGroups(int count = largeCompanyPersonGroupCount);
+
+// Writes the company as a data folder the program opens ("Personen" so far;
+// the program adds the files it lacks). The failure's text, empty on success.
+QString writeLargeCompany(const QString& folder, int persons = largeCompanyPersons);
 
 } // namespace bench
