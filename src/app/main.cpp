@@ -1,7 +1,10 @@
+#include "bookkeeping/file/BuchModule.h"
+#include "bookkeeping/services/BooksServices.h"
 #include "core/app/ClTavo.h"
 #include "core/app/InitGlobals.h"
 #include "core/messages/MessageBoxes.h"
 #include "core/messages/Protocol.h"
+#include "core/neighbours/BookkeepingServices.h"
 #include "core/settings/SaveUserDefaults.h"
 #include "core/shell/AppShell.h"
 #include "core/shell/MessageWindow.h"
@@ -41,6 +44,11 @@ int main(int argc, char** argv)
     setProgressWindow(app.timebar);
     setMessageWindow(app.ErrorWin);
     setModuleWindows(&windowRegistry());
+    // The bookkeeping module in place of its stand-in, and its services for the core.
+    auto bookkeeping = std::make_unique<BuchModule>();
+    BooksServices books(bookkeeping->books());
+    ClTavo::adr4c()->modules().replace(std::move(bookkeeping));
+    setBookkeepingServices(&books);
 
     // Without a reachable power service the program runs on; only sleep handling is missing.
     auto* power = new LogindPowerMonitor(&app);
@@ -59,6 +67,7 @@ int main(int argc, char** argv)
         code = app.exec();
     }
     // The windows go with the application object; nothing reaches them after this.
+    setBookkeepingServices(nullptr);
     setProgressWindow(nullptr);
     setMessageWindow(nullptr);
     setModuleWindows(nullptr);

@@ -6,3 +6,13 @@ RecordModule* ModuleSet::module(const QString& name) const
         if (m->moduleName() == name) return m.get();
     return nullptr;
 }
+
+void ModuleSet::replace(std::unique_ptr<RecordModule> m)
+{
+    for (auto& old : modules_)
+        if (old->moduleName() == m->moduleName()) {
+            old = std::move(m);
+            return;
+        }
+    add(std::move(m));
+}

@@ -6,6 +6,7 @@
 #include <functional>
 #include <vector>
 
+struct DataFileInfo;
 struct RecordListHeader;
 
 struct TableModuleOptions {
@@ -41,6 +42,11 @@ public:
     IoResult writeCopy(const QString& path) override;
     // The installation's default files are written without "FileId".
     IoResult writeDefaultFile(const QString& path);
+
+protected:
+    // A module's own checks and clean-up of what was read, right after its
+    // tables and root dictionary: a failure refuses the file like a damaged one.
+    virtual IoResult loaded(const DataFileInfo& info);
 
 private:
     IoResult readFile(const QString& path);
