@@ -8,7 +8,8 @@ packages=(
   nettle-dev libicu-dev
   libgtest-dev libgmock-dev libbenchmark-dev
   python3 xvfb xauth dbus
-  fonts-dejavu-core
+  fonts-dejavu-core fonts-liberation2
+  libpoppler-qt6-dev libqpdf-dev libzint-dev
 )
 missing=()
 for p in "${packages[@]}"; do

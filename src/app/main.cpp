@@ -19,7 +19,9 @@
 #include "platform/TerminationSignals.h"
 #include "platform/widgets/QtPrompter.h"
 
+#include <QFileInfo>
 #include <QLocale>
+#include <QTimer>
 
 int main(int argc, char** argv)
 {
@@ -64,6 +66,12 @@ int main(int argc, char** argv)
             if (ClTavo::adr4c()->anythingUnsaved()) ClTavo::adr4c()->saveAll();
         });
         if (app.mainWindow) app.mainWindow->show();
+        // Files named on the command line (the desktop opens files so) go to the text editor.
+        const QStringList files = app.arguments().mid(1);
+        QTimer::singleShot(0, ClTavo::adr4c(), [files] {
+            for (const QString& f : files)
+                if (QFileInfo(f).isFile()) ClTavo::adr4c()->applicationOpenFile(QFileInfo(f).absoluteFilePath());
+        });
         code = app.exec();
     }
     // The windows go with the application object; nothing reaches them after this.

@@ -231,7 +231,7 @@ void KontoStore::sortKonten(int sortCode)
     std::vector<KontoRecord> old(static_cast<size_t>(n));
     if (n > 0) std::memcpy(old.data(), record(0), size_t(n) * sizeof(KontoRecord));
     for (int i = 0; i < n; ++i) *record(i) = old[size_t(order[size_t(i)])];
-    tableReordered();
+    recordsReordered(std::move(order));
     setListChanged(true);
     logMessage(fmt(QStringLiteral("Sort %ld Konten %ld = %lld ms"), n, sortCode, msClock() - start));
 }

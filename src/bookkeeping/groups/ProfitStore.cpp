@@ -191,7 +191,7 @@ void ProfitStore::sortProfit(int sortCode)
     std::vector<ProfitRecord> old(static_cast<size_t>(n));
     if (n > 0) std::memcpy(old.data(), record(0), size_t(n) * sizeof(ProfitRecord));
     for (int i = 0; i < n; ++i) *record(i) = old[size_t(order[size_t(i)])];
-    tableReordered();
+    recordsReordered(std::move(order));
     setListChanged(true);
 }
 

@@ -244,6 +244,7 @@ void BuchStore::resortBuchList(int sortCode)
     RecordListHeader* h = table();
     h->sortCode = int16_t(sortCode);
     const int n = count();
+    std::vector<int> order;
     if (n > 1) {
         std::vector<BuchSortKey> keys;
         std::vector<QString> texts;
@@ -259,9 +260,13 @@ void BuchStore::resortBuchList(int sortCode)
         std::vector<BuchRecord> old(static_cast<size_t>(n));
         BuchRecord* base = h->record<BuchRecord>(0);
         std::memcpy(old.data(), base, size_t(n) * sizeof(BuchRecord));
-        for (int i = 0; i < n; ++i) base[i] = old[size_t(keys[size_t(i)].index)];
+        order.resize(size_t(n));
+        for (int i = 0; i < n; ++i) {
+            order[size_t(i)] = keys[size_t(i)].index;
+            base[i] = old[size_t(order[size_t(i)])];
+        }
     }
-    tableReordered();
+    recordsReordered(std::move(order));
     if (!recurring_ && (sortCode & 127) == 0 && !h->sortDirection && !books_.ctx().saldoInOrder)
         books_.totals().calcGeldkontoStand(uint16_t(std::clamp<int64_t>(prefLong(KEY("TimeEnd"), maxDayNumber), 0, maxDayNumber)));
     logMessage(fmt(QStringLiteral("Sort %ld Buchungen %ld = %lld ms"), n, sortCode, msClock() - start));

@@ -1,5 +1,9 @@
 #include "core/app/ClTavo.h"
 
+#include "core/app/SupportMail.h"
+#include "core/shell/AppShell.h"
+#include "core/text/Localizable.h"
+
 #include "core/company/CompanyStart.h"
 #include "core/modules/DataFileModules.h"
 #include "core/settings/PrefsFile.h"
@@ -12,6 +16,7 @@
 #include "core/ui/FilePanels.h"
 
 #include <QCoreApplication>
+#include <QGuiApplication>
 
 ClTavo* ClTavo::adr4c()
 {
@@ -37,6 +42,11 @@ void ClTavo::awakeFromNib()
     if (awake_) return;
     awake_ = true;
     logMessage(QStringLiteral("ClTavo awakeFromNib"));
+    if (auto* app = qobject_cast<QGuiApplication*>(QCoreApplication::instance()))
+        connect(app, &QGuiApplication::applicationStateChanged, this, [this](Qt::ApplicationState s) {
+            if (s == Qt::ApplicationActive) applicationWillBecomeActive();
+            else applicationWillResignActive();
+        });
     clearRecordLists();
     addDataFileModules(modules_);
 }
@@ -65,4 +75,39 @@ void ClTavo::quit()
     // exit, not quit: quit would ask the windows again, and the main window
     // answers a close by starting the quit.
     if (applicationShouldTerminate() == 1) QCoreApplication::exit(0);
+}
+
+void ClTavo::applicationWillResignActive() { logMessage(QStringLiteral("Become background")); }
+
+void ClTavo::applicationWillBecomeActive() { logMessage(QStringLiteral("Become foreground")); }
+
+bool ClTavo::applicationOpenFile(const QString& path)
+{
+    appShell().openTextFile(path, false);
+    return true;
+}
+
+void ClTavo::sendEmailWithFiles() { ::sendEmailWithFiles(saver_); }
+
+void ClTavo::optimizePics()
+{
+    for (const char* name : {"Person", "Artikel"}) {
+        if (RecordModule* m = modules_.module(QString::fromLatin1(name))) m->optimizePics();
+        changeFlags().setListChanged(QString::fromLatin1(name), true);
+    }
+}
+
+void ClTavo::newFileID()
+{
+    // Escape cancels: the first place answers it.
+    if (askBox(QStringLiteral("Sie wollen wirklich eine neue Datei-ID erstellen?||Es kann nur mit Kopien dieser "
+                              "Dateien synchronisiert werden"),
+               loc(QStringLiteral("Cancel")), QString(), QStringLiteral("Neue Datei-ID"))
+        != BoxAnswer::Last)
+        return;
+    // Without one every file gets a new identity when it is saved next.
+    for (const DataFileDescriptor& file : dataFiles()) {
+        if (RecordModule* m = modules_.module(file.moduleName)) m->rootDictionary().remove(KEY("FileId"));
+        changeFlags().setListChanged(file.moduleName, true);
+    }
 }

@@ -30,6 +30,18 @@ public:
     void clearSyncFlags();
     // The quit command: quits when the controller agrees.
     void quit();
+    // A file given on the command line or opened from the desktop goes to the text editor.
+    bool applicationOpenFile(const QString& path);
+    // The support mail with the company's data.
+    void sendEmailWithFiles();
+    // Re-encodes the record pictures of persons and articles.
+    void optimizePics();
+    // Asks, then gives the four data files a new identity at the next save.
+    void newFileID();
+
+    // The program went to the background or came to the front.
+    void applicationWillResignActive();
+    void applicationWillBecomeActive();
 
     // Whether any list of the four data files holds unsaved changes.
     bool anythingUnsaved() const;

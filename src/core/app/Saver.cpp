@@ -147,15 +147,15 @@ int Saver::closeWindowsForQuit()
 bool Saver::quitNoSave()
 {
     if (g.syncedSinceSave) {
-        errBox(QStringLiteral("Ende ohne Sichern ist nicht möglich, weil nach dem letzten Sichern Datensätze mit "
-                              "anderen Macs synchronisiert wurden"));
+        errBox(QStringLiteral("Beenden ohne Speichern ist nicht möglich, weil nach dem letzten Speichern Datensätze "
+                              "mit anderen Rechnern synchronisiert wurden"));
         return false;
     }
     if (!changeFlags().anyChanged(allDataChangeFlags())) {
         g.readOnly = 1;
         return true;
     }
-    if (askBox(QStringLiteral("|Wirklich ohne Sichern beenden?"), QStringLiteral("Nein"), QString(),
+    if (askBox(QStringLiteral("|Wirklich ohne Speichern beenden?"), QStringLiteral("Nein"), QString(),
                QStringLiteral("Ja"))
         != BoxAnswer::Last)
         return false;

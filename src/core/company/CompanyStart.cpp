@@ -189,6 +189,7 @@ void iniTavoForMandant(int index, ModuleSet& modules)
     tavo.pwUnlockTime_ms = 0;
 
     appShell().fillAppMenu();
+    appShell().setNewFileIDItem();
     syncServices().updateActiveClients();
     syncServices().checkAnzChanged(false);
     syncServices().setNetworkMenu(true, false);

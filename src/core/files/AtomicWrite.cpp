@@ -14,13 +14,11 @@
 #include <unistd.h>
 
 namespace {
-std::function<int(AtomicWriteStep)>& hook()
+AtomicWriteHook& hook()
 {
-    static std::function<int(AtomicWriteStep)> h;
+    static AtomicWriteHook h;
     return h;
 }
-
-int atStep(AtomicWriteStep s) { return hook() ? hook()(s) : 0; }
 
 bool writeAll(int fd, const char* p, qsizetype n)
 {
@@ -117,6 +115,7 @@ const char* stepName(AtomicWriteStep s)
     case AtomicWriteStep::TempCreated: return "anlegen";
     case AtomicWriteStep::TempWritten: return "schreiben";
     case AtomicWriteStep::TempSynced: return "auf die Platte bringen";
+    case AtomicWriteStep::Linking:
     case AtomicWriteStep::OldNamed:
     case AtomicWriteStep::OldReplaced: return "Sicherungskopie .old";
     case AtomicWriteStep::Renamed:
@@ -126,12 +125,12 @@ const char* stepName(AtomicWriteStep s)
 }
 } // namespace
 
-void setAtomicWriteHookForTest(std::function<int(AtomicWriteStep)> h) { hook() = std::move(h); }
+void setAtomicWriteHookForTest(AtomicWriteHook h) { hook() = std::move(h); }
 
 void setAtomicWriteFailureForTest(bool fail)
 {
     if (fail)
-        hook() = [](AtomicWriteStep s) { return s == AtomicWriteStep::TempWritten ? EIO : 0; };
+        hook() = [](const QString&, AtomicWriteStep s) { return s == AtomicWriteStep::TempWritten ? EIO : 0; };
     else
         hook() = nullptr;
 }
@@ -143,6 +142,7 @@ IoResult writeFileAtomically(const QString& path, const QByteArray& data, bool k
     const QByteArray target = QFile::encodeName(fi.absoluteFilePath());
     const QByteArray name = QFile::encodeName(fi.fileName());
     QByteArray tmp, oldTmp;
+    auto atStep = [&](AtomicWriteStep s) { return hook() ? hook()(path, s) : 0; };
 
     auto fail = [&](AtomicWriteStep step, int err) {
         if (!tmp.isEmpty()) ::unlink(tmp.constData());
@@ -188,14 +188,15 @@ IoResult writeFileAtomically(const QString& path, const QByteArray& data, bool k
     if (keepOld && exists) {
         const QByteArray oldName = name + ".old";
         bool named = false;
-        int linkErr = 0;
-        for (int attempt = 0; attempt < 100 && !named; ++attempt) {
+        int linkErr = atStep(AtomicWriteStep::Linking);
+        for (int attempt = 0; attempt < 100 && !named && !linkErr; ++attempt) {
             oldTmp = dir + '/' + tempFileName(oldName, tempFileSuffix());
             if (::link(target.constData(), oldTmp.constData()) == 0)
                 named = true;
-            else if ((linkErr = errno) != EEXIST)
-                break;
+            else if (errno != EEXIST)
+                linkErr = errno;
         }
+        if (!named && !linkErr) linkErr = EEXIST;
         if (!named) {
             oldTmp.clear();
             if (!linkUnsupported(linkErr)) return fail(AtomicWriteStep::OldNamed, linkErr);

@@ -19,15 +19,18 @@ enum class AtomicWriteStep {
     TempCreated,   // the temporary file exists, empty
     TempWritten,   // the data are in it, not yet flushed
     TempSynced,    // flushed and closed
+    Linking,       // about to give the current file its second name; an answer stands for link()'s error
     OldNamed,      // the current file has its second name (link or copy)
     OldReplaced,   // that name has replaced "<name>.old"
     Renamed,       // the new file has replaced the old one
     FolderSynced,  // the folder is flushed: done
 };
 
-// Test hook, called at each step. Up to OldReplaced a non-zero answer is taken
-// as the system error of that step (ENOSPC: a full disk); a hook may also end
-// the process there, as a kill would. Null removes it.
-void setAtomicWriteHookForTest(std::function<int(AtomicWriteStep)> hook);
+// Test hook, called at each step of every write with the file's path. Up to
+// OldReplaced a non-zero answer is taken as the system error of that step
+// (ENOSPC: a full disk); a hook may also end the process there, as a kill
+// would. Null removes it.
+using AtomicWriteHook = std::function<int(const QString& path, AtomicWriteStep step)>;
+void setAtomicWriteHookForTest(AtomicWriteHook hook);
 // Makes the next writes fail after the temporary file was written (EIO).
 void setAtomicWriteFailureForTest(bool fail);

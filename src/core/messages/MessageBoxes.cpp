@@ -77,7 +77,7 @@ DataInUseAnswer checkDataInUse()
 {
     if (tavo.lockFd >= 0 || g.noWrite) return DataInUseAnswer::NotInUse;
     BoxAnswer answer = askBox(QStringLiteral("Daten können nicht geändert werden,| da sie bereits in Bearbeitung sind.||"
-                                       "Programm mit `Ende ohne Sichern` verlassen"),
+                                       "Programm mit „Beenden ohne Speichern“ verlassen"),
                         QStringLiteral("Beenden"), QString(), QStringLiteral("Weiter"));
     if (answer == BoxAnswer::Last) return DataInUseAnswer::GoOn;
     g.readOnly = 1;

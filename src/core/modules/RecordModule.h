@@ -39,6 +39,9 @@ public:
     virtual IoResult writeCopy(const QString& path) { return writeFile(path, false); }
     // Deferred re-sorting, counted down by every working tick.
     virtual void timer() {}
+    // Re-encodes the pictures kept in the module's records (optimizeRecordImage)
+    // and marks every record it changed; persons and articles have pictures.
+    virtual void optimizePics() {}
     // The records of the module's main list (persons, articles, documents,
     // bookings), as the start's statistics line counts them.
     virtual int64_t recordCount() const = 0;

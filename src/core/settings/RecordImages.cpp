@@ -113,3 +113,18 @@ void deleteRecordImage(Dict& record, int kind, int64_t link, int64_t addressInde
     QFile::remove(picturePath(kind, link, addressIndex, false, QStringLiteral("tiff")));
     dicSetBool(record, KEY("PicOnDisk"), false);
 }
+
+bool optimizeRecordImage(Dict& record)
+{
+    const Value v = record.value(KEY("Image"));
+    if (!v.isData()) return false;
+    const QByteArray stored = v.toData();
+    QImage image;
+    if (!image.loadFromData(stored)) return false;
+    // One plain bitmap: whatever layers or formats the stored picture had.
+    QByteArray plain = imageData(image.convertToFormat(image.hasAlphaChannel() ? QImage::Format_ARGB32
+                                                                                : QImage::Format_RGB32));
+    if (plain.isEmpty() || plain == stored) return false;
+    record.set(KEY("Image"), Value(plain));
+    return true;
+}

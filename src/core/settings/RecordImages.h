@@ -29,3 +29,8 @@ void deleteRecordImage(Dict& record, int kind, int64_t link, int64_t addressInde
 
 // The encoded form of a picture as records keep it under "Image" (PNG).
 QByteArray imageData(const QImage& image);
+
+// Replaces the record's "Image" by one plain bitmap of the same picture, in the
+// form imageData writes. Answers whether the record changed; a picture that
+// cannot be read is left as it is.
+bool optimizeRecordImage(Dict& record);

@@ -20,6 +20,23 @@ public:
     virtual void activate() = 0;
     // Asks every window to close; true when one refused.
     virtual bool closeAllOwnWindows() = 0;
+    // Opens a text file in a new editor window.
+    virtual void openTextFile(const QString& path, bool newCalc) = 0;
+    // Shows the item that gives the data files a new identity.
+    virtual void setNewFileIDItem() = 0;
+};
+
+// No windows: nothing is built or shown, and no window refuses to close.
+class InertAppShell : public AppShell {
+public:
+    void loadInterface(const QString&) override {}
+    void showCompany() override {}
+    void fillAppMenu() override {}
+    void showDiagnosticItems(bool) override {}
+    void activate() override {}
+    bool closeAllOwnWindows() override { return false; }
+    void openTextFile(const QString&, bool) override {}
+    void setNewFileIDItem() override {}
 };
 
 AppShell& appShell();

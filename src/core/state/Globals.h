@@ -44,7 +44,6 @@ struct Globals {
     uint8_t noWrite = 0;
     Array mandantArray;
     int64_t mandantLink = 0;
-    uint8_t quietRead = 0;
     uint8_t errBoxOpen = 0;
     uint8_t sleeping = 0;
     uint8_t timebarActive = 0;

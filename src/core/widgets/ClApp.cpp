@@ -9,8 +9,10 @@
 #include "core/app/TickGate.h"
 #include "core/app/VersionText.h"
 #include "core/app/WindowFrame.h"
+#include "core/messages/MessageBoxes.h"
 #include "core/messages/Protocol.h"
 #include "core/state/Globals.h"
+#include "core/text/DisplayPath.h"
 #include "core/text/Format.h"
 #include "core/widgets/ClErrorWindow.h"
 #include "core/widgets/ClMainWindow.h"
@@ -141,6 +143,26 @@ void ClApp::showDiagnosticItems(bool master)
     if (menuBar) hideEmptyMenus(menuBar);
 }
 
+void ClApp::openTextFile(const QString& path, bool newCalc)
+{
+    // The editor window is built by the interface "Editor"; it opens the file itself.
+    for (QObject* editor : loadNib(QStringLiteral("Editor"), this)) {
+        if (editor->metaObject()->indexOfMethod("openEditorText(QString,bool)") < 0) continue;
+        QMetaObject::invokeMethod(editor, "openEditorText", Q_ARG(QString, path), Q_ARG(bool, newCalc));
+        if (auto* w = qobject_cast<QWidget*>(editor)) {
+            w->show();
+            w->raise();
+        }
+        return;
+    }
+    errBox(fmt(QStringLiteral("|„%@“ kann nicht geöffnet werden: es gibt noch keinen Text-Editor."), displayPath(path)));
+}
+
+void ClApp::setNewFileIDItem()
+{
+    if (newFileIdMenuItem) newFileIdMenuItem->setVisible(true);
+}
+
 void ClApp::activate()
 {
     if (!mainWindow) return;
@@ -180,6 +202,10 @@ void ClApp::homepage()
     QUrl url(installation::homepage());
     if (url.scheme() == QLatin1String("https")) workspace().open(url);
 }
+
+void ClApp::emailWithData() { ClTavo::adr4c()->sendEmailWithFiles(); }
+
+void ClApp::optimizePics() { ClTavo::adr4c()->optimizePics(); }
 
 void ClApp::email()
 {

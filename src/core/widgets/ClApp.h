@@ -5,6 +5,7 @@
 #include <QColor>
 #include <QPointer>
 #include <QTimer>
+#include <QWidget>
 
 class QAction;
 class QMenu;
@@ -27,12 +28,17 @@ public:
     QPointer<ClErrorWindow> ErrorWin;
     QPointer<ClTimebarWindow> timebar;
     QPointer<QWidget> InfoWin;
+    // The small shared dialogs of the list framework, set when it builds them.
+    QPointer<QWidget> EditPassword;
+    QPointer<QWidget> EditNameBox;
+    QPointer<QWidget> EditDatum;
     QPointer<ClMainWindow> mainWindow;
     QMenuBar* menuBar = nullptr;
     QAction* aboutMenuItem = nullptr;
     QAction* quitMenuItem = nullptr;
     QAction* clearSyncMenuItem = nullptr;
     QAction* optimizePicMenuItem = nullptr;
+    QAction* newFileIdMenuItem = nullptr;
     QMenu* netzwerkMenu = nullptr;
     QMenu* headerContextMenuOutlet = nullptr;
     bool isInit = false;
@@ -47,6 +53,10 @@ public:
     void documentation();
     void homepage();
     void email();
+    void emailWithData();
+    void optimizePics();
+    QWidget* getPasswortBox() const { return EditPassword; }
+    QWidget* getDatumBox() const { return EditDatum; }
 
     // Power notifications; false when the system's power service is unreachable.
     bool registerPower(PowerMonitor* monitor);
@@ -58,6 +68,8 @@ public:
     void showDiagnosticItems(bool master) override;
     void activate() override;
     bool closeAllOwnWindows() override;
+    void openTextFile(const QString& path, bool newCalc) override;
+    void setNewFileIDItem() override;
 
     bool notify(QObject* receiver, QEvent* event) override;
 

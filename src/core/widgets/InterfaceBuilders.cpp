@@ -37,12 +37,16 @@ QList<QObject*> buildMain(ClApp* app)
     QAction* save = file->addAction(QStringLiteral("Speichern"), controller, &ClTavo::saveAll);
     save->setShortcut(QKeySequence::Save);
     QAction* saveAs = file->addAction(QStringLiteral("Speichern unter …"), controller, &ClTavo::saveAllAs);
-    saveAs->setShortcut(QKeySequence::SaveAs);
+    saveAs->setShortcut(QKeySequence(QStringLiteral("Ctrl+Shift+S")));
     file->addSeparator();
     file->addAction(QStringLiteral("Fensterpositionen speichern"), controller,
                     [controller] { controller->saver().saveWindowPositions(0); });
     file->addAction(QStringLiteral("Fensterpositionen vergessen"), controller,
                     [controller] { controller->saver().saveWindowPositions(1); });
+    file->addSeparator();
+    app->newFileIdMenuItem = file->addAction(QStringLiteral("Neue Datei-ID …"), controller, &ClTavo::newFileID);
+    app->newFileIdMenuItem->setVisible(false);  // shown once a company has started
+    app->optimizePicMenuItem = file->addAction(QStringLiteral("Bilder optimieren"), app, &ClApp::optimizePics);
     file->addSeparator();
     file->addAction(QStringLiteral("Beenden ohne Speichern"), controller, &ClTavo::quitNoSave);
     app->quitMenuItem = file->addAction(QString(), controller, &ClTavo::quit);
@@ -59,6 +63,7 @@ QList<QObject*> buildMain(ClApp* app)
     help->addSeparator();
     help->addAction(QStringLiteral("Homepage"), app, &ClApp::homepage);
     help->addAction(QStringLiteral("E-Mail an den Support"), app, &ClApp::email);
+    help->addAction(QStringLiteral("Daten an den Support senden …"), app, &ClApp::emailWithData);
     help->addSeparator();
     app->aboutMenuItem = help->addAction(QString(), app, &ClApp::about);
     app->aboutMenuItem->setMenuRole(QAction::AboutRole);

@@ -26,31 +26,43 @@ Dict DictStore::dict(int index) const
     return v && v->isDict() ? v->toDict() : Dict();
 }
 
-bool DictStore::isDeleted(int index) const
+bool DictStore::sameRecord(int index, const Value& identity) const
 {
     const Value* v = data_.ptrAt(index);
-    return v && v->isDict() && dicBool(v->toDict(), KEY("Deleted"));
+    return v && v->sameAs(identity);
+}
+
+bool DictStore::isDeleted(int index) const
+{
+    if (!contains(index)) return false;
+    ensureAt(index);
+    return side().deleted(index);
 }
 
 bool DictStore::isMarked(int index) const
 {
-    const Value* v = data_.ptrAt(index);
-    return v && v->isDict() && dicBool(v->toDict(), KEY("Mark"));
+    if (!contains(index)) return false;
+    ensureAt(index);
+    return side().marked(index);
 }
 
 void DictStore::setMarked(int index, bool marked)
 {
-    const Value* v = data_.ptrAt(index);
-    if (!v || !v->isDict()) return;
-    Dict d = v->toDict();
-    dicSetBool(d, KEY("Mark"), marked);
+    if (!contains(index)) return;
+    ensureAt(index);
+    side().setMarked(index, marked);
 }
 
 void DictStore::clearMarks()
 {
-    const Key mark = KEY("Mark");
-    for (const Value& v : data_.items())
-        if (v.isDict()) v.toDict().remove(mark);
+    ensureAt(0);
+    side().clearMarks();
+}
+
+void DictStore::markDeleted(int index)
+{
+    RecordStore::markDeleted(index);
+    side().setDeleted(index, true);
 }
 
 int DictStore::purgeOnLoad()
@@ -71,23 +83,13 @@ void DictStore::removeRecord(int index) { data_.removeAt(index); }
 void DictStore::sortByKey(Key key, bool ascending)
 {
     const int n = count();
-    std::vector<RecordSortKey> keys;
-    keys.reserve(size_t(n));
-    for (int i = 0; i < n; ++i) keys.push_back(RecordSortKey::of(sortValue(dict(i), key), i));
-    // Equal values stay in their order, so the comparator is a strict weak order in both directions.
-    if (ascending)
-        std::sort(keys.begin(), keys.end(), [](const RecordSortKey& a, const RecordSortKey& b) {
-            const int c = RecordSortKey::compare(a, b);
-            return c != 0 ? c < 0 : a.index < b.index;
-        });
-    else
-        std::sort(keys.begin(), keys.end(), [](const RecordSortKey& a, const RecordSortKey& b) {
-            const int c = RecordSortKey::compare(a, b);
-            return c != 0 ? c > 0 : a.index < b.index;
-        });
-    std::vector<int> order(static_cast<size_t>(n));
-    for (int i = 0; i < n; ++i) order[size_t(i)] = keys[size_t(i)].index;
-    keys.clear();
+    std::vector<int> order;
+    {
+        RecordSortKeys keys;
+        keys.reserve(n);
+        for (int i = 0; i < n; ++i) keys.add(sortValue(dict(i), key));
+        order = keys.order(ascending);
+    }
     auto& items = data_.items();
     std::vector<Value> sorted;
     sorted.reserve(items.size());

@@ -42,7 +42,9 @@ public:
 protected:
     int appendRecord(const Dict& record) override;
     void removeRecord(int index) override;
-    int slotOf(int index) const override { return index; }
+    Value identityAt(int index) const override { return data_.at(index); }
+    bool sameRecord(int index, const Value& identity) const override;
+    void markDeleted(int index) override;
 
 private:
     void writeOrderRecord();

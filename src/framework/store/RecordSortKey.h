@@ -1,22 +1,40 @@
 #pragma once
 #include "core/values/Values.h"
 
-#include <QString>
 #include <cstdint>
+#include <vector>
 
-// One record's value as a header sort compares it, taken out once before the
-// sort so that comparing allocates nothing. Missing values come first, then
-// numbers (by value), dates (by time), texts (character by character) and
-// last everything else (equal among themselves).
-struct RecordSortKey {
-    enum Rank : uint8_t { Missing, Integer, Real, Moment, Text, Other };
-    Rank rank = Missing;
-    int64_t integer = 0;
-    double real = 0;
-    QString text;  // shares the record's text
-    int index = 0;  // the record's index before the sort
+// The values a header sort orders by, taken out of the records once before
+// the sort, so that comparing allocates nothing and reads no record: numbers
+// and moments inline, texts as ranges of one shared buffer. Missing values
+// come first, then numbers (by value), moments (by time), texts (character
+// by character) and last everything else (equal among themselves). Equal
+// values keep their order, so the order is strict and the sort stable.
+class RecordSortKeys {
+public:
+    void reserve(int n);
+    void add(const Value& v);
+    int size() const { return int(keys_.size()); }
+    // The indices 0 .. size() - 1 in sorted order.
+    std::vector<int> order(bool ascending) const;
+    // -1, 0 or 1 for the values at a and b.
+    int compare(int a, int b) const;
 
-    static RecordSortKey of(const Value& v, int index);
-    // -1, 0 or 1.
-    static int compare(const RecordSortKey& a, const RecordSortKey& b);
+private:
+    enum Rank : uint8_t { Missing, Number, Moment, Text, Other };
+    struct Entry {
+        Rank rank;
+        bool isReal;
+        uint32_t length;  // texts
+        union {
+            int64_t integer;
+            double real;
+            uint64_t textStart;
+        };
+        // The first eight characters of a text, packed so that comparing the
+        // numbers compares the characters; most comparisons end here.
+        uint64_t prefix[2];
+    };
+    std::vector<Entry> keys_;
+    std::vector<char16_t> text_;
 };

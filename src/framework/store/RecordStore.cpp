@@ -1,16 +1,17 @@
 #include "framework/store/RecordStore.h"
 
 #include "core/access/RecordAccess.h"
-#include "core/state/Globals.h"
 #include "core/messages/MessageBoxes.h"
 #include "core/messages/Protocol.h"
 #include "core/modules/ChangeFlags.h"
 #include "core/neighbours/SyncServices.h"
+#include "core/state/Globals.h"
 #include "core/text/Format.h"
 #include "core/text/Localizable.h"
 #include "core/units/Clock.h"
 #include "core/units/DayNumbers.h"
 #include "framework/store/LinkCounter.h"
+#include "framework/store/StampTime.h"
 #include "framework/store/StoreDiagnostics.h"
 #include "framework/store/WorkingKeys.h"
 
@@ -21,16 +22,93 @@ Key linkKey() { return KEY("Link"); }
 // Where a root dictionary keeps the counters of its lists, by module name.
 Key countersKey() { return KEY("LinkCounters"); }
 
-Value now() { return Value(dateOfDateTime(programClock().now())); }
+Value now() { return stampNow(); }
+bool protocolOn() { return g.protocol || g.debug; }
 } // namespace
 
 RecordStore::RecordStore(QString moduleName) : moduleName_(std::move(moduleName)), changeFlag_(moduleName_) {}
 
 RecordStore::~RecordStore() = default;
 
+// ---- What the store knows of its records
+
+bool RecordStore::sameRecord(int index, const Value& identity) const { return identityAt(index).sameAs(identity); }
+
+Link RecordStore::readLink(int index) const { return dicLong(dict(index), linkKey()); }
+
+bool RecordStore::readDeleted(int index) const { return dicBool(dict(index), KEY("Deleted")); }
+
+void RecordStore::rebuild() const
+{
+    const int n = count();
+    side_.clear();
+    side_.reserve(n);
+    int64_t high = 0;
+    for (int i = 0; i < n; ++i) {
+        const Link l = readLink(i);
+        high = std::max(high, linkCounter(l));
+        side_.append(identityAt(i), l, readDeleted(i));
+    }
+    built_ = true;
+    rebuildIndexFromSide();
+    const_cast<RecordStore*>(this)->raiseHighWater(high);
+}
+
+void RecordStore::rebuildIndexFromSide() const
+{
+    index_.clear();
+    index_.reserve(side_.size());
+    duplicates_ = 0;
+    Link lastDuplicate = 0;
+    for (int i = 0; i < side_.size(); ++i) {
+        const Link l = side_.link(i);
+        if (l != 0 && !index_.insert(l, i)) {
+            ++duplicates_;
+            lastDuplicate = l;
+            if (g.master) redLine(fmt(QStringLiteral("Doppelte Links (0x%lX) in %@-Daten"), l, moduleName_));
+        }
+    }
+    if (duplicates_ > 0)
+        errBox(fmt(loc(QStringLiteral("%ld doppelte Links (0x%lX) in %@-Daten||Bitte Quenholt Software anrufen")),
+                   duplicates_, lastDuplicate, moduleName_));
+}
+
+void RecordStore::catchUp() const
+{
+    const int n = count();
+    if (built_ && side_.size() == n) return;
+    if (built_ && side_.size() < n) {
+        // Records appended behind the store's back: take them in.
+        for (int i = side_.size(); i < n; ++i) {
+            const Link l = readLink(i);
+            side_.append(identityAt(i), l, readDeleted(i));
+            if (l != 0 && !index_.insert(l, i)) ++duplicates_;
+            const_cast<RecordStore*>(this)->raiseHighWater(linkCounter(l));
+        }
+        return;
+    }
+    rebuild();
+}
+
+void RecordStore::ensureAt(int index) const
+{
+    catchUp();
+    if (index >= 0 && index < side_.size() && !sameRecord(index, side_.identity(index))) rebuild();
+}
+
+bool RecordStore::verify()
+{
+    bool current = built_ && side_.size() == count();
+    for (int i = 0; current && i < side_.size(); ++i) current = sameRecord(i, side_.identity(i));
+    if (!current) reset();
+    return current;
+}
+
 Link RecordStore::linkAt(int index) const
 {
-    return contains(index) ? dicLong(dict(index), linkKey()) : 0;
+    if (!contains(index)) return 0;
+    ensureAt(index);
+    return side_.link(index);
 }
 
 int RecordStore::deletedCount() const
@@ -47,51 +125,15 @@ int RecordStore::deletedCount() const
 
 // ---- Link index
 
-void RecordStore::rebuildIndex() const
-{
-    const int n = count();
-    index_.clear();
-    index_.reserve(n);
-    duplicates_ = 0;
-    Link lastDuplicate = 0;
-    int64_t high = 0;
-    for (int i = 0; i < n; ++i) {
-        const Link l = linkAt(i);
-        high = std::max(high, linkCounter(l));
-        if (l != 0 && !index_.insert(l, i)) {
-            ++duplicates_;
-            lastDuplicate = l;
-            if (g.master)
-                redLine(fmt(QStringLiteral("Doppelte Links (0x%lX) in %@-Daten"), l, moduleName_));
-        }
-    }
-    indexedCount_ = n;
-    const_cast<RecordStore*>(this)->raiseHighWater(high);
-    if (duplicates_ > 0)
-        errBox(fmt(loc(QStringLiteral("%ld doppelte Links (0x%lX) in %@-Daten||Bitte Quenholt Software anrufen")),
-                   duplicates_, lastDuplicate, moduleName_));
-}
-
-bool RecordStore::indexLooksCurrent() const { return indexedCount_ == count(); }
-
 int RecordStore::indexOfLink(Link link) const
 {
     if (link == 0) return -1;
-    if (!indexLooksCurrent()) {
-        // Records were added or removed behind the store's back.
-        if (indexedCount_ >= 0 && indexedCount_ < count()) {
-            for (int i = indexedCount_; i < count(); ++i) index_.insert(linkAt(i), i);
-            indexedCount_ = count();
-        } else {
-            rebuildIndex();
-        }
-    }
+    catchUp();
     int i = index_.find(link);
-    if (i >= 0 && (i >= count() || linkAt(i) != link)) {
-        // The index is stale: the records moved without the store knowing.
-        logError(fmt(QStringLiteral("%@-Link stimmt nicht! Link=%lX FoundLink=%lX"), moduleName_, link,
-                     linkAt(i)));
-        rebuildIndex();
+    if (i >= 0 && (i >= count() || !sameRecord(i, side_.identity(i)))) {
+        // Another record stands there: the records moved without the store knowing.
+        logError(fmt(QStringLiteral("%@-Link stimmt nicht! Link=%lX"), moduleName_, link));
+        rebuild();
         i = index_.find(link);
     }
     return i;
@@ -130,12 +172,10 @@ void RecordStore::setRoot(const Dict& root)
 
 Link RecordStore::nextLink()
 {
-    if (!indexLooksCurrent()) rebuildIndex();
-    const int64_t start = msClock();
+    catchUp();
     const Link link = linkAfterCounter(highWater_, moduleName_);
     if (link != 0) raiseHighWater(linkCounter(link));
-    if (g.debug)
-        logMessage(fmt(QStringLiteral("calcNextListLink %@ %ld = %lld ms"), moduleName_, count(), msClock() - start));
+    if (g.debug) logMessage(fmt(QStringLiteral("calcNextListLink %@ %ld = %lld ms"), moduleName_, count(), 0));
     return link;
 }
 
@@ -144,32 +184,34 @@ Value RecordStore::addListEntry(const Dict* templ, bool reset, int* index)
     if (index) *index = -1;
     Dict record = templ ? templ->deepCopy() : Dict();
     syncServices().clearSyncKeys(record);
+    catchUp();
     Link link = 0;
+    const Value time = reset ? now() : Value();
     if (reset) {
         link = nextLink();
         if (link == 0) return Value();
         stripNewRecordCopy(record);
         dicSetLong(record, linkKey(), link);
-        record.set(KEY("CreateTime"), now());
+        record.set(KEY("CreateTime"), time);
+        if (setDeleteFlag_) {
+            record.set(KEY("ChangeTime"), time);
+            dicSetBool(record, KEY("Changed"), true);
+        }
     } else {
         link = dicLong(record, linkKey());
     }
-    if (!indexLooksCurrent()) rebuildIndex();
     const int at = appendRecord(record);
     if (at < 0) return Value();
     if (reset) writeLink(at, link);
+    side_.append(identityAt(at), link, readDeleted(at));
     if (link != 0 && !index_.insert(link, at)) {
         ++duplicates_;
         if (g.master) redLine(fmt(QStringLiteral("Doppelte Links (0x%lX) in %@-Daten"), link, moduleName_));
     }
-    indexedCount_ = count();
     raiseHighWater(linkCounter(link));
-    searchTexts_.resize(count());
     setListChanged(true);
     if (reset && setDeleteFlag_) {
-        record.set(KEY("ChangeTime"), now());
-        dicSetBool(record, KEY("Changed"), true);
-        logMessage(fmt(QStringLiteral("ClBase: Neuer %@ Datensatz"), moduleName_));
+        if (protocolOn()) logMessage(fmt(QStringLiteral("ClBase: Neuer %@ Datensatz"), moduleName_));
         syncServices().markChanged(record, 0);
     }
     notify(StoreObserver::Change::Appended, at);
@@ -180,6 +222,7 @@ Value RecordStore::addListEntry(const Dict* templ, bool reset, int* index)
 void RecordStore::setChanged(int index)
 {
     if (!contains(index)) return;
+    ensureAt(index);
     Dict record = dict(index);
     if (setDeleteFlag_) {
         dicSetBool(record, KEY("Changed"), true);
@@ -187,19 +230,22 @@ void RecordStore::setChanged(int index)
         syncServices().markChanged(record, 0);
     }
     setListChanged(true);
-    searchTexts_.invalidate(slotOf(index));
-    logMessage(fmt(QStringLiteral("%@-Record 0x%lX changed"), moduleName_, dicLong(record, linkKey())));
+    side_.dropText(index);
+    side_.setDeleted(index, readDeleted(index));
+    if (protocolOn())
+        logMessage(fmt(QStringLiteral("%@-Record 0x%lX changed"), moduleName_, dicLong(record, linkKey())));
     notify(StoreObserver::Change::Record, index);
 }
 
 void RecordStore::setChanged(const Dict& record)
 {
+    const Value identity(record);
     int i = indexOfLink(dicLong(record, linkKey()));
-    if (i < 0 || !dict(i).sameAs(record)) {
+    if (i < 0 || !sameRecord(i, identity)) {
         // A record without Link (or a copy): find it by identity.
         i = -1;
-        for (int k = 0; k < count(); ++k)
-            if (dict(k).sameAs(record)) {
+        for (int k = 0; k < side_.size(); ++k)
+            if (side_.identity(k).sameAs(identity)) {
                 i = k;
                 break;
             }
@@ -231,14 +277,12 @@ void RecordStore::setListChanged(bool changed)
 void RecordStore::removeAt(int index)
 {
     if (!contains(index)) return;
-    if (!indexLooksCurrent()) rebuildIndex();
-    const Link link = linkAt(index);
-    const int slot = slotOf(index);
+    ensureAt(index);
+    const Link link = side_.link(index);
     removeRecord(index);
     if (index_.find(link) == index) index_.remove(link);
     index_.shiftPositions(index + 1, -1);
-    indexedCount_ = count();
-    searchTexts_.erase(slot);
+    side_.erase(index);
     setListChanged(true);
     notify(StoreObserver::Change::Removed, index);
 }
@@ -267,35 +311,46 @@ int RecordStore::purgeOnLoad()
     for (int i = count() - 1; i >= 0; --i) {
         Dict d = dict(i);
         d.remove(KEY("Changed"));
-        if (isDeleted(i) && !(network && (d.contains(KEY("ChangeSet")) || d.contains(KEY("SyncArray"))))) {
+        if (readDeleted(i) && !(network && (d.contains(KEY("ChangeSet")) || d.contains(KEY("SyncArray"))))) {
             removeRecord(i);
             ++removed;
         }
     }
-    if (removed > 0) reset();
+    reset();
     return removed;
 }
 
 void RecordStore::reset()
 {
-    rebuildIndex();
-    searchTexts_.resize(count());
-    searchTexts_.invalidateAll();
+    rebuild();
     ++generation_;
     notify(StoreObserver::Change::Reset, -1);
 }
 
-void RecordStore::recordsReordered(const std::vector<int>& order)
+void RecordStore::recordsReordered(std::vector<int> order)
 {
-    if (hasFixedRecords()) {
-        // Only the fixed-size records moved; the dictionaries, and so their search texts, stayed.
-    } else if (!order.empty() && int(order.size()) == count()) {
-        searchTexts_.permute(order);
-    } else {
-        searchTexts_.resize(count());
-        searchTexts_.invalidateAll();
+    const int n = count();
+    bool known = built_ && side_.size() == n && int(order.size()) == n;
+    if (built_ && side_.size() == n && order.empty()) {
+        // Found out from the Links where each record stood before.
+        order.resize(size_t(n));
+        std::vector<uint8_t> taken(size_t(n), 0);
+        known = true;
+        for (int i = 0; known && i < n; ++i) {
+            const int old = index_.find(readLink(i));
+            known = old >= 0 && !taken[size_t(old)];
+            if (known) {
+                taken[size_t(old)] = 1;
+                order[size_t(i)] = old;
+            }
+        }
     }
-    rebuildIndex();
+    if (known) {
+        side_.permute(order);
+        rebuildIndexFromSide();
+    } else {
+        rebuild();
+    }
     ++generation_;
     notify(StoreObserver::Change::Reordered, -1);
 }
@@ -310,13 +365,14 @@ const QString& RecordStore::preparedSearchText(int index) const
 {
     static const QString none;
     if (!contains(index)) return none;
-    const int slot = slotOf(index);
-    if (searchTexts_.size() != count()) {
-        searchTexts_.resize(count());
-        searchTexts_.invalidateAll();
-    }
-    if (searchTexts_.has(slot)) return searchTexts_.at(slot);
-    return searchTexts_.set(slot, searchText(dict(index)));
+    ensureAt(index);
+    if (side_.hasText(index)) return side_.text(index);
+    return side_.setText(index, searchText(dict(index)));
+}
+
+void RecordStore::prepareSearchTexts() const
+{
+    for (int i = 0; i < count(); ++i) preparedSearchText(i);
 }
 
 Value RecordStore::sortValue(const Dict& record, Key key) const { return record.value(key); }

@@ -1,7 +1,7 @@
 #pragma once
 #include "framework/store/Link.h"
 #include "framework/store/LinkIndex.h"
-#include "framework/store/SearchTexts.h"
+#include "framework/store/StoreSideData.h"
 #include "framework/store/StoreObserver.h"
 #include "core/values/Values.h"
 
@@ -17,8 +17,15 @@
 //
 // A store's records are addressed by index (0 .. count() - 1) for the moment
 // and by Link for good: an index moves when the store is sorted, reordered or
-// a record is removed; a Link never changes. Whatever lives across events
-// (windows, dialogs, menus, drags) names a record by its Link.
+// a record is removed; a Link never changes (it is given by addListEntry and
+// not written afterwards). Whatever lives across events (windows, dialogs,
+// menus, drags) names a record by its Link.
+//
+// Beside the records the store keeps, by index, what it needs to know of
+// each without reading it (StoreSideData): which record stands there, its
+// Link, its deletion and its mark, its prepared search text. A lookup, a
+// filter pass or a selection over 100,000 records thus stays in a few
+// contiguous arrays.
 //
 // Two kinds implement it: DictStore, an array of record dictionaries, and
 // TableStore, an array of fixed-size records (RecordListHeader) each naming
@@ -54,8 +61,9 @@ public:
     // The record's dictionary; a new, empty one outside the store.
     virtual Dict dict(int index) const = 0;
     virtual bool isDeleted(int index) const = 0;
-    // The record's mark (its selection in a list window): "Mark" of a
-    // dictionary, bit 15 of a fixed-size record's flag word.
+    // The record's mark (its selection in a list window): kept by the store
+    // for a dictionary ("Mark" is a working key that is never saved), in
+    // bit 15 of the flag word for a fixed-size record.
     virtual bool isMarked(int index) const = 0;
     virtual void setMarked(int index, bool marked) = 0;
     virtual void clearMarks() = 0;
@@ -103,9 +111,13 @@ public:
     void deleteRecord(int index, bool hard = false);
     // Clean-up after loading (see purgeOnLoad in WorkingKeys.h); answers the records removed.
     virtual int purgeOnLoad();
-    // The records were replaced or reordered outside the store (a module's own
-    // sort, a cancelled pick list): rebuilds the Link index and the search texts.
+    // The records were replaced or reordered outside the store (a cancelled
+    // pick list, a module that changed its array itself): everything the
+    // store knows of them is built anew.
     void reset();
+    // Finds out whether the records were changed outside the store and then
+    // resets it; answers whether the store was current.
+    bool verify();
 
     // ---- Root dictionary: where the list keeps its Link counter
     void setRoot(const Dict& root);
@@ -116,6 +128,8 @@ public:
     virtual QString searchText(const Dict& record) const;
     // The case-folded search text of a record, made once and renewed on setChanged.
     const QString& preparedSearchText(int index) const;
+    // Makes every record's search text now (before the first search of a large list).
+    void prepareSearchTexts() const;
 
     // ---- Sorting by a column
     // The value a header sort orders by: the record's value under the key.
@@ -142,29 +156,39 @@ public:
     uint64_t generation() const { return generation_; }
 
 protected:
-    // The kind's own part of a structural change.
+    // The kind's own part.
     // Appends a record holding the dictionary; its index, or -1 when there is no room.
     virtual int appendRecord(const Dict& record) = 0;
     // Removes record `index` for good.
     virtual void removeRecord(int index) = 0;
-    // The record's place in its dictionary array (its search text's slot).
-    virtual int slotOf(int index) const = 0;
+    // Which record stands at an index: its dictionary as a value, compared by identity.
+    virtual Value identityAt(int index) const = 0;
+    virtual bool sameRecord(int index, const Value& identity) const;
+    // What the record itself says of its Link and its deletion.
+    virtual Link readLink(int index) const;
+    virtual bool readDeleted(int index) const;
     // A fixed-size record keeps its Link in its own bytes as well.
     virtual void writeLink(int index, Link link);
     // Marks a record deleted softly ("Deleted"; a fixed-size record its bit as well).
     virtual void markDeleted(int index);
 
     // Called by the kinds after they reordered records: `order[i]` is the old
-    // index of the record now at i (empty: unknown, everything is rebuilt).
-    void recordsReordered(const std::vector<int>& order);
+    // index of the record now at i (empty: found out from the Links).
+    void recordsReordered(std::vector<int> order);
     void notify(StoreObserver::Change change, int index);
-    SearchTexts& searchTexts() const { return searchTexts_; }
-    // Rebuilds the Link index from the records and raises the high-water counter.
-    void rebuildIndex() const;
+    const StoreSideData& side() const { return side_; }
+    StoreSideData& side() { return side_; }
+    // Builds everything the store knows of its records anew from the records.
+    void rebuild() const;
+    // Makes sure the side data of an index describe the record standing there.
+    void ensureAt(int index) const;
 
 private:
     void raiseHighWater(int64_t counter);
-    bool indexLooksCurrent() const;
+    // Brings the side data up to the records: appended records are taken in,
+    // anything else rebuilds.
+    void catchUp() const;
+    void rebuildIndexFromSide() const;
 
     QString moduleName_;
     QString changeFlag_;
@@ -176,11 +200,11 @@ private:
     Dict root_;
     bool hasRoot_ = false;
     int64_t highWater_ = 0;
-    // Built lazily and rebuilt when found stale, so const lookups may refresh it.
+    // Rebuilt when found stale, so const lookups may refresh them.
     mutable LinkIndex index_;
-    mutable int indexedCount_ = -1;  // records the index covers; -1: not built
+    mutable StoreSideData side_;
+    mutable bool built_ = false;
     mutable int duplicates_ = 0;
-    mutable SearchTexts searchTexts_;
     mutable uint64_t deletedGeneration_ = ~0ull;
     mutable int deletedCount_ = 0;
     uint64_t generation_ = 0;

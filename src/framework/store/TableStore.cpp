@@ -75,10 +75,17 @@ int TableStore::appendRecord(const Dict& record)
 
 void TableStore::removeRecord(int index) { hardDeleteRecord(table_, dicts_, index, dicIdxOffset_); }
 
-int TableStore::slotOf(int index) const
+Value TableStore::identityAt(int index) const { return dictOfRecord(table_, dicts_, index, dicIdxOffset_); }
+
+Link TableStore::readLink(int index) const
 {
-    return contains(index) ? recordDicIdx(table_->recordAt(index), dicIdxOffset_) : -1;
+    if (!contains(index)) return 0;
+    if (int64_t(linkOffset_) + 4 <= table_->struct_size)
+        return Link(qFromLittleEndian<uint32_t>(table_->recordAt(index) + linkOffset_));
+    return RecordStore::readLink(index);
 }
+
+bool TableStore::readDeleted(int index) const { return isDeleted(index); }
 
 void TableStore::writeLink(int index, Link link)
 {

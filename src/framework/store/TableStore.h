@@ -44,7 +44,9 @@ public:
 protected:
     int appendRecord(const Dict& record) override;
     void removeRecord(int index) override;
-    int slotOf(int index) const override;
+    Value identityAt(int index) const override;
+    Link readLink(int index) const override;
+    bool readDeleted(int index) const override;
     void writeLink(int index, Link link) override;
     void markDeleted(int index) override;
 

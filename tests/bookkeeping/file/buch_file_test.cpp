@@ -263,7 +263,6 @@ TEST_F(BuchFileTest, TheMasterSwitchReportsSharedAndSpareDictionaries)
     journal().record(2)->dicIdx = 1;  // two records on one dictionary, the third one spare
     ASSERT_TRUE(module->writeFile(path(), false).ok());
     g.master = 1;
-    prompts.expectMessage();  // the two records carry one Link
     ASSERT_TRUE(reload().ok());
     EXPECT_TRUE(messages.lines.contains("buchArray[1] schon belegt b_pos1 = 1 b_nr1 = 2 b_pos2 = 2 b_nr2 = 3"));
     EXPECT_TRUE(messages.lines.contains("buchArray[2] ist überflüssig"));

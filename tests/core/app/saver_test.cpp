@@ -199,6 +199,9 @@ TEST_F(SaverTest, QuitWithoutSaving)
     g.syncedSinceSave = 1;
     prompts.expectMessage();
     EXPECT_FALSE(saver().quitNoSave());
+    EXPECT_EQ(prompts.shown.back().text, "Beenden ohne Speichern ist nicht möglich, weil nach dem letzten Speichern "
+                                         "Datensätze mit anderen Rechnern synchronisiert wurden")
+        << "the menu item's name on this desktop, and no Mac";
     g.syncedSinceSave = 0;
     EXPECT_TRUE(saver().quitNoSave()) << "nothing changed";
     EXPECT_EQ(g.readOnly, 1);

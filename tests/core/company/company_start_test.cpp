@@ -5,15 +5,22 @@
 #include "core/app/InitGlobals.h"
 #include "core/company/LockFile.h"
 #include "core/company/MasterPassword.h"
+#include "core/container/BlockDescriptor.h"
+#include "core/container/BlockIO.h"
 #include "core/files/AtomicWrite.h"
 #include "core/messages/MessageBoxes.h"
 #include "core/modules/ChangeFlags.h"
 #include "core/settings/SaveUserDefaults.h"
+#include "core/app/SupportMail.h"
+#include "core/mail/MailHandover.h"
 #include "core/neighbours/InertSyncServices.h"
+#include "core/shell/AppShell.h"
 #include "core/settings/SecData.h"
+#include "core/tables/RecordLists.h"
 #include "support/SettingsFixture.h"
 
 #include <QDirIterator>
+#include <QtEndian>
 #include <gtest/gtest.h>
 
 // The whole start of a company and its quit, in a home folder of its own.
@@ -120,14 +127,25 @@ TEST_F(CompanyStart, FailingWriteKeepsThePreviousFiles)
     start();
     auto before = snapshot();
     changeFlags().setListChanged("Person", true);
-    setAtomicWriteFailureForTest(true);
+    changeFlags().setListChanged("Faktur", true);
+    // The disk fills up while the persons are written: the settings are saved, the persons and the later files not.
+    setAtomicWriteHookForTest([](const QString& path, AtomicWriteStep s) {
+        return s == AtomicWriteStep::TempWritten && QFileInfo(path).fileName() == "Personen" ? ENOSPC : 0;
+    });
     prompts.expectMessage();
     EXPECT_TRUE(ClTavo::adr4c()->saveAllFiles(false)) << "the failure is reported";
-    setAtomicWriteFailureForTest(false);
+    setAtomicWriteHookForTest(nullptr);
+    ASSERT_EQ(prompts.shown.size(), 1u);
+    EXPECT_EQ(prompts.shown[0].text, QStringLiteral("„%1Personen“\n\nkann nicht gespeichert werden:\nKein Speicherplatz "
+                                                    "auf dem Datenträger.")
+                                         .arg(folder()));
     EXPECT_TRUE(changeFlags().listChanged("Person"));
+    EXPECT_TRUE(changeFlags().listChanged("Faktur"));
     auto after = snapshot();
-    after.remove(folder() + "Protokoll.txt");
-    before.remove(folder() + "Protokoll.txt");
+    for (const char* f : {"Protokoll.txt", "Preferences", "Preferences.old"}) {
+        after.remove(folder() + f);
+        before.remove(folder() + f);
+    }
     EXPECT_TRUE(before == after) << "the previous files are untouched";
     changeFlags().clearAll();
     start();
@@ -162,6 +180,42 @@ TEST_F(CompanyStart, DamagedFileStopsTheStartAndOffersItsCopy)
     EXPECT_EQ(fileBytes(folder() + "Artikel"), good);
     EXPECT_TRUE(QFileInfo(folder() + "Artikel.defekt").isFile());
     EXPECT_EQ(ClTavo::adr4c()->applicationShouldTerminate(), 1);
+}
+
+// A "Personen" of under 2 KB claiming 8,388,600 records of one byte: the start
+// refuses it without taking the memory, ends, and the file is never written over.
+TEST_F(CompanyStart, HostileFileEndsTheStartAndStaysAsItIs)
+{
+    start();
+    ASSERT_EQ(ClTavo::adr4c()->applicationShouldTerminate(), 1);
+    QByteArray file = fileBytes(folder() + "Personen");
+    // The first table's descriptor follows the header, coded: give it the hostile count and record size.
+    RecordListHeader plain;
+    BlockDescriptor d;
+    d.count = 8'388'600;
+    d.recordSize = 1;
+    uint8_t raw[1024];
+    d.toBytes(raw);
+    QByteArray hostile = file.left(64);
+    ASSERT_TRUE(compress(&plain, hostile, 1024, raw).ok());
+    ASSERT_TRUE(compress(&plain, hostile, d.count, reinterpret_cast<const uint8_t*>(QByteArray(d.count, '\0').constData())).ok());
+    const qsizetype firstDescriptor = 64 + 12 + qFromLittleEndian<int32_t>(file.constData() + 68);
+    hostile += file.mid(firstDescriptor);  // the original (empty) first table had no records block
+    ASSERT_LT(hostile.size(), 2048);
+    ASSERT_TRUE(writeBytes(folder() + "Personen", hostile));
+    QFile::remove(folder() + "Personen.old");
+
+    prompts.expectMessage();
+    start();
+    ASSERT_EQ(prompts.shown.size(), 1u);
+    EXPECT_EQ(prompts.shown[0].text,
+              QStringLiteral("„%1Personen“\n\nist keine Datei dieses Programms oder beschädigt!").arg(folder()));
+    EXPECT_EQ(ended, 1);
+    EXPECT_EQ(g.readOnly, 1);
+    EXPECT_EQ(recordList(ListPersonLegacy).capacity, 0);
+    EXPECT_EQ(ClTavo::adr4c()->applicationShouldTerminate(), 1);
+    EXPECT_EQ(fileBytes(folder() + "Personen"), hostile) << "never written over";
+    EXPECT_FALSE(QFile::exists(folder() + "Personen.old"));
 }
 
 TEST_F(CompanyStart, WeckerPasswordReachesEveryFile)
@@ -238,4 +292,86 @@ TEST_F(CompanyStart, NetworkStartsWithTheCompanysPort)
     EXPECT_TRUE(log.readAll().contains("startServer: server == nil"));
     ASSERT_EQ(ClTavo::adr4c()->applicationShouldTerminate(), 1);
     setSyncServices(nullptr);
+}
+
+TEST_F(CompanyStart, SupportMailSendsCopiesAndKeepsTheBackups)
+{
+    class Mailer : public MailHandover {
+    public:
+        bool sendMailWithAttachments(const MailRequest& m) override
+        {
+            sent.push_back(m);
+            return true;
+        }
+        std::vector<MailRequest> sent;
+    } mailer;
+    setMailHandover(&mailer);
+    start();
+    ASSERT_EQ(ClTavo::adr4c()->applicationShouldTerminate(), 1);
+    start();
+    changeFlags().setListChanged("Person", true);
+    const QByteArray oldPersons = fileBytes(folder() + "Personen.old");
+    ASSERT_FALSE(oldPersons.isEmpty());
+
+    ClTavo::adr4c()->sendEmailWithFiles();
+    ASSERT_EQ(mailer.sent.size(), 1u);
+    const MailRequest& m = mailer.sent[0];
+    EXPECT_EQ(m.subject, "Tavolin2 26.5 Daten");
+    EXPECT_EQ(m.recipients, "support@tavolin2.de");
+    EXPECT_TRUE(m.body.endsWith('\n'));
+    QStringList names;
+    for (const QString& a : m.attachments) names << QFileInfo(a).fileName();
+    EXPECT_EQ(names, (QStringList{"Buchungen", "Personen", "Artikel", "Fakturierung", "Preferences", "Protokoll.txt"}));
+    for (const QString& a : m.attachments.mid(0, 5)) {
+        EXPECT_TRUE(a.startsWith(supportCopyFolder())) << "a copy, not the company's file";
+        EXPECT_EQ(fileBytes(a), fileBytes(folder() + QFileInfo(a).fileName())) << "taken after the save";
+    }
+    EXPECT_FALSE(changeFlags().listChanged("Person")) << "saved first";
+    EXPECT_NE(fileBytes(folder() + "Personen.old"), fileBytes(folder() + "Personen"))
+        << "the previous version stays beside the file";
+
+    // With the Master switch the files themselves go, and the form folder.
+    g.master = 1;
+    ClTavo::adr4c()->sendEmailWithFiles();
+    g.master = 0;
+    ASSERT_EQ(mailer.sent.size(), 2u);
+    EXPECT_EQ(mailer.sent[1].attachments.first(), folder() + "Buchungen");
+    EXPECT_TRUE(mailer.sent[1].attachments.contains(folder() + "Formate"));
+    setMailHandover(nullptr);
+    ASSERT_EQ(ClTavo::adr4c()->applicationShouldTerminate(), 1);
+}
+
+TEST_F(CompanyStart, NewFileIdAsksAndRenewsEveryFile)
+{
+    start();
+    ASSERT_EQ(ClTavo::adr4c()->applicationShouldTerminate(), 1);
+    start();
+    const int64_t before = dicLong(root("Artikel"), KEY("FileId"));
+    ASSERT_NE(before, 0);
+    prompts.pressEscape();
+    ClTavo::adr4c()->newFileID();
+    EXPECT_EQ(dicLong(root("Artikel"), KEY("FileId")), before) << "Escape cancels";
+    prompts.answer("Neue Datei-ID");
+    ClTavo::adr4c()->newFileID();
+    for (const char* m : {"Buchung", "Person", "Artikel", "Faktur"}) {
+        EXPECT_FALSE(root(m).contains(KEY("FileId"))) << m;
+        EXPECT_TRUE(changeFlags().listChanged(m)) << m;
+    }
+    EXPECT_FALSE(ClTavo::adr4c()->saveAllFiles(false));
+    EXPECT_NE(dicLong(root("Artikel"), KEY("FileId")), 0);
+    EXPECT_NE(dicLong(root("Artikel"), KEY("FileId")), before) << "a new identity at the next save";
+    ASSERT_EQ(ClTavo::adr4c()->applicationShouldTerminate(), 1);
+}
+
+TEST(Commands, AFileFromTheCommandLineGoesToTheEditor)
+{
+    class Shell : public InertAppShell {
+    public:
+        void openTextFile(const QString& path, bool newCalc) override { opened << path + (newCalc ? " neu" : ""); }
+        QStringList opened;
+    } shell;
+    setAppShell(&shell);
+    EXPECT_TRUE(ClTavo::adr4c()->applicationOpenFile("/daten/Brief.rtf"));
+    EXPECT_EQ(shell.opened, QStringList{"/daten/Brief.rtf"});
+    setAppShell(nullptr);
 }

@@ -135,6 +135,36 @@ TEST_F(FolderSetup, LockHeldElsewhereAsks)
     releaseLockFile(other);
 }
 
+// What a kill in the middle of a save left behind goes at the next start, but
+// only while this program holds the lock: another one may be writing them.
+TEST_F(FolderSetup, StaleTemporaryFilesGoOnlyUnderTheLock)
+{
+    auto put = [](const QString& p) {
+        QFile f(p);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(QByteArray(4096, 'r'));
+    };
+    const QString stale = g.dataPath + ".Buchungen.tmp-Ab12Cd", earlier = g.dataPath + ".Personen.x1Y2z3";
+    put(stale);
+    put(earlier);
+    put(g.dataPath + "Notizen.txt");
+
+    int other = takeLockFile(g.dataPath);
+    setEndProgramWithoutSaving([] {});
+    prompts.answer("Weiter");
+    iniDataFolderDepend();
+    setEndProgramWithoutSaving(nullptr);
+    EXPECT_LT(tavo.lockFd, 0);
+    EXPECT_TRUE(QFile::exists(stale)) << "not ours to remove while another program holds the folder";
+    releaseLockFile(other);
+
+    iniDataFolderDepend();
+    ASSERT_GE(tavo.lockFd, 0);
+    EXPECT_FALSE(QFile::exists(stale));
+    EXPECT_FALSE(QFile::exists(earlier));
+    EXPECT_TRUE(QFile::exists(g.dataPath + "Notizen.txt"));
+}
+
 TEST_F(FolderSetup, AFolderInTheTrashGivesNoFolder)
 {
     // Folders remembered in the settings that the user has since moved to the trash.

@@ -599,6 +599,15 @@ TEST_F(DataFileTest, DamagedOrCutFilesAreRefused)
         std::function<QByteArray()> make;
         const char* message;
     };
+    // The file with one 32-bit field changed.
+    auto int32At = [&good](qsizetype at, int32_t v) {
+        return [&good, at, v] {
+            QByteArray bad = good;
+            qToLittleEndian<int32_t>(v, bad.data() + at);
+            return bad;
+        };
+    };
+    const qsizetype descCoded = qFromLittleEndian<int32_t>(good.constData() + 64 + 4);
     const Damage damages[] = {
         {"ends_after_table_2", [&] { return good.left(afterTable2); }, "ist keine Datei dieses Programms oder beschädigt!"},
         {"ends_inside_table_3", [&] { return good.left(afterTable3 - 5); }, "Prüfsummenfehler"},
@@ -619,33 +628,12 @@ TEST_F(DataFileTest, DamagedOrCutFilesAreRefused)
              bad[at] = char(bad[at] ^ 0x01);
              return bad;
          }, "Prüfsummenfehler"},
-        {"cipher_length_beyond_the_end", [&] {
-             QByteArray bad = good;
-             qToLittleEndian<uint32_t>(0x7FFFFFF0, bad.data() + afterTable3 + 16);
-             return bad;
-         }, "ist keine Datei dieses Programms oder beschädigt!"},
+        {"cipher_length_beyond_the_end", int32At(afterTable3 + 16, 0x7FFFFFF0), "ist keine Datei dieses Programms oder beschädigt!"},
         // A damaged block length is a checksum error, whether it points beyond the end or falls short.
-        {"encoded_length_beyond_the_end", [&] {
-             QByteArray bad = good;
-             qToLittleEndian<int32_t>(0x7FFFFFF0, bad.data() + 64 + 4);
-             return bad;
-         }, "Prüfsummenfehler"},
-        {"encoded_length_negative", [&] {
-             QByteArray bad = good;
-             qToLittleEndian<int32_t>(-8, bad.data() + 64 + 4);
-             return bad;
-         }, "Prüfsummenfehler"},
-        {"encoded_length_too_short", [&] {
-             QByteArray bad = good;
-             qToLittleEndian<int32_t>(2, bad.data() + 64 + 4);
-             return bad;
-         }, "Prüfsummenfehler"},
-        {"record_block_length_damaged", [&] {
-             QByteArray bad = good;
-             const qsizetype descCoded = qFromLittleEndian<int32_t>(good.constData() + 64 + 4);
-             qToLittleEndian<int32_t>(0x10000, bad.data() + 64 + 12 + descCoded + 4);
-             return bad;
-         }, "Prüfsummenfehler"},
+        {"encoded_length_beyond_the_end", int32At(64 + 4, 0x7FFFFFF0), "Prüfsummenfehler"},
+        {"encoded_length_negative", int32At(64 + 4, -8), "Prüfsummenfehler"},
+        {"encoded_length_too_short", int32At(64 + 4, 2), "Prüfsummenfehler"},
+        {"record_block_length_damaged", int32At(64 + 12 + descCoded + 4, 0x10000), "Prüfsummenfehler"},
     };
     for (const Damage& d : damages) {
         SCOPED_TRACE(d.name);

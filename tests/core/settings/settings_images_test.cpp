@@ -7,6 +7,7 @@
 
 #include <QFileInfo>
 #include <QImageReader>
+#include <QBuffer>
 #include <gtest/gtest.h>
 
 class RecordImages : public SettingsFixture {
@@ -102,4 +103,30 @@ TEST_F(RecordImages, FailedWriteGoesToTheMessageWindow)
     EXPECT_EQ(window.lines[0].first, QStringLiteral("Das Bild (%1) konnte nicht auf der Disk gespeichert werden")
                                          .arg(g.dataPath + "Artikelbilder/A1.tiff"));
     EXPECT_EQ(window.lines[0].second, QColor(Qt::red));
+}
+
+TEST_F(RecordImages, OptimizingKeepsThePictureAsOnePlainBitmap)
+{
+    QImage picture(40, 20, QImage::Format_Indexed8);
+    picture.setColorCount(2);
+    picture.setColor(0, qRgb(255, 0, 0));
+    picture.setColor(1, qRgb(0, 0, 255));
+    picture.fill(1);
+    QByteArray bmp;
+    QBuffer buffer(&bmp);
+    buffer.open(QIODevice::WriteOnly);
+    ASSERT_TRUE(picture.save(&buffer, "BMP"));
+    Dict record{{KEY("Image"), Value(bmp)}};
+    EXPECT_TRUE(optimizeRecordImage(record));
+    QImage again;
+    ASSERT_TRUE(again.loadFromData(record.value(KEY("Image")).toData(), "PNG"));
+    EXPECT_EQ(again.size(), QSize(40, 20));
+    EXPECT_EQ(again.pixel(3, 3), qRgb(0, 0, 255));
+    EXPECT_FALSE(optimizeRecordImage(record)) << "already plain";
+
+    Dict broken{{KEY("Image"), Value(QByteArray("kein Bild"))}};
+    EXPECT_FALSE(optimizeRecordImage(broken));
+    EXPECT_EQ(broken.value(KEY("Image")).toData(), QByteArray("kein Bild")) << "left as it is";
+    Dict none;
+    EXPECT_FALSE(optimizeRecordImage(none));
 }

@@ -44,8 +44,11 @@ TEST_F(Interface, SharedWindowsAndTheDesktopsMenus)
     EXPECT_EQ(titles(clApp->menuBar->actions()), (QStringList{"Datei", "Hilfe"}));
     QMenu* file = menuNamed(clApp->menuBar, "Datei");
     ASSERT_TRUE(file);
-    EXPECT_EQ(titles(file->actions()), (QStringList{"Speichern", "Speichern unter …", "Fensterpositionen speichern",
-                                                    "Fensterpositionen vergessen", "Beenden ohne Speichern", "Beenden"}));
+    EXPECT_EQ(titles(file->actions()),
+              (QStringList{"Speichern", "Speichern unter …", "Fensterpositionen speichern", "Fensterpositionen vergessen",
+                           "Bilder optimieren", "Beenden ohne Speichern", "Beenden"}));
+    clApp->setNewFileIDItem();
+    EXPECT_TRUE(titles(file->actions()).contains("Neue Datei-ID …")) << "shown once a company has started";
     EXPECT_EQ(clApp->quitMenuItem->shortcut(), QKeySequence("Ctrl+Q"));
     EXPECT_EQ(clApp->aboutMenuItem->text(), "Über Tavolin2 …");
     EXPECT_EQ(titles(menuNamed(clApp->menuBar, "Hilfe")->actions()).last(), "Über Tavolin2 …");
@@ -61,6 +64,9 @@ TEST_F(Interface, SharedWindowsAndTheDesktopsMenus)
 
     clApp->mainWindow->show();
     EXPECT_TRUE(saveShot(clApp->mainWindow->grab().toImage(), dataFolder(), "main.png"));
+    file->popup(clApp->mainWindow->geometry().topLeft());
+    EXPECT_TRUE(saveShot(file->grab().toImage(), dataFolder(), "menu-datei.png"));
+    file->hide();
 
     // Quitting closes the other windows; the menu window goes with the program.
     auto* other = new QWidget;

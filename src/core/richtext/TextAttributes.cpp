@@ -1,0 +1,166 @@
+#include "core/richtext/TextAttributes.h"
+
+#include <algorithm>
+
+namespace textattr {
+Key font() { return KEY("NSFont"); }
+Key color() { return KEY("NSColor"); }
+Key paragraph() { return KEY("NSParagraphStyle"); }
+Key underline() { return KEY("NSUnderline"); }
+Key strikethrough() { return KEY("NSStrikethrough"); }
+Key superscript() { return KEY("NSSuperScript"); }
+Key baselineOffset() { return KEY("NSBaselineOffset"); }
+Key link() { return KEY("NSLink"); }
+Key attachment() { return KEY("NSAttachment"); }
+}
+
+namespace {
+Key kName() { return KEY("NSName"); }
+Key kSize() { return KEY("NSSize"); }
+Key kFlags() { return KEY("NSfFlags"); }
+Key kAlignment() { return KEY("NSAlignment"); }
+Key kTabStops() { return KEY("NSTabStops"); }
+Key kLocation() { return KEY("NSLocation"); }
+Key kFirstLineHeadIndent() { return KEY("NSFirstLineHeadIndent"); }
+Key kHeadIndent() { return KEY("NSHeadIndent"); }
+Key kTailIndent() { return KEY("NSTailIndent"); }
+Key kLineSpacing() { return KEY("NSLineSpacing"); }
+Key kParagraphSpacing() { return KEY("NSParagraphSpacing"); }
+Key kParagraphSpacingBefore() { return KEY("NSParagraphSpacingBefore"); }
+
+void setLength(Dict& d, Key k, double v)
+{
+    if (v != 0) d.set(k, Value(v));
+}
+double lengthOf(const Dict& d, Key k)
+{
+    const Value* v = d.find(k);
+    return v && v->isNumber() ? v->toDouble() : 0.0;
+}
+} // namespace
+
+Value fontValue(const FontSpec& font)
+{
+    Dict d;
+    d.set(kName(), Value(font.name));
+    d.set(kSize(), Value(font.size));
+    if (font.flags) d.set(kFlags(), Value::int32(*font.flags));
+    return Value(d);
+}
+
+std::optional<FontSpec> fontOfValue(const Value& v)
+{
+    if (!v.isDict()) return std::nullopt;
+    const Dict d = v.toDict();
+    const Value* name = d.find(kName());
+    if (!name || !name->isText()) return std::nullopt;
+    FontSpec f;
+    f.name = name->toText();
+    const Value* size = d.find(kSize());
+    f.size = size && size->isNumber() && size->toDouble() > 0 ? size->toDouble() : 12.0;
+    if (const Value* flags = d.find(kFlags()); flags && flags->isInteger()) f.flags = int32_t(flags->toInt64());
+    return f;
+}
+
+std::optional<FontSpec> fontOf(const Dict& attributes)
+{
+    const Value* v = attributes.find(textattr::font());
+    return v ? fontOfValue(*v) : std::nullopt;
+}
+
+Value paragraphValue(const ParagraphSpec& p)
+{
+    Dict d;
+    d.set(kAlignment(), Value::int32(p.alignment));
+    if (!p.tabs.empty()) {
+        Array tabs;
+        tabs.reserve(int(p.tabs.size()));
+        for (const TabStop& t : p.tabs) {
+            Dict tab;
+            tab.set(kLocation(), Value(t.location));
+            if (t.alignment != AlignLeft) tab.set(kAlignment(), Value::int32(t.alignment));
+            tabs.append(Value(tab));
+        }
+        d.set(kTabStops(), Value(tabs));
+    }
+    setLength(d, kFirstLineHeadIndent(), p.firstLineHeadIndent);
+    setLength(d, kHeadIndent(), p.headIndent);
+    setLength(d, kTailIndent(), p.tailIndent);
+    setLength(d, kLineSpacing(), p.lineSpacing);
+    setLength(d, kParagraphSpacing(), p.paragraphSpacing);
+    setLength(d, kParagraphSpacingBefore(), p.paragraphSpacingBefore);
+    return Value(d);
+}
+
+ParagraphSpec paragraphOfValue(const Value& v)
+{
+    ParagraphSpec p;
+    if (!v.isDict()) return p;
+    const Dict d = v.toDict();
+    if (const Value* a = d.find(kAlignment()); a && a->isInteger()) p.alignment = int32_t(a->toInt64());
+    if (const Value* t = d.find(kTabStops()); t && t->isArray())
+        for (const Value& item : t->toArray()) {
+            if (!item.isDict()) continue;
+            const Dict tab = item.toDict();
+            TabStop s;
+            s.location = lengthOf(tab, kLocation());
+            if (const Value* a = tab.find(kAlignment()); a && a->isInteger()) s.alignment = int32_t(a->toInt64());
+            p.tabs.push_back(s);
+        }
+    p.firstLineHeadIndent = lengthOf(d, kFirstLineHeadIndent());
+    p.headIndent = lengthOf(d, kHeadIndent());
+    p.tailIndent = lengthOf(d, kTailIndent());
+    p.lineSpacing = lengthOf(d, kLineSpacing());
+    p.paragraphSpacing = lengthOf(d, kParagraphSpacing());
+    p.paragraphSpacingBefore = lengthOf(d, kParagraphSpacingBefore());
+    return p;
+}
+
+ParagraphSpec paragraphOf(const Dict& attributes)
+{
+    const Value* v = attributes.find(textattr::paragraph());
+    return v ? paragraphOfValue(*v) : ParagraphSpec();
+}
+
+Dict attributesAt(const RichText& text, int index)
+{
+    if (index < 0) return Dict();
+    int pos = 0;
+    for (const RichTextRun& r : text.runs()) {
+        if (index < pos + r.length) return r.attributes;
+        pos += r.length;
+    }
+    return Dict();
+}
+
+RichText richTextMid(const RichText& text, int start, int length)
+{
+    RichText out;
+    start = std::clamp(start, 0, text.length());
+    length = std::clamp(length, 0, text.length() - start);
+    if (length == 0) return out;
+    const QString& s = text.text();
+    int pos = 0;
+    const int end = start + length;
+    for (const RichTextRun& r : text.runs()) {
+        const int runEnd = pos + r.length;
+        const int a = std::max(pos, start), b = std::min(runEnd, end);
+        if (a < b) out.append(s.mid(a, b - a), r.attributes);
+        pos = runEnd;
+        if (pos >= end) break;
+    }
+    // Characters the runs do not cover keep no attributes.
+    if (out.length() < length) out.append(s.mid(start + out.length(), length - out.length()), Dict());
+    return out;
+}
+
+void appendRichText(RichText& to, const RichText& tail)
+{
+    int pos = 0;
+    const QString& s = tail.text();
+    for (const RichTextRun& r : tail.runs()) {
+        to.append(s.mid(pos, r.length), r.attributes);
+        pos += r.length;
+    }
+    if (pos < s.size()) to.append(s.mid(pos), Dict());
+}

@@ -1,0 +1,5 @@
+#include "forms/layout/RecordContext.h"
+
+RecordContext recordContext;
+
+void clearRecordContext() { recordContext = RecordContext(); }

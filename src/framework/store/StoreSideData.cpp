@@ -1,0 +1,80 @@
+#include "framework/store/StoreSideData.h"
+
+namespace {
+template <class T>
+void permuteVector(std::vector<T>& v, const std::vector<int>& order)
+{
+    std::vector<T> out;
+    out.reserve(order.size());
+    for (int i : order) out.push_back(std::move(v[size_t(i)]));
+    v.swap(out);
+}
+} // namespace
+
+void StoreSideData::clear()
+{
+    identities_.clear();
+    links_.clear();
+    flags_.clear();
+    texts_.clear();
+}
+
+void StoreSideData::reserve(int n)
+{
+    const size_t k = n > 0 ? size_t(n) : 0;
+    identities_.reserve(k);
+    links_.reserve(k);
+    flags_.reserve(k);
+    texts_.reserve(k);
+}
+
+void StoreSideData::append(const Value& identity, Link link, bool deleted)
+{
+    identities_.push_back(identity);
+    links_.push_back(link);
+    flags_.push_back(deleted ? Deleted : 0);
+    texts_.emplace_back();
+}
+
+void StoreSideData::erase(int index)
+{
+    if (index < 0 || index >= size()) return;
+    identities_.erase(identities_.begin() + index);
+    links_.erase(links_.begin() + index);
+    flags_.erase(flags_.begin() + index);
+    texts_.erase(texts_.begin() + index);
+}
+
+void StoreSideData::permute(const std::vector<int>& order)
+{
+    permuteVector(identities_, order);
+    permuteVector(links_, order);
+    permuteVector(flags_, order);
+    permuteVector(texts_, order);
+}
+
+void StoreSideData::clearMarks()
+{
+    for (uint8_t& f : flags_) f &= uint8_t(~Marked);
+}
+
+const QString& StoreSideData::setText(int i, const QString& text)
+{
+    texts_[size_t(i)] = text.toCaseFolded();
+    flags_[size_t(i)] |= HasText;
+    return texts_[size_t(i)];
+}
+
+void StoreSideData::dropText(int i)
+{
+    texts_[size_t(i)] = QString();
+    flags_[size_t(i)] &= uint8_t(~HasText);
+}
+
+void StoreSideData::dropTexts()
+{
+    for (size_t i = 0; i < texts_.size(); ++i) {
+        texts_[i] = QString();
+        flags_[i] &= uint8_t(~HasText);
+    }
+}

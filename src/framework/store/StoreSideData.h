@@ -1,0 +1,49 @@
+#pragma once
+#include "framework/store/Link.h"
+#include "core/values/Values.h"
+
+#include <QString>
+#include <cstdint>
+#include <vector>
+
+// What a store knows of each of its records without reading the record, by
+// index: which record stands there (its dictionary, compared by identity),
+// its Link, whether it is deleted or marked, and its prepared search text.
+// Kept in contiguous arrays, so that filters, marks and lookups over 100,000
+// records do not walk through the records themselves.
+class StoreSideData {
+public:
+    int size() const { return int(links_.size()); }
+    void clear();
+    void reserve(int n);
+    void append(const Value& identity, Link link, bool deleted);
+    void erase(int index);
+    // The record that stood at order[i] is now at i.
+    void permute(const std::vector<int>& order);
+
+    const Value& identity(int i) const { return identities_[size_t(i)]; }
+    Link link(int i) const { return links_[size_t(i)]; }
+    bool deleted(int i) const { return flags_[size_t(i)] & Deleted; }
+    void setDeleted(int i, bool on) { setFlag(i, Deleted, on); }
+    bool marked(int i) const { return flags_[size_t(i)] & Marked; }
+    void setMarked(int i, bool on) { setFlag(i, Marked, on); }
+    void clearMarks();
+    bool hasText(int i) const { return flags_[size_t(i)] & HasText; }
+    const QString& text(int i) const { return texts_[size_t(i)]; }
+    // Stores the text case-folded and answers it.
+    const QString& setText(int i, const QString& text);
+    void dropText(int i);
+    void dropTexts();
+
+private:
+    enum : uint8_t { Deleted = 1, Marked = 2, HasText = 4 };
+    void setFlag(int i, uint8_t f, bool on)
+    {
+        if (on) flags_[size_t(i)] |= f;
+        else flags_[size_t(i)] &= uint8_t(~f);
+    }
+    std::vector<Value> identities_;
+    std::vector<Link> links_;
+    std::vector<uint8_t> flags_;
+    std::vector<QString> texts_;
+};

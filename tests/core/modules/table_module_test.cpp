@@ -1,0 +1,309 @@
+#include "core/container/BlockDescriptor.h"
+#include "core/container/BlockIO.h"
+#include "core/container/ContainerFormat.h"
+#include "core/container/DataFile.h"
+#include "core/container/DataFileHeader.h"
+#include "core/container/PackModuleData.h"
+#include "core/crypto/InstallationKeys.h"
+#include "core/files/HfsCodes.h"
+#include "core/modules/DataFileModules.h"
+#include "core/modules/ModuleSet.h"
+#include "core/state/Globals.h"
+#include "core/tables/RecordHead.h"
+#include "core/tables/RecordLists.h"
+#include "support/Fakes.h"
+
+#include <QDir>
+#include <QFile>
+#include <cstring>
+#include <gtest/gtest.h>
+#include <vector>
+
+using namespace containerformat;
+
+namespace {
+
+QByteArray bytesOf(const QString& path)
+{
+    QFile f(path);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+
+void writeBytes(const QString& path, const QByteArray& bytes)
+{
+    QFile f(path);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    ASSERT_EQ(f.write(bytes), bytes.size());
+}
+
+// The descriptors of a data file's tables, in file order.
+std::vector<BlockDescriptor> descriptorsOf(const QString& path)
+{
+    const QByteArray file = bytesOf(path);
+    DataFileCursor cursor(reinterpret_cast<const uint8_t*>(file.constData()), file.size(), path);
+    cursor.skip(headerBytes);
+    std::vector<BlockDescriptor> out;
+    while (cursor.remaining() > 0) {
+        uint8_t raw[descriptorBytes];
+        if (!Expand(cursor, descriptorBytes, raw).ok()) break;
+        BlockDescriptor d = BlockDescriptor::fromBytes(raw);
+        out.push_back(d);
+        if (d.cipherType) {
+            cursor.skip(d.cipherLength);
+        } else if (d.count > 0) {
+            std::vector<uint8_t> records(size_t(d.count) * size_t(d.recordSize));
+            if (!Expand(cursor, int64_t(records.size()), records.data()).ok()) break;
+        }
+    }
+    return out;
+}
+
+// A file of the given tag whose first table is stored as given; the second table and the dictionary as usual.
+QByteArray craftedFile(uint32_t tag, int32_t count, int32_t recordSize, const QByteArray& records)
+{
+    DataFileHeader h;
+    h.type = tag;
+    h.version = int32_t(tableDataVersion);
+    h.keyed = 1;
+    uint8_t head[headerBytes];
+    h.toBytes(head);
+    h.checksum = headerChecksum(head);
+    h.toBytes(head);
+    QByteArray file(reinterpret_cast<const char*>(head), headerBytes);
+
+    RecordListHeader plain;
+    auto descriptor = [&](int32_t n, int32_t size) {
+        BlockDescriptor d;
+        d.count = n;
+        d.recordSize = size;
+        uint8_t raw[descriptorBytes];
+        d.toBytes(raw);
+        EXPECT_TRUE(compress(&plain, file, descriptorBytes, raw).ok());
+    };
+    descriptor(count, recordSize);
+    EXPECT_TRUE(compress(&plain, file, records.size(), reinterpret_cast<const uint8_t*>(records.constData())).ok());
+    descriptor(0, 96);
+    Dict root{{KEY("FileId"), Value(77)}};
+    RecordListHeader* dict = packModuleData(&root);
+    EXPECT_TRUE(save_block(file, dict, dict->size).ok());
+    return file;
+}
+
+class TableModules : public GlobalsFixture {
+protected:
+    void SetUp() override
+    {
+        GlobalsFixture::SetUp();
+        keys = defaultInstallationKeys();
+        setInstallationKeys(&keys);
+        g.dataPath = dataFolder();
+        clearRecordLists();
+        addDataFileModules(modules);
+        for (const char* name : {"Buchung", "Person", "Artikel", "Faktur"}) {
+            RecordModule* m = modules.module(QString::fromLatin1(name));
+            m->setUp();
+        }
+        module("Buchung")->setFilepath(dataFolder() + "Buchungen");
+        module("Person")->setFilepath(dataFolder() + "Personen");
+        module("Artikel")->setFilepath(dataFolder() + "Artikel");
+        module("Faktur")->setFilepath(dataFolder() + "Fakturierung");
+    }
+    void TearDown() override
+    {
+        modules.clear();
+        clearRecordLists();
+        setInstallationKeys(nullptr);
+        GlobalsFixture::TearDown();
+    }
+    RecordModule* module(const char* name) { return modules.module(QString::fromLatin1(name)); }
+    // n records in a table, each with its number in the bytes after the head.
+    static void fill(ListKind kind, int64_t n, uint16_t bits = 0)
+    {
+        RecordListHeader& t = recordList(kind);
+        ASSERT_EQ(growRecordArray(&t, n), 0);
+        for (int64_t i = 0; i < n; ++i) {
+            uint8_t* r = t.bytes() + (t.size + i) * t.struct_size;
+            setRecordBits(r, bits);
+            r[8] = uint8_t(i + 1);
+        }
+        t.size += n;
+    }
+
+    InstallationKeys keys;
+    ModuleSet modules;
+};
+
+TEST_F(TableModules, TablesWithoutRecordsGetNoArrayAndRecordArraysComeWithTheirFirstGrowth)
+{
+    for (ListKind k : {ListUnused, ListPersonSecondary, ListArtikelSecondary, ListFakturSecondary}) {
+        SCOPED_TRACE(k);
+        RecordListHeader& t = recordList(k);
+        EXPECT_EQ(t.dataHolder, nullptr);
+        EXPECT_EQ(growRecordArray(&t, 5), 0) << "a growth request is answered";
+        EXPECT_EQ(t.bytes(), nullptr) << "and allocates nothing";
+        EXPECT_EQ(t.capacity, 0);
+    }
+    // The stand-ins of persons and articles keep no records of their own either.
+    for (ListKind k : {ListPersonLegacy, ListArtikel}) EXPECT_EQ(recordList(k).dataHolder, nullptr) << k;
+    // Record tables have their holder, but set-up allocates no array.
+    for (ListKind k : {ListBuch, ListRegel, ListFaktur, ListKonto, ListProfit, ListAfa}) {
+        SCOPED_TRACE(k);
+        RecordListHeader& t = recordList(k);
+        ASSERT_NE(t.dataHolder, nullptr);
+        EXPECT_EQ(t.bytes(), nullptr);
+        EXPECT_EQ(t.capacity, 0);
+        ASSERT_EQ(growRecordArray(&t, 0), 0);
+        EXPECT_NE(t.bytes(), nullptr);
+        EXPECT_EQ(t.capacity, t.growth) << "the first growth, even for no record, makes growth records";
+    }
+    // A company start after that reuses the arrays, empty.
+    void* bookings = recordList(ListBuch).bytes();
+    module("Buchung")->setUp();
+    EXPECT_EQ(recordList(ListBuch).bytes(), bookings);
+    EXPECT_EQ(recordList(ListBuch).size, 0);
+}
+
+TEST_F(TableModules, RecordsFoundInATableWithoutRecordsAreSkipped)
+{
+    fill(ListFaktur, 3);
+    ASSERT_TRUE(module("Faktur")->writeFile(module("Faktur")->filepath(), false).ok());
+    // An older writer's file with records in the secondary table of the documents.
+    RecordListHeader extra;
+    void* holder = nullptr;
+    extra.setHolder(&holder);
+    extra.struct_size = 96;
+    ASSERT_EQ(growRecordArray(&extra, 40), 0);
+    extra.size = 40;
+    std::memset(holder, 0x5A, 40 * 96);
+    Dict root;
+    ASSERT_TRUE(writeDataFile(module("Faktur")->filepath(), &recordList(ListFaktur), 3, &extra, 40, packModuleData(&root),
+                              nullptr, nullptr, nullptr, false)
+                    .ok());
+    freeRecordArray(&extra);
+
+    module("Faktur")->setUp();
+    IoResult r = module("Faktur")->load();
+    EXPECT_TRUE(r.ok()) << r.texts().join(" / ").toStdString();
+    EXPECT_EQ(recordList(ListFaktur).size, 3);
+    EXPECT_EQ(recordList(ListFaktur).bytes()[2 * 256 + 8], 3);
+    EXPECT_EQ(recordList(ListFakturSecondary).size, 0);
+    EXPECT_EQ(recordList(ListFakturSecondary).bytes(), nullptr) << "nothing allocated for them";
+}
+
+// The hostile file: under 2 KB, its first table claims 8,388,600 records of one
+// byte, stored as zero runs. Read at the persons' record size that would be 8.6 GB.
+TEST_F(TableModules, HostileFileIsRefusedWithoutItsMemoryAndNeverWrittenOver)
+{
+    const QString path = module("Person")->filepath();
+    const QByteArray hostile = craftedFile(fourCharCode("QovK"), 8'388'600, 1, QByteArray(8'388'600, '\0'));
+    ASSERT_LT(hostile.size(), 2048);
+    writeBytes(path, hostile);
+
+    // The container alone: the memory a table takes is bounded by what its stored bytes can stand for.
+    void* holder = nullptr;
+    RecordListHeader persons;
+    persons.setHolder(&holder);
+    persons.struct_size = 1024;
+    persons.type = fourCharCode("QovK");
+    RecordListHeader secondary;
+    IoResult read = readDataFile(path, &persons, &secondary, packModuleData(nullptr), nullptr, nullptr, nullptr);
+    EXPECT_EQ(read.texts(), QStringList(QStringLiteral("„%1“||ist keine Datei dieses Programms oder beschädigt!").arg(path)));
+    EXPECT_EQ(holder, nullptr) << "refused before anything was allocated";
+
+    // The persons' module keeps no records in its files: refused as damaged, and kept from being overwritten.
+    IoResult loaded = module("Person")->load();
+    EXPECT_EQ(loaded.code(), -1);
+    EXPECT_EQ(loaded.texts(), QStringList(QStringLiteral("„%1“||ist keine Datei dieses Programms oder beschädigt!").arg(path)));
+    EXPECT_EQ(recordList(ListPersonLegacy).bytes(), nullptr);
+    IoResult written = module("Person")->writeFile(path, true);
+    EXPECT_EQ(written.texts(), QStringList(QStringLiteral("„%1“||wurde beim Laden abgelehnt und wird nicht überschrieben.").arg(path)));
+    EXPECT_EQ(bytesOf(path), hostile);
+    EXPECT_FALSE(QFile::exists(path + ".old"));
+    // A copy into another folder is still possible.
+    ASSERT_TRUE(QDir().mkpath(dataFolder() + "Kopie"));
+    EXPECT_TRUE(module("Person")->writeCopy(dataFolder() + "Kopie/Personen").ok());
+}
+
+TEST_F(TableModules, RecordsWhereTheModuleKeepsNoneAreDamage)
+{
+    // Three ordinary records of 1024 bytes in the persons' first table: no memory bound is hit, the file is foreign all the same.
+    const QByteArray records(3 * 1024, '\x11');
+    for (const char* name : {"Person", "Artikel"}) {
+        SCOPED_TRACE(name);
+        RecordModule* m = module(name);
+        const uint32_t tag = fourCharCode(QByteArray(name) == "Person" ? "QovK" : "QovA");
+        writeBytes(m->filepath(), craftedFile(tag, 3, 1024, records));
+        IoResult r = m->load();
+        EXPECT_EQ(r.code(), -1);
+        EXPECT_TRUE(r.failureText().contains("ist keine Datei dieses Programms oder beschädigt!"));
+        EXPECT_EQ(r.logLines().size(), 1);
+    }
+}
+
+TEST_F(TableModules, SaveAsWritesTheStoredFormOfCopies)
+{
+    fill(ListFaktur, 4);
+    fill(ListBuch, 2);
+    const QString copies = dataFolder() + "Kopie/";
+    ASSERT_TRUE(QDir().mkpath(copies));
+    for (const char* name : {"Buchung", "Person", "Artikel", "Faktur"}) {
+        RecordModule* m = module(name);
+        ASSERT_TRUE(m->writeFile(m->filepath(), false).ok()) << name;
+        ASSERT_TRUE(m->writeCopy(copies + QFileInfo(m->filepath()).fileName()).ok()) << name;
+    }
+    struct Table {
+        int32_t count, recordSize;
+    };
+    struct Case {
+        const char* file;
+        std::vector<Table> saved, copied;  // the record tables, the dictionary left out
+    } cases[] = {
+        // The persons' and articles' table given twice, count 0; the documents' table again as the second one, count 0.
+        {"Personen", {{0, 1024}, {0, 96}}, {{0, 1024}, {0, 1024}}},
+        {"Artikel", {{0, 320}, {0, 96}}, {{0, 320}, {0, 320}}},
+        {"Fakturierung", {{4, 256}, {0, 96}}, {{4, 256}, {0, 256}}},
+        {"Buchungen", {{2, 96}, {0, 96}, {0, 96}, {0, 256}, {0, 512}}, {{2, 96}, {0, 96}, {0, 96}, {0, 256}, {0, 512}}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.file);
+        for (bool copy : {false, true}) {
+            const std::vector<Table>& want = copy ? c.copied : c.saved;
+            std::vector<BlockDescriptor> got = descriptorsOf((copy ? copies : dataFolder()) + c.file);
+            ASSERT_EQ(got.size(), want.size() + 1) << (copy ? "copy" : "save");
+            for (size_t i = 0; i < want.size(); ++i) {
+                EXPECT_EQ(got[i].count, want[i].count) << i << (copy ? " copy" : " save");
+                EXPECT_EQ(got[i].recordSize, want[i].recordSize) << i << (copy ? " copy" : " save");
+            }
+            EXPECT_EQ(got.back().recordSize, 1) << "the dictionary last";
+            EXPECT_EQ(got.back().cipherType, cipherDes);
+        }
+    }
+    // A copy opens as a company of its own.
+    for (const char* name : {"Person", "Artikel", "Faktur"}) {
+        RecordModule* m = module(name);
+        m->setUp();
+        m->setFilepath(copies + QFileInfo(m->filepath()).fileName());
+        IoResult r = m->load();
+        EXPECT_TRUE(r.ok()) << name << ": " << r.texts().join(" / ").toStdString();
+    }
+    EXPECT_EQ(recordList(ListFaktur).size, 4);
+}
+
+TEST_F(TableModules, LoadingTheBookkeepingClearsEveryMark)
+{
+    for (ListKind k : {ListBuch, ListRegel, ListKonto, ListProfit, ListAfa}) fill(k, 3, recordMark | recordDeleted);
+    ASSERT_TRUE(module("Buchung")->writeFile(module("Buchung")->filepath(), false).ok());
+    module("Buchung")->setUp();
+    ASSERT_TRUE(module("Buchung")->load().ok());
+    for (ListKind k : {ListBuch, ListRegel, ListKonto, ListProfit, ListAfa}) {
+        SCOPED_TRACE(k);
+        RecordListHeader& t = recordList(k);
+        ASSERT_EQ(t.size, 3);
+        for (int64_t i = 0; i < 3; ++i) {
+            EXPECT_EQ(recordBits(t.recordAt(i)), recordDeleted) << "the mark goes, the other bits stay";
+            EXPECT_EQ(t.recordAt(i)[8], uint8_t(i + 1));
+        }
+    }
+}
+
+} // namespace
