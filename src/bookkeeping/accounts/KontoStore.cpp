@@ -13,6 +13,7 @@
 #include "core/tables/RecordLists.h"
 #include "core/text/Format.h"
 #include "core/units/Clock.h"
+#include "framework/store/StampTime.h"
 #include "core/units/Currency.h"
 #include "core/units/DayNumbers.h"
 
@@ -21,13 +22,12 @@
 #include <numeric>
 
 namespace {
-Value now() { return Value(dateOfDateTime(programClock().now())); }
 
 // What compareKonto orders an account by under one sort code.
 struct KontoKey {
     __int128 number = 0;
     int64_t secondary = 0;
-    QString text;  // case-folded, for the text codes
+    QString text;  // for the text codes, compared case-folded
 };
 
 int sign128(__int128 a, __int128 b) { return (a > b) - (a < b); }
@@ -98,7 +98,7 @@ int KontoStore::newKontoEntry(const KontoRecord* tplRec, const Dict* tplDic, boo
     stored.remove(KEY("OpenDialog"));
     if (withLink) {
         r->ktoLink = int32_t(uint32_t(link));
-        stored.set(KEY("CreateTime"), now());
+        stored.set(KEY("CreateTime"), stampNow());
         markKontoChanged(at);
     }
     return at;
@@ -108,7 +108,8 @@ void KontoStore::markKontoChanged(int index)
 {
     if (!contains(index)) return;
     setChanged(index);
-    logMessage(fmt(QStringLiteral("Konto %lX geändert"), int64_t(uint32_t(record(index)->ktoLink))));
+    if (g.protocol || g.debug)
+        logMessage(fmt(QStringLiteral("Konto %lX geändert"), int64_t(uint32_t(record(index)->ktoLink))));
 }
 
 void KontoStore::deleteKontoEntry(int index, bool soft)
@@ -146,7 +147,7 @@ KontoKey kontoKey(const KontoStore& s, const Books& books, int index, int code)
     KontoKey k;
     const KontoRecord* r = s.record(index);
     const Dict d = s.dict(index);
-    auto text = [&](Key key) { k.text = dicString(d, key).toCaseFolded(); };
+    auto text = [&](Key key) { k.text = dicString(d, key); };
     auto hundredths = [&](Key key) { k.number = __int128(int64_t(dicDouble(d, key) * 100)); };
     switch (code) {
     case 0: k.number = r->listPosition; break;
@@ -193,8 +194,7 @@ int compareKontoKeys(const KontoKey& a, const KontoRecord& ra, const KontoKey& b
     int c = sign128(a.number, b.number);
     if (c == 0) c = sign128(a.secondary, b.secondary);
     if (c == 0) {
-        const int t = QStringView(a.text).compare(QStringView(b.text));
-        c = (t > 0) - (t < 0);
+        c = compareFolded(a.text, b.text);
     }
     if (down) c = -c;
     if (c == 0) c = sign128(ra.disp, rb.disp);
@@ -336,7 +336,7 @@ bool KontoStore::createDefaultKonten()
         dicSetLong(d, KEY("Link"), pos);
         dicSetString(d, KEY("Name"), name);
         dicSetString(d, KEY("Abk"), abk);
-        d.set(KEY("CreateTime"), now());
+        d.set(KEY("CreateTime"), stampNow());
         if (flags & kontoEinnahme) d.set(KEY("Color"), Value(Color{1, 0, 0, 1}));
         if (pos == 31) dicSetBool(d, KEY("VorsteuerKonto"), true);
         const int at = newKontoEntry(&r, &d, false);

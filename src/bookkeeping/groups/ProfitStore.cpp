@@ -40,14 +40,14 @@ ProfitKey profitKey(const ProfitStore& s, int index, int code)
     }
     case 2: k.number = r->nr; break;
     case 3: k.number = r->summe; break;
-    case 4: k.text = dicString(d, KEY("Name")).toCaseFolded(); break;
+    case 4: k.text = dicString(d, KEY("Name")); break;
     case 5: k.number = r->summe_aktiva; break;
     case 6: k.number = r->summe_passiva; break;
     case 7: k.number = r->soll_sum; break;
     case 8: k.number = r->haben_sum; break;
     case 9: k.number = r->soll_sum_privat; break;
     case 10: k.number = r->haben_sum_privat; break;
-    case 11: k.text = dicString(d, KEY("Bemerk")).toCaseFolded(); break;
+    case 11: k.text = dicString(d, KEY("Bemerk")); break;
     case 12: k.number = r->listPosition; break;
     default: break;
     }
@@ -61,8 +61,7 @@ int compareProfitKeys(const ProfitKey& a, const ProfitRecord& ra, const ProfitKe
     int c = sign(a.number, b.number);
     if (c == 0) c = sign(a.secondary, b.secondary);
     if (c == 0) {
-        const int t = QStringView(a.text).compare(QStringView(b.text));
-        c = (t > 0) - (t < 0);
+        c = compareFolded(a.text, b.text);
     }
     if (!ascending) c = -c;
     if (c == 0) c = sign(ra.disp, rb.disp);
@@ -133,7 +132,8 @@ void ProfitStore::markProfitChanged(int index)
     if (!contains(index)) return;
     // Like an account: stamped and queued for the other machines, not only the list marked.
     setChanged(index);
-    logMessage(fmt(QStringLiteral("Profit %lX geändert"), int64_t(uint32_t(record(index)->p_link))));
+    if (g.protocol || g.debug)
+        logMessage(fmt(QStringLiteral("Profit %lX geändert"), int64_t(uint32_t(record(index)->p_link))));
 }
 
 void ProfitStore::deleteProfitEntry(int index, bool soft)

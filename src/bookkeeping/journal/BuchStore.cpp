@@ -2,6 +2,7 @@
 
 #include "bookkeeping/Books.h"
 #include "bookkeeping/journal/BuchSortKeys.h"
+#include "bookkeeping/journal/ParallelSort.h"
 #include "bookkeeping/records/ListLinks.h"
 #include "core/access/PrefAccess.h"
 #include "core/access/RecordAccess.h"
@@ -14,16 +15,13 @@
 #include "core/tables/RecordLists.h"
 #include "core/text/Format.h"
 #include "core/units/Clock.h"
+#include "framework/store/StampTime.h"
 #include "core/units/Currency.h"
 #include "core/units/DayNumbers.h"
 
 #include <algorithm>
 #include <cstdlib>
 #include <cstring>
-
-namespace {
-Value now() { return Value(dateOfDateTime(programClock().now())); }
-} // namespace
 
 BuchStore::BuchStore(Books& books, bool recurring)
     : TableStore(recurring ? QStringLiteral("Regel") : QStringLiteral("Buchung"),
@@ -120,6 +118,9 @@ int BuchStore::newBuchRecord(const BuchRecord* tplRec, const Dict* tplDic, bool 
         d = d.deepCopy();
         dicSetLong(d, KEY("Link"), link);
     }
+    // Room in steps that grow with the journal, so that appending to a long one
+    // does not copy the whole table every hundred bookings.
+    table()->growth = std::max<int64_t>(listKindDefaults(kind()).growth, table()->size / 8);
     const int at = appendTableEntry(*this, d, recurring_ ? QStringLiteral("Die regelmäßige Buchung") : QStringLiteral("Die Buchung"));
     if (at < 0) return -1;
     BuchRecord* r = record(at);
@@ -146,7 +147,7 @@ int BuchStore::newBuchRecord(const BuchRecord* tplRec, const Dict* tplDic, bool 
         r->b_link = int32_t(uint32_t(link));
         stored.remove(KEY("IcalId"));
         stored.remove(KEY("AnhangArray"));
-        stored.set(KEY("CreateTime"), now());
+        stored.set(KEY("CreateTime"), stampNow());
         dicSetLong(stored, KEY("Mitarbeiter"), dicLong(secData, KEY("MitarbeiterLink")));
     }
     numberIn(at);
@@ -158,7 +159,8 @@ void BuchStore::markBuchChanged(int index)
 {
     if (!contains(index)) return;
     setChanged(index);
-    logMessage(fmt(QStringLiteral("Buchung %lX geändert"), linkAt(index)));
+    if (g.protocol || g.debug)
+        logMessage(fmt(QStringLiteral("Buchung %lX geändert"), linkAt(index)));
 }
 
 void BuchStore::deleteBuchRecord(int index, bool soft)
@@ -246,30 +248,39 @@ void BuchStore::resortBuchList(int sortCode)
     const int n = count();
     std::vector<int> order;
     if (n > 1) {
-        std::vector<BuchSortKey> keys;
+        std::vector<BuchSortKey>& keys = sortKeys_;
         std::vector<QString> texts;
         const BuchSortKeys make(*this, sortCode);
         make.all(keys, texts);
         const bool down = h->sortDirection;
-        const bool byText = make.byText();
-        std::sort(keys.begin(), keys.end(), [&](const BuchSortKey& a, const BuchSortKey& b) {
-            const int c = BuchSortKeys::compare(a, byText ? &texts[size_t(a.index)] : nullptr, b,
-                                                byText ? &texts[size_t(b.index)] : nullptr);
-            return (down ? -c : c) < 0;
-        });
-        std::vector<BuchRecord> old(static_cast<size_t>(n));
+        const QString* byText = make.byText() ? texts.data() : nullptr;
+        auto textOf = [&](const BuchSortKey& k) { return byText && k.slot >= 0 ? byText + k.slot : nullptr; };
+        parallelSort(
+            keys,
+            [&](const BuchSortKey& a, const BuchSortKey& b) {
+                const int c = BuchSortKeys::compare(a, textOf(a), b, textOf(b));
+                return (down ? -c : c) < 0;
+            },
+            mergeBuffer_);
+        // The records in their new order, read from a copy kept for the next
+        // sort, so that its memory is not found anew every time.
+        if (scratch_.size() < size_t(n)) {
+            scratch_.clear();
+            scratch_.resize(size_t(n) + size_t(n) / 8);
+        }
         BuchRecord* base = h->record<BuchRecord>(0);
-        std::memcpy(old.data(), base, size_t(n) * sizeof(BuchRecord));
+        std::memcpy(scratch_.data(), base, size_t(n) * sizeof(BuchRecord));
         order.resize(size_t(n));
         for (int i = 0; i < n; ++i) {
             order[size_t(i)] = keys[size_t(i)].index;
-            base[i] = old[size_t(order[size_t(i)])];
+            base[i] = scratch_[size_t(order[size_t(i)])];
         }
     }
     recordsReordered(std::move(order));
     if (!recurring_ && (sortCode & 127) == 0 && !h->sortDirection && !books_.ctx().saldoInOrder)
         books_.totals().calcGeldkontoStand(uint16_t(std::clamp<int64_t>(prefLong(KEY("TimeEnd"), maxDayNumber), 0, maxDayNumber)));
-    logMessage(fmt(QStringLiteral("Sort %ld Buchungen %ld = %lld ms"), n, sortCode, msClock() - start));
+    if (g.protocol || g.debug)
+        logMessage(fmt(QStringLiteral("Sort %ld Buchungen %ld = %lld ms"), n, sortCode, msClock() - start));
 }
 
 void BuchStore::buchResortTick()

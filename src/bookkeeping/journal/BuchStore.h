@@ -1,5 +1,6 @@
 #pragma once
 #include "bookkeeping/journal/BookingNumbers.h"
+#include "bookkeeping/journal/BuchSortKeys.h"
 #include "bookkeeping/records/BuchRecord.h"
 #include "core/tables/ListKind.h"
 #include "framework/store/TableStore.h"
@@ -87,4 +88,7 @@ private:
     Books& books_;
     bool recurring_;
     BookingNumbers numbers_;
+    // Kept from one sort to the next: the records before it, the keys and the merge room.
+    std::vector<BuchRecord> scratch_;
+    std::vector<BuchSortKey> sortKeys_, mergeBuffer_;
 };
