@@ -5,8 +5,10 @@
 #include "core/access/RecordAccess.h"
 #include "framework/list/ListState.h"
 #include "framework/store/DictStore.h"
+#include "framework/widgets/ClBase.h"
+#include "framework/widgets/RecordTableModel.h"
 
-#include <QGuiApplication>
+#include <QApplication>
 #include <benchmark/benchmark.h>
 #include <random>
 
@@ -178,11 +180,61 @@ void BM_SaveAndRestoreMarks(benchmark::State& state)
 }
 BENCHMARK(BM_SaveAndRestoreMarks)->Unit(benchmark::kMillisecond);
 
+// The person list as a module builds it: the names and the town come from the invoice address.
+class PersonLikeList : public ClBase {
+public:
+    explicit PersonLikeList(RecordStore& s) : ClBase(s)
+    {
+        for (const char* c : {"Pos", "Nr", "Name1", "Ort", "Umsatz", "ChangeTime", "CreateTime", "Link"})
+            addColumn(QString::fromLatin1(c), QString::fromLatin1(c));
+    }
+    void calcDisp(int mode) override
+    {
+        state().showAll();
+        ClBase::calcDisp(mode);
+    }
+    QString tableviewLast(const ListColumn& column, int row) override
+    {
+        if (column.key == KEY("Name1") || column.key == KEY("Ort")) {
+            const Dict adr = tableviewFirst(column, row).value(KEY("PersAdrArray")).toArray().at(0).toDict();
+            return dicString(adr, column.key);
+        }
+        return ClBase::tableviewLast(column, row);
+    }
+};
+
+// What a view asks of one visible cell when it draws it: every role its delegate reads.
+void BM_TableModelVisibleCell(benchmark::State& state)
+{
+    auto store = freshStore();
+    PersonLikeList list(*store);
+    list.awakeFromNib();
+    list.calcDisp(1);
+    RecordTableModel* model = list.model();
+    const int roles[] = {Qt::DisplayRole,    Qt::FontRole,      Qt::TextAlignmentRole, Qt::ForegroundRole,
+                         Qt::CheckStateRole, Qt::DecorationRole, Qt::BackgroundRole};
+    const int columns = model->columnCount();
+    int row = 50'000;
+    int64_t cells = 0;
+    for (auto _ : state) {
+        // A screen of 40 rows, as scrolling shows them.
+        for (int r = row; r < row + 40; ++r)
+            for (int c = 0; c < columns; ++c) {
+                const QModelIndex i = model->index(r, c);
+                for (int role : roles) benchmark::DoNotOptimize(model->data(i, role));
+                ++cells;
+            }
+        row = (row + 977) % 99'000;
+    }
+    state.SetItemsProcessed(cells);
+}
+BENCHMARK(BM_TableModelVisibleCell)->Unit(benchmark::kMicrosecond);
+
 } // namespace
 
 int main(int argc, char** argv)
 {
-    QGuiApplication app(argc, argv);
+    QApplication app(argc, argv);
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();

@@ -2,7 +2,7 @@
 # Installs what the build and the tests need on Debian 12. Safe to run again.
 set -euo pipefail
 packages=(
-  build-essential cmake ninja-build pkg-config git
+  build-essential cmake ninja-build pkg-config git clang
   qt6-base-dev qt6-base-dev-tools libqt6svg6 qt6-image-formats-plugins
   qtkeychain-qt6-dev
   nettle-dev libicu-dev

@@ -15,11 +15,14 @@
 #include "core/widgets/ClMainWindow.h"
 #include "core/widgets/ClTimebarWindow.h"
 #include "core/widgets/WindowRegistry.h"
+#include "forms/widgets/PrintSettings.h"
 #include "platform/LogindPowerMonitor.h"
 #include "platform/TerminationSignals.h"
 #include "platform/widgets/QtPrompter.h"
 
 #include <QFileInfo>
+#include <QMenu>
+#include <QMenuBar>
 #include <QLocale>
 #include <QTimer>
 
@@ -41,6 +44,18 @@ int main(int argc, char** argv)
 
     for (const char* name : {"All", "Listbox", "Main"})
         app.loadNib(QString::fromLatin1(name), &app);
+    // The paper of every printed form is chosen in the file menu, before quitting.
+    if (app.menuBar)
+        for (QAction* item : app.menuBar->actions())
+            if (QMenu* file = item->menu(); file && item->text() == QStringLiteral("Datei")) {
+                QAction* before = app.quitMenuItem;
+                for (QAction* a : file->actions())
+                    if (a->text() == QStringLiteral("Beenden ohne Speichern")) before = a;
+                auto* setup = new QAction(QStringLiteral("Papierformat …"), file);
+                QObject::connect(setup, &QAction::triggered, &app, [&app] { runPageSetup(app.mainWindow); });
+                file->insertAction(before, setup);
+                file->insertSeparator(before);
+            }
     // The core reaches the windows only through these.
     setAppShell(&app);
     setProgressWindow(app.timebar);

@@ -36,8 +36,14 @@ int64_t dicLong(const Dict& d, Key k)
 
 void dicSetLong(Dict& d, Key k, int64_t v)
 {
-    if (v) d.set(k, Value::int64(v));
-    else d.remove(k);
+    if (!v) {
+        d.remove(k);
+        return;
+    }
+    // A field an old file stores as a 32-bit number stays one while the value fits.
+    Value* old = d.find(k);
+    if (old && old->type() == ValueType::Int32 && v >= INT32_MIN && v <= INT32_MAX) *old = Value::int32(int32_t(v));
+    else d.set(k, Value::int64(v));
 }
 
 void dicAddLong(Dict& d, Key k, int64_t delta) { dicSetLong(d, k, dicLong(d, k) + delta); }

@@ -12,7 +12,7 @@ Value dicObject(const Dict& d, Key k);
 bool dicBool(const Dict& d, Key k);
 void dicSetBool(Dict& d, Key k, bool v);
 int64_t dicLong(const Dict& d, Key k);
-void dicSetLong(Dict& d, Key k, int64_t v);
+void dicSetLong(Dict& d, Key k, int64_t v);  // a 32-bit field stays 32-bit while the value fits
 void dicAddLong(Dict& d, Key k, int64_t delta);
 int64_t dicMoney(const Dict& d, Key k);
 void dicSetMoney(Dict& d, Key k, int64_t v);

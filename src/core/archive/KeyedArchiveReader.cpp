@@ -329,7 +329,12 @@ private:
             fail("Archiv: Schlüssel ist kein Text");
             return Key();
         }
-        keys_.push_back(Key(v.toText()));
+        std::optional<Key> k = Key::fromOutside(v.toText());
+        if (!k) {
+            fail("Archiv: zu viele verschiedene Schlüssel");
+            return Key();
+        }
+        keys_.push_back(*k);
         keyIndex_.insert(uintptr_t(uid) + 1, uint32_t(keys_.size() - 1));
         return keys_.back();
     }

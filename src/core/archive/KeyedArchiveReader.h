@@ -9,6 +9,8 @@
 // maxArchiveDepth, no cycles; any fault gives null and the reason in error.
 // Integers come back as 32-bit when stored in at most 4 bytes (or in the
 // 16-byte form) and fitting 32 bits, else as 64-bit. Shared objects stay shared.
+// Keys are interned through Key::fromOutside: an archive that would add more
+// keys than outside data may is refused.
 Value readKeyedArchive(const QByteArray& data, QString* error = nullptr);
 
 // Whether data start like a binary property list.

@@ -1,6 +1,7 @@
 #include "core/archive/KeyedArchiveWriter.h"
 
 #include "core/archive/ArchiveClasses.h"
+#include "core/archive/KeyTextOrder.h"
 #include "core/files/LargePages.h"
 #include "core/archive/Leb128.h"
 #include "core/archive/PointerMap.h"
@@ -68,11 +69,13 @@ public:
         uint64_t bytes = 0, plainObjects = 0, archiveObjects = 0;
     };
 
-    // Measuring without a plan, writing with one.
-    explicit Writer(const Plan* plan) : measure_(plan == nullptr)
+    // Measuring without a plan, writing with one. With an order, the
+    // measuring walk notes the keys and the writing walk puts them in order.
+    Writer(const Plan* plan, KeyTextOrder* order) : measure_(plan == nullptr), order_(order)
     {
         if (plan) {
             plan_ = *plan;
+            if (order_) keyUidOfRank_.assign(size_t(order_->keyCount()), 0);
             refSize_ = bytesFor(plan_.plainObjects + plan_.archiveObjects - 1);
             out_.resize(qsizetype(plan_.bytes));
             adviseLargePages(out_.data(), plan_.bytes);
@@ -357,11 +360,25 @@ private:
         return scratch_[size_t(depth)];
     }
 
+    // A key by its rank in the text order, which the writing walk has at hand.
+    uint32_t rankedKeyUid(uint32_t rank, Key k)
+    {
+        if (rank >= keyUidOfRank_.size()) return keyUid(k);  // never noted: by identity
+        uint32_t& uid = keyUidOfRank_[rank];
+        if (!uid) uid = leafUid(writeString(k.text()));
+        return uid;
+    }
+
     uint32_t keyUid(Key k)
     {
         if (uint32_t* known = keys_.find(k.id())) return *known;
+        return newKeyUid(k);
+    }
+    Q_DECL_COLD_FUNCTION uint32_t newKeyUid(Key k)
+    {
         uint32_t uid = leafUid(writeString(k.text()));
         keys_.insert(k.id(), uid);
+        if (measure_ && order_) order_->note(k);
         return uid;
     }
 
@@ -447,16 +464,32 @@ private:
     {
         uint32_t uid;
         if (!enter(uintptr_t(d.node()), uid) || tooDeep(depth)) return uid;
-        scratch(depth).reserve(d.entries().size() * 2);
-        for (const DictEntry& e : d.entries()) {
-            uint32_t k = keyUid(e.key);
+        const std::vector<DictEntry>& entries = d.entries();
+        // The size does not depend on the order, so only writing puts the keys in order.
+        const uint64_t* order = nullptr;
+        if (order_ && !measure_) {
+            if (size_t(depth) >= orders_.size()) orders_.resize(size_t(depth) + 1);
+            order = order_->of(entries, orders_[size_t(depth)]);
+        }
+        scratch(depth).reserve(entries.size() * 2);
+        auto entry = [&](const DictEntry& e, uint32_t k) {
             uint32_t val = encode(e.value, depth + 1);
-            if (!error_.isEmpty()) return uid;
+            if (!error_.isEmpty()) return false;
             scratch_[size_t(depth)].push_back(k);
             scratch_[size_t(depth)].push_back(val);
+            return true;
+        };
+        if (order) {
+            for (size_t i = 0; i < entries.size(); ++i) {
+                const DictEntry& e = entries[uint32_t(order[i])];
+                if (!entry(e, rankedKeyUid(uint32_t(order[i] >> 32), e.key))) return uid;
+            }
+        } else {
+            for (const DictEntry& e : entries)
+                if (!entry(e, keyUid(e.key))) return uid;
         }
         const std::vector<uint32_t>& kids = scratch_[size_t(depth)];
-        uint32_t n = uint32_t(d.entries().size());
+        uint32_t n = uint32_t(entries.size());
         uint32_t start = refStart();
         for (uint32_t i = 0; i < n; ++i) ref(uidTag | kids[2 * i]);
         uint32_t keyList = addPending(0xA0, start, n);
@@ -663,6 +696,9 @@ private:
     uint32_t nullUid_ = 0;
     PointerMap shared_, keys_;
     std::vector<std::vector<uint32_t>> scratch_;
+    KeyTextOrder* order_;
+    std::vector<KeyTextOrder::Slot> orders_;     // per depth: the entry order of the dictionary there
+    std::vector<uint32_t> keyUidOfRank_;         // writing in order: per key rank, its UID or 0
     QString error_;
 };
 
@@ -671,13 +707,15 @@ private:
 QByteArray writeKeyedArchive(const Value& root, QString* error)
 {
     // A measuring walk first costs far less than growing large buffers step by step.
-    Writer m(nullptr);
+    KeyTextOrder order;
+    Writer m(nullptr, &order);
     if (!m.run(root)) {
         if (error) *error = m.error();
         return QByteArray();
     }
     const Writer::Plan plan = m.plan();
-    Writer w(&plan);
+    order.rank();
+    Writer w(&plan, &order);
     if (!w.run(root)) {
         if (error) *error = w.error();
         return QByteArray();
@@ -688,7 +726,7 @@ QByteArray writeKeyedArchive(const Value& root, QString* error)
 
 int64_t measureKeyedArchive(const Value& root, QString* error)
 {
-    Writer w(nullptr);
+    Writer w(nullptr, nullptr);
     if (!w.run(root)) {
         if (error) *error = w.error();
         return -1;

@@ -12,6 +12,8 @@
 // 4 bytes, a negative one in the 16-byte form, and a 64-bit integer always in 8
 // bytes; the reader maps them back by that width. Containers shared within the
 // value are stored once. A cycle or nesting deeper than maxArchiveDepth fails.
+// Dictionary entries are written in the text order of their keys, so the same
+// data always give the same bytes, whatever order they were built in.
 //
 // Forms, as the platform's archiver writes them: texts, data, numbers and
 // flags as plain property-list objects; NSMutableDictionary ("NS.keys",

@@ -266,8 +266,13 @@ private:
                     fail("Altes Archiv: Schlüssel ist kein Text");
                     break;
                 }
+                std::optional<Key> key = Key::fromOutside(k.toText());
+                if (!key) {
+                    fail("Altes Archiv: zu viele verschiedene Schlüssel");
+                    break;
+                }
                 Value v = typedObject(depth + 1);
-                if (ok()) entries.push_back(DictEntry{Key(k.toText()), std::move(v)});
+                if (ok()) entries.push_back(DictEntry{*key, std::move(v)});
             }
             return ok() ? Value(dictFromEntries(std::move(entries))) : Value();
         }

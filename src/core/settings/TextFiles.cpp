@@ -32,12 +32,8 @@ IoValue<QString> readTextFile(const QString& path, TextEncoding encoding)
     fileDiscard(rec);
     std::optional<QString> text;
     QString why;
-    if (encoding == EncodingDetect) {
-        text = decodeDetected(bytes);
-        if (!text) text = decodeText(bytes, EncodingMacRoman, &why);
-    } else {
-        text = decodeText(bytes, encoding, &why);
-    }
+    if (encoding == EncodingDetect) text = decodeDetected(bytes, &why);
+    else text = decodeText(bytes, encoding, &why);
     if (!text) {
         out.result = fileError(path, why);
         return out;
@@ -58,7 +54,7 @@ IoResult writeTextFile(const QString& text, const QString& path, int code)
     QString why;
     std::optional<QByteArray> bytes = encodeText(text, enc, &why);
     if (!bytes) return fileError(path, why, -2);
-    if (code == 0) bytes->prepend("\xEF\xBB\xBF");
+    if (code == 0 && !bytes->startsWith("\xEF\xBB\xBF")) bytes->prepend("\xEF\xBB\xBF");  // the text may bring its mark
     FileHandle rec;
     IoResult result = fileCreate(rec, path, false, creatorTextEdit, typeText);
     if (!result.ok()) return result;

@@ -5,8 +5,9 @@
 #include <QString>
 
 // The text of a file: in the encoding given, or (EncodingDetect) by its
-// byte-order mark or as UTF-8, else as Mac Roman. On failure the value is a
-// null text and the result says why; the caller shows it.
+// byte-order mark or as UTF-8, else as Mac Roman. On failure (also a file its
+// byte-order mark does not fit) the value is a null text and the result says
+// why; the caller shows it.
 IoValue<QString> readTextFile(const QString& path, TextEncoding encoding = EncodingDetect);
 
 // Writes the text in the encoding of the code (0 UTF-8 with byte-order mark,

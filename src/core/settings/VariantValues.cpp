@@ -80,7 +80,8 @@ Value variantToValue(const QVariant& v)
         QVariantMap map = v.toMap();
         for (auto it = map.cbegin(); it != map.cend(); ++it) {
             Value x = variantToValue(it.value());
-            if (!x.isNull()) d.set(Key(it.key()), std::move(x));
+            std::optional<Key> key = Key::fromOutside(it.key());  // the settings file is outside data
+            if (key && !x.isNull()) d.set(*key, std::move(x));
         }
         return d;
     }

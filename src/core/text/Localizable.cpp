@@ -2,6 +2,7 @@
 
 #include <QFile>
 #include <QHash>
+#include <QStringList>
 #include <QtGlobal>
 
 static void initCoreResources() { Q_INIT_RESOURCE(core); }
@@ -41,33 +42,40 @@ bool readQuoted(const QString& s, qsizetype& i, QString& out)
 }
 } // namespace
 
+std::vector<LocalizableEntry> parseLocalizableTable(const QString& content, std::vector<int>* badLines)
+{
+    std::vector<LocalizableEntry> out;
+    const QStringList lines = content.split(QLatin1Char('\n'));
+    for (int no = 0; no < lines.size(); ++no) {
+        const QString line = lines[no].trimmed();
+        if (line.isEmpty() || line.startsWith(QLatin1String("//"))) continue;
+        LocalizableEntry e;
+        e.line = no + 1;
+        qsizetype i = 0;
+        bool ok = readQuoted(line, i, e.key);
+        while (ok && i < line.size() && line[i].isSpace()) ++i;
+        ok = ok && i < line.size() && line[i] == QLatin1Char('=');
+        ++i;
+        while (ok && i < line.size() && line[i].isSpace()) ++i;
+        ok = ok && readQuoted(line, i, e.text);
+        while (ok && i < line.size() && line[i].isSpace()) ++i;
+        ok = ok && i < line.size() && line[i] == QLatin1Char(';');
+        if (ok) {
+            const QString rest = line.mid(i + 1).trimmed();
+            ok = rest.isEmpty() || rest.startsWith(QLatin1String("//"));
+        }
+        if (ok) out.push_back(std::move(e));
+        else if (badLines) badLines->push_back(no + 1);
+    }
+    return out;
+}
+
 int loadLocalizableTable(const QString& content)
 {
     auto& t = table();
-    int count = 0;
-    qsizetype i = 0;
-    const qsizetype n = content.size();
-    while (i < n) {
-        while (i < n && content[i].isSpace()) ++i;
-        if (i + 1 < n && content[i] == '/' && content[i + 1] == '/') {
-            while (i < n && content[i] != '\n') ++i;
-            continue;
-        }
-        QString key, text;
-        if (!readQuoted(content, i, key)) {
-            while (i < n && content[i] != '\n') ++i;
-            continue;
-        }
-        while (i < n && content[i].isSpace()) ++i;
-        if (i < n && content[i] == '=') ++i;
-        while (i < n && content[i].isSpace()) ++i;
-        if (readQuoted(content, i, text)) {
-            t.insert(key, text);
-            ++count;
-        }
-        while (i < n && content[i] != '\n') ++i;
-    }
-    return count;
+    const std::vector<LocalizableEntry> entries = parseLocalizableTable(content);
+    for (const LocalizableEntry& e : entries) t.insert(e.key, e.text);
+    return int(entries.size());
 }
 
 QString loc(const QString& key)

@@ -7,6 +7,8 @@ namespace {
 struct InternTable {
     std::mutex mutex;
     QHash<QString, const QString*> table;
+    Key::OutsideShare used;
+    Key::OutsideShare limits{Key::maxOutsideKeys, Key::maxOutsideChars};
 };
 
 InternTable& internTable()
@@ -34,6 +36,42 @@ const QString* Key::intern(const QString& text)
     const QString* stored = new QString(text);
     t.table.insert(*stored, stored);
     return stored;
+}
+
+std::optional<Key> Key::fromOutside(const QString& text)
+{
+    if (text.isEmpty()) return Key();
+    InternTable& t = internTable();
+    std::lock_guard lock(t.mutex);
+    auto it = t.table.constFind(text);
+    if (it != t.table.constEnd()) return Key(it.value());
+    if (t.used.keys >= t.limits.keys || text.size() > t.limits.chars - t.used.chars) return std::nullopt;
+    ++t.used.keys;
+    t.used.chars += text.size();
+    const QString* stored = new QString(text);
+    t.table.insert(*stored, stored);
+    return Key(stored);
+}
+
+Key::OutsideShare Key::outsideUsed()
+{
+    InternTable& t = internTable();
+    std::lock_guard lock(t.mutex);
+    return t.used;
+}
+
+Key::OutsideShare Key::outsideLimits()
+{
+    InternTable& t = internTable();
+    std::lock_guard lock(t.mutex);
+    return t.limits;
+}
+
+void Key::setOutsideLimits(OutsideShare limits)
+{
+    InternTable& t = internTable();
+    std::lock_guard lock(t.mutex);
+    t.limits = limits;
 }
 
 Key::Key() : text_(emptyKeyText()) {}

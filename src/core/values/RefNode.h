@@ -6,19 +6,22 @@ struct RefNode {
     int refs = 1;
 };
 
-// Intrusive handle: copying shares the node, like the platform's mutable containers.
+// Intrusive handle: copying shares the node, like the platform's mutable
+// containers. A moved-from handle is an empty container: it gets a new node of
+// its own when it is next used.
 template <class Node>
 class RefHandle {
 public:
     explicit RefHandle(Node* n) : n_(n) {}
-    RefHandle(const RefHandle& o) : n_(o.n_) { ++n_->refs; }
+    RefHandle(const RefHandle& o) : n_(o.node()) { ++n_->refs; }
     RefHandle(RefHandle&& o) noexcept : n_(o.n_) { o.n_ = nullptr; }
     RefHandle& operator=(const RefHandle& o)
     {
-        if (n_ != o.n_) {
-            ++o.n_->refs;
+        Node* on = o.node();
+        if (n_ != on) {
+            ++on->refs;
             release();
-            n_ = o.n_;
+            n_ = on;
         }
         return *this;
     }
@@ -33,20 +36,18 @@ public:
     }
     ~RefHandle() { release(); }
 
-    Node* node() const { return n_; }
-    // Hands the node over to a Value, which then owns the reference.
-    Node* take()
-    {
-        Node* n = n_;
-        n_ = nullptr;
-        return n;
-    }
+    Node* node() const { return n_ ? n_ : fresh(); }
 
 private:
+    [[gnu::cold]] Node* fresh() const
+    {
+        n_ = new Node;
+        return n_;
+    }
     void release()
     {
         if (n_ && --n_->refs == 0)
             delete n_;
     }
-    Node* n_;
+    mutable Node* n_;
 };

@@ -5,7 +5,9 @@
 
 #include <QByteArray>
 #include <QString>
+#include <cstddef>
 #include <cstdint>
+#include <type_traits>
 
 class Array;
 class Dict;
@@ -37,13 +39,25 @@ enum class ValueType : uint8_t {
 class Value {
 public:
     Value() : t_(ValueType::Null) {}
-    Value(bool b) : t_(ValueType::Bool) { u_.b = b; }
+    // A flag, a 32-bit integer and a double make their own kind. Every other
+    // number (long, unsigned, size_t, char, ...) and every pointer must name
+    // its kind through a factory, so that nothing turns into another kind unseen.
+    template <class B>
+        requires std::is_same_v<B, bool>
+    Value(B b) : t_(ValueType::Bool)
+    {
+        u_.b = b;
+    }
     Value(int v) : t_(ValueType::Int32) { u_.i32 = v; }
-    Value(long v) : t_(ValueType::Int64) { u_.i64 = v; }
-    Value(long long v) : t_(ValueType::Int64) { u_.i64 = int64_t(v); }
-    Value(unsigned v) : t_(ValueType::Int64) { u_.i64 = v; }
-    Value(unsigned long v) : t_(ValueType::Int64) { u_.i64 = int64_t(v); }
     Value(double d) : t_(ValueType::Double) { u_.d = d; }
+    Value(float f) : Value(double(f)) {}
+    template <class N>
+        requires(std::is_arithmetic_v<N> && !std::is_same_v<N, bool> && !std::is_same_v<N, int>
+                 && !std::is_same_v<N, double> && !std::is_same_v<N, float>)
+    Value(N) = delete;
+    template <class P>
+    Value(P*) = delete;  // text is const char* (UTF-8); other pointers are no values
+    Value(std::nullptr_t) = delete;
     Value(const QString& s);
     Value(QString&& s);
     Value(const char* utf8);
@@ -55,8 +69,16 @@ public:
     Value(const IndexSet& s);
     Value(const RichText& r);
 
+    static Value boolean(bool b) { return Value(b); }
     static Value int32(int32_t v) { return Value(int(v)); }
-    static Value int64(int64_t v) { return Value(static_cast<long long>(v)); }
+    static Value int64(int64_t v)
+    {
+        Value x;
+        x.t_ = ValueType::Int64;
+        x.u_.i64 = v;
+        return x;
+    }
+    static Value real(double d) { return Value(d); }
 
     Value(const Value& o);
     Value(Value&& o) noexcept;

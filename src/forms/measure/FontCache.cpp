@@ -86,10 +86,24 @@ const RunFont& runFont(const Dict& attributes)
     std::shared_ptr<RunFont>& f = bySpec[s];
     if (!f) {
         QFont font = makeFont(s, s.size);
-        f = std::make_shared<RunFont>(RunFont{font, QFontMetricsF(font, pointsDevice()), s.size});
+        f = std::make_shared<RunFont>(font, s.size);
     }
     slot = {attributes.node(), attributes, attributes.size(), fontNode, f.get()};
     return *f;
+}
+
+RunFont::RunFont(const QFont& f, double pointSize)
+    : font(f), metrics(f, pointsDevice()), size(pointSize), lineSpacing(metrics.lineSpacing())
+{
+}
+
+double RunFont::width(const QString& text) const
+{
+    if (auto it = widths_.constFind(text); it != widths_.constEnd()) return *it;
+    const double w = metrics.horizontalAdvance(text);
+    if (widths_.size() > 20000) widths_.clear();
+    widths_.insert(text, w);
+    return w;
 }
 
 QFont runFontForDpi(const Dict& attributes, double dpi)

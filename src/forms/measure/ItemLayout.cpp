@@ -22,7 +22,7 @@ double nextTab(double x, const ParagraphSpec& para)
     return (std::floor(x / defaultTabInterval + 1e-9) + 1) * defaultTabInterval;
 }
 
-void layoutRange(const RichText& text, int from, int to, ItemLayout& out)
+void layoutRange(const RichText& text, int from, int to, ItemLayout& out, bool pieces)
 {
     const QString& s = text.text();
     double x = 0;
@@ -34,7 +34,7 @@ void layoutRange(const RichText& text, int from, int to, ItemLayout& out)
         if (a < b) {
             if (auto att = attachmentOf(run.attributes)) {
                 for (int i = a; i < b; ++i) {
-                    out.pieces.push_back({i, 1, x, att->size.width(), 0, run.attributes, att});
+                    if (pieces) out.pieces.push_back({i, 1, x, att->size.width(), 0, run.attributes, att});
                     x += att->size.width();
                     out.height = std::max(out.height, att->size.height());
                     out.hasAttachment = true;
@@ -42,13 +42,13 @@ void layoutRange(const RichText& text, int from, int to, ItemLayout& out)
             } else {
                 const RunFont& f = runFont(run.attributes);
                 const double shift = shiftOf(run.attributes, f.size);
-                out.height = std::max(out.height, f.metrics.lineSpacing());
+                out.height = std::max(out.height, f.lineSpacing);
                 while (a < b) {
                     int tab = int(s.indexOf(QLatin1Char('\t'), a));
                     const int end = tab < 0 || tab >= b ? b : tab;
                     if (end > a) {
-                        const double w = f.metrics.horizontalAdvance(s.mid(a, end - a));
-                        out.pieces.push_back({a, end - a, x, w, shift, run.attributes, std::nullopt});
+                        const double w = a == 0 && end == s.size() ? f.width(s) : f.width(s.mid(a, end - a));
+                        if (pieces) out.pieces.push_back({a, end - a, x, w, shift, run.attributes, std::nullopt});
                         x += w;
                     }
                     if (end < b) {  // a tab
@@ -72,13 +72,20 @@ void layoutRange(const RichText& text, int from, int to, ItemLayout& out)
 ItemLayout layoutItem(const RichText& text)
 {
     ItemLayout out;
-    layoutRange(text, 0, text.length(), out);
+    layoutRange(text, 0, text.length(), out, true);
+    return out;
+}
+
+ItemLayout measureItem(const RichText& text)
+{
+    ItemLayout out;
+    layoutRange(text, 0, text.length(), out, false);
     return out;
 }
 
 double itemWidth(const RichText& text, int start, int length)
 {
     ItemLayout out;
-    layoutRange(text, start, start + length, out);
+    layoutRange(text, start, start + length, out, false);
     return out.width;
 }

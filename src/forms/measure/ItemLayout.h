@@ -27,5 +27,7 @@ struct ItemLayout {
 constexpr double defaultTabInterval = 28.0;
 
 ItemLayout layoutItem(const RichText& text);
+// Width, height and whether it holds attachments, without the pieces.
+ItemLayout measureItem(const RichText& text);
 // Width of characters [start, start + length) set alone.
 double itemWidth(const RichText& text, int start, int length);

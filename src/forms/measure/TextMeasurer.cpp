@@ -16,7 +16,7 @@ void setTextMeasurer(TextMeasurer* m) { installed = m; }
 
 QSizeF FontTextMeasurer::measure(const RichText& text)
 {
-    const ItemLayout l = layoutItem(text);
+    const ItemLayout l = measureItem(text);
     return {l.width, l.height};
 }
 

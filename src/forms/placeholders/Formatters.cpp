@@ -18,6 +18,7 @@
 #include "forms/placeholders/NumberTexts.h"
 #include "forms/text/PreparedFormText.h"
 
+#include <QHash>
 #include <algorithm>
 
 int putIntegerWidth = 0;
@@ -67,7 +68,15 @@ void putDate(PlaceholderCall& c, int64_t day, bool suppress)
     case 'I': style = 4; break;
     default: style = c.format == 5 ? 5 : 1; break;
     }
-    c.result += dayNumberText(day + offset, style);
+    // Date texts are made once: the conversions of local time are costly.
+    static QHash<int64_t, QString> texts;
+    const int64_t key = (day + offset) * 8 + style;
+    auto it = texts.constFind(key);
+    if (it == texts.constEnd()) {
+        if (texts.size() > 4096) texts.clear();
+        it = texts.insert(key, dayNumberText(day + offset, style));
+    }
+    c.result += *it;
 }
 
 void putInteger(PlaceholderCall& c, int64_t value, bool suppress)

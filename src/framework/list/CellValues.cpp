@@ -32,11 +32,12 @@ QString valueText(const Value& value)
     }
 }
 
-QString commonColumnText(const Dict& record, int row, const QString& column)
+QString commonColumnText(const Dict& record, int row, const ListColumn& column)
 {
-    if (column == QLatin1String("Pos")) return QString::number(int64_t(row) + 1);
-    if (column == QLatin1String("Link")) return linkText(dicLong(record, KEY("Link")));
-    if (column == QLatin1String("ChangeTime")) {
+    switch (column.kind) {
+    case ListColumn::Kind::Pos: return QString::number(int64_t(row) + 1);
+    case ListColumn::Kind::Link: return linkText(dicLong(record, KEY("Link")));
+    case ListColumn::Kind::ChangeTime: {
         const QString star = dicBool(record, KEY("Changed")) ? QStringLiteral("* ") : QString();
         const QString sync = syncServices().syncStateText(record);
         const QString date = dateOf(record, KEY("ChangeTime"));
@@ -47,17 +48,25 @@ QString commonColumnText(const Dict& record, int row, const QString& column)
         }
         return fmt(QStringLiteral("%@%@ %@"), star, sync, date);
     }
-    if (column == QLatin1String("CreateTime")) {
+    case ListColumn::Kind::CreateTime: {
         const int64_t station = linkStation(dicLong(record, KEY("Link")));
         const QString date = dateOf(record, KEY("CreateTime"));
         return station != 0 ? fmt(QStringLiteral("%@/%ld"), date, station) : date;
     }
-    if (column == QLatin1String("Activ")) return QString();
-    if (column == QLatin1String("Mitarbeiter")) {
+    case ListColumn::Kind::Activ: return QString();
+    case ListColumn::Kind::Mitarbeiter: {
         const Link person = dicLong(record, KEY("Mitarbeiter"));
         return g.timerOn && person != 0 ? personNames().displayName(person) : QString();
     }
-    return valueText(record.value(Key(column)));
+    case ListColumn::Kind::Value: break;
+    }
+    const Value* v = record.find(column.key);
+    return v ? valueText(*v) : QString();
+}
+
+QString commonColumnText(const Dict& record, int row, const QString& column)
+{
+    return commonColumnText(record, row, ListColumn::make(column, column));
 }
 
 QColor recordTextColor(const Dict& record)

@@ -1,4 +1,5 @@
 #pragma once
+#include "framework/list/ListColumn.h"
 #include "core/values/Values.h"
 
 #include <QColor>
@@ -12,6 +13,7 @@
 // another station), "Mitarbeiter" (the person's name once the company is
 // started), "Activ" (none: a check box shows it); for any other the record's
 // value under that key, a date as its short date.
+QString commonColumnText(const Dict& record, int row, const ListColumn& column);
 QString commonColumnText(const Dict& record, int row, const QString& column);
 
 // A record's value as a list cell shows it.

@@ -16,6 +16,7 @@
 #include "framework/store/WorkingKeys.h"
 
 #include <algorithm>
+#include <functional>
 
 namespace {
 Key linkKey() { return KEY("Link"); }
@@ -68,9 +69,10 @@ void RecordStore::rebuildIndexFromSide() const
             if (g.master) redLine(fmt(QStringLiteral("Doppelte Links (0x%lX) in %@-Daten"), l, moduleName_));
         }
     }
-    if (duplicates_ > 0)
+    if (duplicates_ > duplicatesReported_)
         errBox(fmt(loc(QStringLiteral("%ld doppelte Links (0x%lX) in %@-Daten||Bitte Quenholt Software anrufen")),
                    duplicates_, lastDuplicate, moduleName_));
+    duplicatesReported_ = duplicates_;
 }
 
 void RecordStore::catchUp() const
@@ -285,6 +287,25 @@ void RecordStore::removeAt(int index)
     side_.erase(index);
     setListChanged(true);
     notify(StoreObserver::Change::Removed, index);
+}
+
+void RecordStore::removeRecords(std::vector<int> indices)
+{
+    catchUp();
+    std::sort(indices.begin(), indices.end(), std::greater<int>());
+    indices.erase(std::unique(indices.begin(), indices.end()), indices.end());
+    bool any = false;
+    for (int i : indices) {
+        if (!contains(i)) continue;
+        ensureAt(i);
+        removeRecord(i);
+        side_.erase(i);
+        any = true;
+    }
+    if (!any) return;
+    rebuildIndexFromSide();
+    setListChanged(true);
+    notify(StoreObserver::Change::Removed, -1);
 }
 
 void RecordStore::markDeleted(int index)

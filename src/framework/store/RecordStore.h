@@ -106,6 +106,8 @@ public:
     // ---- Structural changes
     // Removes the record for good.
     void removeAt(int index);
+    // Removes several records for good at once (indices in any order).
+    void removeRecords(std::vector<int> indices);
     // Deletes as a list of its kind does: softly in a sync list (unless hard
     // is asked for or the record is deleted already), else for good.
     void deleteRecord(int index, bool hard = false);
@@ -205,6 +207,7 @@ private:
     mutable StoreSideData side_;
     mutable bool built_ = false;
     mutable int duplicates_ = 0;
+    mutable int duplicatesReported_ = 0;  // so that each new sort does not say it again
     mutable uint64_t deletedGeneration_ = ~0ull;
     mutable int deletedCount_ = 0;
     uint64_t generation_ = 0;

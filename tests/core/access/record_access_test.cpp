@@ -111,3 +111,30 @@ TEST(RecordAccess, NonNumberReadsZero)
     EXPECT_TRUE(dicSetValueChanged(d, KEY("L"), Value(1)));
     EXPECT_FALSE(dicSetValueChanged(d, KEY("L"), Value(2)));
 }
+
+TEST(RecordAccess, SetLongKeepsA32BitFieldWhileTheValueFits)
+{
+    struct Case {
+        const char* what;
+        Value before;  // null: no field yet
+        int64_t set;
+        ValueType after;
+    } cases[] = {
+        {"new field", Value(), 5, ValueType::Int64},
+        {"32-bit field, fits", Value::int32(7), -2147483648LL, ValueType::Int32},
+        {"32-bit field, too large", Value::int32(7), 2147483648LL, ValueType::Int64},
+        {"64-bit field, small value", Value::int64(7), 3, ValueType::Int64},
+        {"flag", Value(true), 2, ValueType::Int64},
+    };
+    for (const Case& c : cases) {
+        Dict d;
+        if (!c.before.isNull()) d.set(KEY("Feld"), c.before);
+        dicSetLong(d, KEY("Feld"), c.set);
+        EXPECT_EQ(d.value(KEY("Feld")).type(), c.after) << c.what;
+        EXPECT_EQ(dicLong(d, KEY("Feld")), c.set) << c.what;
+    }
+    Dict d{{KEY("Betrag"), Value::int32(100)}};
+    dicAddMoney(d, KEY("Betrag"), 50);
+    EXPECT_EQ(d.value(KEY("Betrag")).type(), ValueType::Int32) << "money added through dicSetLong";
+    EXPECT_EQ(dicMoney(d, KEY("Betrag")), 150);
+}

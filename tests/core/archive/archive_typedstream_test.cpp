@@ -2,6 +2,7 @@
 #include "core/archive/Archive.h"
 #include "core/archive/TypedStreamReader.h"
 
+#include <QUuid>
 #include <gtest/gtest.h>
 #include <random>
 
@@ -265,4 +266,16 @@ TEST(TypedStream, RandomDamageNeverCrashes)
             EXPECT_TRUE(v.isNull());
         }
     }
+}
+
+TEST(TypedStream, MoreNewKeysThanOutsideDataMayAddAreRefused)
+{
+    const Key::OutsideShare saved = Key::outsideLimits(), used = Key::outsideUsed();
+    Key::setOutsideLimits({used.keys + 2, used.chars + 10000});
+    TypedStreamBuilder b;
+    b.object("NSDictionary").type("i").integer(5);
+    for (int i = 0; i < 5; ++i) b.string(QStringLiteral("Alt") + QUuid::createUuid().toString(QUuid::Id128)).number("i", i);
+    b.end();
+    EXPECT_NE(refusal(b.bytes()).indexOf(QStringLiteral("Schlüssel")), -1);
+    Key::setOutsideLimits(saved);
 }

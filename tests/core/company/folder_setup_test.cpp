@@ -119,7 +119,7 @@ TEST_F(FolderSetup, DefaultFilesAreCopiedWhenMissing)
 
     prompts.expectMessage();
     copyDefaultFiles(dataFolder() + "keinOrdner");
-    EXPECT_TRUE(prompts.shown.back().text.contains("demo"));
+    EXPECT_TRUE(prompts.shown.back().text.contains(QStringLiteral("keine Demo-Dateien")));
 }
 
 TEST_F(FolderSetup, LockHeldElsewhereAsks)

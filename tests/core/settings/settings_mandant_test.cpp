@@ -62,7 +62,7 @@ TEST_F(MandantList, MissingFolderIsReportedByNameAndLeftOut)
     EXPECT_EQ(nameAt(1), "C");
     EXPECT_EQ(linkAt(1), 3);
     ASSERT_EQ(prompts.shown.size(), 1u);
-    EXPECT_TRUE(prompts.shown[0].text.contains("\"B\"")) << prompts.shown[0].text.toStdString();
+    EXPECT_TRUE(prompts.shown[0].text.contains(QStringLiteral("Mandanten „B“"))) << prompts.shown[0].text.toStdString();
 
     // The list saved next is the list that was found.
     EXPECT_EQ(saveUserDefaults(), 0);

@@ -304,3 +304,36 @@ TEST_F(LayoutEngine, PutAtColumnPadsAndReplaces)
     EXPECT_EQ(putAtColumn(buffer, 100, 2, QString()), 102);
     EXPECT_EQ(buffer.size(), 128);
 }
+
+TEST_F(LayoutEngine, GuardsPutTheSwitchesBack)
+{
+    start(QStringLiteral("#DZeile\n"));
+    {
+        SuppressOutputGuard quiet;
+        EXPECT_EQ(place_row("#D", missingReport, 61, -1), 0);
+        EXPECT_EQ(placeText(formText("x"), "#D", 61, -1), 0);
+        {
+            TextOutGuard out;
+            EXPECT_EQ(tavo.textOut, &out.text());
+        }
+        EXPECT_EQ(tavo.textOut, nullptr);
+    }
+    EXPECT_FALSE(lay.suppressOutput);
+    EXPECT_EQ(rows.size(), 0);
+    EXPECT_EQ(place_row("#D", missingReport, 61, -1), 0);
+    EXPECT_EQ(rows.size(), 1);
+
+    // A run that starts does not inherit the state of the one before.
+    lay.runningTotal = 500;
+    lay.lineText = QStringLiteral("alt");
+    lay.textColumns = 9;
+    {
+        MailTextModeGuard mail;
+        start(QStringLiteral("#P2Fuss\n#DZeile\n"));
+        EXPECT_EQ(footerHeight(), 0.0) << "a mail text measures no feet";
+    }
+    EXPECT_FALSE(lay.mailTextMode);
+    EXPECT_EQ(lay.runningTotal, 0);
+    EXPECT_TRUE(lay.lineText.isNull());
+    EXPECT_EQ(lay.textColumns, 0);
+}

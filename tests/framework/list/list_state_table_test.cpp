@@ -2,39 +2,23 @@
 #include "framework/store/TableStore.h"
 #include "core/tables/RecordHead.h"
 #include "core/tables/RecordTableEdit.h"
-#include "framework/StoreFixture.h"
+#include "framework/TableFixture.h"
 
 #include <gtest/gtest.h>
 
 namespace {
-struct Rec {
-    int32_t disp;
-    uint16_t bit;
-    uint16_t spare;
-    int32_t dicIdx;
-    int32_t link;
-};
-
-class ListStateTableTest : public StoreFixture {
+class ListStateTableTest : public TableFixture {
 protected:
     void SetUp() override
     {
-        StoreFixture::SetUp();
-        table.setHolder(&records);
-        table.struct_size = sizeof(Rec);
-        table.growth = 8;
-        store = std::make_unique<TableStore>(QStringLiteral("Buchung"), &table, offsetof(Rec, dicIdx),
-                                             offsetof(Rec, link));
-        for (int i = 0; i < 5; ++i) store->addListEntry(nullptr, true);
+        TableFixture::SetUp();
+        store = makeStore(5);
     }
     void TearDown() override
     {
         store.reset();
-        freeRecordArray(&table);
-        StoreFixture::TearDown();
+        TableFixture::TearDown();
     }
-    Rec* records = nullptr;
-    RecordListHeader table;
     std::unique_ptr<TableStore> store;
 };
 } // namespace

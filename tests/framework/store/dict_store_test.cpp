@@ -59,6 +59,7 @@ TEST_F(DictStoreTest, LookupByLinkStaysRightAfterEveryKindOfChange)
              s.setSetDeleteFlag(true);
              s.deleteRecord(1);
          }},
+        {"bulk removal", [](DictStore& s) { s.removeRecords({4, 0, 2, 2, 9}); }},
         {"header sort", [](DictStore& s) { s.sortByKey(KEY("Name"), false); }},
         {"drag", [](DictStore& s) { s.moveBlockBefore({s.linkAt(4), s.linkAt(0)}, s.linkAt(2)); }},
         {"purge", [](DictStore& s) {
@@ -233,7 +234,35 @@ TEST_F(DictStoreTest, DuplicateLinksAreReportedAndOneOfThemIsFound)
     ASSERT_FALSE(prompts.shown.empty());
     EXPECT_TRUE(prompts.shown.back().text.contains(QStringLiteral("doppelte Links (0x4) in Artikel-Daten")));
     EXPECT_EQ(s.indexOfLink(4), 0);
+    // Sorting builds the index again; the same duplicate is not reported twice.
+    s.sortByKey(KEY("Name"), false);
+    EXPECT_EQ(s.duplicateLinkCount(), 1);
     g.master = 0;
+}
+
+TEST_F(DictStoreTest, MarksFollowTheirRecordsThroughSortsDragsAndRemovals)
+{
+    DictStore s(QStringLiteral("Test"), recordsWithLinks({1, 2, 3, 4, 5}));
+    s.setMarked(1, true);  // Link 2
+    s.setMarked(3, true);  // Link 4
+    auto markedLinks = [&] {
+        std::vector<int64_t> out;
+        for (int i = 0; i < s.count(); ++i)
+            if (s.isMarked(i)) out.push_back(s.linkAt(i));
+        std::sort(out.begin(), out.end());
+        return out;
+    };
+    s.sortByKey(KEY("Link"), false);
+    EXPECT_EQ(markedLinks(), (std::vector<int64_t>{2, 4}));
+    s.moveBlockBefore({4}, 5);
+    EXPECT_EQ(markedLinks(), (std::vector<int64_t>{2, 4}));
+    s.removeRecords({s.indexOfLink(2), s.indexOfLink(1)});
+    EXPECT_EQ(markedLinks(), (std::vector<int64_t>{4}));
+    s.addListEntry(nullptr, true);
+    EXPECT_EQ(markedLinks(), (std::vector<int64_t>{4}));
+    EXPECT_FALSE(s.dict(s.indexOfLink(4)).contains(KEY("Mark")));  // never written into the record
+    s.clearMarks();
+    EXPECT_TRUE(markedLinks().empty());
 }
 
 TEST_F(DictStoreTest, SearchTextIsPreparedOnceAndRenewedOnChange)

@@ -2,53 +2,18 @@
 #include "core/access/RecordAccess.h"
 #include "core/tables/RecordHead.h"
 #include "core/tables/RecordTableEdit.h"
-#include "framework/StoreFixture.h"
+#include "framework/TableFixture.h"
 
 #include <QtEndian>
 #include <gtest/gtest.h>
 
 namespace {
-// A fixed-size record as the modules have them: the common head, the index
-// of its dictionary and its own copy of the Link.
-struct TestRecord {
-    int32_t disp;
-    uint16_t bit;
-    uint16_t spare;
-    int32_t dicIdx;
-    int32_t link;
-    int64_t amount;
-};
-static_assert(sizeof(TestRecord) == 24);
 constexpr size_t dicIdxOffset = offsetof(TestRecord, dicIdx);
 constexpr size_t linkOffset = offsetof(TestRecord, link);
 
-class TableStoreTest : public StoreFixture {
+class TableStoreTest : public TableFixture {
 protected:
-    void SetUp() override
-    {
-        StoreFixture::SetUp();
-        table.setHolder(&records);
-        table.struct_size = sizeof(TestRecord);
-        table.growth = 4;
-    }
-    void TearDown() override
-    {
-        freeRecordArray(&table);
-        StoreFixture::TearDown();
-    }
-    // A store of n records with Links 1..n.
-    std::unique_ptr<TableStore> makeStore(int n)
-    {
-        auto s = std::make_unique<TableStore>(QStringLiteral("Buchung"), &table, dicIdxOffset, linkOffset, dicts);
-        for (int i = 0; i < n; ++i) s->addListEntry(nullptr, true);
-        s->setListChanged(false);
-        return s;
-    }
     int32_t storedLink(int i) const { return qFromLittleEndian<int32_t>(table.recordAt(i) + linkOffset); }
-
-    TestRecord* records = nullptr;
-    RecordListHeader table;
-    Array dicts;
 };
 } // namespace
 

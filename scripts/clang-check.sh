@@ -1,0 +1,60 @@
+#!/usr/bin/env bash
+# Checks that every source file of the build also compiles with clang: a
+# syntax-only pass over the compile database of an existing build (default
+# build/, made by scripts/test.sh), so it costs a fraction of a second build.
+# Usage: bash scripts/clang-check.sh [build-dir]
+set -euo pipefail
+cd "$(dirname "$0")/.."
+build=${1:-build}
+db=$build/compile_commands.json
+[ -f "$db" ] || { echo "clang-check: $db fehlt, zuerst bauen (scripts/test.sh)" >&2; exit 2; }
+command -v clang++ >/dev/null || { echo "clang-check: clang++ nicht installiert (scripts/install-deps.sh)" >&2; exit 2; }
+exec python3 - "$db" <<'EOF'
+import json, os, shlex, subprocess, sys
+from concurrent.futures import ThreadPoolExecutor
+
+entries = json.load(open(sys.argv[1]))
+
+def check(e):
+    args = shlex.split(e["command"]) if "command" in e else list(e["arguments"])
+    out = ["clang++"]
+    skip = False
+    for a in args[1:]:
+        if skip:
+            skip = False
+            continue
+        if a == "-o":
+            skip = True
+            continue
+        if a in ("-c", "-g") or a.startswith("-O"):
+            continue
+        out.append(a)
+    out += ["-fsyntax-only", "-O0"]
+    r = subprocess.run(out, cwd=e["directory"], capture_output=True, text=True)
+    return e["file"], r.returncode, r.stderr
+
+# Debian 12's qpdf headers hold a vector of an incomplete type, which clang
+# refuses in C++20 (fixed in later qpdf). A file whose only errors come from
+# there is reported, not counted; any error in our own sources still fails.
+root = os.getcwd() + os.sep
+
+def only_qpdf_header_fault(err):
+    own = [l for l in err.splitlines() if ": error:" in l and l.startswith(root)]
+    return "/usr/include/qpdf/JSON.hh" in err and not own
+
+failed = known = 0
+with ThreadPoolExecutor(os.cpu_count() or 4) as pool:
+    for path, rc, err in pool.map(check, entries):
+        if rc != 0 and only_qpdf_header_fault(err):
+            known += 1
+            print(f"clang-check: {path}: nur der bekannte Fehler der qpdf-Kopfdateien", file=sys.stderr)
+            continue
+        if err:
+            sys.stderr.write(err)
+        if rc != 0:
+            failed += 1
+            print(f"clang-check: {path} kompiliert nicht mit clang", file=sys.stderr)
+print(f"clang-check: {len(entries) - failed - known} von {len(entries)} Dateien in Ordnung"
+      + (f", {known} mit dem bekannten qpdf-Fehler" if known else ""))
+sys.exit(1 if failed else 0)
+EOF

@@ -1,0 +1,235 @@
+#pragma once
+#include "framework/list/ListColumn.h"
+#include "framework/list/ListSort.h"
+#include "framework/list/ListState.h"
+#include "framework/widgets/ClMyWindow.h"
+#include "framework/widgets/ListCells.h"
+#include "framework/widgets/ListController.h"
+#include "core/values/Values.h"
+
+#include <QHash>
+#include <QPointer>
+#include <memory>
+#include <vector>
+
+class ClOutlineView;
+class QAbstractItemView;
+class ClTableView;
+class QComboBox;
+class QLabel;
+class QLineEdit;
+class QMenu;
+class QProgressBar;
+class QToolBar;
+class QToolButton;
+class RecordStore;
+class RecordTableModel;
+class ToolbarItemSet;
+
+// The list window every record list of the program stands on: it shows a
+// store's records through its display list (ListState) in a table, keeps the
+// selection in the records' marks, and owns the filter pop-up, the search
+// field, the info line, the toolbar, the column settings, header sorting and
+// drag reordering. A module list subclasses it: it adds its columns and
+// filter items before awakeFromNib(), fills the display list in its own
+// calcDisp(), which then calls the base, and overrides the hooks it uses
+// (newEntry, editEntry, takeEntry, deleteEntry, tableviewLast, ...).
+class ClBase : public ClMyWindow, public ListController, public ListCells {
+    Q_OBJECT
+public:
+    explicit ClBase(RecordStore& store, QWidget* parent = nullptr);
+    ~ClBase() override;
+
+    // ---- Outlets
+    ClTableView* tableview = nullptr;
+    ClOutlineView* outlineView = nullptr;  // used instead of the table when set (before awakeFromNib)
+    QLineEdit* searchField = nullptr;
+    QComboBox* filterPopup = nullptr;
+    QProgressBar* progressIndicator = nullptr;
+    QLabel* markInfo = nullptr;
+    QToolButton* funktionPopup = nullptr;
+    QMenu* contextMenu = nullptr;
+    QWidget* searchFieldView = nullptr;
+    QWidget* filterView = nullptr;
+    QWidget* functionView = nullptr;
+    QWidget* checkboxView = nullptr;
+    QWidget* showInaktivView = nullptr;
+    QToolBar* toolbar = nullptr;
+    ToolbarItemSet* toolbarItems = nullptr;
+
+    // ---- Data
+    RecordStore& store() const { return *store_; }
+    ListState& state() { return *state_; }
+    const ListState& state() const { return *state_; }
+    const DisplayList& disp() const { return state_->disp(); }
+    const QString& modulName() const;
+    QString showNameKey;  // names a record in messages; empty: "Name"
+    QString filepath;
+    int64_t searchNumber = 0;
+    const QString& searchstring() const { return state_->searchString(); }
+    int64_t aktFilter() const { return state_->aktFilter(); }
+    void setAktFilter(int64_t n) { state_->setAktFilter(n); }
+    int64_t filter() const { return aktFilter(); }
+    const Dict& baseDic() const { return state_->baseDic(); }
+    void setBaseDic(const Dict& d) { state_->setBaseDic(d); }
+    const Array& groupArray() const { return state_->groupArray(); }
+    void setGroupArray(const Array& a) { state_->setGroupArray(a); }
+    int64_t groupMenuPos() const { return state_->groupMenuPos(); }
+    void setGroupMenuPos(int64_t p) { state_->setGroupMenuPos(p); }
+    bool NoSaveMarks = false;
+    bool dialogIsOpen = false;
+    bool isEditor = false;
+    bool noMove = false;
+    bool noHeaderMenu = false;
+    bool noSort = false;
+    int64_t minEntrys = 0;
+    int xmlIndent = 0;
+    bool noFilterBox = false;
+    bool listChanged() const;
+    void setListChanged(bool changed);
+    bool listboxIsOpen() const;
+    // The pick list's own non-modal flag: an open non-modal list does not hold back sync.
+    bool noModal() const;
+    void setNoModal(bool on);
+    bool setDeleteFlag() const;
+    bool syncOrder() const;
+    int64_t sortTimer() const;
+    void setSortTimer(int64_t ms);
+
+    // ---- Set-up
+    // The columns of the list; before awakeFromNib.
+    void addColumn(const QString& ident, const QString& title, bool visible = true, int width = 0);
+    const std::vector<ListColumn>& columns() const override { return columns_; }
+    // A filter item of the pop-up with its filter number; before awakeFromNib.
+    void addFilterItem(const QString& title, int64_t tag);
+    // The rows can be dragged to another place (lists with a manual order).
+    void registerForDrags();
+    virtual void awakeFromNib();
+
+    // ---- Toolbar
+    virtual void iniToolbar();
+    virtual QStringList toolbarDefaultItemIdentifiers();
+    virtual QStringList toolbarAllowedItemIdentifiers();
+    virtual bool validateToolbarItem(const QString& identifier);
+    // Which items the toolbar shows (the user's choice, kept by module name).
+    void setToolbarItems(const QStringList& identifiers);
+    QStringList shownToolbarItems() const { return shownItems_; }
+    void validateToolbar();
+
+    // ---- Cells
+    int numberOfRows() const;
+    // The record shown in a row (empty outside the rows).
+    Dict tableviewFirst(const ListColumn& column, int row);
+    // The text of a cell: the module's columns, then the common ones.
+    virtual QString objectValue(const ListColumn& column, int row);
+    virtual QString tableviewLast(const ListColumn& column, int row);
+    virtual bool shouldEdit(const ListColumn& column, int row);
+    QString cellText(const ListColumn& column, int row) override;
+    QColor cellTextColor(const ListColumn& column, int row) override;
+    QColor cellBackground(const ListColumn& column, int row) override;
+    int cellCheckState(const ListColumn& column, int row) override;
+    bool cellCheckEnabled(const ListColumn& column, int row) override;
+    bool cellEditable(const ListColumn& column, int row) override;
+    void setCellValue(const ListColumn& column, int row, const QVariant& value) override;
+
+    // ---- Display
+    // The common tail of a display pass: marks back into the selection,
+    // reload, info line, scrolling (1: row 0, 2: the last row).
+    virtual void calcDisp(int mode);
+    void redrawTable();
+    void scrollToButtom();
+    void scrollToTop(int row);
+    virtual void showInfoline();
+    void showProgressIndicator(bool on);
+    void tableViewSelectionDidChange();
+    // The selected rows, ascending.
+    std::vector<int> selectedRows() const;
+
+    // ---- Filters and search
+    void filter_all() override;
+    void searchFilter();
+    void setFilter(int64_t tag);
+    void setFilterMenu(bool apply);
+    virtual void changeFilter(int64_t filterNumber);
+    bool characterKey(char16_t character, bool command) override;
+    void cancelOperation();
+    // The search test of a record (by store index).
+    bool compareAllStrings(int index) const;
+    // The group filter of a filter dictionary and the search; a record that
+    // passes is appended to the display list.
+    bool calcCondition(int index, const Dict& filter);
+    virtual bool checkCondition(const Dict& record, const Dict& group);
+    static bool compareConditionDouble(int64_t op, double comp, double val);
+
+    // ---- Marks
+    virtual void saveMarks();
+    virtual void restoreMarks();
+    void markRow(int row, bool extend);
+    void unmarkRow(int row);
+    void markRowMark(int row, bool mark);
+    void unmarkAllRows();
+    void markOneEntry(int index);
+
+    // ---- Records
+    void setChanged(const Dict& record);
+    Value addListEntry(const Dict* templ, bool reset);
+    Value dic4sortLink(Link link, int* index = nullptr) const;
+
+    // ---- Hooks of the modules (nothing in the base)
+    void singleClick() override {}
+    void doubleClick(int row) override;
+    void newEntry() override {}
+    void editEntry() override {}
+    void takeEntry() override {}
+    void deleteEntry() override {}
+    virtual void duplizieren() {}
+    void print() override {}
+    // A header sort took place: keeping it in baseDic is the module's part.
+    virtual void sortChanged(const SortSetting&) {}
+
+    // ---- Sorting, columns, colours, fonts
+    void sortRequested(int column, bool ascending) override;
+    void setColumnSort(const Dict& dic);
+    Array fillColumnArray();
+    void setColumn(const Array& columnArray);
+    void manageColumns();
+    void clearColumnColor();
+    void colorPanel();
+    void resetColor();
+    virtual void changeColor(const QColor& color);
+    void fontPanel();
+    void setRowLines(int64_t lines);
+    // The tagged text of the selected records in a text window; answers 1.
+    int xmlOut();
+
+    // ---- Drag reordering
+    bool rowsMovable() const override;
+    Link linkOfRow(int row) override;
+    bool acceptDrop(const std::vector<Link>& links, int row) override;
+    QString dragType() const override;
+
+    RecordTableModel* model() const { return model_; }
+    QAbstractItemView* view() const;
+
+protected:
+    void keyPressEvent(QKeyEvent* event) override;
+    // The Help (Insert) key creates a record at key-up wherever the focus is in the window.
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    void buildToolbarItems();
+    void refreshColumnColors(const Array& columnArray);
+    void stale();
+    bool optionHeld() const;
+
+    RecordStore* store_;
+    std::unique_ptr<ListState> state_;
+    RecordTableModel* model_ = nullptr;
+    std::vector<ListColumn> columns_;
+    QHash<QString, QColor> columnColors_;
+    QStringList shownItems_;
+    bool dragsRegistered_ = false;
+    bool awake_ = false;
+    int recalcGuard_ = 0;  // while an operation recalculates itself, a stale list waits for it
+    bool inCalcDisp_ = false;
+};
