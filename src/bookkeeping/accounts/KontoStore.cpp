@@ -3,6 +3,7 @@
 #include "bookkeeping/Books.h"
 #include "bookkeeping/journal/BuchSortKeys.h"
 #include "bookkeeping/records/ListLinks.h"
+#include "bookkeeping/records/TableEntries.h"
 #include "core/access/PrefAccess.h"
 #include "core/access/RecordAccess.h"
 #include "core/messages/MessageBoxes.h"
@@ -75,30 +76,18 @@ Link KontoStore::nextKontoLink()
 int KontoStore::newKontoEntry(const KontoRecord* tplRec, const Dict* tplDic, bool withLink)
 {
     syncServices().warnNotConnected(QStringLiteral("Kontonummern"));
-    Dict d = tplDic ? *tplDic : Dict();
-    Link link = 0;
-    if (withLink) {
-        link = nextKontoLink();
-        if (link == 0) return -1;
-        d = d.deepCopy();
-        dicSetLong(d, KEY("Link"), link);
-    }
-    const int at = appendTableEntry(*this, d, QStringLiteral("Das Konto"));
-    if (at < 0) return -1;
-    KontoRecord* r = record(at);
-    const int32_t slot = r->kDicIdx;
-    if (tplRec) {
-        *r = *tplRec;
-        r->kDicIdx = slot;
-    } else {
+    const Link link = withLink ? nextKontoLink() : 0;
+    if (withLink && link == 0) return -1;
+    int at = -1;
+    KontoRecord* r = appendEntry(*this, tplRec, tplDic, link, &KontoRecord::kDicIdx, &KontoRecord::ktoLink,
+                                 QStringLiteral("Das Konto"), &at);
+    if (!r) return -1;
+    if (!tplRec) {
         r->listPosition = int16_t(std::min(at + 1, 0x7FFF));
         if (tavo.euro) r->b |= kontoAnfEuro;
     }
-    Dict stored = dict(at);
-    stored.remove(KEY("OpenDialog"));
     if (withLink) {
-        r->ktoLink = int32_t(uint32_t(link));
-        stored.set(KEY("CreateTime"), stampNow());
+        dict(at).set(KEY("CreateTime"), stampNow());
         markKontoChanged(at);
     }
     return at;
@@ -114,29 +103,12 @@ void KontoStore::markKontoChanged(int index)
 
 void KontoStore::deleteKontoEntry(int index, bool soft)
 {
-    KontoRecord* r = record(index);
-    if (!r) return;
-    r->bit &= uint16_t(~recordMark);
-    Dict d = dict(index);
-    if (soft && !dicBool(d, KEY("Deleted"))) {
-        r->bit |= recordDeleted;
-        dicSetBool(d, KEY("Deleted"), true);
-        markKontoChanged(index);
-        return;
-    }
-    syncServices().clearChangeSet(d);
-    removeAt(index);
+    deleteEntry(*this, index, soft, [this](int i) { markKontoChanged(i); });
 }
 
 void KontoStore::moveKontoEntry(int from, int to)
 {
-    if (!contains(from) || !contains(to)) return;
-    KontoRecord* base = table()->record<KontoRecord>(0);
-    const KontoRecord moved = base[from];
-    if (from < to) std::memmove(base + from, base + from + 1, size_t(to - from) * sizeof(KontoRecord));
-    else std::memmove(base + to + 1, base + to, size_t(from - to) * sizeof(KontoRecord));
-    base[to] = moved;
-    for (int i = 0; i < count(); ++i) base[i].listPosition = int16_t(std::min(i + 1, 0x7FFF));
+    if (!moveEntry(*this, from, to, &KontoRecord::listPosition)) return;
     tableReordered();
     setListChanged(true);
 }
@@ -228,9 +200,7 @@ void KontoStore::sortKonten(int sortCode)
     std::sort(order.begin(), order.end(), [&](int x, int y) {
         return compareKontoKeys(keys[size_t(x)], *record(x), keys[size_t(y)], *record(y), down) < 0;
     });
-    std::vector<KontoRecord> old(static_cast<size_t>(n));
-    if (n > 0) std::memcpy(old.data(), record(0), size_t(n) * sizeof(KontoRecord));
-    for (int i = 0; i < n; ++i) *record(i) = old[size_t(order[size_t(i)])];
+    applyOrder<KontoRecord>(*this, order);
     recordsReordered(std::move(order));
     setListChanged(true);
     logMessage(fmt(QStringLiteral("Sort %ld Konten %ld = %lld ms"), n, sortCode, msClock() - start));

@@ -3,6 +3,7 @@
 #include "bookkeeping/Books.h"
 #include "bookkeeping/journal/BuchSortKeys.h"
 #include "bookkeeping/records/ListLinks.h"
+#include "bookkeeping/records/TableEntries.h"
 #include "core/access/RecordAccess.h"
 #include "core/messages/MessageBoxes.h"
 #include "core/messages/Protocol.h"
@@ -103,27 +104,13 @@ Link ProfitStore::nextProfitLink()
 int ProfitStore::newProfitEntry(const ProfitRecord* tplRec, const Dict* tplDic, bool withLink)
 {
     syncServices().warnNotConnected(QStringLiteral("Kontogruppennummern"));
-    Dict d = tplDic ? *tplDic : Dict();
-    Link link = 0;
-    if (withLink) {
-        link = nextProfitLink();
-        if (link == 0) return -1;
-        d = d.deepCopy();
-        dicSetLong(d, KEY("Link"), link);
-    }
-    const int at = appendTableEntry(*this, d, QStringLiteral("Die Kontengruppe"));
-    if (at < 0) return -1;
-    ProfitRecord* r = record(at);
-    const int32_t slot = r->pDicIdx;
-    if (tplRec) {
-        *r = *tplRec;
-        r->pDicIdx = slot;
-    }
-    dict(at).remove(KEY("OpenDialog"));
-    if (withLink) {
-        r->p_link = int32_t(uint32_t(link));
-        markProfitChanged(at);
-    }
+    const Link link = withLink ? nextProfitLink() : 0;
+    if (withLink && link == 0) return -1;
+    int at = -1;
+    if (!appendEntry(*this, tplRec, tplDic, link, &ProfitRecord::pDicIdx, &ProfitRecord::p_link,
+                     QStringLiteral("Die Kontengruppe"), &at))
+        return -1;
+    if (withLink) markProfitChanged(at);
     return at;
 }
 
@@ -138,29 +125,12 @@ void ProfitStore::markProfitChanged(int index)
 
 void ProfitStore::deleteProfitEntry(int index, bool soft)
 {
-    ProfitRecord* r = record(index);
-    if (!r) return;
-    r->bit &= uint16_t(~recordMark);
-    Dict d = dict(index);
-    if (soft && !dicBool(d, KEY("Deleted"))) {
-        r->bit |= recordDeleted;
-        dicSetBool(d, KEY("Deleted"), true);
-        markProfitChanged(index);
-        return;
-    }
-    syncServices().clearChangeSet(d);
-    removeAt(index);
+    deleteEntry(*this, index, soft, [this](int i) { markProfitChanged(i); });
 }
 
 void ProfitStore::moveProfitEntry(int from, int to)
 {
-    if (!contains(from) || !contains(to)) return;
-    ProfitRecord* base = table()->record<ProfitRecord>(0);
-    const ProfitRecord moved = base[from];
-    if (from < to) std::memmove(base + from, base + from + 1, size_t(to - from) * sizeof(ProfitRecord));
-    else std::memmove(base + to + 1, base + to, size_t(from - to) * sizeof(ProfitRecord));
-    base[to] = moved;
-    for (int i = 0; i < count(); ++i) base[i].listPosition = int16_t(std::min(i + 1, 0x7FFF));
+    if (!moveEntry(*this, from, to, &ProfitRecord::listPosition)) return;
     tableReordered();
     setListChanged(true);
 }
@@ -188,9 +158,7 @@ void ProfitStore::sortProfit(int sortCode)
     std::sort(order.begin(), order.end(), [&](int x, int y) {
         return compareProfitKeys(keys[size_t(x)], *record(x), keys[size_t(y)], *record(y), ascending) < 0;
     });
-    std::vector<ProfitRecord> old(static_cast<size_t>(n));
-    if (n > 0) std::memcpy(old.data(), record(0), size_t(n) * sizeof(ProfitRecord));
-    for (int i = 0; i < n; ++i) *record(i) = old[size_t(order[size_t(i)])];
+    applyOrder<ProfitRecord>(*this, order);
     recordsReordered(std::move(order));
     setListChanged(true);
 }

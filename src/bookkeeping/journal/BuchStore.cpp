@@ -4,6 +4,7 @@
 #include "bookkeeping/journal/BuchSortKeys.h"
 #include "bookkeeping/journal/ParallelSort.h"
 #include "bookkeeping/records/ListLinks.h"
+#include "bookkeeping/records/TableEntries.h"
 #include "core/access/PrefAccess.h"
 #include "core/access/RecordAccess.h"
 #include "core/messages/MessageBoxes.h"
@@ -110,26 +111,17 @@ Link BuchStore::nextBuchLink()
 int BuchStore::newBuchRecord(const BuchRecord* tplRec, const Dict* tplDic, bool newLink)
 {
     syncServices().warnNotConnected(QStringLiteral("Buchungsnummern"));
-    Dict d = tplDic ? *tplDic : Dict();
-    Link link = 0;
-    if (newLink) {
-        link = nextBuchLink();
-        if (link == 0) return -1;
-        d = d.deepCopy();
-        dicSetLong(d, KEY("Link"), link);
-    }
+    const Link link = newLink ? nextBuchLink() : 0;
+    if (newLink && link == 0) return -1;
     // Room in steps that grow with the journal, so that appending to a long one
     // does not copy the whole table every hundred bookings.
     table()->growth = std::max<int64_t>(listKindDefaults(kind()).growth, table()->size / 8);
-    const int at = appendTableEntry(*this, d, recurring_ ? QStringLiteral("Die regelmäßige Buchung") : QStringLiteral("Die Buchung"));
-    if (at < 0) return -1;
-    BuchRecord* r = record(at);
-    const int32_t slot = r->dicIdx;
-    Dict stored = dict(at);
-    if (tplRec) {
-        *r = *tplRec;
-        r->dicIdx = slot;
-    } else {
+    int at = -1;
+    BuchRecord* r = appendEntry(*this, tplRec, tplDic, link, &BuchRecord::dicIdx, &BuchRecord::b_link,
+                                recurring_ ? QStringLiteral("Die regelmäßige Buchung") : QStringLiteral("Die Buchung"),
+                                &at);
+    if (!r) return -1;
+    if (!tplRec) {
         r->b_bit = tavo.euro ? buchEuro : 0;
         const int64_t today = g.date ? g.date : todayDayNumber();
         const int64_t start = prefLong(KEY("TimeStart"), 0), end = prefLong(KEY("TimeEnd"), maxDayNumber);
@@ -140,11 +132,10 @@ int BuchStore::newBuchRecord(const BuchRecord* tplRec, const Dict* tplDic, bool 
         const KontoRecord* contra = konten.record(konten.lookup().find(r->gegenLinkNew));
         if (contra && contra->umst_satz < 7) r->umst = tavo.mwst[contra->umst_satz];
     }
-    stored.remove(KEY("OpenDialog"));
     if (newLink) {
         r->buch_nr = 0;
         r->b_faktLink = 0;
-        r->b_link = int32_t(uint32_t(link));
+        Dict stored = dict(at);
         stored.remove(KEY("IcalId"));
         stored.remove(KEY("AnhangArray"));
         stored.set(KEY("CreateTime"), stampNow());
@@ -165,20 +156,9 @@ void BuchStore::markBuchChanged(int index)
 
 void BuchStore::deleteBuchRecord(int index, bool soft)
 {
-    BuchRecord* r = record(index);
-    if (!r) return;
-    r->bit &= uint16_t(~recordMark);
-    Dict d = dict(index);
-    if (soft && !dicBool(d, KEY("Deleted"))) {
-        numberOut(index);
-        r->bit |= recordDeleted;
-        dicSetBool(d, KEY("Deleted"), true);
-        markBuchChanged(index);
-        return;
-    }
-    syncServices().clearChangeSet(d);
+    if (!record(index)) return;
     numberOut(index);
-    removeAt(index);
+    if (deleteEntry(*this, index, soft, [this](int i) { markBuchChanged(i); })) numberIn(index);
 }
 
 // ---- Order

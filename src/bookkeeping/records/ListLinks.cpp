@@ -15,12 +15,3 @@ Link nextCounterLink(const RecordStore& list, const QString& warning, const QStr
     if (high >= linkWarnCounter) errBox(warning);
     return makeLink(ownStation(), high + 1);
 }
-
-int appendTableEntry(RecordStore& list, const Dict& dict, const QString& what)
-{
-    int index = -1;
-    list.addListEntry(&dict, false, &index);
-    if (index < 0)
-        errBox(fmt(QStringLiteral("%@ kann nicht angelegt werden:|Es ist nicht genug Speicher frei."), what));
-    return index;
-}

@@ -9,8 +9,3 @@
 // comes with the warning box; once the counter is used up (one more would
 // carry into the station byte) the list is full: a box says so, the answer is 0.
 Link nextCounterLink(const RecordStore& list, const QString& warning, const QString& listName);
-
-// Appends a record to a table store with the dictionary (a copy of it goes
-// into the list; without reset it keeps its Link) and answers its index;
-// -1, with a box, when there is no memory for it.
-int appendTableEntry(RecordStore& list, const Dict& dict, const QString& what);

@@ -45,6 +45,20 @@ struct Currencies {
 };
 
 bool isMoney(const KontoRecord& r) { return r.b & kontoGeldkto; }
+
+// The indices of the booking's money and contra account; false, with the
+// missing one reported, when either is not in the chart: such a booking is
+// never counted on an account it does not name.
+bool accountsOf(const BuchStore& journal, const LinkLookup& look, int b, int* g, int* c)
+{
+    const BuchRecord& r = *journal.record(b);
+    *g = look.find(r.geldLinkNew);
+    *c = look.find(r.gegenLinkNew);
+    if (*g >= 0 && *c >= 0) return true;
+    journal.findGeldKonto(b);
+    journal.findGegenKonto(b);
+    return false;
+}
 bool isDeleted(uint16_t bit) { return bit & recordDeleted; }
 } // namespace
 
@@ -150,15 +164,8 @@ void StatementTotals::calcGeldkontoStand(uint16_t day)
     const int nb = journal.count();
     for (int b = 0; b < nb; ++b) {
         BuchRecord& r = *journal.record(b);
-        if (isDeleted(r.bit) || r.date > day) continue;
-        const int g = look.find(r.geldLinkNew);
-        const int c = look.find(r.gegenLinkNew);
-        if (g < 0 || c < 0) {
-            // Reported, never counted on an account the booking does not name.
-            journal.findGeldKonto(b);
-            journal.findGegenKonto(b);
-            continue;
-        }
+        int g, c;
+        if (isDeleted(r.bit) || r.date > day || !accountsOf(journal, look, b, &g, &c)) continue;
         const bool noGeld = r.b_bit & buchNoGeldKto;
         const int64_t e = (r.b_bit & buchEuro) ? r.wert_brutto : 0;
         const int64_t o = (r.b_bit & buchEuro) ? 0 : r.wert_brutto;
@@ -239,14 +246,10 @@ void StatementTotals::calcGewinn()
     const int nb = journal.count();
     for (int b = 0; b < nb; ++b) {
         const BuchRecord& r = *journal.record(b);
-        if (isDeleted(r.bit) || r.date < ctx.zeitraumStart || r.date > ctx.zeitraumEnd) continue;
-        const int g = look.find(r.geldLinkNew);
-        const int c = look.find(r.gegenLinkNew);
-        if (g < 0 || c < 0) {
-            journal.findGeldKonto(b);
-            journal.findGegenKonto(b);
+        int g, c;
+        if (isDeleted(r.bit) || r.date < ctx.zeitraumStart || r.date > ctx.zeitraumEnd
+            || !accountsOf(journal, look, b, &g, &c))
             continue;
-        }
         KontoRecord& contra = accounts[c];
         if (isMoney(contra) || !konten.kontoVisible(accounts[g], false)) continue;
         const int rate = r.umst;
