@@ -5,23 +5,34 @@
 #include "bookkeeping/records/BuchRecord.h"
 #include "bookkeeping/records/KontoRecord.h"
 #include "bookkeeping/records/ProfitRecord.h"
+#include "core/files/IoResult.h"
 #include "core/values/Values.h"
 
+#include <QString>
 #include <cstdint>
 #include <vector>
+
+class BuchModule;
+class Persons;
 
 namespace bench {
 
 constexpr int largeCompanyPersons = 100'000;
 constexpr int largeCompanyPersonGroupCount = 40;
 
-// Person records as the person store keeps them: about 30 keys each ("Nr",
-// "Link", "GroupIdxSet", turnover, bank, remarks, dates, ...) and an
-// invoice and a delivery address of about 12 keys each in "PersAdrArray".
-// The same seed gives the same records.
+// Adds persons through the person store, as the program makes them: one to
+// three filled addresses each (the invoice address, often a delivery address
+// or a contact person) with German names, streets, postcodes and towns; about
+// one in five is a firm; numbers, groups (the five standard groups and the
+// projects up to largeCompanyPersonGroupCount), turnover, bank, remarks and
+// the other person keys. The same seed gives the same persons.
+void addLargeCompanyPersons(Persons& pers, int count, uint32_t seed = 1);
+
+// The person records of addLargeCompanyPersons in an array of their own.
 Array makePersons(int count, uint32_t seed = 1);
 
-// The person groups the persons belong to (Links 1 .. count).
+// The person groups the persons belong to: the five standard groups and
+// projects, Links 1 .. count.
 Array makePersonGroups(int count = largeCompanyPersonGroupCount);
 
 constexpr int largeCompanyBookings = 1'000'000;
@@ -47,5 +58,16 @@ struct LargeBookkeeping {
 // ten years from 2016, in date order and numbered per year, at the seven VAT
 // rates, one in fifty in the other currency. The same seed gives the same books.
 LargeBookkeeping makeBookkeeping(int bookings = largeCompanyBookings, uint32_t seed = 1);
+
+// Puts the books into a bookkeeping module that was set up, as if it had read them.
+void installBookkeeping(BuchModule& module, const LargeBookkeeping& books);
+// Writes the books of makeBookkeeping(bookings) as the bookkeeping file at path.
+IoResult writeLargeBookkeeping(const QString& path, int bookings = largeCompanyBookings);
+
+// Writes the company as a data folder the program opens ("Personen" and
+// "Buchungen" so far; the program adds the files it lacks). The failure's
+// text, empty on success.
+QString writeLargeCompany(const QString& folder, int persons = largeCompanyPersons,
+                          int bookings = largeCompanyBookings);
 
 } // namespace bench

@@ -1,11 +1,14 @@
 // The large company's bookkeeping (see LargeCompany.h).
 #include "LargeCompany.h"
 
+#include "bookkeeping/file/BuchModule.h"
+#include "core/tables/RecordLists.h"
 #include "core/units/DayNumbers.h"
 
 #include <QDate>
 #include <QString>
 #include <QStringList>
+#include <cstring>
 #include <random>
 
 namespace bench {
@@ -13,6 +16,15 @@ namespace {
 const QStringList bookingTexts = {"Miete", "Büromaterial", "Telefon", "Porto", "Tankstelle", "Bewirtung",
                                   "Versicherung", "Wartung", "Zeitschriften", "Reisekosten", "Gebühren",
                                   "Werbung", "Strom", "Software", "Fortbildung"};
+template <class R>
+void fill(ListKind kind, const std::vector<R>& records)
+{
+    RecordListHeader& h = recordList(kind);
+    growRecordArray(&h, int64_t(records.size()), false);
+    std::memcpy(h.bytes(), records.data(), records.size() * sizeof(R));
+    h.size = int64_t(records.size());
+}
+
 const int16_t rates[7] = {0, 700, 1900, 240, 760, 1000, 2000};
 constexpr int moneyAccounts = 20;
 constexpr int incomeAccounts = 60;
@@ -90,6 +102,26 @@ LargeBookkeeping makeBookkeeping(int bookings, uint32_t seed)
         b.bookingDicts.append(Value(d));
     }
     return b;
+}
+
+void installBookkeeping(BuchModule& module, const LargeBookkeeping& books)
+{
+    fill(ListBuch, books.bookings);
+    fill(ListKonto, books.accounts);
+    fill(ListProfit, books.groups);
+    Dict root = module.rootDictionary();
+    root.set(KEY("BuchArray"), Value(books.bookingDicts.deepCopy()));
+    root.set(KEY("KontoArray"), Value(books.accountDicts.deepCopy()));
+    root.set(KEY("ProfitArray"), Value(books.groupDicts.deepCopy()));
+    module.books().attach(root);
+}
+
+IoResult writeLargeBookkeeping(const QString& path, int bookings)
+{
+    BuchModule module;
+    module.setUp();
+    installBookkeeping(module, makeBookkeeping(bookings));
+    return module.writeFile(path, false);
 }
 
 } // namespace bench

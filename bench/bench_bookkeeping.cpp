@@ -29,15 +29,6 @@ const bench::LargeBookkeeping& company()
     return b;
 }
 
-template <class R>
-void fill(ListKind kind, const std::vector<R>& records)
-{
-    RecordListHeader& h = recordList(kind);
-    growRecordArray(&h, int64_t(records.size()), false);
-    std::memcpy(h.bytes(), records.data(), records.size() * sizeof(R));
-    h.size = int64_t(records.size());
-}
-
 void setYear(int year)
 {
     prefSetLong(KEY("TimeStart"), dayNumberOfQDate(QDate(year, 1, 1)));
@@ -50,15 +41,7 @@ std::unique_ptr<BuchModule> freshBooks()
     clearRecordLists();
     auto m = std::make_unique<BuchModule>();
     m->setUp();
-    const bench::LargeBookkeeping& c = company();
-    fill(ListBuch, c.bookings);
-    fill(ListKonto, c.accounts);
-    fill(ListProfit, c.groups);
-    Dict root = m->rootDictionary();
-    root.set(KEY("BuchArray"), Value(c.bookingDicts.deepCopy()));
-    root.set(KEY("KontoArray"), Value(c.accountDicts.deepCopy()));
-    root.set(KEY("ProfitArray"), Value(c.groupDicts.deepCopy()));
-    m->books().attach(root);
+    bench::installBookkeeping(*m, company());
     setYear(bench::largeCompanyFirstYear + bench::largeCompanyYears - 1);
     return m;
 }

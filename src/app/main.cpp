@@ -1,10 +1,9 @@
-#include "bookkeeping/file/BuchModule.h"
-#include "bookkeeping/services/BooksServices.h"
+#include "bookkeeping/file/InstallBookkeeping.h"
+#include "contacts/module/InstallContacts.h"
 #include "core/app/ClTavo.h"
 #include "core/app/InitGlobals.h"
 #include "core/messages/MessageBoxes.h"
 #include "core/messages/Protocol.h"
-#include "core/neighbours/BookkeepingServices.h"
 #include "core/settings/SaveUserDefaults.h"
 #include "core/shell/AppShell.h"
 #include "core/shell/MessageWindow.h"
@@ -28,6 +27,10 @@
 
 int main(int argc, char** argv)
 {
+    // Without TZ the C library looks at /etc/localtime again at every local
+    // time it works out (microseconds each, several per changed record);
+    // naming the same file reads it once.
+    if (!qEnvironmentVariableIsSet("TZ")) qputenv("TZ", ":/etc/localtime");
     ClApp app(argc, argv);
     QLocale::setDefault(QLocale(QLocale::German, QLocale::Germany));
     QCoreApplication::setApplicationName(QStringLiteral("Tavolin2"));
@@ -44,6 +47,8 @@ int main(int argc, char** argv)
 
     for (const char* name : {"All", "Listbox", "Main"})
         app.loadNib(QString::fromLatin1(name), &app);
+    installContacts(ClTavo::adr4c()->modules());
+    installBookkeeping(ClTavo::adr4c()->modules());
     // The paper of every printed form is chosen in the file menu, before quitting.
     if (app.menuBar)
         for (QAction* item : app.menuBar->actions())
@@ -61,11 +66,6 @@ int main(int argc, char** argv)
     setProgressWindow(app.timebar);
     setMessageWindow(app.ErrorWin);
     setModuleWindows(&windowRegistry());
-    // The bookkeeping module in place of its stand-in, and its services for the core.
-    auto bookkeeping = std::make_unique<BuchModule>();
-    BooksServices books(bookkeeping->books());
-    ClTavo::adr4c()->modules().replace(std::move(bookkeeping));
-    setBookkeepingServices(&books);
 
     // Without a reachable power service the program runs on; only sleep handling is missing.
     auto* power = new LogindPowerMonitor(&app);
@@ -90,7 +90,6 @@ int main(int argc, char** argv)
         code = app.exec();
     }
     // The windows go with the application object; nothing reaches them after this.
-    setBookkeepingServices(nullptr);
     setProgressWindow(nullptr);
     setMessageWindow(nullptr);
     setModuleWindows(nullptr);

@@ -50,15 +50,13 @@ IoResult BuchModule::load()
 {
     const int64_t mb = QFileInfo(filepath()).size() / 1000000;
     progressWindow().showTimebar(fmt(QStringLiteral("Buchungen laden (%ld MB)"), mb), 1);
-    loadedVersion_ = 0;
     IoResult result = TableModule::load();
-    progressWindow().hideTimebar(fmt(QStringLiteral("Buchungen Version %@ geladen"), versionText(loadedVersion_, false)));
+    progressWindow().hideTimebar(fmt(QStringLiteral("Buchungen Version %@ geladen"), versionText(loadedVersion(), false)));
     return result;
 }
 
 IoResult BuchModule::loaded(const DataFileInfo& info)
 {
-    loadedVersion_ = info.version;
     if (info.version < firstReadableVersion)
         return IoResult::failure(fmt(QStringLiteral("Buchungsdaten von Versionen vor %@ können nicht automatisch "
                                                     "konvertiert werden.|Die Daten sind von Version %@|Bitte wenden "

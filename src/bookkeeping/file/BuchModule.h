@@ -32,5 +32,4 @@ protected:
 
 private:
     std::unique_ptr<Books> books_;
-    int64_t loadedVersion_ = 0;
 };

@@ -9,9 +9,9 @@ RecordModule* ModuleSet::module(const QString& name) const
 
 void ModuleSet::replace(std::unique_ptr<RecordModule> m)
 {
-    for (auto& old : modules_)
-        if (old->moduleName() == m->moduleName()) {
-            old = std::move(m);
+    for (auto& slot : modules_)
+        if (slot->moduleName() == m->moduleName()) {
+            slot = std::move(m);
             return;
         }
     add(std::move(m));

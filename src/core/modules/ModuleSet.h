@@ -9,7 +9,7 @@
 class ModuleSet {
 public:
     void add(std::unique_ptr<RecordModule> m) { modules_.push_back(std::move(m)); }
-    // Puts a module in the place of the one of its name (a built module for its stand-in).
+    // A record module takes the place of the stand-in of its name (or is added).
     void replace(std::unique_ptr<RecordModule> m);
     RecordModule* module(const QString& name) const;
     const std::vector<std::unique_ptr<RecordModule>>& all() const { return modules_; }
