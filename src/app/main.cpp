@@ -14,6 +14,7 @@
 #include "core/widgets/ClMainWindow.h"
 #include "core/widgets/ClTimebarWindow.h"
 #include "core/widgets/WindowRegistry.h"
+#include "documents/module/InstallDocuments.h"
 #include "forms/widgets/PrintSettings.h"
 #include "platform/LogindPowerMonitor.h"
 #include "platform/TerminationSignals.h"
@@ -48,6 +49,7 @@ int main(int argc, char** argv)
     for (const char* name : {"All", "Listbox", "Main"})
         app.loadNib(QString::fromLatin1(name), &app);
     installContacts(ClTavo::adr4c()->modules());
+    installDocuments(ClTavo::adr4c()->modules());
     installBookkeeping(ClTavo::adr4c()->modules());
     // The paper of every printed form is chosen in the file menu, before quitting.
     if (app.menuBar)

@@ -98,9 +98,9 @@ int64_t mwstBrutto(const Dict& document, int slot)
 void setMwstBrutto(Dict& document, int slot, int64_t amount)
 {
     if (slot < 0 || slot > 6) return;
-    Array slots = dicArray(document, KEY("MwstArray"));
-    while (slots.size() < 7) slots.append(Value(Dict()));
-    Value* s = slots.ptrAt(slot);
+    Array vat = dicArray(document, KEY("MwstArray"));
+    while (vat.size() < 7) vat.append(Value(Dict()));
+    Value* s = vat.ptrAt(slot);
     if (!s->isDict()) *s = Value(Dict());
     Dict d = s->toDict();
     dicSetMoney(d, KEY("MwstBrutto"), amount);

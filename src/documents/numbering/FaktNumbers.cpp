@@ -8,9 +8,9 @@
 #include <algorithm>
 
 namespace {
-const std::vector<Dict>& none()
+const std::vector<FaktNumbers::Candidate>& none()
 {
-    static const std::vector<Dict> empty;
+    static const std::vector<FaktNumbers::Candidate> empty;
     return empty;
 }
 int yearOf(uint16_t day) { return day == 0 ? 0 : yearOfDayNumber(day); }
@@ -28,29 +28,26 @@ void FaktNumbers::clear()
     allRech_.clear();
 }
 
-void FaktNumbers::listIn(std::unordered_map<int64_t, std::vector<Dict>>& by, int64_t nr, const Dict& d)
-{
-    by[nr].push_back(d);
-}
+void FaktNumbers::listIn(ByNumber& by, int64_t nr, const Candidate& c) { by[nr].push_back(c); }
 
-void FaktNumbers::unlistIn(std::unordered_map<int64_t, std::vector<Dict>>& by, int64_t nr, const Dict& d)
+void FaktNumbers::unlistIn(ByNumber& by, int64_t nr, const Dict& d)
 {
     auto it = by.find(nr);
     if (it == by.end()) return;
     auto& v = it->second;
-    v.erase(std::remove_if(v.begin(), v.end(), [&](const Dict& x) { return x.sameAs(d); }), v.end());
+    v.erase(std::remove_if(v.begin(), v.end(), [&](const Candidate& x) { return x.dict.sameAs(d); }), v.end());
     if (v.empty()) by.erase(it);
 }
 
 void FaktNumbers::add(const Entry& e)
 {
     if (e.faktNr != 0) {
-        listIn(byFaktNr_, e.faktNr, e.dict);
+        listIn(byFaktNr_, e.faktNr, e.doc);
         allFakt_.add(e.faktNr);
         (e.faktYear == 0 ? undated_ : faktByYear_[e.faktYear]).add(e.faktNr);
     }
     if (e.rechNr != 0) {
-        listIn(byRechNr_, e.rechNr, e.dict);
+        listIn(byRechNr_, e.rechNr, e.doc);
         allRech_.add(e.rechNr);
         for (int s = 0; s < int(RechSlot::Count); ++s)
             if (e.rechYear[s] != 0) rechByYear_[s][e.rechYear[s]].add(e.rechNr);
@@ -60,12 +57,12 @@ void FaktNumbers::add(const Entry& e)
 void FaktNumbers::remove(const Entry& e)
 {
     if (e.faktNr != 0) {
-        unlistIn(byFaktNr_, e.faktNr, e.dict);
+        unlistIn(byFaktNr_, e.faktNr, e.doc.dict);
         allFakt_.remove(e.faktNr);
         (e.faktYear == 0 ? undated_ : faktByYear_[e.faktYear]).remove(e.faktNr);
     }
     if (e.rechNr != 0) {
-        unlistIn(byRechNr_, e.rechNr, e.dict);
+        unlistIn(byRechNr_, e.rechNr, e.doc.dict);
         allRech_.remove(e.rechNr);
         for (int s = 0; s < int(RechSlot::Count); ++s)
             if (e.rechYear[s] != 0) rechByYear_[s][e.rechYear[s]].remove(e.rechNr);
@@ -83,7 +80,7 @@ void FaktNumbers::forget(const Dict& dict)
 void FaktNumbers::update(const Dict& dict, const FaktRecord& rec)
 {
     Entry now;
-    now.dict = dict;
+    now.doc = {dict, int64_t(uint32_t(rec.f_link))};
     if (!rec.isDeleted()) {
         now.faktNr = rec.fFakt_nr;
         now.rechNr = rec.fRech_nr();
@@ -96,7 +93,7 @@ void FaktNumbers::update(const Dict& dict, const FaktRecord& rec)
     auto it = entries_.find(dict.node());
     if (it != entries_.end()) {
         const Entry& was = *it;
-        if (was.faktNr == now.faktNr && was.rechNr == now.rechNr && was.faktYear == now.faktYear
+        if (was.doc.link == now.doc.link && was.faktNr == now.faktNr && was.rechNr == now.rechNr && was.faktYear == now.faktYear
             && std::equal(std::begin(was.rechYear), std::end(was.rechYear), std::begin(now.rechYear)))
             return;
         remove(was);
@@ -107,13 +104,13 @@ void FaktNumbers::update(const Dict& dict, const FaktRecord& rec)
     entries_.insert(dict.node(), now);
 }
 
-const std::vector<Dict>& FaktNumbers::withFaktNr(int64_t nr) const
+const std::vector<FaktNumbers::Candidate>& FaktNumbers::withFaktNr(int64_t nr) const
 {
     auto it = byFaktNr_.find(nr);
     return it == byFaktNr_.end() ? none() : it->second;
 }
 
-const std::vector<Dict>& FaktNumbers::withRechNr(int64_t nr) const
+const std::vector<FaktNumbers::Candidate>& FaktNumbers::withRechNr(int64_t nr) const
 {
     auto it = byRechNr_.find(nr);
     return it == byRechNr_.end() ? none() : it->second;

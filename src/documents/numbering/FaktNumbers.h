@@ -32,10 +32,15 @@ public:
     void update(const Dict& dict, const FaktRecord& rec);
     void forget(const Dict& dict);
 
+    // A document as it was last told: its dictionary and the Link of its record.
+    struct Candidate {
+        Dict dict;
+        int64_t link = 0;
+    };
     // The documents whose document (invoice) number is nr, as they were last
     // told; deleted ones are never listed.
-    const std::vector<Dict>& withFaktNr(int64_t nr) const;
-    const std::vector<Dict>& withRechNr(int64_t nr) const;
+    const std::vector<Candidate>& withFaktNr(int64_t nr) const;
+    const std::vector<Candidate>& withRechNr(int64_t nr) const;
 
     // Document numbers of the dated documents of a year (none when there are
     // none), of the undated documents (which count for the current year) and
@@ -49,18 +54,19 @@ public:
 
 private:
     struct Entry {
-        Dict dict;  // held, so that its identity is not given to another record
+        Candidate doc;  // the dictionary held, so that its identity is not given to another record
         int64_t faktNr = 0, rechNr = 0;
         int faktYear = 0;  // 0: undated
         int rechYear[int(RechSlot::Count)] = {0, 0, 0};
     };
     void add(const Entry& e);
     void remove(const Entry& e);
-    static void listIn(std::unordered_map<int64_t, std::vector<Dict>>& by, int64_t nr, const Dict& d);
-    static void unlistIn(std::unordered_map<int64_t, std::vector<Dict>>& by, int64_t nr, const Dict& d);
+    using ByNumber = std::unordered_map<int64_t, std::vector<Candidate>>;
+    static void listIn(ByNumber& by, int64_t nr, const Candidate& c);
+    static void unlistIn(ByNumber& by, int64_t nr, const Dict& d);
 
     QHash<const void*, Entry> entries_;  // by dictionary identity
-    std::unordered_map<int64_t, std::vector<Dict>> byFaktNr_, byRechNr_;
+    ByNumber byFaktNr_, byRechNr_;
     std::map<int, NumbersInUse> faktByYear_;
     NumbersInUse undated_, allFakt_;
     std::map<int, NumbersInUse> rechByYear_[int(RechSlot::Count)];
