@@ -231,7 +231,7 @@ Array makePersonGroups(int count)
     return groups;
 }
 
-QString writeLargeCompany(const QString& folder, int persons)
+QString writeLargeCompany(const QString& folder, int persons, int bookings)
 {
     QDir().mkpath(folder);
     clearRecordLists();
@@ -240,8 +240,9 @@ QString writeLargeCompany(const QString& folder, int persons)
     addLargeCompanyPersons(module.persons(), persons);
     module.clean(true);
     IoResult written = module.writeFile(QDir(folder).filePath(QStringLiteral("Personen")), false);
+    if (written.ok()) written = writeLargeBookkeeping(QDir(folder).filePath(QStringLiteral("Buchungen")), bookings);
     if (written.ok()) return QString();
-    return written.failureText().isEmpty() ? QStringLiteral("Personen konnten nicht geschrieben werden") : written.failureText();
+    return written.failureText().isEmpty() ? QStringLiteral("Die Daten konnten nicht geschrieben werden") : written.failureText();
 }
 
 } // namespace bench

@@ -1,3 +1,4 @@
+#include "bookkeeping/file/InstallBookkeeping.h"
 #include "contacts/module/InstallContacts.h"
 #include "contacts/widgets/InstallContactsWindows.h"
 #include "core/app/ClTavo.h"
@@ -48,6 +49,7 @@ int main(int argc, char** argv)
     for (const char* name : {"All", "Listbox", "Main"})
         app.loadNib(QString::fromLatin1(name), &app);
     installContacts(ClTavo::adr4c()->modules());
+    installBookkeeping(ClTavo::adr4c()->modules());
     installContactsWindows();
     // The paper of every printed form is chosen in the file menu, before quitting.
     if (app.menuBar)

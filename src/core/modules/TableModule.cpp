@@ -97,8 +97,10 @@ IoResult TableModule::readFile(const QString& path)
     loadedVersion_ = info.version;
     if (options_.clearMarksOnLoad)
         for (const Table& table : tables_) clearRecordMarks(&recordList(table.kind));
-    return result;
+    return result.add(loaded(info));
 }
+
+IoResult TableModule::loaded(const DataFileInfo&) { return IoResult(); }
 
 IoResult TableModule::load()
 {

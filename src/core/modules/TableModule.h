@@ -6,6 +6,7 @@
 #include <functional>
 #include <vector>
 
+struct DataFileInfo;
 struct RecordListHeader;
 
 struct TableModuleOptions {
@@ -46,6 +47,11 @@ public:
     IoResult writeDefaultFile(const QString& path);
     // The version word of the file read last (0 when none was read).
     int64_t loadedVersion() const { return loadedVersion_; }
+
+protected:
+    // A module's own checks and clean-up of what was read, right after its
+    // tables and root dictionary: a failure refuses the file like a damaged one.
+    virtual IoResult loaded(const DataFileInfo& info);
 
 private:
     IoResult readFile(const QString& path);

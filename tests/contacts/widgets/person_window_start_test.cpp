@@ -46,7 +46,7 @@ protected:
 
 TEST_F(PersonWindowStart, ShownFromTheMenuReopenedAndOpenedOnReminders)
 {
-    ASSERT_EQ(bench::writeLargeCompany(folder(), 1500), "");
+    ASSERT_EQ(bench::writeLargeCompany(folder(), 1500, 1000), "");
     start();
     ASSERT_EQ(ended, 0);
     ClPerson* list = window();
