@@ -33,7 +33,7 @@ struct Company {
         keys = defaultInstallationKeys();
         setInstallationKeys(&keys);
         path = dir.path() + QStringLiteral("/Personen");
-        if (!bench::writeLargeCompany(dir.path()).isEmpty()) std::abort();
+        if (!bench::writeLargeCompany(dir.path(), bench::largeCompanyPersons, 0).isEmpty()) std::abort();
         clearRecordLists();
         module = std::make_unique<PersonModule>();
         module->setUp();
@@ -111,7 +111,8 @@ BENCHMARK(BM_PersonenPackAndWriteOnly)->Unit(benchmark::kMillisecond)->Iteration
 // One keystroke of the type-ahead search in the person list (filter 0), as
 // the list makes its display: the k-th character of "müller b" typed after
 // the others (range 1: the first key, which tests every person; then each
-// key tests those the one before found). The search texts are made before.
+// key tests those the one before found; range 0: the list without search).
+// The search texts are made before.
 void BM_TypeAheadKeystroke(benchmark::State& state)
 {
     Company& c = company();
@@ -125,7 +126,7 @@ void BM_TypeAheadKeystroke(benchmark::State& state)
     for (auto _ : state) {
         state.PauseTiming();
         display.forget();
-        list.setSearchString(typed.left(k - 1));
+        list.setSearchString(typed.left(std::max(k - 1, 0)));
         display.run(list, p, PersonDisplay::Input{});
         list.setSearchString(typed.left(k));
         state.ResumeTiming();
@@ -134,7 +135,7 @@ void BM_TypeAheadKeystroke(benchmark::State& state)
     }
     state.counters["shown"] = double(shown);
 }
-BENCHMARK(BM_TypeAheadKeystroke)->DenseRange(1, 8)->Unit(benchmark::kMillisecond)->Iterations(10)->UseRealTime();
+BENCHMARK(BM_TypeAheadKeystroke)->DenseRange(0, 8)->Unit(benchmark::kMillisecond)->Iterations(10)->UseRealTime();
 
 // A new person with its Link and its customer number.
 void BM_NewPerson(benchmark::State& state)

@@ -61,7 +61,13 @@ void PersonDisplay::run(ListState& state, const Persons& pers, const Input& in)
     const Key linkKey = KEY("Link"), groupsKey = KEY("GroupIdxSet");
     // Cheap tests first: the deletion and the search text are kept beside the
     // records, so most persons are decided without reading them.
-    auto search = [&](int i) { return matcher.isEmpty() || matcher.matches(store.preparedSearchText(i)); };
+    // Latin-1 words are looked for in the texts packed in one block, which reads memory in order.
+    const PackedSearchTexts* packed = !matcher.isEmpty() && matcher.latin1() ? &store.packedSearchTexts() : nullptr;
+    auto search = [&](int i) {
+        if (matcher.isEmpty()) return true;
+        if (packed && packed->packed(i)) return matcher.matches(packed->data(i), packed->length(i));
+        return matcher.matches(store.preparedSearchText(i));
+    };
     auto ownPerson = [&](int i) { return !rules.onlyOwn || store.mitarbeiterAt(i) == rules.employee; };
     auto active = [&](int i) { return rules.showInactive || !store.isInactive(i); };
     auto passes = [&](int i) -> bool {

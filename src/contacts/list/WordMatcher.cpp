@@ -1,5 +1,7 @@
 #include "contacts/list/WordMatcher.h"
 
+#include <cstring>
+
 namespace {
 // How often a character stands in German names and addresses, commonest
 // first; any other character counts as rarer than all of these.
@@ -15,9 +17,11 @@ WordMatcher::WordMatcher(const QStringList& foldedWords)
 {
     for (const QString& w : foldedWords) {
         if (w.isEmpty()) continue;
-        Word word{w, 0};
-        for (qsizetype i = 1; i < w.size(); ++i)
+        Word word{w, w.toLatin1(), 0};
+        for (qsizetype i = 0; i < w.size(); ++i) {
+            if (w[i].unicode() > 0xFF) latin1_ = false;
             if (commonness(w[i]) < commonness(w[word.pivot])) word.pivot = i;
+        }
         words_.push_back(word);
     }
 }
@@ -41,6 +45,29 @@ bool WordMatcher::matches(QStringView text) const
 {
     for (const Word& w : words_)
         if (!contains(text, w)) return false;
+    return true;
+}
+
+bool WordMatcher::containsBytes(const char* text, int64_t length, const Word& w)
+{
+    const int64_t n = w.bytes.size();
+    if (n > length) return false;
+    const char c = w.bytes[w.pivot];
+    const char* at = text + w.pivot;
+    const char* end = text + (length - n) + w.pivot + 1;  // past the last place the pivot can stand
+    while (at < end) {
+        const char* hit = static_cast<const char*>(std::memchr(at, c, size_t(end - at)));
+        if (!hit) return false;
+        if (std::memcmp(hit - w.pivot, w.bytes.constData(), size_t(n)) == 0) return true;
+        at = hit + 1;
+    }
+    return false;
+}
+
+bool WordMatcher::matches(const char* text, int64_t length) const
+{
+    for (const Word& w : words_)
+        if (!containsBytes(text, length, w)) return false;
     return true;
 }
 

@@ -15,16 +15,22 @@ public:
         case Change::Appended:
             s_.followNumber(s_.dict(index));
             s_.followRow(index);
+            if (change == Change::Record) s_.packed_.recordChanged(index);
+            else s_.packed_.recordAppended(index);
             break;
         case Change::Reset:
             s_.numbersStale_ = true;
             s_.rowsStale_ = true;
+            s_.packed_.markStale();
             break;
         case Change::Removed:  // numbers were told in removeRecord, while the record was there
+            s_.packed_.recordRemoved(index);
             if (!s_.rowsStale_ && index >= 0 && index < int(s_.rows_.size())) s_.rows_.erase(s_.rows_.begin() + index);
             else s_.rowsStale_ = true;
             break;
         case Change::Reordered:  // numbers do not depend on the order; the rows follow a known order
+            if (s_.pendingOrder_.empty()) s_.packed_.markStale();
+            else s_.packed_.reordered(s_.pendingOrder_);
             if (!s_.rowsStale_ && s_.pendingOrder_.size() == s_.rows_.size()) {
                 std::vector<Row> moved;
                 moved.reserve(s_.rows_.size());
@@ -90,6 +96,12 @@ void PersonStore::followRow(int index)
     if (index == int(rows_.size())) rows_.push_back(rowOf(dict(index)));
     else if (index >= 0 && index < int(rows_.size())) rows_[size_t(index)] = rowOf(dict(index));
     else rowsStale_ = true;
+}
+
+const PackedSearchTexts& PersonStore::packedSearchTexts() const
+{
+    packed_.ensure(*this);
+    return packed_;
 }
 
 bool PersonStore::isInactive(int index) const

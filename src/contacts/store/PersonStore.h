@@ -1,4 +1,5 @@
 #pragma once
+#include "contacts/store/PackedSearchTexts.h"
 #include "contacts/store/PersonNumbers.h"
 #include "framework/store/DictStore.h"
 
@@ -25,6 +26,9 @@ public:
 
     // Made when first asked for after the records were replaced (a load).
     const PersonNumbers& numbers() const;
+    // The search texts in one block (made when first asked for after a change of the order or a load).
+    const PackedSearchTexts& packedSearchTexts() const;
+
     // A record's number was given or changed without a change of the record yet.
     void numberChanged(const Dict& record);
 
@@ -64,6 +68,7 @@ private:
     mutable PersonNumbers numbers_;
     mutable bool numbersStale_ = true;
     mutable std::vector<Row> rows_;
+    mutable PackedSearchTexts packed_;
     mutable bool rowsStale_ = true;
     std::vector<int> pendingOrder_;  // the order of a sort of its own, told to the rows
     std::unique_ptr<Follower> follower_;

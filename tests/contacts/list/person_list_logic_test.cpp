@@ -1,5 +1,7 @@
 #include "contacts/ContactsFixture.h"
 #include "contacts/list/PersonActions.h"
+#include "contacts/list/PersonDisplay.h"
+#include "framework/list/ListState.h"
 #include "contacts/list/PersonCells.h"
 #include "contacts/list/PersonVisibility.h"
 #include "contacts/list/WordMatcher.h"
@@ -122,4 +124,35 @@ TEST_F(PersonListLogic, SalutationOfAnAddress)
     createAnredeText(*pers, p, 1, "Dr.");
     EXPECT_EQ(persAdrAnrede(p, 1), "Sehr geehrte Damen und Herren,") << "no salutation of that title: the first";
     setFormServices(nullptr);
+}
+
+TEST_F(PersonListLogic, SearchFollowsChangesOrderAndAnyAlphabet)
+{
+    for (const char* n : {"Łukasiewicz<Jan", "Müller<Anna", "Meier<Otto", "Schmidt<Eva"}) add(n);
+    ListState list(pers->store());
+    PersonDisplay display;
+    auto shown = [&](const QString& search) {
+        list.setSearchString(search);
+        display.run(list, *pers, PersonDisplay::Input{});
+        QStringList out;
+        for (int i : list.disp().indices()) out << persAdrName1Disp(pers->store().dict(i), 0);
+        return out;
+    };
+    EXPECT_EQ(shown("ł"), QStringList({"Jan Łukasiewicz"})) << "a word beyond Latin-1";
+    EXPECT_EQ(shown("müll"), QStringList({"Anna Müller"}));
+    EXPECT_EQ(shown("e"), QStringList({"Jan Łukasiewicz", "Anna Müller", "Otto Meier", "Eva Schmidt"}));
+    // A changed record is found by its new text, also while the search narrows.
+    Dict otto = pers->store().dict(2);
+    persAdrSetString(otto, 0, KEY("Name1"), "Maier<Otto");
+    pers->store().setChanged(otto);
+    EXPECT_EQ(shown("ei"), QStringList()) << "Meier is gone";
+    EXPECT_EQ(shown("ai"), QStringList({"Otto Maier"}));
+    EXPECT_EQ(shown("mai"), QStringList({"Otto Maier"}));
+    // After a sort the texts follow their records.
+    pers->store().sortPersons("Name1", true, pers->groupArray());
+    EXPECT_EQ(shown("a"), QStringList({"Otto Maier", "Anna Müller", "Eva Schmidt", "Jan Łukasiewicz"}));
+    EXPECT_EQ(shown("schm"), QStringList({"Eva Schmidt"}));
+    // A new person is searched too.
+    add("Neumann<Nora");
+    EXPECT_EQ(shown("neu"), QStringList({"Nora Neumann"}));
 }
