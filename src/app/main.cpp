@@ -13,6 +13,7 @@
 #include "core/widgets/ClTimebarWindow.h"
 #include "core/widgets/WindowRegistry.h"
 #include "forms/widgets/PrintSettings.h"
+#include "framework/widgets/SharedDialogs.h"
 #include "platform/LogindPowerMonitor.h"
 #include "platform/TerminationSignals.h"
 #include "platform/widgets/QtPrompter.h"
@@ -39,6 +40,7 @@ int main(int argc, char** argv)
         app.exit(0);
     });
 
+    registerSharedDialogs();
     for (const char* name : {"All", "Listbox", "Main"})
         app.loadNib(QString::fromLatin1(name), &app);
     // The paper of every printed form is chosen in the file menu, before quitting.
