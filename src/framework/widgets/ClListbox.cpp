@@ -354,7 +354,7 @@ void ClListbox::ok()
     session_.ok();
     exitButton_ = 0;
     g.lastButton = 0;
-    close();
+    closeListbox();
 }
 
 void ClListbox::cancel()
@@ -363,12 +363,12 @@ void ClListbox::cancel()
     session_.cancel();
     exitButton_ = 1;
     g.lastButton = 1;
-    close();
+    closeListbox();
 }
 
-bool ClListbox::close()
+void ClListbox::closeListbox()
 {
-    if (!session_.isOpen()) return true;
+    if (!session_.isOpen()) return;
     const bool modal = session_.hasCopy();
     session_.close();
     hide();
@@ -377,7 +377,6 @@ bool ClListbox::close()
         logMessage(fmt(QStringLiteral("Modale Listbox %@ Ende"), modalName()));
         g.lastActivity_ms = msClock();
     }
-    return true;
 }
 
 void ClListbox::closeBox()
@@ -385,7 +384,7 @@ void ClListbox::closeBox()
     // A modal list's close box is Cancel; an ordinary window just closes.
     if (!session_.isOpen()) return;
     if (session_.hasCopy()) cancel();
-    else close();
+    else closeListbox();
 }
 
 void ClListbox::closeEvent(QCloseEvent* event)

@@ -78,7 +78,8 @@ public:
     int64_t openListbox(const Array& array);
     virtual void ok();
     virtual void cancel();
-    bool close();
+    // Closes the list without OK's or Cancel's work (the window's close box is Cancel).
+    void closeListbox();
 
     // ---- Groups
     void newCombination();
