@@ -1,3 +1,6 @@
+#include "bookkeeping/file/InstallBookkeeping.h"
+#include "contacts/module/InstallContacts.h"
+#include "contacts/widgets/InstallContactsWindows.h"
 #include "core/app/ClTavo.h"
 #include "core/app/InitGlobals.h"
 #include "core/messages/MessageBoxes.h"
@@ -26,6 +29,10 @@
 
 int main(int argc, char** argv)
 {
+    // Without TZ the C library looks at /etc/localtime again at every local
+    // time it works out (microseconds each, several per changed record);
+    // naming the same file reads it once.
+    if (!qEnvironmentVariableIsSet("TZ")) qputenv("TZ", ":/etc/localtime");
     ClApp app(argc, argv);
     QLocale::setDefault(QLocale(QLocale::German, QLocale::Germany));
     QCoreApplication::setApplicationName(QStringLiteral("Tavolin2"));
@@ -43,6 +50,9 @@ int main(int argc, char** argv)
     registerSharedDialogs();
     for (const char* name : {"All", "Listbox", "Main"})
         app.loadNib(QString::fromLatin1(name), &app);
+    installContacts(ClTavo::adr4c()->modules());
+    installBookkeeping(ClTavo::adr4c()->modules());
+    installContactsWindows();
     // The paper of every printed form is chosen in the file menu, before quitting.
     if (app.menuBar)
         for (QAction* item : app.menuBar->actions())

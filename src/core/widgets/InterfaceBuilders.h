@@ -8,8 +8,7 @@
 // "Main", ...) with its owner, and answers the top-level objects made.
 QList<QObject*> buildInterface(const QString& name, QObject* owner);
 
-class ClApp;
-// An interface that a library above the core builds (the list framework's
-// "Listbox" with the shared dialogs and pick lists); registered before the
-// program loads it.
-void registerInterfaceBuilder(const QString& name, std::function<QList<QObject*>(ClApp* app)> build);
+// The interface of a module's windows ("Person", ...) is built by the
+// module's windows library, which adds its builder before the company starts.
+using InterfaceBuilder = std::function<QList<QObject*>(QObject* owner)>;
+void addInterfaceBuilder(const QString& name, InterfaceBuilder builder);

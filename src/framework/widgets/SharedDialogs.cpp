@@ -23,8 +23,10 @@ PeriodDialogServices& periodDialogServices()
 }
 
 namespace {
-QList<QObject*> buildListbox(ClApp* app)
+QList<QObject*> buildListbox(QObject* owner)
 {
+    auto* app = qobject_cast<ClApp*>(owner);
+    if (!app) return {};
     SharedDialogs& d = sharedDialogs();
     d.editPassword = new ClEditPassword;
     d.editName = new ClEditName;
@@ -42,4 +44,4 @@ QList<QObject*> buildListbox(ClApp* app)
 }
 } // namespace
 
-void registerSharedDialogs() { registerInterfaceBuilder(QStringLiteral("Listbox"), buildListbox); }
+void registerSharedDialogs() { addInterfaceBuilder(QStringLiteral("Listbox"), buildListbox); }
