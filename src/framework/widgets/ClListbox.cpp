@@ -77,6 +77,7 @@ QString ClListbox::modalName() const { return QString::fromLatin1(metaObject()->
 void ClListbox::awakeFromNib()
 {
     if (g.master && modulName().isEmpty()) errBox(fmt(QStringLiteral("modulName fehlt: %@"), modalName()));
+    registerForDrags();  // rows are reordered by dragging, unless noMove
     ClBase::awakeFromNib();
     // The group chooser's controls under the list.
     if (auto* layout = qobject_cast<QVBoxLayout*>(centralWidget() ? centralWidget()->layout() : nullptr)) {
@@ -94,33 +95,18 @@ void ClListbox::awakeFromNib()
 void ClListbox::iniToolbar()
 {
     if (!toolbarItems) toolbarItems = new ToolbarItemSet(this);
-    struct Template {
-        const char* id;
-        const char* label;
-        const char* tip;
-        const char* icon;
-        QStyle::StandardPixmap fallback;
-        void (ClListbox::*action)();
-    };
-    const Template templates[] = {
+    makeImageItems({
         {"NewCombination", "Kombination", "Neue Kombination von Gruppen", "list-add", QStyle::SP_FileDialogNewFolder,
-         &ClListbox::newCombination},
+         [this] { newCombination(); }},
         {"NewCondition", "Bedingung", "Vergleich mit einem Datenfeld", "view-filter", QStyle::SP_FileDialogListView,
-         &ClListbox::newCondition},
+         [this] { newCondition(); }},
         {"SetAllActive", "Alle Aktiv", "Alle Aktiv setzen", "checkbox", QStyle::SP_DialogApplyButton,
-         &ClListbox::setAllActive},
+         [this] { setAllActive(); }},
         {"SetNoneActive", "Alle Inaktiv", "Alle Inaktiv setzen", "edit-clear", QStyle::SP_DialogResetButton,
-         &ClListbox::setNoneActive},
+         [this] { setNoneActive(); }},
         {"SetAllMixed", "Alle Mixed", "Alle auf Mixed-State setzen. Status ist egal", "format-justify-fill",
-         QStyle::SP_DialogNoButton, &ClListbox::setAllMixed},
-    };
-    for (const Template& t : templates) {
-        auto action = t.action;
-        makeToolbarItem(*toolbarItems, QString::fromLatin1(t.id), loc(QString::fromUtf8(t.label)),
-                        loc(QString::fromUtf8(t.tip)), this,
-                        toolbarImage(QIcon::fromTheme(QString::fromLatin1(t.icon), style()->standardIcon(t.fallback))),
-                        [this, action](QObject*) { (this->*action)(); }, nullptr);
-    }
+         QStyle::SP_DialogNoButton, [this] { setAllMixed(); }},
+    });
     ClBase::iniToolbar();
 }
 

@@ -69,7 +69,7 @@ ClZeitraum::ClZeitraum(QWidget* parent) : ClDialog(parent)
     vonDate = new ClMyDatePicker;
     bisDate = new ClMyDatePicker;
     for (ClMyDatePicker* p : {vonDate, bisDate}) {
-        p->setMinimumDate(qdateOfDayNumber(0));
+        p->setMinimumDate(qdateOfDayNumber(1));
         p->setMaximumDate(qdateOfDayNumber(maxDayNumber));
         p->setCalendarPopup(false);
     }
