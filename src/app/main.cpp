@@ -17,6 +17,7 @@
 #include "core/widgets/WindowRegistry.h"
 #include "documents/module/InstallDocuments.h"
 #include "forms/widgets/PrintSettings.h"
+#include "framework/widgets/SharedDialogs.h"
 #include "platform/LogindPowerMonitor.h"
 #include "platform/TerminationSignals.h"
 #include "platform/widgets/QtPrompter.h"
@@ -47,6 +48,7 @@ int main(int argc, char** argv)
         app.exit(0);
     });
 
+    registerSharedDialogs();
     for (const char* name : {"All", "Listbox", "Main"})
         app.loadNib(QString::fromLatin1(name), &app);
     installContacts(ClTavo::adr4c()->modules());
