@@ -36,5 +36,6 @@ public:
     ConditionInput input() const;
 
 private:
+    using ClDialog::open;  // QDialog's: this dialog opens through its own open
     void fillFields();
 };

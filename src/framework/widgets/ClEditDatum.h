@@ -19,4 +19,7 @@ public:
     std::optional<Date> open(const std::optional<Date>& date, const QString& title);
     void changeDeleteDate();
     bool deleteDate() const;
+
+private:
+    using ClDialog::open;  // QDialog's: this dialog opens through its own open
 };

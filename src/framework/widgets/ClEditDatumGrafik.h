@@ -14,4 +14,7 @@ public:
     QCalendarWidget* datumField = nullptr;
     // The chosen date (noon of the day); nil on Cancel. A missing date opens on today.
     std::optional<Date> open(const std::optional<Date>& date, const QString& title);
+
+private:
+    using ClDialog::open;  // QDialog's: this dialog opens through its own open
 };

@@ -11,4 +11,7 @@ public:
     QLineEdit* nameField = nullptr;
     // The edited name; on Cancel the name given.
     QString open(const QString& name);
+
+private:
+    using ClDialog::open;  // QDialog's: this dialog opens through its own open
 };

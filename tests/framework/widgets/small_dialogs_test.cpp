@@ -11,12 +11,14 @@
 #include "framework/widgets/ClTrennfeld.h"
 #include "framework/widgets/ClZeitraum.h"
 #include "framework/widgets/PeriodDialogServices.h"
+#include "framework/widgets/SharedDialogs.h"
 #include "support/Shots.h"
 
 #include <QButtonGroup>
 #include <QCalendarWidget>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTest>
@@ -234,4 +236,31 @@ TEST_F(SmallDialogsTest, TheCoresPeriodChoiceOpensThePeriodDialog)
     EXPECT_EQ(qdateOfDayNumber(prefLong(KEY("TimeEnd"), 0)), QDate(2025, 5, 31));
     EXPECT_EQ(changed, 1);
     setPeriodServices(nullptr);
+}
+
+TEST_F(SmallDialogsTest, TheRightMouseButtonOnADateFieldOpensTheGraphicalDateQuestion)
+{
+    ClEditDatumGrafik grafik;
+    sharedDialogs().editDatumGrafik = &grafik;
+    ClMyDatePicker field;
+    QLabel weekday;
+    field.weekdayTxt = &weekday;
+    field.setDate(QDate(2026, 12, 14));
+    field.show();
+    inDialog<ClEditDatumGrafik>(nullptr, [](ClEditDatumGrafik& d) {
+        EXPECT_EQ(d.windowTitle(), QStringLiteral("Datum"));
+        EXPECT_EQ(d.datumField->selectedDate(), QDate(2026, 12, 14));
+        d.datumField->setSelectedDate(QDate(2026, 12, 18));
+        d.okButton->click();
+    });
+    QTest::mouseClick(&field, Qt::RightButton);
+    EXPECT_EQ(field.date(), QDate(2026, 12, 18));
+    EXPECT_EQ(weekday.text(), QStringLiteral("Fr."));
+    inDialog<ClEditDatumGrafik>(nullptr, [](ClEditDatumGrafik& d) {
+        d.datumField->setSelectedDate(QDate(2026, 1, 1));
+        QTest::keyClick(&d, Qt::Key_Escape);
+    });
+    QTest::mouseClick(&field, Qt::RightButton);
+    EXPECT_EQ(field.date(), QDate(2026, 12, 18));
+    sharedDialogs().editDatumGrafik = nullptr;
 }
