@@ -1,105 +1,248 @@
 #include "LargeCompany.h"
 
-#include <QString>
-#include <QStringList>
-#include <random>
+#include "contacts/functions/PersonAddress.h"
+#include "contacts/module/PersonModule.h"
+#include "contacts/store/PersonNew.h"
+#include "contacts/store/PersonDefaults.h"
+#include "contacts/store/Persons.h"
+#include "core/access/RecordAccess.h"
+#include "core/tables/RecordLists.h"
+#include "core/units/DayNumbers.h"
+
+#include <QDir>
+#include <array>
 
 namespace bench {
 namespace {
 
-const QStringList lastNames = {
+// A small fixed generator, so the company is the same on every machine.
+class Random {
+public:
+    explicit Random(uint32_t seed) : s_(seed * 2654435761u + 1) {}
+    uint32_t next()
+    {
+        s_ ^= s_ << 13;
+        s_ ^= s_ >> 17;
+        s_ ^= s_ << 5;
+        return s_;
+    }
+    int below(int n) { return int(next() % uint32_t(n)); }
+    template <class T, size_t N>
+    const T& pick(const std::array<T, N>& a)
+    {
+        return a[size_t(below(int(N)))];
+    }
+
+private:
+    uint32_t s_;
+};
+
+const std::array<const char*, 48> femaleNames = {
+    "Anna", "Maria", "Ursula", "Monika", "Petra", "Elisabeth", "Sabine", "Renate", "Helga", "Karin",
+    "Brigitte", "Ingrid", "Erika", "Andrea", "Gisela", "Claudia", "Susanne", "Gabriele", "Christa", "Christine",
+    "Hildegard", "Julia", "Katharina", "Laura", "Lena", "Lea", "Hannah", "Sophie", "Emma", "Mia",
+    "Nicole", "Stefanie", "Birgit", "Heike", "Jutta", "Angelika", "Barbara", "Doris", "Eva", "Anja",
+    "Martina", "Silke", "Tanja", "Jana", "Sandra", "Melanie", "Jessica", "Ilse"};
+const std::array<const char*, 48> maleNames = {
+    "Peter", "Michael", "Thomas", "Andreas", "Wolfgang", "Klaus", "Jürgen", "Günter", "Stefan", "Christian",
+    "Uwe", "Werner", "Horst", "Frank", "Dieter", "Manfred", "Gerhard", "Hans", "Bernd", "Torsten",
+    "Matthias", "Helmut", "Walter", "Heinz", "Martin", "Jörg", "Rolf", "Sven", "Markus", "Ralf",
+    "Lukas", "Leon", "Finn", "Jonas", "Paul", "Felix", "Maximilian", "Tim", "Jan", "Tobias",
+    "Sebastian", "Florian", "Alexander", "Daniel", "Kai", "Dirk", "Holger", "Björn"};
+const std::array<const char*, 64> lastNames = {
     "Müller", "Schmidt", "Schneider", "Fischer", "Weber", "Meyer", "Wagner", "Becker", "Schulz", "Hoffmann",
     "Schäfer", "Koch", "Bauer", "Richter", "Klein", "Wolf", "Schröder", "Neumann", "Schwarz", "Zimmermann",
-    "Braun", "Krüger", "Hofmann", "Hartmann", "Lange", "Schmitt", "Werner", "Schmitz", "Krause", "Meier"};
-const QStringList firstNames = {
-    "Anna", "Bernd", "Clara", "Dieter", "Eva", "Frank", "Gisela", "Hans", "Ines", "Jürgen", "Karin", "Lukas",
-    "Maria", "Norbert", "Olga", "Peter", "Renate", "Stefan", "Tanja", "Uwe", "Vera", "Werner", "Yvonne", "Zoran"};
-const QStringList towns = {"Berlin", "Hamburg", "München", "Köln", "Frankfurt", "Stuttgart", "Düsseldorf",
-                           "Leipzig", "Dortmund", "Essen", "Bremen", "Dresden", "Hannover", "Nürnberg", "Lübeck"};
-const QStringList streets = {"Hauptstraße", "Bahnhofstraße", "Gartenweg", "Lindenallee", "Schulstraße",
-                             "Am Markt", "Bergstraße", "Kirchgasse", "Mühlenweg", "Rosenstraße"};
-const QStringList firms = {"GmbH", "KG", "AG", "OHG", "e.K.", "GbR"};
+    "Braun", "Krüger", "Hofmann", "Hartmann", "Lange", "Schmitt", "Werner", "Schmitz", "Krause", "Meier",
+    "Lehmann", "Schmid", "Schulze", "Maier", "Köhler", "Herrmann", "König", "Walter", "Mayer", "Huber",
+    "Kaiser", "Fuchs", "Peters", "Lang", "Scholz", "Möller", "Weiß", "Jung", "Hahn", "Schubert",
+    "Vogel", "Friedrich", "Keller", "Günther", "Frank", "Berger", "Winkler", "Roth", "Beck", "Lorenz",
+    "Baumann", "Franke", "Albrecht", "Groß"};
+const std::array<const char*, 40> streets = {
+    "Hauptstraße", "Schulstraße", "Gartenstraße", "Bahnhofstraße", "Dorfstraße", "Bergstraße", "Birkenweg",
+    "Lindenstraße", "Kirchstraße", "Waldstraße", "Ringstraße", "Schillerstraße", "Goethestraße", "Wiesenweg",
+    "Am Markt", "Friedhofstraße", "Mühlenweg", "Feldstraße", "Rosenstraße", "Lessingstraße", "Eichenweg",
+    "Amselweg", "Jahnstraße", "Poststraße", "Uhlandstraße", "Buchenweg", "Mozartstraße", "Talstraße",
+    "Industriestraße", "Am Sportplatz", "Beethovenstraße", "Tannenweg", "Kantstraße", "Marktplatz",
+    "Wilhelmstraße", "Drosselweg", "Blumenstraße", "Sonnenstraße", "Fasanenweg", "Parkstraße"};
+struct Town {
+    const char* plz;
+    const char* name;
+    const char* area;  // the telephone area code
+};
+const std::array<Town, 40> towns = {{
+    {"10115", "Berlin", "030"},          {"20095", "Hamburg", "040"},          {"80331", "München", "089"},
+    {"50667", "Köln", "0221"},           {"60311", "Frankfurt am Main", "069"}, {"70173", "Stuttgart", "0711"},
+    {"40213", "Düsseldorf", "0211"},     {"44135", "Dortmund", "0231"},        {"45127", "Essen", "0201"},
+    {"04109", "Leipzig", "0341"},        {"28195", "Bremen", "0421"},          {"01067", "Dresden", "0351"},
+    {"30159", "Hannover", "0511"},       {"90402", "Nürnberg", "0911"},        {"47051", "Duisburg", "0203"},
+    {"44787", "Bochum", "0234"},         {"42103", "Wuppertal", "0202"},       {"33602", "Bielefeld", "0521"},
+    {"53111", "Bonn", "0228"},           {"48143", "Münster", "0251"},         {"76133", "Karlsruhe", "0721"},
+    {"68159", "Mannheim", "0621"},       {"86150", "Augsburg", "0821"},        {"65183", "Wiesbaden", "0611"},
+    {"41061", "Mönchengladbach", "02161"}, {"45879", "Gelsenkirchen", "0209"}, {"38100", "Braunschweig", "0531"},
+    {"09111", "Chemnitz", "0371"},       {"24103", "Kiel", "0431"},            {"52062", "Aachen", "0241"},
+    {"06108", "Halle (Saale)", "0345"},  {"39104", "Magdeburg", "0391"},       {"79098", "Freiburg im Breisgau", "0761"},
+    {"47798", "Krefeld", "02151"},       {"23552", "Lübeck", "0451"},          {"46045", "Oberhausen", "0208"},
+    {"99084", "Erfurt", "0361"},         {"55116", "Mainz", "06131"},          {"18055", "Rostock", "0381"},
+    {"34117", "Kassel", "0561"},
+}};
+const std::array<const char*, 12> firmWords = {"Bau", "Elektro", "Holz", "Metall", "Garten", "Druck",
+                                               "Auto", "Sanitär", "Dach", "Reise", "Büro", "Technik"};
+const std::array<const char*, 6> firmForms = {"GmbH", "GmbH & Co. KG", "KG", "e.K.", "OHG", "AG"};
 
-Value text(const QString& s) { return Value(s); }
+QString mailName(const QString& s)
+{
+    QString t = s.toLower();
+    t.replace(QStringLiteral("ä"), QStringLiteral("ae")).replace(QStringLiteral("ö"), QStringLiteral("oe"));
+    t.replace(QStringLiteral("ü"), QStringLiteral("ue")).replace(QStringLiteral("ß"), QStringLiteral("ss"));
+    t.remove(QLatin1Char(' ')).remove(QLatin1Char('&')).remove(QLatin1Char('.'));
+    return t;
+}
+
+QString phone(Random& r, const Town& town)
+{
+    return QStringLiteral("%1 %2").arg(QString::fromLatin1(town.area)).arg(100000 + r.below(8999999));
+}
+
+// One filled address: a person (last name "<" first name) or a firm.
+void fillAddress(Random& r, Dict& person, int idx, bool firm)
+{
+    const bool female = r.below(2) == 0;
+    const QString first = QString::fromUtf8(female ? r.pick(femaleNames) : r.pick(maleNames));
+    const QString last = QString::fromUtf8(r.pick(lastNames));
+    const Town& town = r.pick(towns);
+    if (firm && idx == 0) {
+        const QString name = QStringLiteral("%1 %2 %3")
+                                 .arg(last, QString::fromUtf8(r.pick(firmWords)), QString::fromUtf8(r.pick(firmForms)));
+        persAdrSetString(person, idx, KEY("Name1"), name);
+        persAdrSetString(person, idx, KEY("Titel"), QStringLiteral("Firma"));
+        persAdrSetBool(person, idx, KEY("IsFirma"), true);
+        persAdrSetString(person, idx, KEY("E-Mail"), QStringLiteral("info@%1.de").arg(mailName(last)));
+        persAdrSetString(person, idx, KEY("Fax"), phone(r, town));
+        if (r.below(2) == 0) persAdrSetString(person, idx, KEY("Name2"), first + QLatin1Char(' ') + last);
+    } else {
+        persAdrSetString(person, idx, KEY("Name1"), last + QLatin1Char('<') + first);
+        persAdrSetString(person, idx, KEY("Titel"), female ? QStringLiteral("Frau") : QStringLiteral("Herr"));
+        persAdrSetString(person, idx, KEY("E-Mail"),
+                         QStringLiteral("%1.%2@example.de").arg(mailName(first), mailName(last)));
+        if (r.below(3) == 0) persAdrSetString(person, idx, KEY("Mobil"), QStringLiteral("0170 %1").arg(1000000 + r.below(8999999)));
+        if (r.below(4) == 0) {
+            std::optional<Date> b = dateFromDayMonthYear(1 + r.below(28), 1 + r.below(12), 1940 + r.below(65));
+            if (b) persAdr(person, idx)->set(KEY("Geburtstag"), Value(*b));
+        }
+    }
+    persAdrSetString(person, idx, KEY("Strasse"),
+                     QStringLiteral("%1 %2").arg(QString::fromUtf8(r.pick(streets))).arg(1 + r.below(180)));
+    persAdrSetString(person, idx, KEY("PLZ"), QString::fromLatin1(town.plz));
+    persAdrSetString(person, idx, KEY("Ort"), QString::fromUtf8(town.name));
+    persAdrSetString(person, idx, KEY("Land"), QStringLiteral("Deutschland"));
+    persAdrSetString(person, idx, KEY("Telefon"), phone(r, town));
+}
+
+// The groups beyond the five standard ones are projects.
+void addProjects(Persons& pers, int count)
+{
+    Array groups = pers.groups().data();
+    for (int link = groups.size() + 1; link <= count; ++link) {
+        Dict g;
+        dicSetLong(g, KEY("Link"), link);
+        dicSetString(g, KEY("Name"), QStringLiteral("Projekt %1").arg(link));
+        groups.append(Value(g));
+    }
+    pers.groups().reset();
+}
+
+void fillPerson(Random& r, Dict& p, const QString& town)
+{
+    const int kind = r.below(20);
+    IndexSet groups = dicIndexSet(p, KEY("GroupIdxSet"));
+    groups.add(kind < 14 ? 1 : kind < 16 ? 2 : kind < 18 ? 3 : kind < 19 ? 4 : 5);
+    for (int n = r.below(4); n > 0; --n) groups.add(uint64_t(6 + r.below(largeCompanyPersonGroupCount - 5)));
+    if (kind < 14) {
+        const int64_t umsatz = int64_t(r.below(5'000'000)) * 10;
+        dicSetLong(p, KEY("Umsatz"), umsatz);
+        dicSetLong(p, KEY("Gewinn"), umsatz / 4);
+        dicSetLong(p, KEY("Käufe"), r.below(80));
+        dicSetLong(p, KEY("LastBuy"), 40000 + r.below(5000));
+        dicSetLong(p, KEY("RechStatus"), r.below(9) - 1);
+    }
+    dicSetLong(p, KEY("Mitarbeiter"), 1 + r.below(20));
+    if (r.below(4) == 0) dicSetString(p, KEY("Bemerk1"), QStringLiteral("Kunde seit %1").arg(1990 + r.below(36)));
+    if (r.below(6) == 0) dicSetString(p, KEY("Bemerk2"), QStringLiteral("Rückruf erbeten"));
+    if (r.below(3) == 0) {
+        const QString last = persAdrName1(p, 0).section(QLatin1Char('<'), 0, 0).section(QLatin1Char(' '), 0, 0);
+        dicSetString(p, KEY("Url"), QStringLiteral("https://www.%1.de").arg(mailName(last)));
+        dicSetString(p, KEY("Bank"), QStringLiteral("Sparkasse %1").arg(town));
+        dicSetString(p, KEY("BLZ"), QStringLiteral("%1").arg(10000000 + r.below(89999999)));
+        dicSetString(p, KEY("Konto"), QStringLiteral("%1").arg(100000 + r.below(899999999)));
+        dicSetString(p, KEY("UmstId"), QStringLiteral("DE%1").arg(100000000 + r.below(899999999)));
+    }
+    if (r.below(5) == 0) dicSetLong(p, KEY("RabattProz"), 100 * (1 + r.below(10)));
+    if (r.below(8) == 0) dicSetString(p, KEY("ShopKdNr"), QString::number(1 + r.below(999999)));
+    if (r.below(4) == 0) dicSetBool(p, KEY("RechPerMail"), true);
+    if (r.below(3) == 0) {
+        dicSetBool(p, KEY("Dateinutzung"), true);
+        dicSetBool(p, r.below(2) ? KEY("DateinutzJa") : KEY("DateinutzNein"), true);
+    }
+    if (r.below(10) == 0) dicSetBool(p, KEY("Inaktiv"), true);
+}
 
 } // namespace
 
-Array makePersonGroups(int count)
+void addLargeCompanyPersons(Persons& pers, int count, uint32_t seed)
 {
-    Array groups;
-    for (int i = 1; i <= count; ++i) {
-        Dict g;
-        g.set(KEY("Link"), Value::int64(i));
-        g.set(KEY("Name"), text(QStringLiteral("Gruppe %1").arg(i)));
-        groups.append(Value(g));
+    Random r(seed);
+    if (pers.groups().count() < largeCompanyPersonGroupCount) addProjects(pers, largeCompanyPersonGroupCount);
+    Array all = pers.store().data();
+    all.reserve(all.size() + count);
+    for (int i = 0; i < count; ++i) {
+        std::optional<Dict> made = newPerson(pers, nullptr);
+        if (!made) return;
+        Dict p = *made;
+        const bool firm = r.below(5) == 0;
+        fillAddress(r, p, 0, firm);
+        const int extra = r.below(3);  // 0, 1 or 2 more filled addresses
+        if (extra >= 1) fillAddress(r, p, 1, false);
+        if (extra >= 2) {
+            Array addresses = dicArray(p, KEY("PersAdrArray"));
+            addresses.append(Value(Dict{{KEY("Link"), Value::int64(2)}}));
+            fillAddress(r, p, 2, false);
+            persAdrSetString(p, 2, KEY("Position"), QStringLiteral("Einkauf"));
+        }
+        fillPerson(r, p, persAdrOrt(p, 0));
+        pers.store().setChanged(p);
     }
-    return groups;
 }
 
 Array makePersons(int count, uint32_t seed)
 {
-    std::mt19937 rng(seed);
-    auto pick = [&](const QStringList& l) { return l[int(rng() % uint32_t(l.size()))]; };
-    auto number = [&](int lo, int hi) { return lo + int(rng() % uint32_t(hi - lo + 1)); };
-    Array persons;
-    persons.reserve(count);
-    for (int p = 0; p < count; ++p) {
-        const bool firm = rng() % 3 == 0;
-        const QString last = pick(lastNames), first = pick(firstNames), town = pick(towns);
-        Array addresses;
-        for (int a = 0; a < 2; ++a) {
-            Dict adr;
-            adr.set(KEY("Link"), Value::int64(a));
-            adr.set(KEY("Name1"), text(firm ? QStringLiteral("%1 %2").arg(last, pick(firms)) : last + "<" + first));
-            if (firm) adr.set(KEY("Name2"), text(first + " " + last));
-            adr.set(KEY("Strasse"), text(QStringLiteral("%1 %2").arg(pick(streets)).arg(number(1, 199))));
-            adr.set(KEY("PLZ"), text(QStringLiteral("%1").arg(number(1000, 99999), 5, 10, QLatin1Char('0'))));
-            adr.set(KEY("Ort"), text(town));
-            adr.set(KEY("Land"), text(QStringLiteral("Deutschland")));
-            adr.set(KEY("Telefon"), text(QStringLiteral("0%1 %2").arg(number(30, 999)).arg(number(100000, 9999999))));
-            adr.set(KEY("E-Mail"), text(QStringLiteral("%1.%2@example.de").arg(first, last).toLower()));
-            adr.set(KEY("IsFirma"), Value(firm));
-            if (a == 0) adr.set(KEY("Anrede"), text(QStringLiteral("Sehr geehrte Damen und Herren,")));
-            adr.set(KEY("Geburtstag"), Value(Date{double(number(-1'500'000'000, 0))}));
-            addresses.append(Value(adr));
-        }
-        Dict d;
-        d.set(KEY("Link"), Value::int64(p + 1));
-        d.set(KEY("Nr"), text(QString::number(10000 + p)));
-        d.set(KEY("PersAdrArray"), Value(addresses));
-        IndexSet groups;
-        for (int g = number(0, 3); g > 0; --g) groups.add(uint64_t(number(1, largeCompanyPersonGroupCount)));
-        d.set(KEY("GroupIdxSet"), Value(groups));
-        d.set(KEY("Mitarbeiter"), Value::int64(number(1, 20)));
-        d.set(KEY("ZahlartLink"), Value::int64(number(1, 5)));
-        d.set(KEY("RechStatus"), Value::int64(number(-2, 7)));
-        d.set(KEY("Umsatz"), Value::int64(int64_t(number(0, 5'000'000)) * 10));
-        d.set(KEY("Gewinn"), Value::int64(int64_t(number(0, 1'000'000)) * 10));
-        d.set(KEY("Käufe"), Value::int64(number(0, 80)));
-        d.set(KEY("LastBuy"), Value::int64(number(40000, 45000)));
-        d.set(KEY("CreateTime"), Value(Date{double(number(300'000'000, 800'000'000))}));
-        d.set(KEY("ChangeTime"), Value(Date{double(number(800'000'000, 820'000'000))}));
-        d.set(KEY("Bemerk1"), text(QStringLiteral("Kunde seit %1, %2").arg(number(1990, 2025)).arg(pick(towns))));
-        d.set(KEY("Bemerk2"), text(QStringLiteral("Bevorzugt %1").arg(pick(streets))));
-        d.set(KEY("Url"), text(QStringLiteral("https://www.%1.de").arg(last.toLower())));
-        d.set(KEY("Bank"), text(QStringLiteral("Sparkasse %1").arg(town)));
-        d.set(KEY("BLZ"), text(QStringLiteral("COBADEFF%1").arg(number(100, 999))));
-        d.set(KEY("Konto"), text(QStringLiteral("DE%1 %2").arg(number(10, 99)).arg(number(100000000, 999999999))));
-        d.set(KEY("Inhaber"), text(first + " " + last));
-        d.set(KEY("UmstId"), text(QStringLiteral("DE%1").arg(number(100000000, 999999999))));
-        d.set(KEY("EigKdNr"), text(QString::number(number(1, 99999))));
-        d.set(KEY("RabattProz"), Value::int64(number(0, 10) * 100));
-        d.set(KEY("ProvisionProz"), Value(number(0, 50) / 10.0));
-        d.set(KEY("Fixpreis"), Value::int64(number(0, 4)));
-        d.set(KEY("ShopKdNr"), text(QString::number(number(1, 999999))));
-        d.set(KEY("RechPerMail"), Value(rng() % 2 == 0));
-        d.set(KEY("Dateinutzung"), Value(true));
-        d.set(KEY("DateinutzJa"), Value(rng() % 2 == 0));
-        d.set(KEY("DataSize"), Value::int64(number(800, 3000)));
-        if (rng() % 10 == 0) d.set(KEY("Inaktiv"), Value(true));
-        persons.append(Value(d));
-    }
-    return persons;
+    Persons pers;
+    pers.fillEmptyLists();
+    addLargeCompanyPersons(pers, count, seed);
+    return pers.persArray();
+}
+
+Array makePersonGroups(int count)
+{
+    Persons pers;
+    pers.fillEmptyLists();
+    addProjects(pers, count);
+    Array groups = pers.groupArray();
+    while (groups.size() > count) groups.removeAt(groups.size() - 1);
+    return groups;
+}
+
+QString writeLargeCompany(const QString& folder, int persons, int bookings)
+{
+    QDir().mkpath(folder);
+    clearRecordLists();
+    PersonModule module;
+    module.setUpDefaults();
+    addLargeCompanyPersons(module.persons(), persons);
+    module.clean(true);
+    IoResult written = module.writeFile(QDir(folder).filePath(QStringLiteral("Personen")), false);
+    if (written.ok()) written = writeLargeBookkeeping(QDir(folder).filePath(QStringLiteral("Buchungen")), bookings);
+    if (written.ok()) return QString();
+    return written.failureText().isEmpty() ? QStringLiteral("Die Daten konnten nicht geschrieben werden") : written.failureText();
 }
 
 } // namespace bench

@@ -1,11 +1,17 @@
 // Writes the installation's default files, which a new data folder receives:
 // the four data files (no "FileId", no master password) and a company logo.
+#include "bookkeeping/file/BuchModule.h"
+#include "bookkeeping/file/InstallBookkeeping.h"
+#include "contacts/module/InstallContacts.h"
+#include "contacts/module/PersonModule.h"
 #include "core/app/InitGlobals.h"
 #include "core/modules/DataFileModules.h"
 #include "core/modules/ListDescriptors.h"
 #include "core/modules/ModuleSet.h"
 #include "core/modules/TableModule.h"
 #include "core/tables/RecordLists.h"
+#include "documents/module/FakturModule.h"
+#include "documents/module/InstallDocuments.h"
 
 #include <QDir>
 #include <QGuiApplication>
@@ -50,9 +56,18 @@ int main(int argc, char** argv)
     clearRecordLists();
     ModuleSet modules;
     addDataFileModules(modules);
+    installContacts(modules);
+    installDocuments(modules);
+    installBookkeeping(modules);
     for (const DataFileDescriptor& file : dataFiles()) {
         auto* m = static_cast<TableModule*>(modules.module(file.moduleName));
         m->setUp();
+        // The persons come with their salutations, payment methods and groups.
+        if (auto* persons = dynamic_cast<PersonModule*>(m)) persons->setUpDefaults();
+        // The documents come with their kinds, additional states and delivery times.
+        if (auto* docs = dynamic_cast<FakturModule*>(m)) docs->setUpDefaults();
+        // A new company's bookkeeping starts with the default chart of accounts.
+        if (auto* books = dynamic_cast<BuchModule*>(m)) books->books().konten().createDefaultKonten();
         IoResult written = m->writeDefaultFile(folder + file.fileName);
         if (!written.ok()) {
             for (const QString& text : written.texts() + written.logLines())

@@ -1,3 +1,6 @@
+#include "bookkeeping/file/InstallBookkeeping.h"
+#include "contacts/module/InstallContacts.h"
+#include "contacts/widgets/InstallContactsWindows.h"
 #include "core/app/ClTavo.h"
 #include "core/app/InitGlobals.h"
 #include "core/messages/MessageBoxes.h"
@@ -12,7 +15,9 @@
 #include "core/widgets/ClMainWindow.h"
 #include "core/widgets/ClTimebarWindow.h"
 #include "core/widgets/WindowRegistry.h"
+#include "documents/module/InstallDocuments.h"
 #include "forms/widgets/PrintSettings.h"
+#include "framework/widgets/SharedDialogs.h"
 #include "platform/LogindPowerMonitor.h"
 #include "platform/TerminationSignals.h"
 #include "platform/widgets/QtPrompter.h"
@@ -25,6 +30,10 @@
 
 int main(int argc, char** argv)
 {
+    // Without TZ the C library looks at /etc/localtime again at every local
+    // time it works out (microseconds each, several per changed record);
+    // naming the same file reads it once.
+    if (!qEnvironmentVariableIsSet("TZ")) qputenv("TZ", ":/etc/localtime");
     ClApp app(argc, argv);
     QLocale::setDefault(QLocale(QLocale::German, QLocale::Germany));
     QCoreApplication::setApplicationName(QStringLiteral("Tavolin2"));
@@ -39,8 +48,13 @@ int main(int argc, char** argv)
         app.exit(0);
     });
 
+    registerSharedDialogs();
     for (const char* name : {"All", "Listbox", "Main"})
         app.loadNib(QString::fromLatin1(name), &app);
+    installContacts(ClTavo::adr4c()->modules());
+    installDocuments(ClTavo::adr4c()->modules());
+    installBookkeeping(ClTavo::adr4c()->modules());
+    installContactsWindows();
     // The paper of every printed form is chosen in the file menu, before quitting.
     if (app.menuBar)
         for (QAction* item : app.menuBar->actions())

@@ -18,6 +18,11 @@ const ArchiveClassInfo infos[int(ArchiveClass::Count)] = {
     {"NSMutableAttributedString", {"NSMutableAttributedString", "NSAttributedString", "NSObject"}, 3},
     {"NSAttributedString", {"NSAttributedString", "NSObject"}, 2},
     {"NSNull", {"NSNull", "NSObject"}, 2},
+    {"NSFont", {"NSFont", "NSObject"}, 2},
+    {"NSParagraphStyle", {"NSParagraphStyle", "NSObject"}, 2},
+    {"NSMutableParagraphStyle", {"NSMutableParagraphStyle", "NSParagraphStyle", "NSObject"}, 3},
+    {"NSTextTab", {"NSTextTab", "NSObject"}, 2},
+    {"NSURL", {"NSURL", "NSObject"}, 2},
 };
 } // namespace
 

@@ -21,8 +21,21 @@ enum class ArchiveClass : int8_t {
     MutableAttributedString,
     AttributedString,
     Null,
+    // Attributes of rich texts, accepted only there.
+    Font,
+    ParagraphStyle,
+    MutableParagraphStyle,
+    TextTab,
+    Url,
     Count
 };
+
+// Whether objects of the class may stand only among a rich text's attributes.
+constexpr bool isTextAttributeClass(ArchiveClass c)
+{
+    return c == ArchiveClass::Font || c == ArchiveClass::ParagraphStyle || c == ArchiveClass::MutableParagraphStyle
+        || c == ArchiveClass::TextTab || c == ArchiveClass::Url;
+}
 
 struct ArchiveClassInfo {
     std::string_view name;

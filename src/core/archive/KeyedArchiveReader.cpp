@@ -8,6 +8,7 @@
 #include "core/archive/PointerMap.h"
 
 #include <QList>
+#include <QUrl>
 #include <algorithm>
 #include <cmath>
 #include <limits>
@@ -18,7 +19,11 @@ namespace {
 enum Field : int8_t {
     FClass, FKeys, FObjects, FString, FBytes, FTime, FRangeCount, FLocation, FLength, FRangeData,
     FColorSpace, FRgb, FWhite, FAttrString, FAttributes, FAttributeInfo, FClassName,
-    FArchiver, FVersion, FTop, FObjectList, FRoot, FieldCount
+    FArchiver, FVersion, FTop, FObjectList, FRoot,
+    // fonts, paragraph styles, tabs, addresses and colours of rich texts
+    FName, FSize, FFontFlags, FAlignment, FTabStops, FFirstLineHeadIndent, FHeadIndent, FTailIndent, FLineSpacing,
+    FParagraphSpacing, FParagraphSpacingBefore, FBase, FRelative, FCatalogName, FColorName, FColor, FCmyk,
+    FieldCount
 };
 constexpr int8_t unknownField = -1, notLooked = -2;
 
@@ -32,6 +37,9 @@ const FieldName fieldNames[FieldCount] = {
     F("NSRangeCount"), F("NSLocation"), F("NSLength"), F("NSRangeData"), F("NSColorSpace"),
     F("NSRGB"), F("NSWhite"), F("NSString"), F("NSAttributes"), F("NSAttributeInfo"),
     F("$classname"), F("$archiver"), F("$version"), F("$top"), F("$objects"), F("root"),
+    F("NSName"), F("NSSize"), F("NSfFlags"), F("NSAlignment"), F("NSTabStops"), F("NSFirstLineHeadIndent"),
+    F("NSHeadIndent"), F("NSTailIndent"), F("NSLineSpacing"), F("NSParagraphSpacing"), F("NSParagraphSpacingBefore"),
+    F("NS.base"), F("NS.relative"), F("NSCatalogName"), F("NSColorName"), F("NSColor"), F("NSCMYK"),
 };
 #undef F
 
@@ -255,6 +263,8 @@ private:
         int8_t& known = classOf_[uid];
         if (known != notLooked) {
             if (known < 0) fail("Archiv: unbekannte Klasse");
+            else if (isTextAttributeClass(ArchiveClass(known)) && attributeDepth_ == 0)
+                fail("Archiv: Textattribut außerhalb eines formatierten Textes");
             return ArchiveClass(known);
         }
         known = int8_t(ArchiveClass::None);
@@ -274,6 +284,10 @@ private:
             return c;
         }
         known = int8_t(c);
+        if (isTextAttributeClass(c) && attributeDepth_ == 0) {
+            fail(QStringLiteral("Archiv: Klasse \"%1\" außerhalb eines formatierten Textes").arg(n.left(80)));
+            return ArchiveClass::None;
+        }
         return c;
     }
 
@@ -317,8 +331,129 @@ private:
         case ArchiveClass::MutableAttributedString:
         case ArchiveClass::AttributedString: return richText(f, depth);
         case ArchiveClass::Null: return Value();
+        case ArchiveClass::Font: return font(f);
+        case ArchiveClass::ParagraphStyle:
+        case ArchiveClass::MutableParagraphStyle: return paragraphStyle(f, depth);
+        case ArchiveClass::TextTab: return textTab(f);
+        case ArchiveClass::Url: return url(f, depth);
         default: return Value();
         }
+    }
+
+    // ---- attributes of rich texts: the dictionaries the value model keeps for them
+    bool realField(uint64_t index, double& v)
+    {
+        Obj o;
+        if (!objectAt(index, o)) return false;
+        if (pl_.real(o, v) && std::isfinite(v)) return true;
+        int64_t i;
+        if (pl_.integer(o, i)) {
+            v = double(i);
+            return true;
+        }
+        return fail("Archiv beschädigt: Zahl erwartet");
+    }
+    // A string field, given directly or as a reference to a string object.
+    bool textField(uint64_t index, int depth, QString& out)
+    {
+        Obj o;
+        if (!objectAt(index, o)) return false;
+        if (pl_.isString(o)) {
+            out = pl_.string(o);
+            return true;
+        }
+        uint64_t uid;
+        if (!uidAt(index, uid)) return false;
+        const Value v = decode(uid, depth + 1);
+        if (!v.isText()) return fail("Archiv beschädigt: Text erwartet");
+        out = v.toText();
+        return true;
+    }
+
+    Value font(const uint64_t (&f)[FieldCount])
+    {
+        QString name;
+        double size = 12;
+        if (f[FName] == none || !textField(f[FName], maxArchiveDepth - 1, name)) {
+            fail("Archiv beschädigt: Schrift ohne Namen");
+            return Value();
+        }
+        if (f[FSize] != none && !realField(f[FSize], size)) return Value();
+        Dict d;
+        d.set(KEY("NSName"), Value(name));
+        d.set(KEY("NSSize"), Value(size > 0 && size < 10000 ? size : 12.0));
+        int64_t flags;
+        if (f[FFontFlags] != none) {
+            if (!intField(f[FFontFlags], flags)) return Value();
+            d.set(KEY("NSfFlags"), Value::int32(int32_t(flags)));
+        }
+        return Value(d);
+    }
+
+    Value textTab(const uint64_t (&f)[FieldCount])
+    {
+        double location = 0;
+        if (f[FLocation] != none && !realField(f[FLocation], location)) return Value();
+        Dict d;
+        d.set(KEY("NSLocation"), Value(location));
+        int64_t alignment = 0;
+        if (f[FAlignment] != none && !intField(f[FAlignment], alignment)) return Value();
+        if (alignment) d.set(KEY("NSAlignment"), Value::int32(int32_t(alignment)));
+        return Value(d);
+    }
+
+    Value paragraphStyle(const uint64_t (&f)[FieldCount], int depth)
+    {
+        Dict d;
+        int64_t alignment = 4;  // natural, when the style gives none
+        if (f[FAlignment] != none && !intField(f[FAlignment], alignment)) return Value();
+        d.set(KEY("NSAlignment"), Value::int32(int32_t(alignment)));
+        if (f[FTabStops] != none) {
+            uint64_t uid;
+            if (!uidAt(f[FTabStops], uid)) return Value();
+            const Value tabs = decode(uid, depth + 1);
+            if (!error_.isEmpty()) return Value();
+            if (!tabs.isNull()) {
+                if (!tabs.isArray()) {
+                    fail("Archiv beschädigt: ungültige Tabulatoren");
+                    return Value();
+                }
+                for (const Value& t : tabs.toArray())
+                    if (!t.isDict()) {
+                        fail("Archiv beschädigt: ungültige Tabulatoren");
+                        return Value();
+                    }
+                if (!tabs.toArray().isEmpty()) d.set(KEY("NSTabStops"), tabs);
+            }
+        }
+        const std::pair<Field, const char*> lengths[] = {
+            {FFirstLineHeadIndent, "NSFirstLineHeadIndent"}, {FHeadIndent, "NSHeadIndent"},
+            {FTailIndent, "NSTailIndent"}, {FLineSpacing, "NSLineSpacing"},
+            {FParagraphSpacing, "NSParagraphSpacing"}, {FParagraphSpacingBefore, "NSParagraphSpacingBefore"}};
+        for (const auto& [field, key] : lengths) {
+            double v = 0;
+            if (f[field] != none && !realField(f[field], v)) return Value();
+            if (v != 0) d.set(Key(key), Value(v));
+        }
+        return Value(d);
+    }
+
+    // An address is kept as its text, resolved against its base.
+    Value url(const uint64_t (&f)[FieldCount], int depth)
+    {
+        QString relative;
+        if (f[FRelative] == none || !textField(f[FRelative], depth, relative)) {
+            fail("Archiv beschädigt: Adresse ohne Text");
+            return Value();
+        }
+        if (f[FBase] != none) {
+            uint64_t uid;
+            if (!uidAt(f[FBase], uid)) return Value();
+            const Value base = decode(uid, depth + 1);
+            if (!error_.isEmpty()) return Value();
+            if (base.isText()) return Value(QUrl(base.toText()).resolved(QUrl(relative)).toString());
+        }
+        return Value(relative);
     }
 
     Key keyOf(uint64_t uid)
@@ -463,6 +598,7 @@ private:
         }
         Color c;
         float v[4] = {0, 0, 0, 1};
+        // A colour space, when named, is ignored: the components are those of the colour.
         Obj d;
         if (space == 1 || space == 2) {
             if (!kindField(f[FRgb], BinaryPlistReader::DataKind, d) || !floats(pl_.bytes(d), v, 3, 4)) {
@@ -477,6 +613,34 @@ private:
                 return Value();
             }
             c = {v[0], v[0], v[0], v[1]};
+        } else if (space == 5) {
+            float k[5] = {0, 0, 0, 0, 1};
+            if (!kindField(f[FCmyk], BinaryPlistReader::DataKind, d) || !floats(pl_.bytes(d), k, 4, 5)) {
+                fail("Archiv beschädigt: ungültige Farbe");
+                return Value();
+            }
+            c = {(1 - k[0]) * (1 - k[3]), (1 - k[1]) * (1 - k[3]), (1 - k[2]) * (1 - k[3]), k[4]};
+        } else if (space == 6) {
+            // A named colour of a catalog: the colour it stands for, archived with it.
+            uint64_t uid;
+            if (f[FColor] == none) {
+                c = {0, 0, 0, 1};
+            } else {
+                if (!uidAt(f[FColor], uid)) return Value();
+                if (colorDepth_ >= 4) {
+                    fail("Archiv beschädigt: ungültige Farbe");
+                    return Value();
+                }
+                ++colorDepth_;
+                const Value fallback = decode(uid, maxArchiveDepth - 1);
+                --colorDepth_;
+                if (!error_.isEmpty()) return Value();
+                if (!fallback.isColor()) {
+                    fail("Archiv beschädigt: ungültige Farbe");
+                    return Value();
+                }
+                c = fallback.toColor();
+            }
         } else {
             fail("Archiv: Farbraum wird nicht unterstützt");
             return Value();
@@ -508,7 +672,9 @@ private:
         }
         uint64_t au;
         if (!uidAt(f[FAttributes], au)) return Value();
+        ++attributeDepth_;
         Value attrs = decode(au, depth + 1);
+        --attributeDepth_;
         if (!error_.isEmpty()) return Value();
         if (f[FAttributeInfo] == none) {
             if (!attrs.isDict()) {
@@ -554,6 +720,8 @@ private:
     std::vector<int8_t> classOf_;   // per UID of a class entry
     PointerMap keyIndex_;
     std::vector<Key> keys_;
+    int attributeDepth_ = 0;  // inside the attributes of a rich text
+    int colorDepth_ = 0;      // catalog colours standing for one another
     QString error_;
 };
 

@@ -5,6 +5,7 @@
 #include "core/files/LargePages.h"
 #include "core/archive/Leb128.h"
 #include "core/archive/PointerMap.h"
+#include "core/richtext/TextAttributes.h"
 
 #include <QtEndian>
 #include <array>
@@ -38,6 +39,19 @@ enum Const : int {
     CStringKey,
     CAttributesKey,
     CAttributeInfoKey,
+    CNameKey,
+    CSizeKey,
+    CFontFlagsKey,
+    CAlignmentKey,
+    CTabStopsKey,
+    CFirstLineHeadIndentKey,
+    CHeadIndentKey,
+    CTailIndentKey,
+    CLineSpacingKey,
+    CParagraphSpacingKey,
+    CParagraphSpacingBeforeKey,
+    CBaseKey,
+    CRelativeKey,
     CObjectName,  // "NSObject" and the other class names follow the enum below
     CConstCount
 };
@@ -46,7 +60,9 @@ const char* const constTexts[CConstCount] = {
     "$archiver", "NSKeyedArchiver", "$version", "$top", "$objects", "root", "$null", "$class",
     "$classname", "$classes", "NS.keys", "NS.objects", "NS.time", "NSRangeCount", "NSLocation",
     "NSLength", "NSRangeData", "NSColorSpace", "NSRGB", "NSString", "NSAttributes",
-    "NSAttributeInfo", "NSObject",
+    "NSAttributeInfo", "NSName", "NSSize", "NSfFlags", "NSAlignment", "NSTabStops", "NSFirstLineHeadIndent",
+    "NSHeadIndent", "NSTailIndent", "NSLineSpacing", "NSParagraphSpacing", "NSParagraphSpacingBefore", "NS.base",
+    "NS.relative", "NSObject",
 };
 
 constexpr uint32_t uidTag = 0x80000000u;
@@ -341,6 +357,21 @@ private:
         return addPending(0xD0, start, uint32_t(n + 1));
     }
 
+    uint32_t classedObjectOf(ArchiveClass c, const std::vector<std::pair<int, uint32_t>>& fields)
+    {
+        const uint32_t cls = classUid(c);
+        const uint32_t classKey = constId(CClassKey);
+        std::vector<uint32_t> keys;
+        keys.reserve(fields.size());
+        for (const auto& f : fields) keys.push_back(constId(f.first));
+        const uint32_t start = refStart();
+        ref(classKey);
+        for (uint32_t k : keys) ref(k);
+        ref(uidTag | cls);
+        for (const auto& f : fields) ref(f.second);
+        return addPending(0xD0, start, uint32_t(fields.size() + 1));
+    }
+
     bool enter(uintptr_t node, uint32_t& uid)
     {
         if (uint32_t* known = shared_.find(node)) {
@@ -473,7 +504,7 @@ private:
         }
         scratch(depth).reserve(entries.size() * 2);
         auto entry = [&](const DictEntry& e, uint32_t k) {
-            uint32_t val = encode(e.value, depth + 1);
+            uint32_t val = attributes_ ? encodeAttribute(e.key, e.value, depth + 1) : encode(e.value, depth + 1);
             if (!error_.isEmpty()) return false;
             scratch_[size_t(depth)].push_back(k);
             scratch_[size_t(depth)].push_back(val);
@@ -548,6 +579,80 @@ private:
         return uid;
     }
 
+    // ---- attributes of rich texts: fonts, paragraph styles and links as the
+    // platform's objects, so that other machines read the text whole
+    uint32_t encodeAttributes(const Dict& d, int depth)
+    {
+        const bool was = attributes_;
+        attributes_ = true;
+        const uint32_t uid = encodeDict(d, depth);
+        attributes_ = was;
+        return uid;
+    }
+    uint32_t encodeAttribute(Key k, const Value& v, int depth)
+    {
+        attributes_ = false;  // what an attribute holds is ordinary again
+        uint32_t uid;
+        if (k == textattr::font() && fontOfValue(v)) uid = encodeFont(v.toDict(), *fontOfValue(v));
+        else if (k == textattr::paragraph() && v.isDict()) uid = encodeParagraph(v.toDict(), paragraphOfValue(v));
+        else if (k == textattr::link() && v.isText()) uid = encodeUrl(v.toText());
+        else uid = encode(v, depth);
+        attributes_ = true;
+        return uid;
+    }
+    uint32_t encodeFont(const Dict& node, const FontSpec& f)
+    {
+        uint32_t uid;
+        if (!enter(uintptr_t(node.node()), uid)) return uid;
+        const uint32_t name = leafUid(writeString(f.name));
+        const uint32_t size = writeReal(f.size);
+        const uint32_t flags = writeInt32(f.flags.value_or(16));
+        archObj_[uid] = classedObject(ArchiveClass::Font, {{CNameKey, uidTag | name}, {CSizeKey, size}, {CFontFlagsKey, flags}});
+        return uid;
+    }
+    uint32_t encodeParagraph(const Dict& node, const ParagraphSpec& p)
+    {
+        uint32_t uid;
+        if (!enter(uintptr_t(node.node()), uid)) return uid;
+        std::vector<std::pair<int, uint32_t>> fields;
+        fields.push_back({CAlignmentKey, writeInt32(p.alignment)});
+        if (!p.tabs.empty()) {
+            const uint32_t listUid = newUid();
+            std::vector<uint32_t> tabs;
+            for (const TabStop& t : p.tabs) {
+                const uint32_t tab = newUid();
+                const uint32_t location = writeReal(t.location);
+                if (t.alignment) {
+                    const uint32_t alignment = writeInt32(t.alignment);
+                    archObj_[tab] = classedObject(ArchiveClass::TextTab, {{CLocationKey, location}, {CAlignmentKey, alignment}});
+                } else {
+                    archObj_[tab] = classedObject(ArchiveClass::TextTab, {{CLocationKey, location}});
+                }
+                tabs.push_back(tab);
+            }
+            const uint32_t start = refStart();
+            for (uint32_t t : tabs) ref(uidTag | t);
+            const uint32_t list = addPending(0xA0, start, uint32_t(tabs.size()));
+            archObj_[listUid] = classedObject(ArchiveClass::Array, {{CObjectsArrayKey, list}});
+            fields.push_back({CTabStopsKey, uidTag | listUid});
+        }
+        const std::pair<int, double> lengths[] = {
+            {CFirstLineHeadIndentKey, p.firstLineHeadIndent}, {CHeadIndentKey, p.headIndent},
+            {CTailIndentKey, p.tailIndent}, {CLineSpacingKey, p.lineSpacing},
+            {CParagraphSpacingKey, p.paragraphSpacing}, {CParagraphSpacingBeforeKey, p.paragraphSpacingBefore}};
+        for (const auto& [key, v] : lengths)
+            if (v != 0) fields.push_back({key, writeReal(v)});
+        archObj_[uid] = classedObjectOf(ArchiveClass::MutableParagraphStyle, fields);
+        return uid;
+    }
+    uint32_t encodeUrl(const QString& address)
+    {
+        const uint32_t uid = newUid();
+        const uint32_t relative = leafUid(writeString(address));
+        archObj_[uid] = classedObject(ArchiveClass::Url, {{CBaseKey, uidTag | 0}, {CRelativeKey, uidTag | relative}});
+        return uid;
+    }
+
     uint32_t encodeRichText(const RichText& r, int depth)
     {
         uint32_t uid;
@@ -569,7 +674,7 @@ private:
             return uid;
         }
         if (runs.size() == 1) {
-            uint32_t attrs = encodeDict(runs[0].attributes, depth + 1);
+            uint32_t attrs = encodeAttributes(runs[0].attributes, depth + 1);
             if (!error_.isEmpty()) return uid;
             archObj_[uid] = classedObject(ArchiveClass::MutableAttributedString,
                                           {{CStringKey, uidTag | text}, {CAttributesKey, uidTag | attrs}});
@@ -581,7 +686,7 @@ private:
         dicts.reserve(runs.size());
         QByteArray info;
         for (size_t i = 0; i < runs.size(); ++i) {
-            dicts.push_back(encodeDict(runs[i].attributes, depth + 2));
+            dicts.push_back(encodeAttributes(runs[i].attributes, depth + 2));
             if (!error_.isEmpty()) return uid;
             appendLeb128(info, uint64_t(runs[i].length));
             appendLeb128(info, i);
@@ -699,6 +804,7 @@ private:
     KeyTextOrder* order_;
     std::vector<KeyTextOrder::Slot> orders_;     // per depth: the entry order of the dictionary there
     std::vector<uint32_t> keyUidOfRank_;         // writing in order: per key rank, its UID or 0
+    bool attributes_ = false;  // encoding the attribute dictionary of a rich-text run
     QString error_;
 };
 

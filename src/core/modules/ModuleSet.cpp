@@ -6,3 +6,13 @@ RecordModule* ModuleSet::module(const QString& name) const
         if (m->moduleName() == name) return m.get();
     return nullptr;
 }
+
+void ModuleSet::replace(std::unique_ptr<RecordModule> m)
+{
+    for (auto& slot : modules_)
+        if (slot->moduleName() == m->moduleName()) {
+            slot = std::move(m);
+            return;
+        }
+    add(std::move(m));
+}

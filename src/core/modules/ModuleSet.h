@@ -9,6 +9,8 @@
 class ModuleSet {
 public:
     void add(std::unique_ptr<RecordModule> m) { modules_.push_back(std::move(m)); }
+    // A record module takes the place of the stand-in of its name (or is added).
+    void replace(std::unique_ptr<RecordModule> m);
     RecordModule* module(const QString& name) const;
     const std::vector<std::unique_ptr<RecordModule>>& all() const { return modules_; }
     void clear() { modules_.clear(); }

@@ -49,7 +49,7 @@ TableModule::~TableModule()
 
 bool TableModule::keepsRecords(const Table& table) const
 {
-    return listKindHasRecords(table.kind) && table.counted;
+    return listKindHasRecords(table.kind) && (table.counted || options_.readsLegacyRecords);
 }
 
 void TableModule::setUp()
@@ -83,7 +83,8 @@ IoResult TableModule::readFile(const QString& path)
     if (!result.ok()) return result;
     // Records where this module keeps none in its files: not a file of ours.
     for (size_t i = 0; i < n; ++i) {
-        if (listKindHasRecords(tables_[i].kind) && !tables_[i].counted && info.storedCount[i] > 0) {
+        if (listKindHasRecords(tables_[i].kind) && !tables_[i].counted && !options_.readsLegacyRecords
+            && info.storedCount[i] > 0) {
             return result.add(damagedFile(path)).log(fmt(QStringLiteral("%@: %ld Datensätze in Tabelle %ld, die keine hat"),
                                                          path, info.storedCount[i], int64_t(i + 1)));
         }
@@ -93,15 +94,19 @@ IoResult TableModule::readFile(const QString& path)
     if (!root.isDict())
         return result.fail(fmt(QStringLiteral("Die Datei „%@“ ist beschädigt: %@"), displayPath(path), error));
     root_ = root.toDict();
+    loadedVersion_ = info.version;
     if (options_.clearMarksOnLoad)
         for (const Table& table : tables_) clearRecordMarks(&recordList(table.kind));
-    return result;
+    return result.add(loaded(info));
 }
+
+IoResult TableModule::loaded(const DataFileInfo&) { return IoResult(); }
 
 IoResult TableModule::load()
 {
     const QString path = filepath();
     refusedPath_.clear();
+    loadedVersion_ = 0;
     // A folder that lacks the file starts with empty tables; the next save writes it.
     if (!QFileInfo::exists(path)) return IoResult();
     IoResult result = readFile(path);

@@ -6,10 +6,14 @@
 #include <functional>
 #include <vector>
 
+struct DataFileInfo;
 struct RecordListHeader;
 
 struct TableModuleOptions {
     bool clearMarksOnLoad = false;  // loading clears the mark bit of every record (the bookkeeping)
+    // Tables written without their records (persons, articles) still read the
+    // records of old files, which the module converts once after loading.
+    bool readsLegacyRecords = false;
 };
 
 // A module whose data file holds some record tables of `recordLists` and its
@@ -41,6 +45,13 @@ public:
     IoResult writeCopy(const QString& path) override;
     // The installation's default files are written without "FileId".
     IoResult writeDefaultFile(const QString& path);
+    // The version word of the file read last (0 when none was read).
+    int64_t loadedVersion() const { return loadedVersion_; }
+
+protected:
+    // A module's own checks and clean-up of what was read, right after its
+    // tables and root dictionary: a failure refuses the file like a damaged one.
+    virtual IoResult loaded(const DataFileInfo& info);
 
 private:
     IoResult readFile(const QString& path);
@@ -56,4 +67,5 @@ private:
     QString refusedPath_;  // a file refused when read: never written over
     RecordListHeader* packed_ = nullptr;  // what pack() made for the next write
     uint64_t packedAt_ = 0;
+    int64_t loadedVersion_ = 0;
 };

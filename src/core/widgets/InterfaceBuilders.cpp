@@ -2,6 +2,7 @@
 
 #include "core/app/ClTavo.h"
 #include "core/shell/MessageWindow.h"
+#include "core/shell/ModuleWindows.h"
 #include "core/state/Globals.h"
 #include "core/widgets/ClApp.h"
 #include "core/widgets/ClErrorWindow.h"
@@ -9,10 +10,18 @@
 #include "core/widgets/ClTimebarWindow.h"
 
 #include <QAction>
+#include <QHash>
 #include <QMenu>
 #include <QMenuBar>
+#include <QToolBar>
 
 namespace {
+
+QHash<QString, std::function<QList<QObject*>(ClApp*)>>& registeredBuilders()
+{
+    static QHash<QString, std::function<QList<QObject*>(ClApp*)>> builders;
+    return builders;
+}
 
 // The shared windows of the application object.
 QList<QObject*> buildAll(ClApp* app)
@@ -53,6 +62,15 @@ QList<QObject*> buildMain(ClApp* app)
     app->quitMenuItem->setShortcut(QKeySequence(QStringLiteral("Ctrl+Q")));
     app->quitMenuItem->setMenuRole(QAction::QuitRole);
 
+    // The module windows, from the menu and the main window's toolbar.
+    QMenu* windows = bar->addMenu(QStringLiteral("Fenster"));
+    QAction* persons = windows->addAction(QIcon::fromTheme(QStringLiteral("x-office-address-book")),
+                                          QStringLiteral("Personen"), controller,
+                                          [] { moduleWindows().open(QStringLiteral("Personen")); });
+    persons->setShortcut(QKeySequence(QStringLiteral("Ctrl+1")));
+    persons->setToolTip(QStringLiteral("Personen/Firmen-Fenster öffnen"));
+    window->toolbar()->addAction(persons);
+
     app->netzwerkMenu = bar->addMenu(QStringLiteral("Netzwerk"));
     app->clearSyncMenuItem = app->netzwerkMenu->addAction(QStringLiteral("Sync-Flags zurücksetzen …"), controller,
                                                           &ClTavo::clearSyncFlags);
@@ -81,12 +99,29 @@ QList<QObject*> buildMain(ClApp* app)
 
 } // namespace
 
+namespace {
+QHash<QString, InterfaceBuilder>& moduleBuilders()
+{
+    static QHash<QString, InterfaceBuilder> builders;
+    return builders;
+}
+} // namespace
+
+void addInterfaceBuilder(const QString& name, InterfaceBuilder builder) { moduleBuilders().insert(name, std::move(builder)); }
+
 QList<QObject*> buildInterface(const QString& name, QObject* owner)
 {
+    if (auto it = moduleBuilders().constFind(name); it != moduleBuilders().constEnd()) return (*it)(owner);
     auto* app = qobject_cast<ClApp*>(owner);
     if (!app) return {};
     if (name == QLatin1String("All")) return buildAll(app);
     if (name == QLatin1String("Main")) return buildMain(app);
-    // "Listbox" holds the shared pick lists, which the list framework adds.
+    // "Listbox" holds the shared dialogs and pick lists, which the list framework adds.
+    if (auto it = registeredBuilders().constFind(name); it != registeredBuilders().constEnd()) return (*it)(app);
     return {};
+}
+
+void registerInterfaceBuilder(const QString& name, std::function<QList<QObject*>(ClApp* app)> build)
+{
+    registeredBuilders().insert(name, std::move(build));
 }

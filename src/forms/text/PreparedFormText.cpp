@@ -64,12 +64,12 @@ PreparedFormText::PreparedFormText(const RichText& text) : text_(text)
 const std::vector<int>& PreparedFormText::occurrences(const QString& kind) const
 {
     auto it = kinds_.find(kind);
-    if (it != kinds_.end()) return *it;
+    if (it != kinds_.end()) return it->second;
     std::vector<int> places;
     const QString& s = plain();
     if (!kind.isEmpty())
         for (qsizetype i = s.indexOf(kind); i >= 0; i = s.indexOf(kind, i + 1)) places.push_back(int(i));
-    return *kinds_.insert(kind, std::move(places));
+    return kinds_.emplace(kind, std::move(places)).first->second;
 }
 
 Dict PreparedFormText::attributesAt(int i) const

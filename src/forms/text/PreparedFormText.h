@@ -2,7 +2,8 @@
 #include "core/values/Values.h"
 
 #include <QByteArray>
-#include <QHash>
+#include <QHashFunctions>
+#include <unordered_map>
 #include <vector>
 
 // A form text made ready for one layout run: its characters as Mac Roman bytes
@@ -31,7 +32,11 @@ private:
     RichText text_;
     QByteArray upper_;
     std::vector<int> runStarts_;
-    mutable QHash<QString, std::vector<int>> kinds_;
+    // Node-based: the places of one kind stay where they are while others are added.
+    struct KindHash {
+        size_t operator()(const QString& s) const noexcept { return qHash(s); }
+    };
+    mutable std::unordered_map<QString, std::vector<int>, KindHash> kinds_;
 };
 
 // The Mac Roman byte of a character; '?' where Mac Roman has none.

@@ -11,23 +11,20 @@
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QToolBar>
-#include <QVBoxLayout>
 
 ClGraphic::ClGraphic(QWidget* parent)
-    : QWidget(parent, Qt::Window), graphicView_(new ClGraphicView), scrollView_(new QScrollArea)
+    : ClMyWindow(parent), graphicView_(new ClGraphicView), scrollView_(new QScrollArea)
 {
     setObjectName(QStringLiteral("Graphic"));
     scrollView_->setWidget(graphicView_);
     scrollView_->setAlignment(Qt::AlignHCenter | Qt::AlignTop);
     scrollView_->setBackgroundRole(QPalette::Dark);
-    auto* toolbar = new QToolBar(this);
+    QToolBar* toolbar = addToolBar(QStringLiteral("Vorschau"));
+    toolbar->setObjectName(QStringLiteral("GraphicToolbar"));
+    toolbar->setMovable(false);
     toolbar->addAction(QStringLiteral("Drucken …"), this, &ClGraphic::print);
     toolbar->addAction(QStringLiteral("Papierformat …"), this, [this] { runPageSetup(this); });
-    auto* layout = new QVBoxLayout(this);
-    layout->setContentsMargins(0, 0, 0, 0);
-    layout->setSpacing(0);
-    layout->addWidget(toolbar);
-    layout->addWidget(scrollView_);
+    setCentralWidget(scrollView_);
     resize(860, 900);
 }
 

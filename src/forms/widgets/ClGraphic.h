@@ -1,7 +1,7 @@
 #pragma once
 #include "forms/rows/FormRows.h"
+#include "framework/widgets/ClMyWindow.h"
 
-#include <QWidget>
 #include <memory>
 
 class ClGraphicView;
@@ -10,7 +10,7 @@ class QScrollArea;
 // The preview and print window: the laid-out rows as paper pages, each with
 // the letterhead of the document they belong to when asked for. It is also
 // how documents, reports and lists are printed and saved as PDF.
-class ClGraphic : public QWidget {
+class ClGraphic : public ClMyWindow {
     Q_OBJECT
 public:
     explicit ClGraphic(QWidget* parent = nullptr);

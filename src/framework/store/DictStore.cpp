@@ -85,9 +85,19 @@ void DictStore::sortByKey(Key key, bool ascending)
     const int n = count();
     std::vector<int> order;
     {
+        // Reading 100,000 records that lie anywhere in memory waits for memory
+        // at every step: the dictionaries are taken first (the reads overlap),
+        // and each record's entries are fetched a few records ahead.
+        std::vector<Dict> records;
+        records.reserve(size_t(n));
+        for (int i = 0; i < n; ++i) records.push_back(dict(i));
+        constexpr int ahead = 8;
         RecordSortKeys keys;
         keys.reserve(n);
-        for (int i = 0; i < n; ++i) keys.add(sortValue(dict(i), key));
+        for (int i = 0; i < n; ++i) {
+            if (i + ahead < n) __builtin_prefetch(records[size_t(i + ahead)].entries().data());
+            keys.add(sortValue(records[size_t(i)], key));
+        }
         order = keys.order(ascending);
     }
     auto& items = data_.items();

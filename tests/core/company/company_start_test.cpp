@@ -17,44 +17,14 @@
 #include "core/shell/AppShell.h"
 #include "core/settings/SecData.h"
 #include "core/tables/RecordLists.h"
-#include "support/SettingsFixture.h"
+#include "support/ProgramStartFixture.h"
 
 #include <QDirIterator>
 #include <QtEndian>
 #include <gtest/gtest.h>
 
-// The whole start of a company and its quit, in a home folder of its own.
-class CompanyStart : public SettingsFixture {
+class CompanyStart : public ProgramStartFixture {
 protected:
-    void SetUp() override
-    {
-        SettingsFixture::SetUp();
-        ClTavo::adr4c()->setSaveUserDefaults([] { return saveUserDefaults() == 0; });
-        setEndProgramWithoutSaving([this] { ++ended; });
-        tavo.lockFd = -1;
-        ClTavo::adr4c()->awakeFromNib();
-    }
-    void TearDown() override
-    {
-        releaseLockFile(tavo.lockFd);
-        tavo.lockFd = -1;
-        changeFlags().clearAll();
-        setEndProgramWithoutSaving(nullptr);
-        ClTavo::adr4c()->setSaveUserDefaults(nullptr);
-        setAtomicWriteFailureForTest(false);
-        SettingsFixture::TearDown();
-    }
-    // A fresh program run: globals as at program start.
-    void start()
-    {
-        releaseLockFile(tavo.lockFd);
-        initGlobals();
-        prefs = Dict();
-        secData = Dict();
-        tavo = TavoSettings();
-        ClTavo::adr4c()->iniTavoForMandant(-1);
-    }
-    QString folder() const { return home() + "Documents/Tavolin2/"; }
     // Every file of the data folder with its contents.
     QMap<QString, QByteArray> snapshot() const
     {
@@ -67,7 +37,6 @@ protected:
         return files;
     }
     Dict root(const char* module) { return ClTavo::adr4c()->modules().module(module)->rootDictionary(); }
-    int ended = 0;
 };
 
 TEST_F(CompanyStart, FirstAndSecondStart)
@@ -201,7 +170,7 @@ TEST_F(CompanyStart, HostileFileEndsTheStartAndStaysAsItIs)
     ASSERT_TRUE(compress(&plain, hostile, d.count, reinterpret_cast<const uint8_t*>(QByteArray(d.count, '\0').constData())).ok());
     const qsizetype firstDescriptor = 64 + 12 + qFromLittleEndian<int32_t>(file.constData() + 68);
     hostile += file.mid(firstDescriptor);  // the original (empty) first table had no records block
-    ASSERT_LT(hostile.size(), 2048);
+    ASSERT_LT(hostile.size(), 16384);  // the default persons come with their lists
     ASSERT_TRUE(writeBytes(folder() + "Personen", hostile));
     QFile::remove(folder() + "Personen.old");
 

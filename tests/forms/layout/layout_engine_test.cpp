@@ -32,13 +32,16 @@ public:
                 putText(c, QStringLiteral("x"));
                 lay.pending = true;
                 return true;
+            case 3:  // the text handed to placeText in the font of the line
+                putAttriText(c, 30, true);
+                return true;
             }
             return false;
         });
     }
 
 private:
-    NameTable table_{{{"TBILD", 0}, {"TINFO", 1}, {"TSTALL", 2}}};
+    NameTable table_{{{"TBILD", 0}, {"TINFO", 1}, {"TSTALL", 2}, {"TINFOFIX", 3}}};
 };
 
 class LayoutEngine : public FormsFixture {};
@@ -336,4 +339,21 @@ TEST_F(LayoutEngine, GuardsPutTheSwitchesBack)
     EXPECT_EQ(lay.runningTotal, 0);
     EXPECT_TRUE(lay.lineText.isNull());
     EXPECT_EQ(lay.textColumns, 0);
+}
+
+TEST_F(LayoutEngine, WrappedTextInTheFontOfTheLine)
+{
+    TestFamily family;
+    RichText line = formText(QStringLiteral("#T"));
+    line.append(QStringLiteral("<TINFOFIX>"), fontAttributes(QStringLiteral("Times-Bold"), 12));
+    form = line;
+    ASSERT_EQ(loadFormat(rows, QString(), QStringLiteral("Test"), -1, &form).result, 0);
+    RichText info;
+    info.append(QStringLiteral("eins zwei drei vier fuenf"), fontAttributes(QStringLiteral("Courier"), 9));
+    ASSERT_EQ(placeText(info, "#T", 63, -1), 0);
+    EXPECT_EQ(rowTexts(rows), QStringList({"eins zwei drei ", "vier fuenf"}));
+    for (const LayoutRow& r : rows.rows) {
+        ASSERT_EQ(r.items.size(), 1u);
+        EXPECT_EQ(fontOf(attributesAt(r.items[0].text, 0))->name, QStringLiteral("Times-Bold")) << "the line's font, not the text's";
+    }
 }

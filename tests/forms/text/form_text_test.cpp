@@ -134,3 +134,28 @@ TEST_F(FormTexts, BackgroundGraphics)
     other.set(KEY("FormatGrafik1Mode"), Value(2));
     EXPECT_EQ(formatGrafikPath(&other, false), QString());
 }
+
+TEST_F(FormTexts, AttributesOfTheArticleLineForTheLineEditor)
+{
+    RichText own = formText(QStringLiteral("#K Kopf\n"));
+    Dict red = fontAttributes(QStringLiteral("Times-Roman"), 10);
+    red.set(textattr::color(), Value(Color{1, 0, 0, 1}));
+    own.append(QStringLiteral("#A4 <ATEXT>"), red);
+    Dict layoutDict = layout(3, false, "Eigen");
+    Array art = layoutDict.value(KEY("ArtArray")).toArray();
+    Dict kind;
+    kind.set(KEY("Text"), Value(own));
+    art.set(4, Value(kind));
+    documents.formats = Array{Value(layoutDict)};
+    Dict doc;
+    doc.set(KEY("FormatLink"), Value::int64(3));
+    documents.docs = {{doc, 4}};
+    EXPECT_FALSE(articleTextAttributes(0).has_value()) << "no run has started";
+    RichText runText = formText(QStringLiteral("#K Kopf\n#A4 <ATEXT>"));
+    FormRows r;
+    ASSERT_EQ(loadFormat(r, QString(), QStringLiteral("Rechnung"), -1, &runText).result, 0);
+    const std::optional<Dict> a = articleTextAttributes(0);
+    ASSERT_TRUE(a.has_value());
+    EXPECT_EQ(fontOf(*a)->name, QStringLiteral("Times-Roman"));
+    EXPECT_TRUE(a->contains(textattr::color()));
+}

@@ -144,6 +144,13 @@ std::vector<int> ruleRows(const QImage& img)
     return rows;
 }
 
+// Pictures of what the tests saw, for a person to look at: set TAVOLIN_TEST_SHOTS to a folder.
+void keepShot(const QImage& img, const QString& name)
+{
+    const QString folder = qEnvironmentVariable("TAVOLIN_TEST_SHOTS");
+    if (!folder.isEmpty()) img.save(folder + QLatin1Char('/') + name);
+}
+
 bool isColour(QRgb px, const QColor& c) { return std::abs(qRed(px) - c.red()) < 40 && std::abs(qGreen(px) - c.green()) < 40 && std::abs(qBlue(px) - c.blue()) < 40; }
 
 } // namespace
@@ -160,7 +167,8 @@ TEST_F(PreviewWindow, PagesOneBelowTheOtherWithTheirLetterheads)
     EXPECT_EQ(v->height(), 3 * std::lround(842 * k)) << "three paper heights";
     EXPECT_EQ(v->width(), std::lround(595 * k));
     const QImage img = canvasImage(v);
-    img.save(QStringLiteral("/tmp/forms_shots/preview.png"));
+    keepShot(img, QStringLiteral("preview.png"));
+    keepShot(w->grab().toImage(), QStringLiteral("window.png"));
     for (int p = 0; p < 3; ++p) {
         SCOPED_TRACE(p);
         const QRect page = v->pageRect(p);
@@ -189,8 +197,8 @@ TEST_F(PreviewWindow, PreviewMatchesTheSavedPdfPage)
     doc->setRenderHint(Poppler::Document::Antialiasing, true);
     doc->setRenderHint(Poppler::Document::TextAntialiasing, true);
     const QImage printed = doc->page(0)->renderToImage(v->logicalDpiX(), v->logicalDpiY()).convertToFormat(QImage::Format_RGB32);
-    shown.save(QStringLiteral("/tmp/forms_shots/grab.png"));
-    printed.save(QStringLiteral("/tmp/forms_shots/pdf.png"));
+    keepShot(shown, QStringLiteral("grab.png"));
+    keepShot(printed, QStringLiteral("pdf.png"));
     ASSERT_EQ(shown.size(), printed.size());
     // Every inked pixel of one has ink of the other within two pixels: the
     // same texts, rules and letterhead in the same places.

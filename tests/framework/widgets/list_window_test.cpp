@@ -113,6 +113,10 @@ TEST_F(ListWindowTest, HeaderClicksSortAndTheSelectionFollowsItsRecords)
     std::vector<QString> expected{a, b};
     std::sort(expected.begin(), expected.end());
     EXPECT_EQ(selected, expected);
+    EXPECT_EQ(list->markInfo->text(), QStringLiteral("Markiert: 2    Angezeigt: 300    Alle: 300"));
+    list->scrollToTop(list->selectedRows().front());
+    QApplication::processEvents();
+    EXPECT_TRUE(list->grab().save(QDir::temp().filePath(QStringLiteral("tavolin-list-window-sorted.png"))));
     // The store's order is the shown order, and every Link is found at its place.
     for (int i = 0; i < store->count(); ++i) EXPECT_EQ(store->indexOfLink(store->linkAt(i)), i);
 }

@@ -1,0 +1,62 @@
+#pragma once
+#include "bookkeeping/accounts/KontoStore.h"
+#include "bookkeeping/groups/ProfitStore.h"
+#include "bookkeeping/journal/BuchContext.h"
+#include "bookkeeping/journal/BuchStore.h"
+#include "bookkeeping/totals/StatementTotals.h"
+#include "core/values/Values.h"
+
+#include <QSet>
+#include <utility>
+
+// The bookkeeping of the current company: the journal, the recurring
+// bookings, the chart of accounts, the account groups and the depreciation
+// entries, each a store over its record table and its array in the
+// bookkeeping file's root dictionary, with the journal's working state and
+// the statement totals.
+class Books {
+public:
+    Books();
+    Books(const Books&) = delete;
+    Books& operator=(const Books&) = delete;
+
+    BuchStore& bookings() { return bookings_; }
+    const BuchStore& bookings() const { return bookings_; }
+    BuchStore& rules() { return rules_; }
+    const BuchStore& rules() const { return rules_; }
+    BuchStore& list(bool recurring) { return recurring ? rules_ : bookings_; }
+    KontoStore& konten() { return konten_; }
+    const KontoStore& konten() const { return konten_; }
+    ProfitStore& gruppen() { return gruppen_; }
+    const ProfitStore& gruppen() const { return gruppen_; }
+    TableStore& afa() { return afa_; }
+    BuchContext& ctx() { return ctx_; }
+    const BuchContext& ctx() const { return ctx_; }
+    KontoView& view() { return view_; }
+    const KontoView& view() const { return view_; }
+    StatementTotals& totals() { return totals_; }
+
+    // The root dictionary of the bookkeeping file ("buchRoot"); the stores
+    // work on its arrays, which are created where missing.
+    const Dict& root() const { return root_; }
+    void attach(const Dict& root);
+
+    // A line in the message window about a booking whose account is missing,
+    // once per booking and account while the program runs.
+    void reportMissingKonto(const BuchStore& list, int index, bool geld) const;
+
+private:
+    Dict root_;
+    BuchStore bookings_;
+    BuchStore rules_;
+    KontoStore konten_;
+    ProfitStore gruppen_;
+    TableStore afa_;
+    BuchContext ctx_;
+    KontoView view_;
+    StatementTotals totals_;
+    mutable QSet<std::pair<int64_t, int64_t>> reportedMissing_;
+};
+
+// The empty root dictionary of a new bookkeeping file.
+Dict freshBuchRoot();

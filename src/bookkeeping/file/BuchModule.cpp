@@ -1,0 +1,100 @@
+#include "bookkeeping/file/BuchModule.h"
+
+#include "bookkeeping/file/BuchConversions.h"
+#include "bookkeeping/file/BuchTables.h"
+#include "core/access/RecordAccess.h"
+#include "core/app/VersionText.h"
+#include "core/container/DataFile.h"
+#include "core/messages/Protocol.h"
+#include "core/modules/ListDescriptors.h"
+#include "core/shell/ProgressWindow.h"
+#include "core/state/Globals.h"
+#include "core/text/Format.h"
+#include "core/units/Clock.h"
+#include "core/units/DayNumbers.h"
+#include "framework/store/WorkingKeys.h"
+
+#include <QFileInfo>
+
+namespace {
+std::vector<TableModule::Table> buchungenTables()
+{
+    std::vector<TableModule::Table> t;
+    for (ListKind kind : tablesOf(DataFileId::Buchungen)) t.push_back({kind, listDescriptor(kind).counted});
+    return t;
+}
+
+Dict newRoot()
+{
+    Dict root = freshBuchRoot();
+    setBuchConversionFlags(root);
+    return root;
+}
+} // namespace
+
+BuchModule::BuchModule()
+    : TableModule(QStringLiteral("Buchung"), buchungenTables(), newRoot, {/* clearMarksOnLoad: */ true}),
+      books_(std::make_unique<Books>())
+{
+}
+
+BuchModule::~BuchModule() = default;
+
+void BuchModule::setUp()
+{
+    TableModule::setUp();
+    books_->attach(rootDictionary());
+}
+
+IoResult BuchModule::load()
+{
+    const int64_t mb = QFileInfo(filepath()).size() / 1000000;
+    progressWindow().showTimebar(fmt(QStringLiteral("Buchungen laden (%ld MB)"), mb), 1);
+    IoResult result = TableModule::load();
+    progressWindow().hideTimebar(fmt(QStringLiteral("Buchungen Version %@ geladen"), versionText(loadedVersion(), false)));
+    return result;
+}
+
+IoResult BuchModule::loaded(const DataFileInfo& info)
+{
+    if (info.version < firstReadableVersion)
+        return IoResult::failure(fmt(QStringLiteral("Buchungsdaten von Versionen vor %@ können nicht automatisch "
+                                                    "konvertiert werden.|Die Daten sind von Version %@|Bitte wenden "
+                                                    "Sie sich an Quenholt Software"),
+                                     versionText(firstReadableVersion, false), versionText(info.version, false)));
+    Dict root = rootDictionary();
+    IoResult checked = checkTableDictionaries(root, filepath());
+    if (!checked.ok()) return checked;
+
+    cleanLoadedTables(root);
+    if (const Value* formats = root.find(KEY("FormateDic")); formats && formats->isDict())
+        if (const Value* f = formats->toDict().find(KEY("Formate")); f && f->isArray()) {
+            Array list = f->toArray();
+            purgeOnLoad(list);
+        }
+    if (g.master) checkBuchConsistency(root);
+    runBuchConversions(root);
+    for (Key k : {KEY("RegelBaseDic"), KEY("AfaBaseDic"), KEY("KontoBaseDic"), KEY("ProfitBaseDic")}) dicDict(root, k);
+
+    books_->attach(root);
+    books_->totals().calcKontoSummen(true);
+    return IoResult();
+}
+
+void BuchModule::clean(bool final)
+{
+    const int64_t start = msClock();
+    if (final) {
+        for (BuchStore* list : {&books_->bookings(), &books_->rules()})
+            for (const Value& v : list->dicts()) {
+                if (!v.isDict()) continue;
+                Dict d = v.toDict();
+                cleanAllQuit(d);
+            }
+    }
+    if (g.debug) logMessage(fmt(QStringLiteral("Buchungen.clean: %lld ms"), msClock() - start));
+}
+
+void BuchModule::timer() { books_->bookings().buchResortTick(); }
+
+int64_t BuchModule::recordCount() const { return books_->bookings().count(); }

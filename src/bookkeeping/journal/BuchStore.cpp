@@ -1,0 +1,343 @@
+#include "bookkeeping/journal/BuchStore.h"
+
+#include "bookkeeping/Books.h"
+#include "bookkeeping/journal/BuchSortKeys.h"
+#include "bookkeeping/journal/ParallelSort.h"
+#include "bookkeeping/records/ListLinks.h"
+#include "bookkeeping/records/TableEntries.h"
+#include "core/access/PrefAccess.h"
+#include "core/access/RecordAccess.h"
+#include "core/messages/MessageBoxes.h"
+#include "core/messages/Protocol.h"
+#include "core/neighbours/SyncServices.h"
+#include "core/settings/SecData.h"
+#include "core/state/Globals.h"
+#include "core/tables/RecordHead.h"
+#include "core/tables/RecordLists.h"
+#include "core/text/Format.h"
+#include "core/units/Clock.h"
+#include "framework/store/StampTime.h"
+#include "core/units/Currency.h"
+#include "core/units/DayNumbers.h"
+
+#include <algorithm>
+#include <cstdlib>
+#include <cstring>
+
+BuchStore::BuchStore(Books& books, bool recurring)
+    : TableStore(recurring ? QStringLiteral("Regel") : QStringLiteral("Buchung"),
+                 &recordList(recurring ? ListRegel : ListBuch), offsetof(BuchRecord, dicIdx),
+                 offsetof(BuchRecord, b_link)),
+      books_(books), recurring_(recurring)
+{
+    addObserver(&cacheKeeper_);
+}
+
+BuchStore::~BuchStore() { removeObserver(&cacheKeeper_); }
+
+void BuchStore::CacheKeeper::storeChanged(RecordStore& store, Change change, int index)
+{
+    auto& list = static_cast<BuchStore&>(store);
+    switch (change) {
+    case Change::Record:
+        if (const BuchRecord* r = list.record(index)) list.partCache_.forget(r->dicIdx);
+        break;
+    case Change::Appended:
+    case Change::Reordered: break;  // the dictionaries stayed where they were
+    default: list.partCache_.clear(); break;
+    }
+}
+
+const BuchRecord* BuchStore::record(int index) const
+{
+    return contains(index) ? table()->record<BuchRecord>(index) : nullptr;
+}
+
+BuchRecord* BuchStore::record(int index) { return contains(index) ? table()->record<BuchRecord>(index) : nullptr; }
+
+void BuchStore::attach(const Array& dicts)
+{
+    setDicts(dicts);
+    rebuildNumbers();
+}
+
+// ---- Numbers
+
+void BuchStore::rebuildNumbers()
+{
+    numbers_.clear();
+    if (recurring_) return;
+    for (int i = 0; i < count(); ++i) numbers_.add(*record(i));
+}
+
+void BuchStore::numberOut(int index)
+{
+    if (!recurring_ && record(index)) numbers_.remove(*record(index));
+}
+
+void BuchStore::numberIn(int index)
+{
+    if (!recurring_ && record(index)) numbers_.add(*record(index));
+}
+
+int32_t BuchStore::nextFreeBuchNr(int year) const
+{
+    return numbers_.nextFree(year, prefLong(KEY("NextBuchNr"), 0), prefBool(KEY("BuchNr1NewYear"), true));
+}
+
+void BuchStore::setBuchNr(int index, int32_t number)
+{
+    if (!record(index)) return;
+    numberOut(index);
+    record(index)->buch_nr = number;
+    numberIn(index);
+}
+
+void BuchStore::setDate(int index, uint16_t day)
+{
+    if (!record(index)) return;
+    numberOut(index);
+    record(index)->date = day;
+    numberIn(index);
+}
+
+void BuchStore::storeRecord(int index, const BuchRecord& r)
+{
+    BuchRecord* old = record(index);
+    if (!old) return;
+    numberOut(index);
+    BuchRecord n = r;
+    n.disp = old->disp;
+    n.bit = uint16_t((r.bit & ~recordMark) | (old->bit & recordMark));
+    n.dicIdx = old->dicIdx;
+    *old = n;
+    numberIn(index);
+}
+
+// ---- New records
+
+Link BuchStore::nextBuchLink()
+{
+    return recurring_ ? nextCounterLink(*this, QStringLiteral("Regelmäßige Buchungen-Zähler am Anschlag. Bitte Quenholt Software anrufen"),
+                                        QStringLiteral("Regelmäßige Buchungen"))
+                      : nextCounterLink(*this, QStringLiteral("Buchungs-Zähler am Anschlag. Bitte Quenholt Software anrufen"),
+                                        QStringLiteral("Buchungen"));
+}
+
+int BuchStore::newBuchRecord(const BuchRecord* tplRec, const Dict* tplDic, bool newLink)
+{
+    syncServices().warnNotConnected(QStringLiteral("Buchungsnummern"));
+    const Link link = newLink ? nextBuchLink() : 0;
+    if (newLink && link == 0) return -1;
+    // Room in steps that grow with the journal, so that appending to a long one
+    // does not copy the whole table every hundred bookings.
+    table()->growth = std::max<int64_t>(listKindDefaults(kind()).growth, table()->size / 8);
+    int at = -1;
+    BuchRecord* r = appendEntry(*this, tplRec, tplDic, link, &BuchRecord::dicIdx, &BuchRecord::b_link,
+                                recurring_ ? QStringLiteral("Die regelmäßige Buchung") : QStringLiteral("Die Buchung"),
+                                &at);
+    if (!r) return -1;
+    if (!tplRec) {
+        r->b_bit = tavo.euro ? buchEuro : 0;
+        const int64_t today = g.date ? g.date : todayDayNumber();
+        const int64_t start = prefLong(KEY("TimeStart"), 0), end = prefLong(KEY("TimeEnd"), maxDayNumber);
+        r->date = uint16_t(std::clamp<int64_t>(today >= start && today <= end ? today : start, 0, maxDayNumber));
+        const KontoStore& konten = books_.konten();
+        r->geldLinkNew = int32_t(konten.findKontoLinkByKind(0));
+        r->gegenLinkNew = int32_t(konten.findKontoLinkByKind(1));
+        const KontoRecord* contra = konten.record(konten.lookup().find(r->gegenLinkNew));
+        if (contra && contra->umst_satz < 7) r->umst = tavo.mwst[contra->umst_satz];
+    }
+    if (newLink) {
+        r->buch_nr = 0;
+        r->b_faktLink = 0;
+        Dict stored = dict(at);
+        stored.remove(KEY("IcalId"));
+        stored.remove(KEY("AnhangArray"));
+        stored.set(KEY("CreateTime"), stampNow());
+        dicSetLong(stored, KEY("Mitarbeiter"), dicLong(secData, KEY("MitarbeiterLink")));
+    }
+    numberIn(at);
+    if (newLink) markBuchChanged(at);
+    return at;
+}
+
+void BuchStore::markBuchChanged(int index)
+{
+    if (!contains(index)) return;
+    setChanged(index);
+    if (g.protocol || g.debug)
+        logMessage(fmt(QStringLiteral("Buchung %lX geändert"), linkAt(index)));
+}
+
+void BuchStore::deleteBuchRecord(int index, bool soft)
+{
+    if (!record(index)) return;
+    numberOut(index);
+    if (deleteEntry(*this, index, soft, [this](int i) { markBuchChanged(i); })) numberIn(index);
+}
+
+// ---- Order
+
+int BuchStore::compareBuch(int a, int b) const
+{
+    if (a == b) return 0;
+    const RecordListHeader* h = table();
+    BuchSortKeys keys(*this, h->sortCode);
+    std::u16string ta, tb;
+    const BuchSortKey ka = keys.key(a, ta), kb = keys.key(b, tb);
+    int c = BuchSortKeys::compare(ka, ta.data(), kb, tb.data());
+    return h->sortDirection ? -c : c;
+}
+
+int BuchStore::sortInBuchRecord(int index)
+{
+    BuchRecord* moved = record(index);
+    if (!moved) return index;
+    books_.ctx().last = *moved;
+    books_.ctx().hasLast = true;
+    const RecordListHeader* h = table();
+    const BuchSortKeys keys(*this, h->sortCode);
+    const bool down = h->sortDirection;
+    std::u16string movedText;
+    const BuchSortKey k = keys.key(index, movedText);
+    // Whether record i sorts before the moved one.
+    auto before = [&](int i) {
+        std::u16string t;
+        const BuchSortKey o = keys.key(i, t);
+        const int c = BuchSortKeys::compare(o, t.data(), k, movedText.data());
+        return (down ? -c : c) < 0;
+    };
+    int target = index;
+    if (index > 0 && !before(index - 1)) {
+        int lo = 0, hi = index;  // the first of the earlier records that does not sort before it
+        while (lo < hi) {
+            const int mid = lo + (hi - lo) / 2;
+            if (before(mid)) lo = mid + 1;
+            else hi = mid;
+        }
+        target = lo;
+    } else if (index + 1 < count() && before(index + 1)) {
+        int lo = index + 1, hi = count();
+        while (lo < hi) {
+            const int mid = lo + (hi - lo) / 2;
+            if (before(mid)) lo = mid + 1;
+            else hi = mid;
+        }
+        target = lo - 1;
+    }
+    if (target == index) return index;
+    const BuchRecord keep = *moved;
+    BuchRecord* base = table()->record<BuchRecord>(0);
+    if (target < index) std::memmove(base + target + 1, base + target, size_t(index - target) * sizeof(BuchRecord));
+    else std::memmove(base + index, base + index + 1, size_t(target - index) * sizeof(BuchRecord));
+    base[target] = keep;
+    tableReordered();
+    return target;
+}
+
+void BuchStore::resortBuchList(int sortCode)
+{
+    const int64_t start = msClock();
+    RecordListHeader* h = table();
+    h->sortCode = int16_t(sortCode);
+    const int n = count();
+    std::vector<int> order;
+    if (n > 1) {
+        std::vector<BuchSortKey>& keys = sortKeys_;
+        const BuchSortKeys make(*this, sortCode);
+        make.all(keys, partCache_);
+        const bool down = h->sortDirection;
+        const char16_t* texts = make.byText() ? partCache_.folded.data() : nullptr;
+        parallelSort(
+            keys,
+            [&](const BuchSortKey& a, const BuchSortKey& b) {
+                const int c = BuchSortKeys::compare(a, texts, b, texts);
+                return (down ? -c : c) < 0;
+            },
+            mergeBuffer_);
+        // The records in their new order, read from a copy kept for the next
+        // sort, so that its memory is not found anew every time.
+        if (scratch_.size() < size_t(n)) {
+            scratch_.clear();
+            scratch_.resize(size_t(n) + size_t(n) / 8);
+        }
+        BuchRecord* base = h->record<BuchRecord>(0);
+        std::memcpy(scratch_.data(), base, size_t(n) * sizeof(BuchRecord));
+        order.resize(size_t(n));
+        for (int i = 0; i < n; ++i) {
+            order[size_t(i)] = keys[size_t(i)].index;
+            base[i] = scratch_[size_t(order[size_t(i)])];
+        }
+    }
+    recordsReordered(std::move(order));
+    if (!recurring_ && (sortCode & 127) == 0 && !h->sortDirection && !books_.ctx().saldoInOrder)
+        books_.totals().calcGeldkontoStand(uint16_t(std::clamp<int64_t>(prefLong(KEY("TimeEnd"), maxDayNumber), 0, maxDayNumber)));
+    if (g.protocol || g.debug)
+        logMessage(fmt(QStringLiteral("Sort %ld Buchungen %ld = %lld ms"), n, sortCode, msClock() - start));
+}
+
+void BuchStore::buchResortTick()
+{
+    const int64_t left = sortTimer();
+    if (left < 1 || books_.ctx().dialogOpen) return;
+    setSortTimer(std::max<int64_t>(0, left - 250));
+    if (left <= 250) resortBuchList(table()->sortCode);
+}
+
+// ---- Accounts and amounts
+
+int BuchStore::findKonto(int index, bool geld) const
+{
+    const BuchRecord* r = record(index);
+    if (!r) return -1;
+    const int32_t link = geld ? r->geldLinkNew : r->gegenLinkNew;
+    const int found = books_.konten().lookup().find(link);
+    if (found < 0 && !(geld && link == 0 && (r->b_bit & buchNoGeldKto))) books_.reportMissingKonto(*this, index, geld);
+    return found;
+}
+
+int BuchStore::findGeldKonto(int index) const { return findKonto(index, true); }
+int BuchStore::findGegenKonto(int index) const { return findKonto(index, false); }
+
+int64_t BuchStore::buchBetrag(const BuchRecord& r) const
+{
+    int64_t v = r.wert_brutto;
+    if ((r.b_bit & buchHaushalt) && books_.view().hausBrutto) v /= 2;
+    return convertCurrency(v, (r.b_bit & buchEuro) ? 1 : 0, tavo.euro);
+}
+
+bool BuchStore::buchInZeitraum(int index) const
+{
+    const BuchRecord* r = record(index);
+    return r && r->date >= books_.ctx().zeitraumStart && r->date <= books_.ctx().zeitraumEnd;
+}
+
+int BuchStore::findBuchungByNr(int32_t number, bool message, int skip, int year) const
+{
+    auto matches = [&](int i) {
+        const BuchRecord* r = record(i);
+        return r && !(r->bit & recordDeleted) && r->buch_nr == number && (year == 0 || bookingYear(*r) == year);
+    };
+    bool any = true;
+    if (!recurring_) {
+        const int held = numbers_.count(number, year) - (matches(skip) ? 1 : 0);
+        any = held > 0;
+    }
+    if (any)
+        for (int i = count() - 1; i >= 0; --i)
+            if (i != skip && matches(i)) return i;
+    if (message) errBox(fmt(QStringLiteral("Buchung Nr. %ld|ist nicht in der Liste"), number));
+    return -1;
+}
+
+uint16_t BuchStore::earliestDay() const
+{
+    uint16_t first = 0;
+    for (int i = 0; i < count(); ++i) {
+        const BuchRecord* r = record(i);
+        if ((r->bit & recordDeleted) || r->date == 0) continue;
+        if (first == 0 || r->date < first) first = r->date;
+    }
+    return first;
+}

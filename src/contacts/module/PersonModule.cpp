@@ -1,0 +1,95 @@
+#include "contacts/module/PersonModule.h"
+
+#include "contacts/store/PersonChanges.h"
+#include "contacts/store/PersonLoad.h"
+#include "core/app/VersionText.h"
+#include "core/messages/Protocol.h"
+#include "core/shell/ProgressWindow.h"
+#include "core/state/Globals.h"
+#include "core/tables/RecordLists.h"
+#include "core/text/Format.h"
+
+#include <QFileInfo>
+
+namespace {
+Dict freshRoot()
+{
+    return Dict{{KEY("PersonenArray"), Value(Array())},
+                {KEY("AnredeArray"), Value(Array())},
+                {KEY("GroupArray"), Value(Array())},
+                {KEY("ZahlartArray"), Value(Array())}};
+}
+
+std::vector<TableModule::Table> personTables()
+{
+    return {{ListPersonLegacy, false}, {ListPersonSecondary, false}};
+}
+
+// The records of an old file's person table are read once for the conversions, then let go.
+void dropLegacyRecords()
+{
+    RecordListHeader& t = recordList(ListPersonLegacy);
+    t.size = 0;
+    t.dispCount = 0;
+}
+} // namespace
+
+PersonModule::PersonModule()
+    : TableModule(QStringLiteral("Person"), personTables(), freshRoot, {/* clearMarksOnLoad: */ false,
+                                                                          /* readsLegacyRecords: */ true})
+{
+    persons_.store().setSyncHooks([this](Dict& p) { personPreTrans(persons_, p); },
+                                  [this](Dict& p) { personPostTrans(persons_, p); });
+    persons_.adopt(rootDictionary());
+    setPersons(&persons_);
+}
+
+PersonModule::~PersonModule()
+{
+    if (&::persons() == &persons_) setPersons(nullptr);
+}
+
+void PersonModule::setUp()
+{
+    TableModule::setUp();
+    persons_.adopt(rootDictionary());
+    // The module set up last holds the company's persons.
+    setPersons(&persons_);
+}
+
+void PersonModule::setUpDefaults()
+{
+    setUp();
+    persons_.fillEmptyLists();
+}
+
+IoResult PersonModule::load()
+{
+    const QString path = filepath();
+    progressWindow().showTimebar(fmt(QStringLiteral("Personen laden (%ld MB)"), QFileInfo(path).size() / 1'000'000), 1);
+    IoResult result = TableModule::load();
+    if (!result.ok()) {
+        progressWindow().hideTimebar(QString());
+        persons_.adopt(rootDictionary());
+        dropLegacyRecords();
+        return result;
+    }
+    const int64_t version = loadedVersion();
+    progressWindow().hideTimebar(fmt(QStringLiteral("Personen Version %@ geladen"), versionText(version, g.betaBuild)));
+    if (version != 0 && version < oldestPersonDataVersion) {
+        setUp();
+        dropLegacyRecords();
+        return IoResult::failure(
+            fmt(QStringLiteral("Personendaten von Versionen vor %@ können nicht automatisch konvertiert werden.|"
+                               "Die Daten sind von Version %@|Bitte wenden Sie sich an Quenholt Software"),
+                versionText(oldestPersonDataVersion, g.betaBuild), versionText(version, g.betaBuild)));
+    }
+    persons_.adopt(rootDictionary());
+    result.add(convertLoadedPersons(persons_, &recordList(ListPersonLegacy)));
+    dropLegacyRecords();
+    return result;
+}
+
+void PersonModule::clean(bool quit) { cleanPersons(persons_, quit); }
+
+void PersonModule::timer() { personTimer(persons_); }

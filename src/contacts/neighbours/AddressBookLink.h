@@ -1,0 +1,32 @@
+#pragma once
+#include "core/values/Values.h"
+
+#include <QString>
+
+// What the person store asks of the Address Book link: writing a person's
+// addresses to the book and reading the book back at every company start.
+// The link implements it with its own issue; until then the inert one says
+// that no book is there.
+class AddressBookLink {
+public:
+    virtual ~AddressBookLink() = default;
+    // Whether the book may be used; asks for access with the reason the first time.
+    virtual bool accessGranted(const QString& reason) = 0;
+    // Writes the addresses of the person that take part in the exchange;
+    // answers whether the book changed.
+    virtual bool exportAllAnsprechpartner(Dict& person, bool always, bool withText) = 0;
+    virtual void saveBook() = 0;
+    // Takes the book's changes into the person list; ask: the user is asked first.
+    virtual void syncFromAAB(bool ask) = 0;
+};
+
+AddressBookLink& addressBookLink();
+void setAddressBookLink(AddressBookLink* link);  // nullptr restores the inert one
+
+class InertAddressBookLink : public AddressBookLink {
+public:
+    bool accessGranted(const QString&) override { return false; }
+    bool exportAllAnsprechpartner(Dict&, bool, bool) override { return false; }
+    void saveBook() override {}
+    void syncFromAAB(bool) override {}
+};

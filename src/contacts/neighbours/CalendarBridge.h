@@ -1,0 +1,34 @@
+#pragma once
+#include "core/values/Values.h"
+
+#include <QString>
+#include <optional>
+
+// The calendar events of reminders. The calendar bridge implements it with its
+// own issue; until then no event is made and no record changes.
+class CalendarBridge {
+public:
+    virtual ~CalendarBridge() = default;
+    struct Appointment {
+        QString title;
+        std::optional<Date> start;  // none: the event is removed
+        std::optional<Date> end;
+        QString calendar;
+        QString notes;
+        Key idKey;  // where the record keeps its event's identifier
+        QString location;
+        bool allDay = false;
+        int64_t alarmMinutes = 0;
+        bool commit = true;
+    };
+    // Creates, updates or removes the record's event; answers whether the record changed.
+    virtual bool saveAppointment(Dict& record, const Appointment& a) = 0;
+};
+
+CalendarBridge& calendarBridge();
+void setCalendarBridge(CalendarBridge* bridge);  // nullptr restores the inert one
+
+class InertCalendarBridge : public CalendarBridge {
+public:
+    bool saveAppointment(Dict&, const Appointment&) override { return false; }
+};

@@ -1,0 +1,15 @@
+#pragma once
+#include "core/files/IoResult.h"
+
+struct RecordListHeader;
+class Persons;
+
+// What loading does to the persons once their root dictionary is read (their
+// lists adopted): empty lists get their defaults; the one-time conversions of
+// old files run, each once (its marker in the root dictionary), with the
+// legacy person records of the file (`legacy`, may be empty); the working keys
+// of the last run go; deleted persons, groups and payment methods that no
+// other machine still waits for are purged; the firm default follows the
+// persons; the group members are counted; the Address Book is read back.
+// The messages of the consistency check (Master switch) come back in the result.
+IoResult convertLoadedPersons(Persons& pers, const RecordListHeader* legacy);
