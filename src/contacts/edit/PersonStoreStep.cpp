@@ -14,6 +14,7 @@
 #include "core/text/Format.h"
 #include "core/text/Localizable.h"
 #include "framework/dialog/RecordEdit.h"
+#include "framework/store/Groups.h"
 
 #include <utility>
 
@@ -63,8 +64,9 @@ bool doubleRefused(const Persons& pers, const Dict& working, const PersonStoreRe
         == BoxAnswer::First;
 }
 
-void afterStore(Persons& pers, Dict& person, const PersonStoreRequest& r)
+void afterStore(Persons& pers, Dict& person, const PersonStoreRequest& r, bool groupsChanged)
 {
+    if (groupsChanged) calcGroupMemberAnz(pers.persArray(), pers.groupArray(), KEY("GroupIdxSet"), QStringLiteral("Personen"));
     const int64_t link = dicLong(person, KEY("Link"));
     for (const auto& [index, picture] : r.pictures)
         if (std::optional<Dict> address = persAdr(person, index); address && index < persAdrCount(person))
@@ -113,6 +115,7 @@ PersonStoreResult storePerson(Persons& pers, RecordEdit& edit, PersonStoreReques
         dicSetLong(working, KEY("DataSize"), size.archived);
     }
 
+    const bool groupsChanged = !(working.value(KEY("GroupIdxSet")) == edit.original().value(KEY("GroupIdxSet")));
     switch (edit.store(QStringLiteral("Nr"))) {
     case RecordEdit::Stored::Written: break;
     case RecordEdit::Stored::Unchanged: return PersonStoreResult::Unchanged;
@@ -121,7 +124,7 @@ PersonStoreResult storePerson(Persons& pers, RecordEdit& edit, PersonStoreReques
     const Value stored = edit.target();
     if (stored.isDict()) {
         Dict person = stored.toDict();
-        afterStore(pers, person, r);
+        afterStore(pers, person, r, groupsChanged);
         // The dialog goes on from the record as stored, sharing nothing with it.
         if (RecordStore* store = std::as_const(edit).store()) edit.begin(*store, edit.link());
     }

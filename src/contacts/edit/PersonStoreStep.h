@@ -32,8 +32,8 @@ enum class PersonStoreResult {
 // (there and not used by another person), the double check, the question,
 // the size check with the sync's measure; then the working copy goes into
 // the record, and only then what reaches beyond it: picture files, the
-// calendar event, the Address Book, the document's customer name and the
-// list's re-sort. A deleted person stored without an edit stays deleted;
+// calendar event, the Address Book, the document's customer name, the
+// groups' member counts and the list's re-sort. A deleted person stored without an edit stays deleted;
 // one stored with an edit is taken back. Running figures (status, turnover,
 // last invoice) changed meanwhile are kept unless the user changed them.
 PersonStoreResult storePerson(Persons& pers, RecordEdit& edit, PersonStoreRequest request);
