@@ -15,6 +15,7 @@
 #include "core/widgets/ClMainWindow.h"
 #include "core/widgets/ClTimebarWindow.h"
 #include "core/widgets/WindowRegistry.h"
+#include "documents/module/InstallDocuments.h"
 #include "forms/widgets/PrintSettings.h"
 #include "framework/widgets/SharedDialogs.h"
 #include "platform/LogindPowerMonitor.h"
@@ -51,6 +52,7 @@ int main(int argc, char** argv)
     for (const char* name : {"All", "Listbox", "Main"})
         app.loadNib(QString::fromLatin1(name), &app);
     installContacts(ClTavo::adr4c()->modules());
+    installDocuments(ClTavo::adr4c()->modules());
     installBookkeeping(ClTavo::adr4c()->modules());
     installContactsWindows();
     // The paper of every printed form is chosen in the file menu, before quitting.
