@@ -11,6 +11,7 @@
 #include "contacts/neighbours/PersonDialogs.h"
 #include "contacts/neighbours/PersonListServices.h"
 #include "contacts/store/PersonRemove.h"
+#include "contacts/store/SecretText.h"
 #include "contacts/store/Persons.h"
 #include "contacts/widgets/ClPerson.h"
 #include "contacts/widgets/ClPersonGroupBox.h"
@@ -306,7 +307,7 @@ void ClEditPerson::showGroupTitle()
 
 void ClEditPerson::showSecretTitle()
 {
-    const bool has = !dicAttributedString(aktDic(), KEY("SecretText")).isEmpty();
+    const bool has = !dicAttributedString(aktDic(), KEY("SecretText")).isEmpty() || hasProtectedSecretText(aktDic());
     secretTextButton->setText(has ? QStringLiteral("Geschützter Text ✔") : QStringLiteral("Geschützter Text"));
 }
 
@@ -626,7 +627,10 @@ void ClEditPerson::callWebsite() { openWebsite(website->text()); }
 
 void ClEditPerson::openSecretText()
 {
-    if (checkPassword(false)) {
+    if (hasProtectedSecretText(aktDic())) {
+        // Sealed under a password of its own: the plain box would show it empty and write beside it.
+        errBox(QStringLiteral("Der geschützte Text ist mit einem eigenen Passwort gesichert und kann hier nicht bearbeitet werden."));
+    } else if (checkPassword(false)) {
         ClSecretTextBox box(this);
         box.openSecretTextBox(aktDic());
     }

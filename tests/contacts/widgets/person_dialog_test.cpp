@@ -1,4 +1,5 @@
 #include "contacts/widgets/PersonDialogFixture.h"
+#include "contacts/store/SecretText.h"
 #include "contacts/widgets/ClSecretTextBox.h"
 #include "contacts/widgets/RichTextField.h"
 #include "core/archive/Archive.h"
@@ -353,6 +354,20 @@ TEST_F(PersonDialogTest, TheProtectedTextIsEditedBehindTheMasterPassword)
     EXPECT_FALSE(templ.contains(KEY("OpenDialog")));
     EXPECT_EQ(persAdrName1(templ, 0), QStringLiteral("Adler<Anna"));
     onlyDialog()->cancelButton->click();
+
+    // A text sealed under a password of its own is not opened as an empty plain one.
+    QApplication::processEvents();
+    adler.remove(KEY("SecretText"));
+    ASSERT_TRUE(writeSecretText(adler, RichText(QStringLiteral("versiegelt")), QStringLiteral("pw")));
+    list->doubleClick(row(adler));
+    d = onlyDialog();
+    EXPECT_EQ(d->secretTextButton->text(), QStringLiteral("Geschützter Text ✔"));
+    prompts.expectMessage();
+    d->secretTextButton->click();
+    EXPECT_TRUE(prompts.shown.back().text.contains(QStringLiteral("eigenen Passwort")));
+    d->okButton->click();
+    EXPECT_FALSE(adler.contains(KEY("SecretText")));
+    EXPECT_EQ(readSecretText(adler, QStringLiteral("pw"), nullptr)->text(), QStringLiteral("versiegelt"));
 }
 
 TEST_F(PersonDialogTest, ADueReminderOpensTheDialogAndTheDocumentsFigureIsShown)
