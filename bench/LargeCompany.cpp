@@ -67,18 +67,23 @@ const std::array<const char*, 40> streets = {
 struct Town {
     const char* plz;
     const char* name;
+    const char* area;  // the telephone area code
 };
 const std::array<Town, 40> towns = {{
-    {"10115", "Berlin"},     {"20095", "Hamburg"},     {"80331", "München"},   {"50667", "Köln"},
-    {"60311", "Frankfurt am Main"}, {"70173", "Stuttgart"}, {"40213", "Düsseldorf"}, {"44135", "Dortmund"},
-    {"45127", "Essen"},      {"04109", "Leipzig"},     {"28195", "Bremen"},    {"01067", "Dresden"},
-    {"30159", "Hannover"},   {"90402", "Nürnberg"},    {"47051", "Duisburg"},  {"44787", "Bochum"},
-    {"42103", "Wuppertal"},  {"33602", "Bielefeld"},   {"53111", "Bonn"},      {"48143", "Münster"},
-    {"76133", "Karlsruhe"},  {"68159", "Mannheim"},    {"86150", "Augsburg"},  {"65183", "Wiesbaden"},
-    {"41061", "Mönchengladbach"}, {"45879", "Gelsenkirchen"}, {"38100", "Braunschweig"}, {"09111", "Chemnitz"},
-    {"24103", "Kiel"},       {"52062", "Aachen"},      {"06108", "Halle (Saale)"}, {"39104", "Magdeburg"},
-    {"79098", "Freiburg im Breisgau"}, {"47798", "Krefeld"}, {"23552", "Lübeck"}, {"46045", "Oberhausen"},
-    {"99084", "Erfurt"},     {"55116", "Mainz"},       {"18055", "Rostock"},   {"34117", "Kassel"},
+    {"10115", "Berlin", "030"},          {"20095", "Hamburg", "040"},          {"80331", "München", "089"},
+    {"50667", "Köln", "0221"},           {"60311", "Frankfurt am Main", "069"}, {"70173", "Stuttgart", "0711"},
+    {"40213", "Düsseldorf", "0211"},     {"44135", "Dortmund", "0231"},        {"45127", "Essen", "0201"},
+    {"04109", "Leipzig", "0341"},        {"28195", "Bremen", "0421"},          {"01067", "Dresden", "0351"},
+    {"30159", "Hannover", "0511"},       {"90402", "Nürnberg", "0911"},        {"47051", "Duisburg", "0203"},
+    {"44787", "Bochum", "0234"},         {"42103", "Wuppertal", "0202"},       {"33602", "Bielefeld", "0521"},
+    {"53111", "Bonn", "0228"},           {"48143", "Münster", "0251"},         {"76133", "Karlsruhe", "0721"},
+    {"68159", "Mannheim", "0621"},       {"86150", "Augsburg", "0821"},        {"65183", "Wiesbaden", "0611"},
+    {"41061", "Mönchengladbach", "02161"}, {"45879", "Gelsenkirchen", "0209"}, {"38100", "Braunschweig", "0531"},
+    {"09111", "Chemnitz", "0371"},       {"24103", "Kiel", "0431"},            {"52062", "Aachen", "0241"},
+    {"06108", "Halle (Saale)", "0345"},  {"39104", "Magdeburg", "0391"},       {"79098", "Freiburg im Breisgau", "0761"},
+    {"47798", "Krefeld", "02151"},       {"23552", "Lübeck", "0451"},          {"46045", "Oberhausen", "0208"},
+    {"99084", "Erfurt", "0361"},         {"55116", "Mainz", "06131"},          {"18055", "Rostock", "0381"},
+    {"34117", "Kassel", "0561"},
 }};
 const std::array<const char*, 12> firmWords = {"Bau", "Elektro", "Holz", "Metall", "Garten", "Druck",
                                                "Auto", "Sanitär", "Dach", "Reise", "Büro", "Technik"};
@@ -93,9 +98,9 @@ QString mailName(const QString& s)
     return t;
 }
 
-QString phone(Random& r, const char* plz)
+QString phone(Random& r, const Town& town)
 {
-    return QStringLiteral("0%1 %2").arg(QString::fromLatin1(plz).mid(1, 3)).arg(100000 + r.below(8999999));
+    return QStringLiteral("%1 %2").arg(QString::fromLatin1(town.area)).arg(100000 + r.below(8999999));
 }
 
 // One filled address: a person (last name "<" first name) or a firm.
@@ -112,7 +117,8 @@ void fillAddress(Random& r, Dict& person, int idx, bool firm)
         persAdrSetString(person, idx, KEY("Titel"), QStringLiteral("Firma"));
         persAdrSetBool(person, idx, KEY("IsFirma"), true);
         persAdrSetString(person, idx, KEY("E-Mail"), QStringLiteral("info@%1.de").arg(mailName(last)));
-        persAdrSetString(person, idx, KEY("Fax"), phone(r, town.plz));
+        persAdrSetString(person, idx, KEY("Fax"), phone(r, town));
+        if (r.below(2) == 0) persAdrSetString(person, idx, KEY("Name2"), first + QLatin1Char(' ') + last);
     } else {
         persAdrSetString(person, idx, KEY("Name1"), last + QLatin1Char('<') + first);
         persAdrSetString(person, idx, KEY("Titel"), female ? QStringLiteral("Frau") : QStringLiteral("Herr"));
@@ -129,7 +135,7 @@ void fillAddress(Random& r, Dict& person, int idx, bool firm)
     persAdrSetString(person, idx, KEY("PLZ"), QString::fromLatin1(town.plz));
     persAdrSetString(person, idx, KEY("Ort"), QString::fromUtf8(town.name));
     persAdrSetString(person, idx, KEY("Land"), QStringLiteral("Deutschland"));
-    persAdrSetString(person, idx, KEY("Telefon"), phone(r, town.plz));
+    persAdrSetString(person, idx, KEY("Telefon"), phone(r, town));
 }
 
 // The groups beyond the five standard ones are projects.

@@ -77,22 +77,40 @@ void BM_CalcKontoSummenTenYearPeriod(benchmark::State& state)
 }
 BENCHMARK(BM_CalcKontoSummenTenYearPeriod)->Unit(benchmark::kMillisecond);
 
-// A re-sort by each code, from the journal in random order.
+// A re-sort by each code from an order unrelated to it (the journal sorted
+// by amount, or by contra account for the amount itself), as a click on a
+// column sorts the list again.
 void BM_ResortJournal(benchmark::State& state)
 {
     auto m = freshBooks();
     BuchStore& journal = m->books().bookings();
-    std::vector<BuchRecord> shuffled(company().bookings);
-    std::shuffle(shuffled.begin(), shuffled.end(), std::mt19937(3));
+    const int code = int(state.range(0));
     for (auto _ : state) {
         state.PauseTiming();
-        std::memcpy(journal.record(0), shuffled.data(), shuffled.size() * sizeof(BuchRecord));
-        journal.reset();
+        journal.resortBuchList(code == 4 ? 7 : 4);
         state.ResumeTiming();
-        journal.resortBuchList(int(state.range(0)));
+        journal.resortBuchList(code);
     }
 }
 BENCHMARK(BM_ResortJournal)->DenseRange(0, 17)->Unit(benchmark::kMillisecond)->Iterations(3);
+
+// The first sort by a code whose values come from the dictionaries, which
+// reads every dictionary (later sorts read only those of changed records).
+void BM_ResortJournalFirstTime(benchmark::State& state)
+{
+    auto m = freshBooks();
+    BuchStore& journal = m->books().bookings();
+    const int code = int(state.range(0));
+    for (auto _ : state) {
+        state.PauseTiming();
+        journal.resortBuchList(4);
+        journal.reset();  // as after loading: nothing of the dictionaries known
+        state.ResumeTiming();
+        journal.resortBuchList(code);
+    }
+}
+BENCHMARK(BM_ResortJournalFirstTime)->Arg(1)->Arg(3)->Arg(12)->Arg(14)->Arg(15)->Arg(16)
+    ->Unit(benchmark::kMillisecond)->Iterations(3);
 
 // A new booking with a new Link, numbered for its year, on the full journal.
 void BM_NewBookingNumbered(benchmark::State& state)

@@ -1,9 +1,10 @@
 // The persons of the large company (100,000 persons): loading and saving
 // "Personen" against the container's own read and write of the same file,
-// type-ahead search, numbering a new person and the lookups by Link and number.
+// type-ahead search of the person list, numbering a new person and the lookups by Link and number.
 #include "LargeCompany.h"
 
 #include "contacts/functions/PersonLookups.h"
+#include "contacts/list/PersonDisplay.h"
 #include "contacts/module/PersonModule.h"
 #include "contacts/store/PersonNew.h"
 #include "core/access/RecordAccess.h"
@@ -14,6 +15,7 @@
 #include "core/modules/ChangeFlags.h"
 #include "core/state/Globals.h"
 #include "core/tables/RecordLists.h"
+#include "framework/list/ListState.h"
 #include "core/units/Clock.h"
 
 #include <QCoreApplication>
@@ -31,7 +33,7 @@ struct Company {
         keys = defaultInstallationKeys();
         setInstallationKeys(&keys);
         path = dir.path() + QStringLiteral("/Personen");
-        if (!bench::writeLargeCompany(dir.path()).isEmpty()) std::abort();
+        if (!bench::writeLargeCompany(dir.path(), bench::largeCompanyPersons, 0).isEmpty()) std::abort();
         clearRecordLists();
         module = std::make_unique<PersonModule>();
         module->setUp();
@@ -106,35 +108,34 @@ void BM_PersonenPackAndWriteOnly(benchmark::State& state)
 }
 BENCHMARK(BM_PersonenPackAndWriteOnly)->Unit(benchmark::kMillisecond)->Iterations(5)->UseRealTime();
 
-// One keystroke of the type-ahead search: every person's prepared text
-// against the words typed so far (the texts are made at the first keystroke).
+// One keystroke of the type-ahead search in the person list (filter 0), as
+// the list makes its display: the k-th character of "müller b" typed after
+// the others (range 1: the first key, which tests every person; then each
+// key tests those the one before found; range 0: the list without search).
+// The search texts are made before.
 void BM_TypeAheadKeystroke(benchmark::State& state)
 {
     Company& c = company();
-    const PersonStore& s = c.module->persons().store();
-    const QStringList typed = {"m", "mü", "mül", "müll", "mülle", "müller", "müller b", "müller ber"};
-    for (int i = 0; i < s.count(); ++i) benchmark::DoNotOptimize(s.preparedSearchText(i));
+    Persons& p = c.module->persons();
+    p.store().prepareSearchTexts();
+    const QString typed = QStringLiteral("müller b");
+    const int k = int(state.range(0));
+    ListState list(p.store());
+    PersonDisplay display;
     int64_t shown = 0;
-    size_t k = 0;
     for (auto _ : state) {
-        const QStringList words = typed[k++ % typed.size()].split(QLatin1Char(' '), Qt::SkipEmptyParts);
-        std::vector<int> disp;
-        disp.reserve(size_t(s.count()));
-        for (int i = 0; i < s.count(); ++i) {
-            const QString& text = s.preparedSearchText(i);
-            bool all = true;
-            for (const QString& w : words)
-                if (!text.contains(w)) {
-                    all = false;
-                    break;
-                }
-            if (all) disp.push_back(i);
-        }
-        shown = int64_t(disp.size());
+        state.PauseTiming();
+        display.forget();
+        list.setSearchString(typed.left(std::max(k - 1, 0)));
+        display.run(list, p, PersonDisplay::Input{});
+        list.setSearchString(typed.left(k));
+        state.ResumeTiming();
+        display.run(list, p, PersonDisplay::Input{});
+        shown = list.disp().size();
     }
     state.counters["shown"] = double(shown);
 }
-BENCHMARK(BM_TypeAheadKeystroke)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_TypeAheadKeystroke)->DenseRange(0, 8)->Unit(benchmark::kMillisecond)->Iterations(10)->UseRealTime();
 
 // A new person with its Link and its customer number.
 void BM_NewPerson(benchmark::State& state)

@@ -1,5 +1,6 @@
 #include "bookkeeping/file/InstallBookkeeping.h"
 #include "contacts/module/InstallContacts.h"
+#include "contacts/widgets/InstallContactsWindows.h"
 #include "core/app/ClTavo.h"
 #include "core/app/InitGlobals.h"
 #include "core/messages/MessageBoxes.h"
@@ -49,6 +50,7 @@ int main(int argc, char** argv)
         app.loadNib(QString::fromLatin1(name), &app);
     installContacts(ClTavo::adr4c()->modules());
     installBookkeeping(ClTavo::adr4c()->modules());
+    installContactsWindows();
     // The paper of every printed form is chosen in the file menu, before quitting.
     if (app.menuBar)
         for (QAction* item : app.menuBar->actions())

@@ -1,11 +1,14 @@
 #include "bookkeeping/Books.h"
 
 #include "bookkeeping/records/AfaRecord.h"
+#include "core/access/PrefAccess.h"
 #include "core/access/RecordAccess.h"
 #include "core/tables/RecordLists.h"
 #include "core/text/Format.h"
 #include "core/units/DayNumbers.h"
 #include "framework/store/StoreDiagnostics.h"
+
+#include <algorithm>
 
 namespace {
 Key arrayKey(ListKind kind)
@@ -56,6 +59,8 @@ void Books::attach(const Dict& root)
     for (RecordStore* s : std::initializer_list<RecordStore*>{&bookings_, &rules_, &konten_, &gruppen_, &afa_})
         s->setRoot(root_);
     ctx_ = BuchContext();
+    ctx_.zeitraumStart = uint16_t(std::clamp<int64_t>(prefLong(KEY("TimeStart"), 0), 0, maxDayNumber));
+    ctx_.zeitraumEnd = uint16_t(std::clamp<int64_t>(prefLong(KEY("TimeEnd"), maxDayNumber), 0, maxDayNumber));
     totals_.reset();
     reportedMissing_.clear();
 }

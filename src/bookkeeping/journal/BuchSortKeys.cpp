@@ -11,7 +11,10 @@
 namespace {
 int sign(int64_t a, int64_t b) { return (a > b) - (a < b); }
 
-uint32_t folded(char16_t u)
+constexpr qsizetype prefixUnits = 16;
+
+// One UTF-16 unit case-folded; a unit whose folding leaves the 16 bits stays.
+uint32_t folded16(char16_t u)
 {
     if (u < 0x80) return u >= 'A' && u <= 'Z' ? u + 32u : u;
     const char32_t f = QChar::toCaseFolded(char32_t(u));
@@ -22,7 +25,7 @@ uint32_t folded(char16_t u)
 int64_t foldedPrefix(QStringView t, qsizetype from)
 {
     uint64_t p = 0;
-    for (qsizetype i = from; i < from + 4; ++i) p = (p << 16) | (i < t.size() ? folded(t[i].unicode()) : 0);
+    for (qsizetype i = from; i < from + 4; ++i) p = (p << 16) | (i < t.size() ? folded16(t[i].unicode()) : 0);
     return int64_t(p ^ (uint64_t(1) << 63));
 }
 
@@ -58,7 +61,7 @@ int compareFolded(QStringView a, QStringView b)
 {
     const qsizetype n = std::min(a.size(), b.size());
     for (qsizetype i = 0; i < n; ++i) {
-        const uint32_t x = folded(a[i].unicode()), y = folded(b[i].unicode());
+        const uint32_t x = folded16(a[i].unicode()), y = folded16(b[i].unicode());
         if (x != y) return x < y ? -1 : 1;
     }
     return sign(a.size(), b.size());
@@ -71,7 +74,7 @@ BuchSortKeys::BuchSortKeys(const BuchStore& list, int sortCode)
 
 bool BuchSortKeys::readsDict() const { return code_ == 1 || code_ == 3 || (code_ >= 12 && code_ <= 17); }
 
-BuchSortKeys::DictPart BuchSortKeys::dictPart(const Dict& d, QString* text) const
+BuchSortKeys::DictPart BuchSortKeys::dictPart(const Dict& d, std::u16string& folded) const
 {
     DictPart p;
     switch (code_) {
@@ -87,8 +90,11 @@ BuchSortKeys::DictPart BuchSortKeys::dictPart(const Dict& d, QString* text) cons
         p.secondary = foldedPrefix(t, 4);
         p.more[0] = foldedPrefix(t, 8);
         p.more[1] = foldedPrefix(t, 12);
-        p.longText = t.size() > 16;
-        if (text) *text = t;
+        p.textLen = uint32_t(std::min<qsizetype>(t.size(), 0x7FFFFFFF));
+        if (t.size() > prefixUnits) {
+            p.textAt = uint32_t(folded.size());
+            for (QChar c : t) folded.push_back(char16_t(folded16(c.unicode())));
+        }
         break;
     }
     case 12: p.primary = momentOf(d, KEY("RemindTime")); break;
@@ -131,36 +137,39 @@ void BuchSortKeys::take(BuchSortKey& k, const DictPart& p)
     k.secondary = p.secondary;
     k.more[0] = p.more[0];
     k.more[1] = p.more[1];
-    k.longText = p.longText;
+    k.textAt = p.textAt;
+    k.textLen = p.textLen;
 }
 
-BuchSortKey BuchSortKeys::key(int index, QString* text) const
+BuchSortKey BuchSortKeys::key(int index, std::u16string& folded) const
 {
     BuchSortKey k;
     const BuchRecord* r = list_.record(index);
     if (!r) return k;
     recordPart(index, *r, k);
-    if (readsDict()) {
-        take(k, dictPart(list_.dict(index), text));
-    }
+    if (readsDict()) take(k, dictPart(list_.dict(index), folded));
     return k;
 }
 
-void BuchSortKeys::all(std::vector<BuchSortKey>& keys, std::vector<QString>& texts) const
+void BuchSortKeys::all(std::vector<BuchSortKey>& keys, DictPartCache& cache) const
 {
     const int n = list_.count();
     keys.resize(size_t(n));
-    std::vector<DictPart> parts;
     const Array& dicts = list_.dicts();
-    texts.assign(text_ ? size_t(dicts.size()) : 0, QString());
     if (readsDict()) {
-        parts.resize(size_t(dicts.size()));
-        for (int s = 0; s < dicts.size(); ++s) {
-            const Value* v = dicts.ptrAt(s);
-            if (!v || !v->isDict()) continue;
-            QString t;
-            parts[size_t(s)] = dictPart(v->toDict(), text_ ? &t : nullptr);
-            if (parts[size_t(s)].longText) texts[size_t(s)] = t;
+        // A cache of another code, or one whose texts were made again too often, starts anew.
+        if (cache.code != code_ || cache.folded.size() > 64 + 4 * size_t(dicts.size()) * prefixUnits) {
+            cache.clear();
+            cache.code = code_;
+        }
+        const size_t slotCount = size_t(dicts.size());
+        cache.parts.resize(slotCount);
+        cache.valid.resize(slotCount, 0);
+        for (size_t s = 0; s < slotCount; ++s) {
+            if (cache.valid[s]) continue;
+            cache.valid[s] = 1;
+            const Value* v = dicts.ptrAt(int(s));
+            cache.parts[s] = v && v->isDict() ? dictPart(v->toDict(), cache.folded) : DictPart();
         }
     }
     for (int i = 0; i < n; ++i) {
@@ -168,20 +177,26 @@ void BuchSortKeys::all(std::vector<BuchSortKey>& keys, std::vector<QString>& tex
         BuchSortKey& k = keys[size_t(i)];
         k = BuchSortKey();
         recordPart(i, r, k);
-        if (!readsDict() || r.dicIdx < 0 || size_t(r.dicIdx) >= parts.size()) continue;
-        take(k, parts[size_t(r.dicIdx)]);
-        k.slot = r.dicIdx;
+        if (readsDict() && r.dicIdx >= 0 && size_t(r.dicIdx) < cache.parts.size()) take(k, cache.parts[size_t(r.dicIdx)]);
     }
 }
 
-int BuchSortKeys::compare(const BuchSortKey& a, const QString* ta, const BuchSortKey& b, const QString* tb)
+int BuchSortKeys::compare(const BuchSortKey& a, const char16_t* fa, const BuchSortKey& b, const char16_t* fb)
 {
     int c = sign(a.primary, b.primary);
     if (c == 0) c = sign(a.secondary, b.secondary);
     if (c == 0) c = sign(a.more[0], b.more[0]);
     if (c == 0) c = sign(a.more[1], b.more[1]);
-    // Texts of up to sixteen units are told apart by their prefixes already.
-    if (c == 0 && ta && tb && (a.longText || b.longText)) c = compareFolded(*ta, *tb);
+    if (c == 0 && fa && fb) {
+        // The first sixteen units agree: a shorter text is the start of the
+        // longer one, two longer ones are told apart by the units behind.
+        if (a.textLen > prefixUnits && b.textLen > prefixUnits) {
+            const uint32_t n = std::min(a.textLen, b.textLen);
+            for (uint32_t i = prefixUnits; i < n && c == 0; ++i)
+                c = sign(fa[a.textAt + i], fb[b.textAt + i]);
+        }
+        if (c == 0) c = sign(a.textLen, b.textLen);
+    }
     if (c == 0) c = sign(a.date, b.date);
     if (c == 0) c = sign(a.number, b.number);
     if (c == 0) c = sign(a.link, b.link);

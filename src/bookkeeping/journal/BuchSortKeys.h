@@ -3,6 +3,7 @@
 
 #include <QString>
 #include <cstdint>
+#include <string>
 #include <vector>
 
 class BuchStore;
@@ -10,19 +11,48 @@ struct BuchRecord;
 
 // What the journal's comparator orders a booking by, taken out once per
 // record so that a sort reads no dictionary and looks up no account while it
-// compares. Texts are compared case-folded unit by unit; their first sixteen
-// units go into `primary`, `secondary` and `more`, and the whole text is
-// read only between longer texts that agree there.
+// compares. Texts are compared case-folded unit by unit: their first sixteen
+// units go into `primary`, `secondary` and `more`; only between two longer
+// texts that agree there are the folded units behind read.
 struct BuchSortKey {
     int64_t primary = 0;
     int64_t secondary = 0;
     int64_t more[2] = {};
-    bool longText = false;
+    uint32_t textAt = 0;   // where a longer text's folded units begin in the text buffer
+    uint32_t textLen = 0;  // the text's length in units (0: no text)
     int32_t number = 0;
     uint32_t link = 0;
-    uint16_t date = 0;
     int32_t index = 0;  // the record's place before the sort
-    int32_t slot = -1;  // its dictionary's, where a text is compared
+    uint16_t date = 0;
+};
+
+// The part of the keys that the dictionaries give, by dictionary slot, kept
+// from one sort to the next for the sort code it was made for. A record's
+// part is made again once the record was reported changed; anything that
+// moves the dictionaries empties it.
+class DictPartCache {
+public:
+    struct Part {
+        int64_t primary = 0, secondary = 0;
+        int64_t more[2] = {};
+        uint32_t textAt = 0, textLen = 0;
+    };
+    void forget(int slot)
+    {
+        if (slot >= 0 && size_t(slot) < valid.size()) valid[size_t(slot)] = 0;
+    }
+    void clear()
+    {
+        valid.clear();
+        parts.clear();
+        folded.clear();
+        code = -1;
+    }
+
+    int code = -1;
+    std::vector<Part> parts;
+    std::vector<uint8_t> valid;
+    std::u16string folded;  // the folded units of the texts longer than the prefixes, one after the other
 };
 
 class BuchSortKeys {
@@ -31,24 +61,21 @@ public:
     BuchSortKeys(const BuchStore& list, int sortCode);
 
     bool byText() const { return text_; }
-    // The key of one record; with a text code its text too.
-    BuchSortKey key(int index, QString* text) const;
-    // The keys of every record of the list, and the texts longer than the
-    // prefixes by dictionary slot. The dictionaries are read once each, in
-    // the order they lie in memory.
-    void all(std::vector<BuchSortKey>& keys, std::vector<QString>& texts) const;
+    bool readsDict() const;
+    // The key of one record; a longer text's folded units go into `folded`.
+    BuchSortKey key(int index, std::u16string& folded) const;
+    // The keys of every record of the list; the dictionaries' parts come
+    // from the cache, which reads those it lacks once each, in the order they
+    // lie in memory, and holds the longer texts.
+    void all(std::vector<BuchSortKey>& keys, DictPartCache& cache) const;
 
     // -1, 0 or 1 ascending: the column's value, then date, number and Link.
-    static int compare(const BuchSortKey& a, const QString* ta, const BuchSortKey& b, const QString* tb);
+    // fa and fb are the text buffers of the keys (or null without text).
+    static int compare(const BuchSortKey& a, const char16_t* fa, const BuchSortKey& b, const char16_t* fb);
 
 private:
-    struct DictPart {
-        int64_t primary = 0, secondary = 0;
-        int64_t more[2] = {};
-        bool longText = false;
-    };
-    bool readsDict() const;
-    DictPart dictPart(const Dict& d, QString* text) const;
+    using DictPart = DictPartCache::Part;
+    DictPart dictPart(const Dict& d, std::u16string& folded) const;
     void recordPart(int index, const BuchRecord& r, BuchSortKey& k) const;
     static void take(BuchSortKey& k, const DictPart& p);
 

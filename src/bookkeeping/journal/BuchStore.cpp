@@ -30,6 +30,22 @@ BuchStore::BuchStore(Books& books, bool recurring)
                  offsetof(BuchRecord, b_link)),
       books_(books), recurring_(recurring)
 {
+    addObserver(&cacheKeeper_);
+}
+
+BuchStore::~BuchStore() { removeObserver(&cacheKeeper_); }
+
+void BuchStore::CacheKeeper::storeChanged(RecordStore& store, Change change, int index)
+{
+    auto& list = static_cast<BuchStore&>(store);
+    switch (change) {
+    case Change::Record:
+        if (const BuchRecord* r = list.record(index)) list.partCache_.forget(r->dicIdx);
+        break;
+    case Change::Appended:
+    case Change::Reordered: break;  // the dictionaries stayed where they were
+    default: list.partCache_.clear(); break;
+    }
 }
 
 const BuchRecord* BuchStore::record(int index) const
@@ -168,9 +184,9 @@ int BuchStore::compareBuch(int a, int b) const
     if (a == b) return 0;
     const RecordListHeader* h = table();
     BuchSortKeys keys(*this, h->sortCode);
-    QString ta, tb;
-    const BuchSortKey ka = keys.key(a, &ta), kb = keys.key(b, &tb);
-    int c = BuchSortKeys::compare(ka, &ta, kb, &tb);
+    std::u16string ta, tb;
+    const BuchSortKey ka = keys.key(a, ta), kb = keys.key(b, tb);
+    int c = BuchSortKeys::compare(ka, ta.data(), kb, tb.data());
     return h->sortDirection ? -c : c;
 }
 
@@ -183,13 +199,13 @@ int BuchStore::sortInBuchRecord(int index)
     const RecordListHeader* h = table();
     const BuchSortKeys keys(*this, h->sortCode);
     const bool down = h->sortDirection;
-    QString movedText;
-    const BuchSortKey k = keys.key(index, &movedText);
+    std::u16string movedText;
+    const BuchSortKey k = keys.key(index, movedText);
     // Whether record i sorts before the moved one.
     auto before = [&](int i) {
-        QString t;
-        const BuchSortKey o = keys.key(i, &t);
-        const int c = BuchSortKeys::compare(o, &t, k, &movedText);
+        std::u16string t;
+        const BuchSortKey o = keys.key(i, t);
+        const int c = BuchSortKeys::compare(o, t.data(), k, movedText.data());
         return (down ? -c : c) < 0;
     };
     int target = index;
@@ -229,16 +245,14 @@ void BuchStore::resortBuchList(int sortCode)
     std::vector<int> order;
     if (n > 1) {
         std::vector<BuchSortKey>& keys = sortKeys_;
-        std::vector<QString> texts;
         const BuchSortKeys make(*this, sortCode);
-        make.all(keys, texts);
+        make.all(keys, partCache_);
         const bool down = h->sortDirection;
-        const QString* byText = make.byText() ? texts.data() : nullptr;
-        auto textOf = [&](const BuchSortKey& k) { return byText && k.slot >= 0 ? byText + k.slot : nullptr; };
+        const char16_t* texts = make.byText() ? partCache_.folded.data() : nullptr;
         parallelSort(
             keys,
             [&](const BuchSortKey& a, const BuchSortKey& b) {
-                const int c = BuchSortKeys::compare(a, textOf(a), b, textOf(b));
+                const int c = BuchSortKeys::compare(a, texts, b, texts);
                 return (down ? -c : c) < 0;
             },
             mergeBuffer_);

@@ -19,6 +19,7 @@ class Books;
 class BuchStore : public TableStore {
 public:
     BuchStore(Books& books, bool recurring);
+    ~BuchStore() override;
 
     bool recurring() const { return recurring_; }
     ListKind kind() const { return recurring_ ? ListRegel : ListBuch; }
@@ -88,7 +89,13 @@ private:
     Books& books_;
     bool recurring_;
     BookingNumbers numbers_;
-    // Kept from one sort to the next: the records before it, the keys and the merge room.
+    // Kept from one sort to the next: the records before it, the keys, the
+    // merge room and the keys' part from the dictionaries.
     std::vector<BuchRecord> scratch_;
     std::vector<BuchSortKey> sortKeys_, mergeBuffer_;
+    DictPartCache partCache_;
+    // Forgets a record's cached part when it is reported changed.
+    struct CacheKeeper : StoreObserver {
+        void storeChanged(RecordStore& store, Change change, int index) override;
+    } cacheKeeper_;
 };

@@ -15,43 +15,70 @@
 #include "core/units/Vat.h"
 
 #include <algorithm>
+#include <optional>
 #include <new>
 #include <vector>
 
 namespace {
 uint16_t dayOf(int64_t v) { return uint16_t(std::clamp<int64_t>(v, 0, maxDayNumber)); }
 
-// The two currencies with the factor read once per pass; without a usable
-// factor nothing is converted.
-struct Currencies {
-    bool mainEuro = tavo.euro != 0;
-    double factor = euroFactor();
-    // An amount of the other currency in Euro, and the other way.
+// The two currencies with the factor read once per pass (and taken as the
+// decimal it is written as); without a usable factor nothing is converted.
+class Currencies {
+public:
+    Currencies()
+    {
+        const double f = euroFactor();
+        if (f == 0) return;
+        const std::optional<DecimalFactor> d = decimalFactorOf(f);
+        if (!d || d->mantissa <= 0 || d->exponent < -18 || d->exponent > 18) {
+            factor_ = f;  // the general conversion
+            return;
+        }
+        __int128 p = 1;
+        for (int i = 0; i < (d->exponent < 0 ? -d->exponent : d->exponent); ++i) p *= 10;
+        mantissa_ = d->mantissa;
+        power_ = p;
+        negative_ = d->exponent < 0;
+        factor_ = f;
+    }
+    // An amount of the other currency in Euro (divided by the factor), and the other way.
     int64_t otherToEuro(int64_t v) const
     {
-        if (v == 0 || factor == 0) return v;
-        return divideByFactor(v, factor, Rounding::HalfAwayFromZero).value_or(v);
+        if (v == 0 || factor_ == 0) return v;
+        if (mantissa_ == 0) return divideByFactor(v, factor_, Rounding::HalfAwayFromZero).value_or(v);
+        return negative_ ? divideRounded(__int128(v) * power_, mantissa_, Rounding::HalfAwayFromZero)
+                         : divideRounded(__int128(v), __int128(mantissa_) * power_, Rounding::HalfAwayFromZero);
     }
     int64_t euroToOther(int64_t v) const
     {
-        if (v == 0 || factor == 0) return v;
-        return multiplyByFactor(v, factor, 1, Rounding::HalfAwayFromZero).value_or(v);
+        if (v == 0 || factor_ == 0) return v;
+        if (mantissa_ == 0) return multiplyByFactor(v, factor_, 1, Rounding::HalfAwayFromZero).value_or(v);
+        return negative_ ? divideRounded(__int128(v) * mantissa_, power_, Rounding::HalfAwayFromZero)
+                         : divideRounded(__int128(v) * mantissa_ * power_, 1, Rounding::HalfAwayFromZero);
     }
     // A balance kept in both currencies, in the main one.
     int64_t combine(int64_t euro, int64_t other) const
     {
-        return mainEuro ? euro + otherToEuro(other) : euroToOther(euro) + other;
+        return mainEuro_ ? euro + otherToEuro(other) : euroToOther(euro) + other;
     }
+
+private:
+    bool mainEuro_ = tavo.euro != 0;
+    double factor_ = 0;
+    int64_t mantissa_ = 0;
+    __int128 power_ = 1;
+    bool negative_ = false;
 };
 
 bool isMoney(const KontoRecord& r) { return r.b & kontoGeldkto; }
+bool isDeleted(uint16_t bit) { return bit & recordDeleted; }
 
 // The indices of the booking's money and contra account; false, with the
 // missing one reported, when either is not in the chart: such a booking is
 // never counted on an account it does not name.
-bool accountsOf(const BuchStore& journal, const LinkLookup& look, int b, int* g, int* c)
+inline bool accountsOf(const BuchStore& journal, const LinkLookup& look, const BuchRecord& r, int b, int* g, int* c)
 {
-    const BuchRecord& r = *journal.record(b);
     *g = look.find(r.geldLinkNew);
     *c = look.find(r.gegenLinkNew);
     if (*g >= 0 && *c >= 0) return true;
@@ -59,7 +86,6 @@ bool accountsOf(const BuchStore& journal, const LinkLookup& look, int b, int* g,
     journal.findGegenKonto(b);
     return false;
 }
-bool isDeleted(uint16_t bit) { return bit & recordDeleted; }
 } // namespace
 
 void StatementTotals::reset()
@@ -154,18 +180,18 @@ void StatementTotals::calcGeldkontoStand(uint16_t day)
         otherStand[size_t(k)] += o;
         accounts[k].stand += e;
         if (setSaldo) r.saldo = cur.combine(accounts[k].stand, otherStand[size_t(k)]);
-        if (securities[size_t(k)]) {
-            Dict d = journal.dict(b);
-            fondAnteile[size_t(k)] += dicDouble(d, KEY("Anteile"));
-            if (setSaldo) dicSetDouble(d, KEY("SumAnteile"), fondAnteile[size_t(k)]);
-        }
+        if (!securities[size_t(k)]) return;
+        Dict d = journal.dict(b);
+        fondAnteile[size_t(k)] += dicDouble(d, KEY("Anteile"));
+        if (setSaldo) dicSetDouble(d, KEY("SumAnteile"), fondAnteile[size_t(k)]);
     };
 
     const int nb = journal.count();
+    BuchRecord* recs = nb > 0 ? journal.record(0) : nullptr;
     for (int b = 0; b < nb; ++b) {
-        BuchRecord& r = *journal.record(b);
+        BuchRecord& r = recs[b];
         int g, c;
-        if (isDeleted(r.bit) || r.date > day || !accountsOf(journal, look, b, &g, &c)) continue;
+        if (isDeleted(r.bit) || r.date > day || !accountsOf(journal, look, r, b, &g, &c)) continue;
         const bool noGeld = r.b_bit & buchNoGeldKto;
         const int64_t e = (r.b_bit & buchEuro) ? r.wert_brutto : 0;
         const int64_t o = (r.b_bit & buchEuro) ? 0 : r.wert_brutto;
@@ -244,11 +270,12 @@ void StatementTotals::calcGewinn()
     // Both passes over the period's bookings on contra accounts in one walk:
     // the accounts' sums on the full amount, the totals on the business part.
     const int nb = journal.count();
+    const BuchRecord* recs = nb > 0 ? journal.record(0) : nullptr;
     for (int b = 0; b < nb; ++b) {
-        const BuchRecord& r = *journal.record(b);
+        const BuchRecord& r = recs[b];
         int g, c;
         if (isDeleted(r.bit) || r.date < ctx.zeitraumStart || r.date > ctx.zeitraumEnd
-            || !accountsOf(journal, look, b, &g, &c))
+            || !accountsOf(journal, look, r, b, &g, &c))
             continue;
         KontoRecord& contra = accounts[c];
         if (isMoney(contra) || !konten.kontoVisible(accounts[g], false)) continue;

@@ -13,7 +13,8 @@ class Books;
 // period totals. The results live in the records and in profit(); they are
 // derived data, recomputed whenever an input changed (bookings, accounts,
 // groups, the period, the VAT table, the currencies, the view toggles),
-// whichever window is on screen.
+// whichever window is on screen. Who reads the records' sums calls
+// calcKontoSummen(false) first; it costs nothing when no input changed.
 class StatementTotals {
 public:
     explicit StatementTotals(Books& books) : books_(books) {}

@@ -14,12 +14,31 @@ public:
         case Change::Record:
         case Change::Appended:
             s_.followNumber(s_.dict(index));
+            s_.followRow(index);
+            if (change == Change::Record) s_.packed_.recordChanged(index);
+            else s_.packed_.recordAppended(index);
             break;
         case Change::Reset:
             s_.numbersStale_ = true;
+            s_.rowsStale_ = true;
+            s_.packed_.markStale();
             break;
-        case Change::Removed:    // told in removeRecord, while the record was there
-        case Change::Reordered:  // numbers do not depend on the order
+        case Change::Removed:  // numbers were told in removeRecord, while the record was there
+            s_.packed_.recordRemoved(index);
+            if (!s_.rowsStale_ && index >= 0 && index < int(s_.rows_.size())) s_.rows_.erase(s_.rows_.begin() + index);
+            else s_.rowsStale_ = true;
+            break;
+        case Change::Reordered:  // numbers do not depend on the order; the rows follow a known order
+            if (s_.pendingOrder_.empty()) s_.packed_.markStale();
+            else s_.packed_.reordered(s_.pendingOrder_);
+            if (!s_.rowsStale_ && s_.pendingOrder_.size() == s_.rows_.size()) {
+                std::vector<Row> moved;
+                moved.reserve(s_.rows_.size());
+                for (int i : s_.pendingOrder_) moved.push_back(s_.rows_[size_t(i)]);
+                s_.rows_.swap(moved);
+            } else {
+                s_.rowsStale_ = true;
+            }
             break;
         }
     }
@@ -55,6 +74,48 @@ const PersonNumbers& PersonStore::numbers() const
         numbersStale_ = false;
     }
     return numbers_;
+}
+
+PersonStore::Row PersonStore::rowOf(const Dict& record)
+{
+    return Row{dicLong(record, KEY("Mitarbeiter")), dicBool(record, KEY("Inaktiv"))};
+}
+
+void PersonStore::ensureRows() const
+{
+    if (!rowsStale_ && int(rows_.size()) == count()) return;
+    rows_.clear();
+    rows_.reserve(size_t(count()));
+    for (int i = 0; i < count(); ++i) rows_.push_back(rowOf(dict(i)));
+    rowsStale_ = false;
+}
+
+void PersonStore::followRow(int index)
+{
+    if (rowsStale_) return;
+    if (index == int(rows_.size())) rows_.push_back(rowOf(dict(index)));
+    else if (index >= 0 && index < int(rows_.size())) rows_[size_t(index)] = rowOf(dict(index));
+    else rowsStale_ = true;
+}
+
+const PackedSearchTexts& PersonStore::packedSearchTexts() const
+{
+    packed_.ensure(*this);
+    return packed_;
+}
+
+bool PersonStore::isInactive(int index) const
+{
+    if (!contains(index)) return false;
+    ensureRows();
+    return rows_[size_t(index)].inactive;
+}
+
+int64_t PersonStore::mitarbeiterAt(int index) const
+{
+    if (!contains(index)) return 0;
+    ensureRows();
+    return rows_[size_t(index)].mitarbeiter;
 }
 
 void PersonStore::followNumber(const Dict& record)
@@ -122,7 +183,9 @@ void PersonStore::sortPersons(const QString& key, bool ascending, const Array& g
     sorted.reserve(items.size());
     for (int i : order) sorted.push_back(std::move(items[size_t(i)]));
     items.swap(sorted);
+    pendingOrder_ = order;
     recordsReordered(order);
+    pendingOrder_.clear();
 }
 
 void PersonStore::setSyncHooks(std::function<void(Dict&)> pre, std::function<void(Dict&)> post)

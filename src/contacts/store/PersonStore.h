@@ -1,4 +1,5 @@
 #pragma once
+#include "contacts/store/PackedSearchTexts.h"
 #include "contacts/store/PersonNumbers.h"
 #include "framework/store/DictStore.h"
 
@@ -17,8 +18,17 @@ public:
     // The place of a record of the list (by its Link, else by identity), or -1.
     int indexOfRecord(const Dict& record) const;
 
+    // What the list's filters read of every person, kept by index beside the
+    // records ("Inaktiv", "Mitarbeiter"), so a pass over all persons does not
+    // read them one by one.
+    bool isInactive(int index) const;
+    int64_t mitarbeiterAt(int index) const;
+
     // Made when first asked for after the records were replaced (a load).
     const PersonNumbers& numbers() const;
+    // The search texts in one block (made when first asked for after a change of the order or a load).
+    const PackedSearchTexts& packedSearchTexts() const;
+
     // A record's number was given or changed without a change of the record yet.
     void numberChanged(const Dict& record);
 
@@ -46,9 +56,21 @@ protected:
 private:
     class Follower;
     void followNumber(const Dict& record);
+    void followRow(int index);
+
+    struct Row {
+        int64_t mitarbeiter = 0;
+        bool inactive = false;
+    };
+    static Row rowOf(const Dict& record);
+    void ensureRows() const;
 
     mutable PersonNumbers numbers_;
     mutable bool numbersStale_ = true;
+    mutable std::vector<Row> rows_;
+    mutable PackedSearchTexts packed_;
+    mutable bool rowsStale_ = true;
+    std::vector<int> pendingOrder_;  // the order of a sort of its own, told to the rows
     std::unique_ptr<Follower> follower_;
     bool searchNameOnly_ = false;
     std::function<void(Dict&)> pre_, post_;

@@ -117,6 +117,10 @@ int64_t dueRecurringBookings(const QDate& today)
 
 void openWindows()
 {
+    // Lists with due reminders open showing them (the documents with those overdue).
+    if (!prefBool(KEY("NoFristVorbeiFilter"), false))
+        for (const char* name : {"Personen", "Artikel", "Fakturierung", "Buchungen"})
+            moduleWindows().openDueReminders(QString::fromLatin1(name));
     for (const QString& name : rememberedWindows()) {
         if (!prefBool(Key(name + QStringLiteral("Open")), false)) continue;
         if (moduleWindows().exists(name) && !moduleWindows().isVisible(name)) moduleWindows().open(name);

@@ -17,6 +17,8 @@ public:
     // Refreshes the info line of the window (the bookings-context flag is the
     // caller's business); nothing for a window that does not exist.
     virtual void showInfoline(const QString& name) = 0;
+    // At a company start: a list with due reminders opens showing them.
+    virtual void openDueReminders(const QString&) {}
 };
 
 ModuleWindows& moduleWindows();

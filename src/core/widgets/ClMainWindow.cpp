@@ -8,11 +8,16 @@
 #include <QAction>
 #include <QCloseEvent>
 #include <QLabel>
+#include <QToolBar>
 #include <QVBoxLayout>
 
-ClMainWindow::ClMainWindow(QWidget* parent) : QMainWindow(parent), status_(new QLabel(this))
+ClMainWindow::ClMainWindow(QWidget* parent) : QMainWindow(parent), status_(new QLabel(this)), toolbar_(new QToolBar(this))
 {
     setObjectName(QStringLiteral("mainWindow"));
+    toolbar_->setObjectName(QStringLiteral("mainToolbar"));
+    toolbar_->setToolButtonStyle(Qt::ToolButtonTextUnderIcon);
+    toolbar_->setMovable(false);
+    addToolBar(toolbar_);
     setWindowTitle(g.progName);
     auto* central = new QWidget(this);
     auto* layout = new QVBoxLayout(central);

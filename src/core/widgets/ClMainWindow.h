@@ -2,6 +2,7 @@
 #include <QMainWindow>
 
 class QLabel;
+class QToolBar;
 
 // The window that carries the main menu on desktops without a global menu bar.
 class ClMainWindow : public QMainWindow {
@@ -9,6 +10,8 @@ class ClMainWindow : public QMainWindow {
 public:
     explicit ClMainWindow(QWidget* parent = nullptr);
     QLabel* statusLabel() const { return status_; }
+    // The module windows' buttons.
+    QToolBar* toolbar() const { return toolbar_; }
     // Shows the company that is open.
     void showCompany();
 
@@ -17,4 +20,5 @@ protected:
 
 private:
     QLabel* status_;
+    QToolBar* toolbar_;
 };

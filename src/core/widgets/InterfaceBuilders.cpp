@@ -2,6 +2,7 @@
 
 #include "core/app/ClTavo.h"
 #include "core/shell/MessageWindow.h"
+#include "core/shell/ModuleWindows.h"
 #include "core/state/Globals.h"
 #include "core/widgets/ClApp.h"
 #include "core/widgets/ClErrorWindow.h"
@@ -9,8 +10,10 @@
 #include "core/widgets/ClTimebarWindow.h"
 
 #include <QAction>
+#include <QHash>
 #include <QMenu>
 #include <QMenuBar>
+#include <QToolBar>
 
 namespace {
 
@@ -53,6 +56,15 @@ QList<QObject*> buildMain(ClApp* app)
     app->quitMenuItem->setShortcut(QKeySequence(QStringLiteral("Ctrl+Q")));
     app->quitMenuItem->setMenuRole(QAction::QuitRole);
 
+    // The module windows, from the menu and the main window's toolbar.
+    QMenu* windows = bar->addMenu(QStringLiteral("Fenster"));
+    QAction* persons = windows->addAction(QIcon::fromTheme(QStringLiteral("x-office-address-book")),
+                                          QStringLiteral("Personen"), controller,
+                                          [] { moduleWindows().open(QStringLiteral("Personen")); });
+    persons->setShortcut(QKeySequence(QStringLiteral("Ctrl+1")));
+    persons->setToolTip(QStringLiteral("Personen/Firmen-Fenster öffnen"));
+    window->toolbar()->addAction(persons);
+
     app->netzwerkMenu = bar->addMenu(QStringLiteral("Netzwerk"));
     app->clearSyncMenuItem = app->netzwerkMenu->addAction(QStringLiteral("Sync-Flags zurücksetzen …"), controller,
                                                           &ClTavo::clearSyncFlags);
@@ -81,8 +93,19 @@ QList<QObject*> buildMain(ClApp* app)
 
 } // namespace
 
+namespace {
+QHash<QString, InterfaceBuilder>& moduleBuilders()
+{
+    static QHash<QString, InterfaceBuilder> builders;
+    return builders;
+}
+} // namespace
+
+void addInterfaceBuilder(const QString& name, InterfaceBuilder builder) { moduleBuilders().insert(name, std::move(builder)); }
+
 QList<QObject*> buildInterface(const QString& name, QObject* owner)
 {
+    if (auto it = moduleBuilders().constFind(name); it != moduleBuilders().constEnd()) return (*it)(owner);
     auto* app = qobject_cast<ClApp*>(owner);
     if (!app) return {};
     if (name == QLatin1String("All")) return buildAll(app);

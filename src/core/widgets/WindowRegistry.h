@@ -17,6 +17,7 @@ public:
     QRect frame(const QString& name) const override;
     void open(const QString& name) override;
     void showInfoline(const QString& name) override;
+    void openDueReminders(const QString& name) override;
 
 private:
     QHash<QString, QPointer<QWidget>> windows_;

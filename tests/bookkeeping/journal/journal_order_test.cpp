@@ -37,9 +37,10 @@ protected:
             r->interval = uint16_t(rng() % 3);
             r->saldo = int64_t(rng() % 3);
             Dict d = journal().dict(b);
-            const QString names[] = {"miete", "Miete", "Büro", "büro", "", "Miete März"};
-            dicSetString(d, KEY("Name"), names[rng() % 6]);
-            dicSetString(d, KEY("Remark"), names[rng() % 6]);
+            const QString names[] = {"miete", "Miete", "Büro", "büro", "", "Miete März",
+                                     "Zeitschriften Abo 2024", "zeitschriften abo 2025", "ZEITSCHRIFTEN ABO 2024 März"};
+            dicSetString(d, KEY("Name"), names[rng() % 9]);
+            dicSetString(d, KEY("Remark"), names[rng() % 9]);
             if (rng() % 2) dicSetDouble(d, KEY("Anteile"), double(rng() % 3) * 1e-8);  // below the step: all equal
             if (rng() % 2) dicSetDouble(d, KEY("Kurs"), double(rng() % 3));
             if (rng() % 2) d.set(KEY("RemindTime"), Value(dateOfDayNumber(day(2025, 2, 1 + int(rng() % 2)))));
@@ -81,7 +82,8 @@ TEST_F(JournalOrderTest, EqualValuesFallBackToDateNumberAndLastTheLink)
 
 TEST_F(JournalOrderTest, TextsCompareWithoutCaseAndLongerTextsAfterTheirStart)
 {
-    const QString names[] = {"miete märz", "Büro", "Miete", "MIETE MÄRZ 2", "büro"};
+    const QString names[] = {"miete märz", "Büro", "Miete", "MIETE MÄRZ 2", "büro", "Telefonrechnung 03/2024 Büro",
+                             "telefonrechnung 03/2024", "TELEFONRECHNUNG 02/2024 Lager", "Telefonrechnung 03/2024 büro"};
     for (const QString& n : names) {
         const int i = addBuchung(day(2025, 5, 1), 100, 1, 11);
         Dict d = journal().dict(i);
@@ -90,7 +92,14 @@ TEST_F(JournalOrderTest, TextsCompareWithoutCaseAndLongerTextsAfterTheirStart)
     sortBy(3, false);
     QStringList order;
     for (int i = 0; i < journal().count(); ++i) order << dicString(journal().dict(i), KEY("Name"));
-    EXPECT_EQ(order, (QStringList{"Büro", "büro", "Miete", "miete märz", "MIETE MÄRZ 2"}));
+    EXPECT_EQ(order, (QStringList{"Büro", "büro", "Miete", "miete märz", "MIETE MÄRZ 2", "TELEFONRECHNUNG 02/2024 Lager",
+                                  "telefonrechnung 03/2024", "Telefonrechnung 03/2024 Büro",
+                                  "Telefonrechnung 03/2024 büro"}));
+    // A single record sorted in compares the same way.
+    const int i = addBuchung(day(2025, 5, 1), 100, 1, 11);
+    Dict d = journal().dict(i);
+    dicSetString(d, KEY("Name"), "Telefonrechnung 03/2024 A");
+    EXPECT_EQ(journal().sortInBuchRecord(i), 7);
 }
 
 TEST_F(JournalOrderTest, TheComparatorIsAStrictWeakOrderForEveryCode)
@@ -172,4 +181,31 @@ TEST_F(JournalOrderTest, TheDeferredResortWaitsForItsTimeAndForTheDialog)
     journal().buchResortTick();
     EXPECT_EQ(journal().record(0)->date, day(2025, 5, 1));
     EXPECT_EQ(journal().sortTimer(), 0);
+}
+
+TEST_F(JournalOrderTest, ASecondSortSeesTheTextsChangedSinceTheFirst)
+{
+    for (const char* n : {"Berta", "Anton", "Cäsar"}) {
+        const int i = addBuchung(day(2025, 5, 1), 100, 1, 11);
+        Dict d = journal().dict(i);
+        dicSetString(d, KEY("Name"), n);
+    }
+    sortBy(3, false);
+    auto names = [&] {
+        QStringList l;
+        for (int i = 0; i < journal().count(); ++i) l << dicString(journal().dict(i), KEY("Name"));
+        return l;
+    };
+    EXPECT_EQ(names(), (QStringList{"Anton", "Berta", "Cäsar"}));
+    Dict first = journal().dict(0);
+    dicSetString(first, KEY("Name"), "Dora");
+    journal().markBuchChanged(0);
+    sortBy(3, false);
+    EXPECT_EQ(names(), (QStringList{"Berta", "Cäsar", "Dora"}));
+    const int added = addBuchung(day(2025, 5, 1), 100, 1, 11);
+    Dict d = journal().dict(added);
+    dicSetString(d, KEY("Name"), "Aaron");
+    journal().deleteBuchRecord(journal().indexOfLink(1), false);  // Berta, for good: the dictionaries move
+    sortBy(3, false);
+    EXPECT_EQ(names(), (QStringList{"Aaron", "Cäsar", "Dora"}));
 }

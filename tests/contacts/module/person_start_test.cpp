@@ -22,7 +22,7 @@ protected:
 
 TEST_F(PersonStart, GeneratedCompanyOpensSavesAndComesBack)
 {
-    ASSERT_EQ(bench::writeLargeCompany(folder(), 3000), "");
+    ASSERT_EQ(bench::writeLargeCompany(folder(), 3000, 2000), "");
     start();
     ASSERT_EQ(ended, 0);
     Persons& p = persons();

@@ -12,6 +12,7 @@
 #include <QAction>
 #include <QMenu>
 #include <QMenuBar>
+#include <QToolBar>
 #include <gtest/gtest.h>
 
 class Interface : public GlobalsFixture {};
@@ -41,7 +42,10 @@ TEST_F(Interface, SharedWindowsAndTheDesktopsMenus)
     EXPECT_TRUE(clApp->isInit);
 
     // Without the Master switch the network menu holds nothing and is not shown.
-    EXPECT_EQ(titles(clApp->menuBar->actions()), (QStringList{"Datei", "Hilfe"}));
+    EXPECT_EQ(titles(clApp->menuBar->actions()), (QStringList{"Datei", "Fenster", "Hilfe"}));
+    // The module windows open from the menu and from the main window's toolbar.
+    EXPECT_EQ(titles(menuNamed(clApp->menuBar, "Fenster")->actions()), QStringList{"Personen"});
+    EXPECT_EQ(titles(clApp->mainWindow->toolbar()->actions()), QStringList{"Personen"});
     QMenu* file = menuNamed(clApp->menuBar, "Datei");
     ASSERT_TRUE(file);
     EXPECT_EQ(titles(file->actions()),
@@ -57,10 +61,10 @@ TEST_F(Interface, SharedWindowsAndTheDesktopsMenus)
             EXPECT_FALSE(item->text().contains("...")) << item->text().toStdString();
 
     clApp->showDiagnosticItems(true);
-    EXPECT_EQ(titles(clApp->menuBar->actions()), (QStringList{"Datei", "Netzwerk", "Hilfe"}));
+    EXPECT_EQ(titles(clApp->menuBar->actions()), (QStringList{"Datei", "Fenster", "Netzwerk", "Hilfe"}));
     EXPECT_EQ(titles(clApp->netzwerkMenu->actions()), QStringList{"Sync-Flags zurücksetzen …"});
     clApp->showDiagnosticItems(false);
-    EXPECT_EQ(titles(clApp->menuBar->actions()), (QStringList{"Datei", "Hilfe"}));
+    EXPECT_EQ(titles(clApp->menuBar->actions()), (QStringList{"Datei", "Fenster", "Hilfe"}));
 
     clApp->mainWindow->show();
     EXPECT_TRUE(saveShot(clApp->mainWindow->grab().toImage(), dataFolder(), "main.png"));

@@ -1,0 +1,56 @@
+#pragma once
+#include "framework/store/Link.h"
+
+#include <QSet>
+#include <QString>
+#include <cstdint>
+#include <optional>
+
+// What the person list asks of the articles and the documents: the records
+// marked in their lists, whether a person is still used, and the windows it
+// opens there. Those subsystems implement it; until then no article or
+// document names a person and nothing opens.
+class PersonListServices {
+public:
+    virtual ~PersonListServices() = default;
+
+    // Filter 1: the supplier Links of the articles displayed and marked in the article list.
+    virtual QSet<int64_t> suppliersOfMarkedArticles() = 0;
+    // Filter 2: the person Links of the documents displayed and marked in the document list.
+    virtual QSet<int64_t> personsOfMarkedDocuments() = 0;
+
+    // A document that is not deleted and names the person: its number and the
+    // year of its earliest date.
+    struct DocumentUse {
+        int64_t number = 0;
+        int64_t year = 0;
+    };
+    virtual std::optional<DocumentUse> documentOfPerson(Link person) = 0;
+    // The name ("ArtklBezeich") of an article that is not deleted and has the person as a supplier.
+    virtual std::optional<QString> articleSuppliedBy(Link person) = 0;
+
+    // A click on a person: the article list shows the articles of this
+    // supplier (0: all); it rebuilds when it is visible and the value changed.
+    virtual void setArticleSupplierFilter(Link supplier) = 0;
+    // Alt-click: the document window shows the documents of the marked persons.
+    virtual void showDocumentsOfMarkedPersons() = 0;
+    // The sales history of all articles for one customer, in the article window.
+    virtual void openSalesHistory(Link customer) = 0;
+    // Asks for a period and computes the persons' turnover and profit in it.
+    virtual void calcGewinn() = 0;
+};
+
+PersonListServices& personListServices();
+void setPersonListServices(PersonListServices* s);  // nullptr restores the inert one
+
+class InertPersonListServices : public PersonListServices {
+public:
+    QSet<int64_t> suppliersOfMarkedArticles() override { return {}; }
+    QSet<int64_t> personsOfMarkedDocuments() override { return {}; }
+    std::optional<DocumentUse> documentOfPerson(Link) override { return std::nullopt; }
+    std::optional<QString> articleSuppliedBy(Link) override { return std::nullopt; }
+    void setArticleSupplierFilter(Link) override {}
+    void showDocumentsOfMarkedPersons() override {}
+    void openSalesHistory(Link) override {}
+    void calcGewinn() override {}
+};

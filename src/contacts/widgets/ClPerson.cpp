@@ -1,0 +1,533 @@
+#include "contacts/widgets/ClPerson.h"
+
+#include "contacts/functions/PersonAddress.h"
+#include "contacts/list/PersonActions.h"
+#include "contacts/list/PersonCells.h"
+#include "contacts/list/PersonInfoLine.h"
+#include "contacts/list/PersonVisibility.h"
+#include "contacts/neighbours/Dialer.h"
+#include "contacts/neighbours/PersonDialogs.h"
+#include "contacts/neighbours/PersonListServices.h"
+#include "contacts/store/PersonRemove.h"
+#include "contacts/store/Persons.h"
+#include "core/access/PrefAccess.h"
+#include "core/access/RecordAccess.h"
+#include "core/messages/MessageBoxes.h"
+#include "core/messages/Protocol.h"
+#include "core/neighbours/FormServices.h"
+#include "core/state/Globals.h"
+#include "core/text/Format.h"
+#include "core/ui/AskDelete.h"
+#include "core/ui/OpenWebsite.h"
+#include "core/units/Clock.h"
+#include "core/units/DayNumbers.h"
+#include "core/widgets/ClApp.h"
+#include "core/widgets/ToolbarItems.h"
+#include "framework/store/Link.h"
+#include "framework/widgets/ClTableView.h"
+#include "platform/Workspace.h"
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QClipboard>
+#include <QComboBox>
+#include <QHeaderView>
+#include <QLabel>
+#include <QListView>
+#include <QMenu>
+#include <QStyle>
+#include <QWidgetAction>
+
+namespace {
+const QString windowName = QStringLiteral("Personen");
+
+struct Column {
+    const char* ident;
+    const char* title;
+    bool visible;
+    int width;
+};
+// The columns of the list; which ones show the user chooses in the header menu.
+const Column personColumns[] = {
+    {"Pos", "Pos", false, 40},           {"Nr", "Nr.", true, 60},
+    {"Titel", "Titel", false, 60},       {"Name1", "Name", true, 180},
+    {"Name2", "Name 2", true, 140},      {"Strasse", "Straße", true, 150},
+    {"PLZ", "PLZ", true, 55},            {"Ort", "Ort", true, 120},
+    {"Land", "Land", false, 90},         {"Telefon", "Telefon", true, 110},
+    {"Fax", "Fax", false, 110},          {"Mobil", "Mobil", false, 110},
+    {"E-Mail", "E-Mail", true, 170},     {"Status", "Status", true, 90},
+    {"Gruppe", "Gruppe", true, 120},     {"Umsatz", "Umsatz", false, 80},
+    {"Gewinn", "Gewinn", false, 80},     {"R-Datum", "Rech.-Datum", false, 80},
+    {"Zahlart", "Zahlart", false, 90},   {"Geburtstag", "Geburtstag", false, 80},
+    {"Remind", "Erinnerung", false, 80}, {"Bemerk1", "Bemerkung 1", false, 140},
+    {"Bemerk2", "Bemerkung 2", true, 140}, {"Mitarbeiter", "Mitarbeiter", false, 110},
+    {"ChangeTime", "Geändert", false, 90}, {"CreateTime", "Erstellt", false, 90},
+    {"DataSize", "Größe", false, 60},    {"Image", "Bild", false, 40},
+    {"Link", "Link", false, 60},         {"Debug", "Debug", false, 80},
+};
+
+bool inGroup(const Dict& p, uint64_t link)
+{
+    const Value* g = p.find(KEY("GroupIdxSet"));
+    return g && g->isIndexSet() && g->toIndexSet().contains(link);
+}
+} // namespace
+
+ClPerson::ClPerson(Persons& pers, QWidget* parent) : ClBase(pers.store(), parent), pers_(&pers)
+{
+    setProperty("modulName", windowName);
+    showNameKey = QStringLiteral("Nr");
+    setGroupMenuPos(PersonFilter::firstGroup);
+    for (const Column& c : personColumns)
+        addColumn(QString::fromLatin1(c.ident), QString::fromUtf8(c.title), c.visible, c.width);
+    const struct {
+        const char* title;
+        int64_t tag;
+    } filters[] = {{"Alle", PersonFilter::all},
+                   {"Lieferanten markierter Artikel", PersonFilter::suppliers},
+                   {"Kunden markierter Belege", PersonFilter::customers},
+                   {"Fällige Erinnerungen", PersonFilter::reminders},
+                   {"Geänderte", PersonFilter::changed},
+                   {"Nicht synchronisierte", PersonFilter::unsynced},
+                   {"Markierte", PersonFilter::marked},
+                   {"Gelöschte", PersonFilter::deleted},
+                   {"Datennutzung erlaubt", PersonFilter::consent},
+                   {"Gruppen-/Projekt-Filter", PersonFilter::groupFilter}};
+    for (const auto& f : filters) addFilterItem(QString::fromUtf8(f.title), f.tag);
+    refreshFromStore();
+}
+
+void ClPerson::refreshFromStore()
+{
+    // A company start gives the persons new arrays: the list follows them.
+    setBaseDic(pers_->personenDic());
+    if (!shownGroups_.sameAs(pers_->groupArray())) {
+        shownGroups_ = pers_->groupArray();
+        setGroupArray(shownGroups_);
+        setFilterMenu(false);
+        setColumnSort(pers_->personenDic());
+    }
+}
+
+// ---- Set-up
+
+void ClPerson::awakeFromNib()
+{
+    ClBase::awakeFromNib();
+    buildMenus();
+    setToolbarFilterColumns();
+    resize(1000, 600);
+}
+
+void ClPerson::iniToolbar()
+{
+    if (!toolbarItems) toolbarItems = new ToolbarItemSet(this);
+    auto icon = [this](const char* name, QStyle::StandardPixmap fallback) {
+        return QIcon::fromTheme(QString::fromLatin1(name), style()->standardIcon(fallback));
+    };
+    makeToolbarItem(*toolbarItems, QStringLiteral("SendMail"), QStringLiteral("Mail senden"),
+                    QStringLiteral("E-Mail an markierte Personen senden"), this,
+                    toolbarImage(icon("mail-send", QStyle::SP_ArrowForward)), [this](QObject*) { sendEmail(); }, nullptr);
+    makeToolbarItem(*toolbarItems, QStringLiteral("History"), QStringLiteral("History"),
+                    QStringLiteral("History aufrufen"), this,
+                    toolbarImage(icon("document-open-recent", QStyle::SP_FileDialogInfoView)),
+                    [this](QObject*) { artikelHistory(); }, nullptr);
+    showInaktiveBut = new QCheckBox(QStringLiteral("Inaktive"));
+    connect(showInaktiveBut, &QCheckBox::toggled, this, [this](bool on) { showInaktive(on); });
+    makeToolbarItem(*toolbarItems, QStringLiteral("Inaktive"), QStringLiteral("Darstellung"),
+                    QStringLiteral("Inaktive Personen auch anzeigen"), this, toolbarView(showInaktiveBut), UiAction(),
+                    nullptr);
+    ClBase::iniToolbar();
+}
+
+QStringList ClPerson::toolbarDefaultItemIdentifiers()
+{
+    return {QStringLiteral("New"),        QStringLiteral("Edit"),        QStringLiteral("Delete"),
+            QStringLiteral("FilterPopup"), QStringLiteral("Searchfield"), QStringLiteral("ActionMenu"),
+            QStringLiteral("SendMail"),   QStringLiteral("Inaktive"),    QStringLiteral("Print"),
+            QStringLiteral("Font"),       QStringLiteral("Color")};
+}
+
+QStringList ClPerson::toolbarAllowedItemIdentifiers()
+{
+    QStringList ids = toolbarDefaultItemIdentifiers();
+    ids.insert(ids.indexOf(QStringLiteral("Inaktive")) + 1, QStringLiteral("History"));
+    return ids;
+}
+
+void ClPerson::setToolbarFilterColumns()
+{
+    if (showInaktiveBut) {
+        const QSignalBlocker block(showInaktiveBut);
+        showInaktiveBut->setChecked(prefBool(KEY("ShowInaktivePers"), false));
+    }
+    // "Nicht synchronisierte" only on a machine in a network.
+    if (auto* list = qobject_cast<QListView*>(filterPopup->view())) {
+        const int unsynced = filterPopup->findData(QVariant::fromValue(qlonglong(PersonFilter::unsynced)));
+        if (unsynced >= 0) list->setRowHidden(unsynced, ownStation() == 0);
+    }
+    // The second remark is never hidden.
+    Array columns = fillColumnArray();
+    for (const Value& v : columns.items()) {
+        Dict c = v.toDict();
+        if (dicString(c, KEY("Ident")) != QLatin1String("Bemerk2")) continue;
+        c.remove(KEY("Hide"));
+        dicSetBool(c, KEY("Activ"), true);
+    }
+    setColumn(columns);
+}
+
+void ClPerson::buildMenus()
+{
+    auto add = [this](const QString& title, auto action, bool needsSelection = true) {
+        QAction* a = contextMenu->addAction(title, this, action);
+        if (needsSelection) needsSelection_ << a;
+        return a;
+    };
+    add(QStringLiteral("Neue Person"), [this] { newEntry(); }, false);
+    add(QStringLiteral("Bearbeiten"), [this] { editEntry(); });
+    add(QStringLiteral("Duplizieren"), [this] { duplizieren(); });
+    add(QStringLiteral("Löschen …"), [this] { deleteEntry(); });
+    contextMenu->addSeparator();
+    add(QStringLiteral("Adresse kopieren"), [this] { copy(); });
+    add(QStringLiteral("E-Mail senden"), [this] { sendEmail(); });
+    add(QStringLiteral("Homepage aufrufen"), [this] { callHomepage(); });
+    add(QStringLiteral("Telefon wählen …"), [this] { callTel(); });
+    add(QStringLiteral("Mobil wählen …"), [this] { callMobil(); });
+    contextMenu->addSeparator();
+    mitarbeiterMenu = contextMenu->addMenu(QStringLiteral("Mitarbeiter"));
+    needsSelection_ << mitarbeiterMenu->menuAction();
+    connect(mitarbeiterMenu, &QMenu::aboutToShow, this, [this] {
+        mitarbeiterMenu->clear();
+        for (const Dict& e : personEmployees(*pers_)) {
+            const Link link = dicLong(e, KEY("Link"));
+            mitarbeiterMenu->addAction(persAdrName1Disp(e, 0), this, [this, link] { setMitarbeiter(link); });
+        }
+        if (mitarbeiterMenu->isEmpty()) mitarbeiterMenu->addAction(QStringLiteral("Keine Mitarbeiter"))->setEnabled(false);
+    });
+    add(QStringLiteral("Auf inaktiv setzen …"), [this] { setInaktiv(); });
+    add(QStringLiteral("Kontonummern in IBAN umrechnen"), [this] { calcIBAN(); });
+    contextMenu->addSeparator();
+    add(QStringLiteral("Verkaufs-History …"), [this] { artikelHistory(); });
+    add(QStringLiteral("Umsatz und Gewinn berechnen …"), [this] { calcGewinn(); }, false);
+    add(QStringLiteral("Drucken/Exportieren …"), [this] { print(); }, false);
+    connect(contextMenu, &QMenu::aboutToShow, this, [this] { contextMenuAboutToShow(); });
+}
+
+void ClPerson::contextMenuAboutToShow()
+{
+    const bool any = !selectedRows().empty();
+    for (QAction* a : needsSelection_) a->setEnabled(any);
+}
+
+// ---- Display
+
+void ClPerson::calcDisp(int mode)
+{
+    if (g.debug) g.timingStart_ms = msClock();
+    refreshFromStore();
+    pers_->store().followSearchMode();
+    PersonDisplay::Input in;
+    in.filter = aktFilter();
+    in.option = g.optionKey != 0;
+    if (in.filter == PersonFilter::suppliers) in.linkedPersons = personListServices().suppliersOfMarkedArticles();
+    if (in.filter == PersonFilter::customers) in.linkedPersons = personListServices().personsOfMarkedDocuments();
+    display_.run(state(), *pers_, in);
+    ClBase::calcDisp(mode);
+}
+
+void ClPerson::showInfoline()
+{
+    if (!markInfo) return;
+    markInfo->setText(personInfoLine(*pers_, state().markedIndices(), int64_t(selectedRows().size()), disp().size()));
+    setWindowTitle(personWindowTitle(listChanged()));
+}
+
+QString ClPerson::objectValue(const ListColumn& column, int row)
+{
+    const Dict p = tableviewFirst(column, row);
+    if (p.isEmpty()) return QStringLiteral("row >= [disp count]");
+    if (std::optional<QString> text = personCellText(*pers_, p, column.ident)) return *text;
+    return tableviewLast(column, row);
+}
+
+QColor ClPerson::cellTextColor(const ListColumn& column, int row)
+{
+    if (std::optional<QColor> c = personCellColor(tableviewFirst(column, row), column.ident)) return *c;
+    return ClBase::cellTextColor(column, row);
+}
+
+void ClPerson::changeFilter(int64_t filterNumber)
+{
+    Dict& root = pers_->personenDic();
+    // The group filter shows the groups chosen last (the group list chooses them).
+    const int pos = state().groupPositionOfFilter(filterNumber);
+    if (filterNumber >= PersonFilter::firstGroup && pos >= 0) {
+        const Dict group = groupArray().at(pos).toDict();
+        if (dicBool(group, KEY("Combination"))) {
+            dicSetOrRemove(root, KEY("GroupPosIdxSet"), group.value(KEY("CombiPosIdxSet")));
+            dicSetOrRemove(root, KEY("GroupNegIdxSet"), group.value(KEY("CombiNegIdxSet")));
+            dicSetLong(root, KEY("GroupFiltMode"), dicLong(group, KEY("CombiMode")));
+        }
+    }
+    display_.forget();
+    ClBase::changeFilter(filterNumber);
+}
+
+bool ClPerson::checkCondition(const Dict& record, const Dict& group) { return checkPersonCondition(record, group); }
+
+void ClPerson::sortRequested(int column, bool ascending)
+{
+    if (column < 0 || column >= int(columns().size())) return;
+    saveMarks();
+    // Equal values keep the order they had before this sort.
+    const Array persons = pers_->persArray();
+    for (int i = 0; i < persons.size(); ++i) {
+        Dict p = persons.at(i).toDict();
+        dicSetLong(p, KEY("LastPos"), i);
+    }
+    sortData(columns()[size_t(column)].ident, ascending);
+    setListChanged(true);
+}
+
+void ClPerson::sortData(const QString& key, bool ascending)
+{
+    const int64_t start = msClock();
+    QString k = key;
+    Dict& root = pers_->personenDic();
+    if (k.isEmpty()) {
+        // Without a column the persons go by Link; the column to come is the name.
+        dicSetString(root, KEY("SortKey"), QStringLiteral("Name1"));
+    } else {
+        dicSetString(root, KEY("SortKey"), k);
+        dicSetBool(root, KEY("SortReverse"), ascending);
+    }
+    pers_->store().sortPersons(k, k.isEmpty() ? dicBool(root, KEY("SortReverse")) : ascending, pers_->groupArray());
+    // The store tells the list of the new order, which shows it again.
+    logMessage(fmt(QStringLiteral("Sort %ld Personen %@ = %lld ms"), int64_t(pers_->store().count()), k, msClock() - start));
+}
+
+void ClPerson::prepareOpen()
+{
+    const Value* preset = prefs.find(KEY("PersGroupPreset"));
+    if (!preset || !preset->isIndexSet()) return;
+    pers_->personenDic().set(KEY("GroupPosIdxSet"), Value(preset->toIndexSet().deepCopy()));
+    noFilterBox = true;
+    setAktFilter(PersonFilter::groupFilter);
+    changeFilter(aktFilter());
+    noFilterBox = false;
+}
+
+void ClPerson::openDueReminders()
+{
+    const PersonStore& s = pers_->store();
+    const Date now = dateOfDateTime(programClock().now());
+    bool due = false;
+    for (int i = s.count() - 1; i >= 0 && !due; --i) {
+        if (s.isDeleted(i)) continue;
+        const Value* r = s.dict(i).find(KEY("RemindTime"));
+        due = r && r->isDate() && r->toDate() < now;
+    }
+    if (!due) return;
+    setFilter(PersonFilter::reminders);
+    if (clApp) clApp->openWindow(this, windowName);
+}
+
+// ---- Clicks
+
+std::vector<Dict> ClPerson::markedPersons() const
+{
+    std::vector<Dict> out;
+    for (int i : state().markedIndices()) out.push_back(pers_->store().dict(i));
+    return out;
+}
+
+int ClPerson::rowOf(const Dict& person) const
+{
+    const int index = pers_->store().indexOfRecord(person);
+    const auto& rows = disp().indices();
+    for (size_t r = 0; r < rows.size(); ++r)
+        if (rows[r] == index) return int(r);
+    return -1;
+}
+
+void ClPerson::singleClick()
+{
+    if (g.optionKey) personListServices().showDocumentsOfMarkedPersons();
+    const std::vector<Dict> marked = markedPersons();
+    if (marked.empty()) return;
+    const Dict& p = marked.front();
+    // A supplier that is no customer shows its articles in the article list.
+    personListServices().setArticleSupplierFilter(inGroup(p, 2) && !inGroup(p, 1) ? dicLong(p, KEY("Link")) : 0);
+}
+
+void ClPerson::doubleClick(int row)
+{
+    if (row < 0 || !disp().valid(row)) return;
+    openNewEditPerson(state().recordAt(row), row, false, -1, -1, false);
+}
+
+void ClPerson::openNewEditPerson(const Dict& person, int64_t disp, bool newEntry, int64_t ansprech, int64_t faktLink,
+                                 bool modal)
+{
+    personDialogs().open(person, disp, newEntry, ansprech, faktLink, modal);
+}
+
+// ---- Commands
+
+void ClPerson::newEntry()
+{
+    // By default Alt asks for the template; with "DefaultWithoutAlt" the template is the rule and Alt the exception.
+    const bool fromTemplate = (g.optionKey != 0) != prefBool(KEY("DefaultWithoutAlt"), false);
+    std::optional<Dict> p = newListPerson(*pers_, aktFilter(), groupArray(), fromTemplate);
+    if (!p) return;
+    openNewEditPerson(*p, -1, true, -1, -1, false);
+    calcDisp(0);
+    if (const int row = rowOf(*p); row >= 0) markRow(row, false);
+}
+
+void ClPerson::editEntry()
+{
+    const std::vector<Dict> marked = markedPersons();
+    if (g.optionKey) {
+        if (askBox(fmt(QStringLiteral("%ld markierte Datensätze als geändert markieren?"), int64_t(selectedRows().size())),
+                   QStringLiteral("Nein"), QString(), QStringLiteral("Ja"))
+            != BoxAnswer::Last)
+            return;
+        for (const Dict& p : marked) pers_->store().setChanged(p);
+        return;
+    }
+    if (marked.empty()) return;
+    openNewEditPerson(marked.front(), rowOf(marked.front()), false, -1, -1, false);
+}
+
+void ClPerson::deleteEntry()
+{
+    std::vector<Dict> marked = markedPersons();
+    if (marked.empty()) return;
+    if (std::optional<QString> inUse = personInUseMessage(marked)) {
+        errBox(*inUse);
+        return;
+    }
+    if (!askDelete(long(selectedRows().size()))) return;
+    for (Dict& p : marked) removePerson(*pers_, p, true);
+    calcDisp(0);
+}
+
+void ClPerson::duplizieren()
+{
+    const std::vector<Dict> marked = markedPersons();
+    if (marked.empty()) return;
+    std::optional<Dict> copy = duplicatePerson(*pers_, marked.front());
+    if (!copy) return;
+    calcDisp(0);
+    if (const int row = rowOf(*copy); row >= 0) markRow(row, false);
+    openNewEditPerson(*copy, -1, true, -1, -1, false);
+}
+
+void ClPerson::print()
+{
+    formServices().openListenausgabeBox(ListPersonLegacy, this, QStringLiteral("Personen/Firmen drucken/exportieren"),
+                                        pers_->personenDic());
+}
+
+void ClPerson::copy()
+{
+    const std::vector<Dict> marked = markedPersons();
+    if (marked.empty() || !QGuiApplication::clipboard()) return;
+    QGuiApplication::clipboard()->setText(personAddressText(marked.front()));
+}
+
+void ClPerson::showInaktive(bool on)
+{
+    prefSetBool(KEY("ShowInaktivePers"), on);
+    if (showInaktiveBut && showInaktiveBut->isChecked() != on) {
+        const QSignalBlocker block(showInaktiveBut);
+        showInaktiveBut->setChecked(on);
+    }
+    display_.forget();
+    calcDisp(0);
+}
+
+void ClPerson::calcGewinn() { personListServices().calcGewinn(); }
+
+void ClPerson::sendEmail()
+{
+    const std::vector<Dict> marked = markedPersons();
+    if (marked.empty()) return;
+    QString missing;
+    std::optional<QUrl> url = personMailUrl(marked, &missing);
+    if (!url) {
+        errBox(fmt(QStringLiteral("|E-Mail-Adresse von|%@|fehlt!"), missing));
+        return;
+    }
+    workspace().open(*url);
+}
+
+void ClPerson::callHomepage()
+{
+    const std::vector<Dict> marked = markedPersons();
+    if (marked.empty()) {
+        errBox(QStringLiteral("|Bitte erst Datensatz markieren!"));
+        return;
+    }
+    for (const Dict& p : marked) openWebsite(dicString(p, KEY("Url")));
+}
+
+void ClPerson::dial(Key key)
+{
+    const std::vector<Dict> marked = markedPersons();
+    if (marked.empty()) {
+        errBox(QStringLiteral("|Bitte erst Empfänger markieren"));
+        return;
+    }
+    const Dict& p = marked.front();
+    dialer().openDialPhone(persAdrName1Disp(p, 0), persAdrName2Disp(p, 0), persAdrString(p, key, 0));
+}
+
+void ClPerson::callTel() { dial(KEY("Telefon")); }
+void ClPerson::callMobil() { dial(KEY("Mobil")); }
+
+void ClPerson::calcIBAN()
+{
+    for (Dict p : markedPersons())
+        if (::calcIBAN(p)) pers_->store().setChanged(p);
+    redrawTable();
+}
+
+void ClPerson::setInaktiv()
+{
+    const std::vector<Dict> marked = markedPersons();
+    if (marked.empty()) return;
+    if (askBox(QStringLiteral("Alle markierte Personen auf Inaktiv setzen?"), QStringLiteral("Nein"), QString(),
+               QStringLiteral("Ja"))
+        != BoxAnswer::Last)
+        return;
+    for (Dict p : marked) {
+        dicSetBool(p, KEY("Inaktiv"), true);
+        pers_->store().setChanged(p);
+    }
+    calcDisp(0);
+}
+
+void ClPerson::artikelHistory()
+{
+    if (selectedRows().size() != 1) {
+        errBox(QStringLiteral("Es muß genau ein Kunde markiert sein"));
+        return;
+    }
+    for (const Dict& p : markedPersons())
+        if (!dicBool(p, KEY("Deleted"))) {
+            personListServices().openSalesHistory(dicLong(p, KEY("Link")));
+            return;
+        }
+}
+
+void ClPerson::setMitarbeiter(Link employee)
+{
+    for (Dict p : markedPersons()) {
+        dicSetLong(p, KEY("Mitarbeiter"), employee);
+        pers_->store().setChanged(p);
+    }
+    calcDisp(0);
+}

@@ -1,0 +1,85 @@
+#pragma once
+#include "contacts/list/PersonDisplay.h"
+#include "framework/widgets/ClBase.h"
+
+#include <QPointer>
+
+class Persons;
+class QCheckBox;
+class QMenu;
+
+// The person list window: the persons of the company with their columns,
+// filters, search, sort and info line, and the commands of the list.
+class ClPerson : public ClBase {
+    Q_OBJECT
+public:
+    explicit ClPerson(Persons& pers, QWidget* parent = nullptr);
+
+    Persons& persons() const { return *pers_; }
+
+    void awakeFromNib() override;
+    void iniToolbar() override;
+    QStringList toolbarDefaultItemIdentifiers() override;
+    QStringList toolbarAllowedItemIdentifiers() override;
+    // The check box, the shown filter items and the columns as the settings have them.
+    void setToolbarFilterColumns();
+
+    // ---- Display
+    void calcDisp(int mode) override;
+    Q_INVOKABLE void showInfoline() override;
+    QString objectValue(const ListColumn& column, int row) override;
+    QColor cellTextColor(const ListColumn& column, int row) override;
+    void changeFilter(int64_t filterNumber) override;
+    bool checkCondition(const Dict& record, const Dict& group) override;
+    void sortRequested(int column, bool ascending) override;
+    // Sorts the persons by a column (none: the header's) and shows them again.
+    void sortData(const QString& key, bool ascending);
+
+    // Each time the window opens: the group preset of the settings ("PersGroupPreset").
+    Q_INVOKABLE void prepareOpen();
+    // At a company start: the window opens on the due reminders when there are any.
+    Q_INVOKABLE void openDueReminders();
+
+    // ---- Clicks and commands
+    void singleClick() override;
+    void doubleClick(int row) override;
+    void newEntry() override;
+    void editEntry() override;
+    void takeEntry() override { editEntry(); }
+    void deleteEntry() override;
+    void duplizieren() override;
+    void print() override;
+    void openNewEditPerson(const Dict& person, int64_t disp, bool newEntry, int64_t ansprech, int64_t faktLink,
+                           bool modal);
+    void copy();
+    void showInaktive(bool on);
+    void calcGewinn();
+    void sendEmail();
+    void callHomepage();
+    void callTel();
+    void callMobil();
+    void calcIBAN();
+    void setInaktiv();
+    void artikelHistory();
+    void setMitarbeiter(Link employee);
+
+    // The marked persons among those shown, in display order.
+    std::vector<Dict> markedPersons() const;
+    // The row of a person in the display list, or -1.
+    int rowOf(const Dict& person) const;
+    QCheckBox* showInaktiveBut = nullptr;
+    QMenu* mitarbeiterMenu = nullptr;
+
+protected:
+    void contextMenuAboutToShow();
+
+private:
+    void buildMenus();
+    void dial(Key key);
+    void refreshFromStore();
+
+    Persons* pers_;
+    PersonDisplay display_;
+    Array shownGroups_;  // the group array the filter pop-up was built from
+    QList<QAction*> needsSelection_;
+};

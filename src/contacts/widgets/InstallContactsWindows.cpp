@@ -1,0 +1,18 @@
+#include "contacts/widgets/InstallContactsWindows.h"
+
+#include "contacts/store/Persons.h"
+#include "contacts/widgets/ClPerson.h"
+#include "core/widgets/InterfaceBuilders.h"
+#include "core/widgets/WindowRegistry.h"
+
+void installContactsWindows()
+{
+    addInterfaceBuilder(QStringLiteral("Person"), [](QObject*) -> QList<QObject*> {
+        // One window for the program's run; a later company start finds it there.
+        if (windowRegistry().window(QStringLiteral("Personen"))) return {};
+        auto* list = new ClPerson(persons());
+        list->awakeFromNib();
+        windowRegistry().registerWindow(QStringLiteral("Personen"), list);
+        return {list};
+    });
+}

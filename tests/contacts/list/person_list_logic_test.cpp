@@ -1,0 +1,158 @@
+#include "contacts/ContactsFixture.h"
+#include "contacts/list/PersonActions.h"
+#include "contacts/list/PersonDisplay.h"
+#include "framework/list/ListState.h"
+#include "contacts/list/PersonCells.h"
+#include "contacts/list/PersonVisibility.h"
+#include "contacts/list/WordMatcher.h"
+#include "core/neighbours/FormServices.h"
+#include "core/units/DayNumbers.h"
+
+#include <gtest/gtest.h>
+
+using PersonListLogic = ContactsFixture;
+
+TEST_F(PersonListLogic, WordsAreFoundWhereverTheyStand)
+{
+    const QString text = QStringLiteral("müller<anna\nhauptstraße 5\n10115\nberlin\n");
+    struct Case {
+        QStringList words;
+        bool found;
+    } cases[] = {
+        {{"mü"}, true},         {{"anna", "berlin"}, true}, {{"berlin", "köln"}, false},
+        {{"5\n1"}, true},       {{"\n"}, true},             {{"berlin\n"}, true},
+        {{"müller<anna\nhauptstraße 5\n10115\nberlin\nx"}, false}, {{"q"}, false}, {{}, true},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(WordMatcher(c.words).matches(text), c.found) << c.words.join("+").toStdString();
+
+    EXPECT_TRUE(WordMatcher::narrows({"mü"}, {"mül"}));
+    EXPECT_TRUE(WordMatcher::narrows({"mü", "b"}, {"mül", "ber"}));
+    EXPECT_TRUE(WordMatcher::narrows({}, {"x"}));
+    EXPECT_FALSE(WordMatcher::narrows({"mül"}, {"mü"})) << "a shorter word finds more";
+    EXPECT_FALSE(WordMatcher::narrows({"mü", "ber"}, {"müller"}));
+}
+
+TEST_F(PersonListLogic, CellTexts)
+{
+    struct Case {
+        int64_t status;
+        const char* text;
+    } statuses[] = {{-2, ""},          {-1, "Interessent"}, {4, "Rechnung"}, {8, "Gesperrt"},
+                    {12, ""},          {20, "Datensatz defekt"}, {-3, "Datensatz defekt"}};
+    for (const Case& c : statuses) EXPECT_EQ(rechStatusText(c.status), QString::fromUtf8(c.text)) << c.status;
+
+    Dict p = add("Muster<Anna", "17");
+    p.set(KEY("GroupIdxSet"), Value(IndexSet{1, 4}));
+    dicSetLong(p, KEY("Umsatz"), 123456);
+    dicSetLong(p, KEY("RechStatus"), 6);
+    dicSetLong(p, KEY("LastBuy"), dayNumberOfQDate(QDate(2026, 3, 1)));
+    EXPECT_EQ(personCellText(*pers, p, "Name1").value(), "Anna Muster");
+    EXPECT_EQ(personCellText(*pers, p, "Gruppe").value(), "Kunde, Privat");
+    EXPECT_EQ(personCellText(*pers, p, "Umsatz").value(), "1.234,56");
+    EXPECT_EQ(personCellText(*pers, p, "Gewinn").value(), "") << "empty when 0";
+    EXPECT_EQ(personCellText(*pers, p, "R-Datum").value(), "01.03.26");
+    EXPECT_EQ(personCellText(*pers, p, "Zahlart").value(), "Unbestimmt");
+    EXPECT_EQ(personCellText(*pers, p, "Nr").value(), "17");
+    EXPECT_FALSE(personCellText(*pers, p, "ChangeTime").has_value()) << "the common columns serve it";
+    EXPECT_EQ(personCellColor(p, "Status").value(), QColor(Qt::red));
+    EXPECT_FALSE(personCellColor(p, "Name1").has_value());
+}
+
+TEST_F(PersonListLogic, ConditionGroups)
+{
+    Dict p = add("Bedingt");
+    dicSetLong(p, KEY("Umsatz"), 150000);  // 1500.00
+    persAdrSetString(p, 0, KEY("PLZ"), "50667");
+    dicSetLong(p, KEY("LastBuy"), 45000);
+    auto group = [](int64_t field, int64_t op, const QString& value) {
+        Dict g{{KEY("GroupCondition"), Value(true)}};
+        dicSetLong(g, KEY("ConditionField"), field);
+        dicSetLong(g, KEY("ConditionOperator"), op);
+        dicSetString(g, KEY("ConditionValue"), value);
+        return g;
+    };
+    struct Case {
+        Dict g;
+        bool passes;
+    } cases[] = {
+        {group(0, 3, "1500"), true},  {group(0, 2, "1500"), false}, {group(0, 0, "1500,00"), true},
+        {group(2, 2, "60000"), true}, {group(2, 1, "50667"), false}, {group(9, 0, "1"), false},
+        {Dict{{KEY("Name"), Value("ohne")}}, true},
+    };
+    for (const Case& c : cases) EXPECT_EQ(checkPersonCondition(p, c.g), c.passes);
+    Dict byDate = group(3, 3, "");
+    byDate.set(KEY("ConditionDate"), Value(dateOfDayNumber(44999)));
+    EXPECT_TRUE(checkPersonCondition(p, byDate));
+}
+
+namespace {
+class ExpandingForms : public InertFormServices {
+public:
+    void setRecordContext(const Dict& person, int64_t address, int64_t delivery) override
+    {
+        p = person;
+        adr = address;
+        del = delivery;
+    }
+    RichText layoutLine(const RichText& text, int64_t, int64_t) override
+    {
+        QString t = text.text();
+        for (int i = 0; i < persAdrCount(p); ++i)
+            if (persAdrLong(p, i, KEY("Link")) == adr)
+                t.replace("<KNACHNAME>", persAdrName1(p, i).section('<', 0, 0));
+        return RichText(t);
+    }
+    Dict p;
+    int64_t adr = -9, del = -9;
+};
+} // namespace
+
+TEST_F(PersonListLogic, SalutationOfAnAddress)
+{
+    ExpandingForms forms;
+    setFormServices(&forms);
+    Dict p = add("Muster<Anna");
+    Array a = dicArray(p, KEY("PersAdrArray"));
+    a.append(Value(Dict{{KEY("Link"), Value::int64(7)}, {KEY("Name1"), Value("Berg<Olaf")}}));
+    createAnredeText(*pers, p, 2, "Herr");
+    EXPECT_EQ(persAdrAnrede(p, 2), "Sehr geehrter Herr Berg,");
+    EXPECT_EQ(forms.adr, 7) << "the context names the address by its Link";
+    EXPECT_EQ(forms.del, -1);
+    createAnredeText(*pers, p, 9, "Frau");
+    EXPECT_EQ(persAdrAnrede(p, 0), "Sehr geehrte Frau Muster,") << "past the end: address 0";
+    createAnredeText(*pers, p, 1, "Dr.");
+    EXPECT_EQ(persAdrAnrede(p, 1), "Sehr geehrte Damen und Herren,") << "no salutation of that title: the first";
+    setFormServices(nullptr);
+}
+
+TEST_F(PersonListLogic, SearchFollowsChangesOrderAndAnyAlphabet)
+{
+    for (const char* n : {"Łukasiewicz<Jan", "Müller<Anna", "Meier<Otto", "Schmidt<Eva"}) add(n);
+    ListState list(pers->store());
+    PersonDisplay display;
+    auto shown = [&](const QString& search) {
+        list.setSearchString(search);
+        display.run(list, *pers, PersonDisplay::Input{});
+        QStringList out;
+        for (int i : list.disp().indices()) out << persAdrName1Disp(pers->store().dict(i), 0);
+        return out;
+    };
+    EXPECT_EQ(shown("ł"), QStringList({"Jan Łukasiewicz"})) << "a word beyond Latin-1";
+    EXPECT_EQ(shown("müll"), QStringList({"Anna Müller"}));
+    EXPECT_EQ(shown("e"), QStringList({"Jan Łukasiewicz", "Anna Müller", "Otto Meier", "Eva Schmidt"}));
+    // A changed record is found by its new text, also while the search narrows.
+    Dict otto = pers->store().dict(2);
+    persAdrSetString(otto, 0, KEY("Name1"), "Maier<Otto");
+    pers->store().setChanged(otto);
+    EXPECT_EQ(shown("ei"), QStringList()) << "Meier is gone";
+    EXPECT_EQ(shown("ai"), QStringList({"Otto Maier"}));
+    EXPECT_EQ(shown("mai"), QStringList({"Otto Maier"}));
+    // After a sort the texts follow their records.
+    pers->store().sortPersons("Name1", true, pers->groupArray());
+    EXPECT_EQ(shown("a"), QStringList({"Otto Maier", "Anna Müller", "Eva Schmidt", "Jan Łukasiewicz"}));
+    EXPECT_EQ(shown("schm"), QStringList({"Eva Schmidt"}));
+    // A new person is searched too.
+    add("Neumann<Nora");
+    EXPECT_EQ(shown("neu"), QStringList({"Nora Neumann"}));
+}
