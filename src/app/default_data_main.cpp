@@ -1,5 +1,7 @@
 // Writes the installation's default files, which a new data folder receives:
 // the four data files (no "FileId", no master password) and a company logo.
+#include "articles/module/ArticleModule.h"
+#include "articles/module/InstallArticles.h"
 #include "bookkeeping/file/BuchModule.h"
 #include "bookkeeping/file/InstallBookkeeping.h"
 #include "contacts/module/InstallContacts.h"
@@ -55,12 +57,15 @@ int main(int argc, char** argv)
     ModuleSet modules;
     addDataFileModules(modules);
     installContacts(modules);
+    installArticles(modules);
     installBookkeeping(modules);
     for (const DataFileDescriptor& file : dataFiles()) {
         auto* m = static_cast<TableModule*>(modules.module(file.moduleName));
         m->setUp();
         // The persons come with their salutations, payment methods and groups.
         if (auto* persons = dynamic_cast<PersonModule*>(m)) persons->setUpDefaults();
+        // The articles with their units.
+        if (auto* articles = dynamic_cast<ArticleModule*>(m)) articles->setUpDefaults();
         // A new company's bookkeeping starts with the default chart of accounts.
         if (auto* books = dynamic_cast<BuchModule*>(m)) books->books().konten().createDefaultKonten();
         IoResult written = m->writeDefaultFile(folder + file.fileName);

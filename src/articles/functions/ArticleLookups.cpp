@@ -53,3 +53,18 @@ std::optional<Dict> findArtklByLink(Articles& arts, Link link, const QString& na
     }
     return std::nullopt;
 }
+
+std::optional<QString> articleSuppliedBy(const Articles& arts, Link person)
+{
+    if (person == 0) return std::nullopt;
+    for (const Value& v : arts.artklArray().items()) {
+        if (!v.isDict()) continue;
+        const Dict a = v.toDict();
+        if (dicBool(a, KEY("Deleted"))) continue;
+        const Value* entries = a.find(KEY("ArtklLiefArray"));
+        if (!entries || !entries->isArray()) continue;
+        for (const Value& e : entries->toArray().items())
+            if (e.isDict() && dicLong(e.toDict(), KEY("LiefLink")) == person) return dicString(a, KEY("ArtklBezeich"));
+    }
+    return std::nullopt;
+}

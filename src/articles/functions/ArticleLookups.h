@@ -26,3 +26,6 @@ std::optional<Dict> findArtklByNr(const Articles& arts, const QString& nr, bool 
 // Fakturierungssatz <number>/<year> ist nicht mehr in der Artikelliste".
 std::optional<Dict> findArtklByLink(Articles& arts, Link link, const QString& name = QString(),
                                     int64_t documentIndex = -1, int* index = nullptr);
+
+// The name of an article that is not deleted and has the person as one of its suppliers.
+std::optional<QString> articleSuppliedBy(const Articles& arts, Link person);

@@ -108,17 +108,18 @@ void conv11_7_6_7(Articles& arts)
         Dict a = v.toDict();
         renameKey(a, KEY("ArtklBemerk"), KEY("Remark"));
         if (const Value* vk = a.find(KEY("VkArray")); vk && vk->isArray()) {
+            // Every row is tidied; empty rows go from the end up to the last row with a value.
             Array rows = vk->toArray();
+            bool trimming = true;
             for (int i = rows.size() - 1; i >= 0; --i) {
+                if (!rows.at(i).isDict()) continue;
                 Dict row = rows.at(i).toDict();
                 for (Key k : {KEY("Changed"), KEY("ChangeSet"), KEY("ChangeTime")}) row.remove(k);
                 if (isDefaultName(row, KEY("Name"), "VK %1", i)) row.remove(KEY("Name"));
-                if (dicLong(row, KEY("ArtklPreis")) == 0 && dicLong(row, KEY("ArtklAnzahl")) == 0
-                    && dicLong(row, KEY("ArtklVkKundenID")) == 0 && dicDouble(row, KEY("ArtklVkRabatt")) == 0) {
-                    rows.removeAt(i);
-                    continue;
-                }
-                break;
+                const bool empty = dicLong(row, KEY("ArtklPreis")) == 0 && dicLong(row, KEY("ArtklAnzahl")) == 0
+                    && dicLong(row, KEY("ArtklVkKundenID")) == 0 && dicDouble(row, KEY("ArtklVkRabatt")) == 0;
+                if (trimming && empty) rows.removeAt(i);
+                else trimming = false;
             }
             if (rows.isEmpty()) a.remove(KEY("VkArray"));
         }

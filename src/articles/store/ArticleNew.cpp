@@ -85,8 +85,11 @@ void set_artkl_nr(Articles& arts, Dict& article, bool flag)
         nr = numbers.firstFreeFrom(next);
         // The setting moves on, so the next article does not look through the used numbers again.
         if (nr < INT64_MAX) prefSetLong(KEY("NextArtklNr"), nr + 1);
+    } else if (const int64_t highest = numbers.highest(); highest < INT64_MAX) {
+        nr = std::max<int64_t>(highest, 0) + 1;
     } else {
-        nr = std::max<int64_t>(numbers.highest(), 0) + 1;
+        // Nothing lies above a number that fills the range: the first free one.
+        nr = numbers.firstFreeFrom(1);
     }
     dicSetString(article, KEY("ArtklNr"), QString::number(nr));
     list.numberChanged(article);

@@ -22,6 +22,6 @@ std::optional<Dict> newArtkl(Articles& arts, const Dict* templ, bool newEntry, b
 // Gives the article the next article number when the flag is set: with the
 // setting "NextArtklNr" the smallest number from it on that no article that
 // is not deleted uses (and the setting moves past it), else one more than the
-// highest number in use (1 when none is positive). A number's value is its
-// leading digits.
+// highest number in use (1 when none is positive; the first free one when
+// the highest fills the 64-bit range). A number's value is its leading digits.
 void set_artkl_nr(Articles& arts, Dict& article, bool flag);
