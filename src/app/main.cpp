@@ -17,7 +17,9 @@
 #include "core/widgets/ClMainWindow.h"
 #include "core/widgets/ClTimebarWindow.h"
 #include "core/widgets/WindowRegistry.h"
+#include "documents/module/InstallDocuments.h"
 #include "forms/widgets/PrintSettings.h"
+#include "framework/widgets/SharedDialogs.h"
 #include "platform/LogindPowerMonitor.h"
 #include "platform/TerminationSignals.h"
 #include "platform/widgets/QtPrompter.h"
@@ -48,10 +50,12 @@ int main(int argc, char** argv)
         app.exit(0);
     });
 
+    registerSharedDialogs();
     for (const char* name : {"All", "Listbox", "Main"})
         app.loadNib(QString::fromLatin1(name), &app);
     installContacts(ClTavo::adr4c()->modules());
     installArticles(ClTavo::adr4c()->modules());
+    installDocuments(ClTavo::adr4c()->modules());
     installBookkeeping(ClTavo::adr4c()->modules());
     installContactsWindows();
     installArticlesWindows();

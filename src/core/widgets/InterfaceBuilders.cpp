@@ -17,6 +17,12 @@
 
 namespace {
 
+QHash<QString, std::function<QList<QObject*>(ClApp*)>>& registeredBuilders()
+{
+    static QHash<QString, std::function<QList<QObject*>(ClApp*)>> builders;
+    return builders;
+}
+
 // The shared windows of the application object.
 QList<QObject*> buildAll(ClApp* app)
 {
@@ -116,6 +122,12 @@ QList<QObject*> buildInterface(const QString& name, QObject* owner)
     if (!app) return {};
     if (name == QLatin1String("All")) return buildAll(app);
     if (name == QLatin1String("Main")) return buildMain(app);
-    // "Listbox" holds the shared pick lists, which the list framework adds.
+    // "Listbox" holds the shared dialogs and pick lists, which the list framework adds.
+    if (auto it = registeredBuilders().constFind(name); it != registeredBuilders().constEnd()) return (*it)(app);
     return {};
+}
+
+void registerInterfaceBuilder(const QString& name, std::function<QList<QObject*>(ClApp* app)> build)
+{
+    registeredBuilders().insert(name, std::move(build));
 }

@@ -7,6 +7,7 @@
 #include "core/text/Format.h"
 #include "core/units/Clock.h"
 #include "core/widgets/ToolbarItems.h"
+#include "framework/conditions/Condition.h"
 #include "framework/list/CellValues.h"
 #include "framework/list/ConditionCompare.h"
 #include "framework/list/ListFont.h"
