@@ -4,6 +4,7 @@
 #include "articles/module/InstallArticles.h"
 #include "articles/widgets/InstallArticlesWindows.h"
 #include "bookkeeping/file/InstallBookkeeping.h"
+#include "contacts/calendar/CalendarEvents.h"
 #include "contacts/module/InstallContacts.h"
 #include "contacts/widgets/InstallContactsWindows.h"
 #include "core/app/ClTavo.h"
@@ -61,10 +62,13 @@ void installProgram(ClApp& app)
     setProgressWindow(app.timebar);
     setMessageWindow(app.ErrorWin);
     setModuleWindows(&windowRegistry());
+    static CalendarEvents calendar;  // the store lives for the program's run
+    setCalendarBridge(&calendar);
 }
 
 void uninstallProgram()
 {
+    setCalendarBridge(nullptr);
     setProgressWindow(nullptr);
     setMessageWindow(nullptr);
     setModuleWindows(nullptr);
