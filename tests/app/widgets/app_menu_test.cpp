@@ -40,6 +40,7 @@ TEST_F(AppMenu, EveryEnabledItemOpensItsWindowOrRunsItsCommand)
         {"Papierformat …", [] {}},
         {"Bilder optimieren", [] {}},
         {"Personen", [] {}},
+        {"Artikel", [] {}},
         {"Meldungen", [] { QTimer::singleShot(0, [] { EXPECT_TRUE(clApp->ErrorWin->isVisible()); }); }},
         {"Standard", [] {}},  // the current company: saved and started again
         {"Mandanten bearbeiten …",
@@ -82,6 +83,7 @@ TEST_F(AppMenu, EveryEnabledItemOpensItsWindowOrRunsItsCommand)
     EXPECT_EQ(walked.size(), answers.size()) << walked.join(", ").toStdString();
     EXPECT_EQ(g.dataPath, firstCompany);
     EXPECT_TRUE(windowRegistry().window("Personen")->isVisible());
+    EXPECT_TRUE(windowRegistry().window("Artikel")->isVisible());
     EXPECT_EQ(panels.pageSetups, 1);
     // What no module provides yet is in the menu, disabled.
     for (const char* pending : {"Neuer Text", "Text öffnen …", "Einstellungen …", "Neuer Brief", "Scanner …",
