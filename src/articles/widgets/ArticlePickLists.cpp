@@ -8,6 +8,7 @@
 #include "articles/widgets/ClPreisListbox.h"
 #include "articles/widgets/ClWebsites.h"
 #include "contacts/store/Persons.h"
+#include "contacts/widgets/MadeOnce.h"
 
 #include <memory>
 
@@ -34,24 +35,14 @@ Lists& lists()
     }
     return l;
 }
-
-template <class W, class... A>
-W& made(std::unique_ptr<W>& slot, A&... args)
-{
-    if (!slot) {
-        slot = std::make_unique<W>(args...);
-        slot->awakeFromNib();
-    }
-    return *slot;
-}
 } // namespace
 
-ClPreisListbox& preisListbox() { return made(lists().preis, *lists().pers); }
-ClBundleListbox& bundleListbox() { return made(lists().bundle, *lists().arts); }
-ClWebsites& websiteBox() { return made(lists().websites); }
-ClArtikelGroupBox& artklGroupBox() { return made(lists().groups, *lists().arts); }
-ClArtikelEinheit& einheitListbox() { return made(lists().units, *lists().arts); }
-ClArtklTextListbox& artklTextBox() { return made(lists().texts); }
+ClPreisListbox& preisListbox() { return madeOnce(lists().preis, *lists().pers); }
+ClBundleListbox& bundleListbox() { return madeOnce(lists().bundle, *lists().arts); }
+ClWebsites& websiteBox() { return madeOnce(lists().websites); }
+ClArtikelGroupBox& artklGroupBox() { return madeOnce(lists().groups, *lists().arts); }
+ClArtikelEinheit& einheitListbox() { return madeOnce(lists().units, *lists().arts); }
+ClArtklTextListbox& artklTextBox() { return madeOnce(lists().texts); }
 
 void resetArticlePickLists()
 {
