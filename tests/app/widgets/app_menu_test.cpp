@@ -116,6 +116,8 @@ TEST_F(AppMenu, BookkeepingWindowsAskForThePasswordWhereTheSettingsSaySo)
     windowRegistry().registerWindow("Buchungen", &journal);
     dicSetString(secData, KEY("MasterPW"), storedMasterPassword("geheim"));
     dicSetBool(secData, KEY("BuchOnlyWithPW"), true);
+    // Given for a minute: a controller tick between two openings does not ask again.
+    dicSetLong(secData, KEY("CheckPasswordMs"), 60000);
     tavo.pwUnlocked = 0;
     QMenu* windows = menuNamed("Fenster");
     QAction* item = itemNamed(windows, "Buchungen");
