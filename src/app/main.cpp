@@ -1,3 +1,5 @@
+#include "articles/module/InstallArticles.h"
+#include "articles/widgets/InstallArticlesWindows.h"
 #include "bookkeeping/file/InstallBookkeeping.h"
 #include "contacts/module/InstallContacts.h"
 #include "contacts/widgets/InstallContactsWindows.h"
@@ -52,9 +54,11 @@ int main(int argc, char** argv)
     for (const char* name : {"All", "Listbox", "Main"})
         app.loadNib(QString::fromLatin1(name), &app);
     installContacts(ClTavo::adr4c()->modules());
+    installArticles(ClTavo::adr4c()->modules());
     installDocuments(ClTavo::adr4c()->modules());
     installBookkeeping(ClTavo::adr4c()->modules());
     installContactsWindows();
+    installArticlesWindows();
     // The paper of every printed form is chosen in the file menu, before quitting.
     if (app.menuBar)
         for (QAction* item : app.menuBar->actions())

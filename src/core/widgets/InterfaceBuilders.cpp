@@ -70,6 +70,12 @@ QList<QObject*> buildMain(ClApp* app)
     persons->setShortcut(QKeySequence(QStringLiteral("Ctrl+1")));
     persons->setToolTip(QStringLiteral("Personen/Firmen-Fenster öffnen"));
     window->toolbar()->addAction(persons);
+    QAction* articles = windows->addAction(QIcon::fromTheme(QStringLiteral("package-x-generic")),
+                                           QStringLiteral("Artikel"), controller,
+                                           [] { moduleWindows().open(QStringLiteral("Artikel")); });
+    articles->setShortcut(QKeySequence(QStringLiteral("Ctrl+2")));
+    articles->setToolTip(QStringLiteral("Artikel-Fenster öffnen"));
+    window->toolbar()->addAction(articles);
 
     app->netzwerkMenu = bar->addMenu(QStringLiteral("Netzwerk"));
     app->clearSyncMenuItem = app->netzwerkMenu->addAction(QStringLiteral("Sync-Flags zurücksetzen …"), controller,

@@ -1,0 +1,150 @@
+#include "articles/store/ArticleStore.h"
+
+#include "articles/store/ArticleChanges.h"
+#include "articles/store/ArticleSort.h"
+#include "core/access/PrefAccess.h"
+#include "core/access/RecordAccess.h"
+#include "core/state/Globals.h"
+
+class ArticleStore::Follower : public StoreObserver {
+public:
+    explicit Follower(ArticleStore& s) : s_(s) {}
+    void storeChanged(RecordStore&, Change change, int index) override
+    {
+        switch (change) {
+        case Change::Record:
+        case Change::Appended:
+            s_.followNumber(s_.dict(index));
+            break;
+        case Change::Reset:
+            s_.numbersStale_ = true;
+            break;
+        case Change::Removed:    // told in removeRecord, while the record was there
+        case Change::Reordered:  // numbers do not depend on the order
+            break;
+        }
+    }
+
+private:
+    ArticleStore& s_;
+};
+
+ArticleStore::ArticleStore(Articles& owner)
+    : DictStore(QStringLiteral("Artikel")), owner_(owner), numbers_(KEY("ArtklNr")),
+      follower_(std::make_unique<Follower>(*this))
+{
+    setSetDeleteFlag(true);
+    setSyncOrder(true);
+    addObserver(follower_.get());
+}
+
+ArticleStore::~ArticleStore() { removeObserver(follower_.get()); }
+
+int ArticleStore::indexOfRecord(const Dict& record) const
+{
+    const int i = indexOfLink(dicLong(record, KEY("Link")));
+    if (i >= 0 && dict(i).sameAs(record)) return i;
+    for (int k = 0; k < count(); ++k)
+        if (dict(k).sameAs(record)) return k;
+    return -1;
+}
+
+const RecordNumbers& ArticleStore::numbers() const
+{
+    if (numbersStale_) {
+        numbers_.clear();
+        for (const Value& v : data().items())
+            if (v.isDict()) numbers_.update(v.toDict());
+        numbersStale_ = false;
+    }
+    return numbers_;
+}
+
+void ArticleStore::followNumber(const Dict& record)
+{
+    if (!numbersStale_) numbers_.update(record);
+}
+
+void ArticleStore::numberChanged(const Dict& record) { followNumber(record); }
+
+void ArticleStore::removeRecord(int index)
+{
+    if (!numbersStale_) numbers_.forget(dict(index));
+    DictStore::removeRecord(index);
+}
+
+namespace {
+void addText(QString& text, const Value* v)
+{
+    if (!v) return;
+    if (v->isText()) text += v->toText();
+    else if (v->isRichText()) text += v->toRichText().text();
+    else return;
+    text += QLatin1Char('\n');  // no search word holds a line break, so no word spans two fields
+}
+} // namespace
+
+QString ArticleStore::searchText(const Dict& record) const
+{
+    QString text;
+    text.reserve(96);
+    addText(text, record.find(KEY("ArtklBezeich")));
+    addText(text, record.find(KEY("ArtklNr")));
+    if (searchMode_ == SearchMode::NameNumber) return text;
+    if (const Value* l = record.find(KEY("ArtklLiefArray")); l && l->isArray())
+        for (const Value& e : l->toArray().items())
+            if (e.isDict()) addText(text, e.toDict().find(KEY("ArtklBestellNr")));
+    if (searchMode_ == SearchMode::NameNumberOrders) return text;
+    addText(text, record.find(KEY("ArtklEAN")));
+    addText(text, record.find(KEY("Remark")));
+    if (const Value* t = record.find(KEY("ArtklTextArray")); t && t->isArray())
+        for (const Value& e : t->toArray().items())
+            if (e.isDict()) addText(text, e.toDict().find(KEY("ArtklTextText")));
+    addText(text, record.find(KEY("KravennTxt")));
+    return text;
+}
+
+void ArticleStore::followSearchMode()
+{
+    const SearchMode mode = tavo.searchNameOnly ? SearchMode::NameNumber
+                            : prefBool(KEY("SearchOnlyBezeich"), false) ? SearchMode::NameNumberOrders
+                                                                        : SearchMode::All;
+    if (mode == searchMode_) return;
+    searchMode_ = mode;
+    reset();
+}
+
+void ArticleStore::sortArticles(const QString& key, bool ascending, const Array& groups)
+{
+    const std::vector<int> order = articleSortOrder(*this, key, ascending, groups);
+    Array records = data();
+    auto& items = records.items();
+    std::vector<Value> sorted;
+    sorted.reserve(items.size());
+    for (int i : order) sorted.push_back(std::move(items[size_t(i)]));
+    items.swap(sorted);
+    if (key == QLatin1String("Pos")) {
+        int64_t pos = 0;
+        bool renumbered = false;
+        for (const Value& v : items) {
+            if (!v.isDict()) continue;
+            Dict d = v.toDict();
+            if (dicBool(d, KEY("Deleted"))) continue;
+            if (dicLong(d, KEY("Pos")) != ++pos) {
+                dicSetLong(d, KEY("Pos"), pos);
+                renumbered = true;
+            }
+        }
+        if (renumbered) setListChanged(true);
+    }
+    recordsReordered(order);
+}
+
+void ArticleStore::preTrans(Dict& record) { articlePreTrans(owner_, record); }
+
+void ArticleStore::postTrans(Dict& record)
+{
+    // A received record may bring a new number.
+    followNumber(record);
+    articlePostTrans(owner_, record);
+}
