@@ -31,7 +31,7 @@
 namespace {
 // What one totals pass keeps between its lines.
 struct TotalsPass {
-    std::array<int64_t, 7> slots{};
+    std::array<int64_t, 7> vat{};
     std::set<int> warnedRates;  // a rate missing from the VAT table is reported once a pass
 };
 TotalsPass* pass = nullptr;
@@ -48,15 +48,15 @@ int64_t slotSum()
 {
     int64_t s = 0;
     if (pass)
-        for (int64_t v : pass->slots) s += v;
+        for (int64_t v : pass->vat) s += v;
     return s;
 }
 
-// The slots as the placeholders read them.
+// The VAT slots as the placeholders read them.
 void storeSlots(Dict& d)
 {
     if (!pass) return;
-    for (int i = 0; i < 7; ++i) setMwstBrutto(d, i, pass->slots[size_t(i)]);
+    for (int i = 0; i < 7; ++i) setMwstBrutto(d, i, pass->vat[size_t(i)]);
 }
 
 // The article a line's row sees: a detached copy, so that no pass ever adds
@@ -177,9 +177,9 @@ int putFaktPosition(Documents& docs, int index, Dict& line, int64_t position, bo
     dicSetLong(article, KEY("MwstIdx"), slot);
     int64_t lineTotal = 0;
     if (available) {
-        pass->slots[size_t(slot)] += total;
+        pass->vat[size_t(slot)] += total;
         Dict d = docs.dict(index);
-        setMwstBrutto(d, slot, pass->slots[size_t(slot)]);
+        setMwstBrutto(d, slot, pass->vat[size_t(slot)]);
         lineTotal = total;
         lay.unitPrice = unit;
         lay.unitPriceFloat = price.unitPrice();
@@ -308,7 +308,7 @@ void putFaktSummen(Documents& docs, int index)
         const double rabProz = dicDouble(d, KEY("RabProz"));
         if (rabProz != 0 && base != 0) {
             place_row(QStringLiteral("#R"), missingReport, FaktRow::frame, -1);
-            for (int64_t& s : totals.slots) s -= roundRappen(mulPercent(s, rabProz));
+            for (int64_t& s : totals.vat) s -= roundRappen(mulPercent(s, rabProz));
             storeSlots(d);
             lay.runningTotal = slotSum();
         }
@@ -320,7 +320,7 @@ void putFaktSummen(Documents& docs, int index)
         FiveCentScope fiveCents(prefBool(KEY("RappenRunden"), false));
         int64_t net = 0, gross = 0;
         for (int i = 0; i < 7; ++i) {
-            int64_t& a = totals.slots[size_t(i)];
+            int64_t& a = totals.vat[size_t(i)];
             const int rate = tavo.mwst[i];
             if (!netto) {
                 net += netFromGross(a, rate);
@@ -336,10 +336,10 @@ void putFaktSummen(Documents& docs, int index)
         storeSlots(d);
 
         bool anyVat = false;
-        for (int i = 1; i < 7; ++i) anyVat = anyVat || totals.slots[size_t(i)] != 0;
+        for (int i = 1; i < 7; ++i) anyVat = anyVat || totals.vat[size_t(i)] != 0;
         auto vatRows = [&](const QString& kind) {
             for (int i = 1; i < 7; ++i) {
-                if (totals.slots[size_t(i)] == 0) continue;
+                if (totals.vat[size_t(i)] == 0) continue;
                 recordContext.mwstIdx = i;
                 place_row(kind, missingReport, FaktRow::frame, -1);
             }

@@ -159,8 +159,10 @@ TEST_F(FaktStoreTest, DuplicatingOffersToCopyOnlyTheLinesNotAvailable)
 {
     const int src = addDoc(FaktKind::lieferschein);
     Array l = lines(src);
-    l.append(Value(Dict{{KEY("ArtklBezeich"), Value("da")}}));
-    l.append(Value(Dict{{KEY("ArtklBezeich"), Value("fehlt")}, {KEY("FormArtklNichtDa"), Value(true)}}));
+    Dict missing = line(article("fehlt", 100), 100, 100);
+    dicSetBool(missing, KEY("FormArtklNichtDa"), true);
+    l.append(Value(line(article("da", 100), 100, 100)));
+    l.append(Value(missing));
 
     prompts.answer("Abbruch");
     EXPECT_EQ(duplicateFaktur(docs(), src, true), -1);
@@ -260,6 +262,8 @@ TEST_F(FaktStoreTest, ASupplierOnlyPersonMakesAPurchaseOrderUnlessTheKindWasSetB
         p.set(KEY("GroupIdxSet"), Value(c.groups));
         setFakturKunde(docs(), i, p, c.kind, false);
         EXPECT_EQ(docs().record(i)->fStatus, c.expected) << "kind " << c.kind << " hand " << c.handSet;
+        EXPECT_EQ(arts->context().supplierFilter, c.expected == FaktKind::bestellung ? linkOf(p) : 0)
+            << "the article list shows the supplier's articles";
     }
 }
 
