@@ -14,9 +14,16 @@ std::optional<Dict> findArtklByNr(const Articles& arts, const QString& nr, bool 
     std::optional<Dict> best;
     int bestPlace = -1;
     if (!nr.isEmpty()) {
-        for (const Dict& d : list.numbers().withNumber(nr)) {
+        const std::vector<Dict>& candidates = list.numbers().withNumber(nr);
+        for (const Dict& d : candidates) {
+            // Each candidate is checked against its record, as it is now.
             if ((skip && d.sameAs(*skip)) || dicBool(d, KEY("Deleted"))) continue;
-            if (QString::compare(dicString(d, KEY("ArtklNr")), nr, Qt::CaseInsensitive) != 0) continue;
+            const Value* own = d.find(KEY("ArtklNr"));
+            if (!own || !own->isText()) continue;
+            const QString text = own->toText();
+            if (text != nr && QString::compare(text, nr, Qt::CaseInsensitive) != 0) continue;
+            // The first in list order; the place is looked up only where it decides or is asked for.
+            if (candidates.size() == 1 && !index) return d;
             const int place = list.indexOfRecord(d);
             if (place >= 0 && (bestPlace < 0 || place < bestPlace)) {
                 bestPlace = place;

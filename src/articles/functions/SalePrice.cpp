@@ -36,6 +36,26 @@ struct RowChoice {
     }
 };
 
+// The parts of a price lie anywhere in memory (the article, its rows, the
+// customer). Their entries are fetched ahead, all at once, so that the waits
+// for memory overlap instead of following one another.
+void prefetchEntries(const Dict& d)
+{
+    const std::vector<DictEntry>& e = d.entries();
+    const char* p = reinterpret_cast<const char*>(e.data());
+    const char* const end = reinterpret_cast<const char*>(e.data() + e.size());
+    for (; p < end; p += 64) __builtin_prefetch(p);
+}
+
+void prefetchRows(const std::vector<Value>& rows)
+{
+    const char* p = reinterpret_cast<const char*>(rows.data());
+    const char* const end = reinterpret_cast<const char*>(rows.data() + rows.size());
+    for (; p < end; p += 64) __builtin_prefetch(p);
+    for (const Value& r : rows)
+        if (r.isDict()) prefetchEntries(r.toDict());
+}
+
 // What the price rules read of the customer. Made without allocating: the
 // person's dictionary and group set are shared, never new empty ones.
 struct Customer {
@@ -50,24 +70,29 @@ Customer customerOf(Link link)
     if (link == 0 || link == -1) return c;
     c.person = pers4Link(persons(), link);
     if (!c.person) return c;
+    prefetchEntries(*c.person);
     c.fixLevel = dicLong(*c.person, KEY("Fixpreis"));
     if (const Value* g = c.person->find(KEY("GroupIdxSet")); g && g->isIndexSet()) c.groups = g->toIndexSet();
     return c;
 }
 
 int64_t customerId(const Dict& row) { return dicLong(row, KEY("ArtklVkKundenID")); }
+
 } // namespace
 
 int64_t calcArtklVk(const Dict& article, int64_t quantity, bool wantEuro, int64_t lineQuantity, int64_t vatRate,
                     Link customerLink, bool wantNet, double* discount)
 {
+    // The customer is looked up while the article's entries arrive.
+    prefetchEntries(article);
+    const Customer customer = customerOf(customerLink);
     const Value* vk = article.find(KEY("VkArray"));
     static const std::vector<Value> noRows;
     const std::vector<Value>& rows = vk && vk->isArray() ? vk->toArray().items() : noRows;
     const int n = int(rows.size());
+    prefetchRows(rows);
 
     RowChoice choice{quantity == INT64_MIN ? INT64_MAX : (quantity < 0 ? -quantity : quantity)};
-    const Customer customer = customerOf(customerLink);
     if (customer.person) {
         for (int i = 0; i < n; ++i)
             if (rows[size_t(i)].isDict() && customerId(rows[size_t(i)].toDict()) == customerLink)

@@ -4,6 +4,7 @@
 #include "articles/list/ArticleConditions.h"
 #include "articles/list/ArticleFilters.h"
 #include "articles/store/Articles.h"
+#include "contacts/list/WordMatcher.h"
 #include "core/access/PrefAccess.h"
 #include "core/access/RecordAccess.h"
 #include "core/messages/MessageBoxes.h"
@@ -137,18 +138,35 @@ void ArticleList::calcDisp()
     const Date now = dateOfDateTime(programClock().now());
     bool unknownField = false;
 
-    state_.beginDisplay();
-    const int n = list.count();
-    for (int i = 0; i < n; ++i) {
-        const Dict a = list.dict(i);
+    state_.beginDisplay();  // finds changes made behind the store's back first
+    // Latin-1 words are looked for in the texts packed in one block, which reads memory in order.
+    const QStringList words = state_.searchWords().words();
+    const WordMatcher matcher(words);
+    const PackedSearchTexts* packed = !matcher.isEmpty() && matcher.latin1() ? &list.packedSearchTexts() : nullptr;
+    auto search = [&](int i) {
+        if (matcher.isEmpty()) return true;
+        if (packed && packed->packed(i)) return matcher.matches(packed->data(i), packed->length(i));
+        return matcher.matches(list.preparedSearchText(i));
+    };
+    // Typing on narrows the list of all articles: those shown before are the only candidates.
+    const bool narrowing = shownValid_ && filter == All && shownFilter_ == All && shownGeneration_ == list.generation()
+        && shownInaktive_ == showInaktive_ && shownSupplier_ == supplier_ && WordMatcher::narrows(shownWords_, words);
+    std::vector<int> candidates;
+    if (narrowing) candidates.swap(shown_);
+    shown_.clear();
+
+    auto passes = [&](int i) {
+        // The deletion and the search text lie beside the records: the list
+        // of all articles decides most of them without reading the record.
         const bool deleted = list.isDeleted(i);
+        if (filter == All) return !deleted && search(i) && passesShow(list.dict(i));
+        const Dict a = list.dict(i);
         bool in = false;
         switch (filter) {
-        case All: in = !deleted && passesShow(a) && state_.compareAllStrings(i); break;
         case BelowTarget:
         case OrdersNotCovered:
         case BelowTargetOrOrders: {
-            if (deleted || !passesShow(a) || !state_.compareAllStrings(i)) break;
+            if (deleted || !passesShow(a) || !search(i)) break;
             const int64_t have = dicLong(a, KEY("Bestand")) + dicLong(a, KEY("Bestellt"));
             const bool below = dicLong(a, KEY("SollMan")) > 0 && have < artklSoll(a);
             const int64_t orders = dicLong(a, KEY("Auftrag"));
@@ -156,17 +174,17 @@ void ArticleList::calcDisp()
             in = filter == BelowTarget ? below : filter == OrdersNotCovered ? uncovered : below || uncovered;
             break;
         }
-        case SoldInMarkedDocuments: in = verkauft(a) != 0 && passesShow(a) && state_.compareAllStrings(i); break;
+        case SoldInMarkedDocuments: in = verkauft(a) != 0 && passesShow(a) && search(i); break;
         case BundlesOfMarked: in = inUse.contains(a.node()); break;
         case SoldToCustomer:
-            in = (filterInvers_ ? verkauft(a) == 0 : verkauft(a) != 0) && passesShow(a) && state_.compareAllStrings(i);
+            in = (filterInvers_ ? verkauft(a) == 0 : verkauft(a) != 0) && passesShow(a) && search(i);
             break;
         case DueReminders: {
             const Value* r = a.find(KEY("RemindTime"));
             in = !deleted && r && r->isDate() && r->toDate().secondsSince2001 < now.secondsSince2001;
             break;
         }
-        case Changed: in = dicBool(a, KEY("Changed")) && passesShow(a) && state_.compareAllStrings(i); break;
+        case Changed: in = dicBool(a, KEY("Changed")) && passesShow(a) && search(i); break;
         case NotSynchronised: in = a.contains(KEY("ChangeSet")) || a.contains(KEY("SyncArray")); break;
         case Deleted: in = deleted; break;
         case Nothing: break;
@@ -175,14 +193,29 @@ void ArticleList::calcDisp()
             if (filter == Groups || combination) {
                 in = state_.calcCondition(i, arts_.artklBaseDic());
             } else if (pos >= 0) {
-                if (!state_.compareAllStrings(i)) break;
+                if (!search(i)) break;
                 in = condition ? checkArticleCondition(a, group, &unknownField) : dicInGroup(a, groupLink);
             }
             break;
         }
-        if (in) state_.appendToDisplay(i);
+        return in;
+    };
+    if (narrowing) {
+        for (int i : candidates)
+            if (list.contains(i) && passes(i)) shown_.push_back(i);
+    } else {
+        const int n = list.count();
+        for (int i = 0; i < n; ++i)
+            if (passes(i)) shown_.push_back(i);
     }
+    for (int i : shown_) state_.appendToDisplay(i);
     state_.endDisplay();
+    shownValid_ = true;
+    shownFilter_ = filter;
+    shownGeneration_ = list.generation();
+    shownWords_ = words;
+    shownInaktive_ = showInaktive_;
+    shownSupplier_ = supplier_;
     // Once per pass, not once per article.
     if (unknownField) errBox(QStringLiteral("checkCondition: No keyConditionField"));
 }

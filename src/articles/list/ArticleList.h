@@ -3,7 +3,9 @@
 #include "core/neighbours/DocumentServices.h"
 #include "core/values/Values.h"
 
+#include <QStringList>
 #include <unordered_map>
+#include <vector>
 
 class Articles;
 class ListState;
@@ -36,7 +38,10 @@ public:
     bool filterInvers() const { return filterInvers_; }
 
     // Fills the display list by the list's filter number and search text.
+    // Typing on in the list of all articles tests only those shown before.
     void calcDisp();
+    // The next pass tests every article again.
+    void forget() { shownValid_ = false; }
 
     // The figures a cell, the info line and the sort show.
     bool showsComputedFigures() const { return computed_; }
@@ -57,4 +62,12 @@ private:
     // The settings read once per pass.
     mutable bool showInaktive_ = false;
     mutable Link supplier_ = 0;
+    // What the last pass showed, for a search that only narrows.
+    bool shownValid_ = false;
+    int64_t shownFilter_ = -1;
+    uint64_t shownGeneration_ = 0;
+    QStringList shownWords_;
+    bool shownInaktive_ = false;
+    Link shownSupplier_ = 0;
+    std::vector<int> shown_;
 };

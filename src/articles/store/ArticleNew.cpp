@@ -30,28 +30,24 @@ std::optional<Dict> newArtkl(Articles& arts, const Dict* templ, bool newEntry, b
 {
     if (newEntry && numbered) syncServices().warnNotConnected(QStringLiteral("Artikelnummern"));
     ArticleStore& list = arts.store();
-    Dict base;
-    if (templ) {
-        base = templ->deepCopy();
-        syncServices().clearSyncKeys(base);
-    } else {
-        base = freshArticle();
-        dicSetLong(base, KEY("MwstIdx"), 2);
+    // A record of the list's own gets its Link here; a temporary one keeps the
+    // template's. The store copies a template; a fresh record is filled in place.
+    int index = -1;
+    const Value added = list.addListEntry(templ, newEntry && numbered, &index);
+    if (added.isNull()) return std::nullopt;
+    Dict article = added.toDict();
+    if (!templ) {
+        for (const DictEntry& e : freshArticle()) article.set(e.key, e.value);
+        dicSetLong(article, KEY("MwstIdx"), 2);
         if (const Link supplier = arts.context().supplierFilter; supplier != 0)
             if (std::optional<Dict> p = pers4Link(persons(), supplier)) {
-                Dict entry = dicArray(base, KEY("ArtklLiefArray")).at(0).toDict();
+                Dict entry = dicArray(article, KEY("ArtklLiefArray")).at(0).toDict();
                 dicSetLong(entry, KEY("LiefLink"), supplier);
                 dicSetString(entry, KEY("LiefName"), persAdrName1Disp(*p, 0));
             }
-        dicSetBool(base, KEY("Netto"), prefBool(KEY("DefaultNetto"), false));
-        dicSetBool(base, KEY("Euro"), tavo.euro != 0);
+        dicSetBool(article, KEY("Netto"), prefBool(KEY("DefaultNetto"), false));
+        dicSetBool(article, KEY("Euro"), tavo.euro != 0);
     }
-
-    // A record of the list's own gets its Link here; a temporary one keeps the template's.
-    int index = -1;
-    const Value added = list.addListEntry(&base, newEntry && numbered, &index);
-    if (added.isNull()) return std::nullopt;
-    Dict article = added.toDict();
     if (templ && newEntry) copyArticlePicture(*templ, article);
 
     if ((!templ && newEntry && numbered) || (templ && newEntry && !arts.context().keepNumber))

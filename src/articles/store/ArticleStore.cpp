@@ -15,12 +15,19 @@ public:
         case Change::Record:
         case Change::Appended:
             s_.followNumber(s_.dict(index));
+            if (change == Change::Record) s_.packed_.recordChanged(index);
+            else s_.packed_.recordAppended(index);
             break;
         case Change::Reset:
             s_.numbersStale_ = true;
+            s_.packed_.markStale();
             break;
-        case Change::Removed:    // told in removeRecord, while the record was there
+        case Change::Removed:  // numbers were told in removeRecord, while the record was there
+            s_.packed_.recordRemoved(index);
+            break;
         case Change::Reordered:  // numbers do not depend on the order
+            if (s_.pendingOrder_.empty()) s_.packed_.markStale();
+            else s_.packed_.reordered(s_.pendingOrder_);
             break;
         }
     }
@@ -137,7 +144,15 @@ void ArticleStore::sortArticles(const QString& key, bool ascending, const Array&
         }
         if (renumbered) setListChanged(true);
     }
+    pendingOrder_ = order;
     recordsReordered(order);
+    pendingOrder_.clear();
+}
+
+const PackedSearchTexts& ArticleStore::packedSearchTexts() const
+{
+    packed_.ensure(*this);
+    return packed_;
 }
 
 void ArticleStore::preTrans(Dict& record) { articlePreTrans(owner_, record); }

@@ -1,4 +1,5 @@
 #pragma once
+#include "contacts/store/PackedSearchTexts.h"
 #include "framework/store/DictStore.h"
 #include "framework/store/RecordNumbers.h"
 
@@ -30,6 +31,8 @@ public:
     QString searchText(const Dict& record) const override;
     // The search texts follow the two settings; called before a search.
     void followSearchMode();
+    // The search texts once more in one block (made when asked for after a change of many).
+    const PackedSearchTexts& packedSearchTexts() const;
 
     // Sorts the articles by a column of the list (see ArticleSort.h); sorted by
     // "Pos" the articles that are not deleted are numbered 1, 2, ... in the new order.
@@ -49,6 +52,8 @@ private:
     Articles& owner_;
     mutable RecordNumbers numbers_;
     mutable bool numbersStale_ = true;
+    mutable PackedSearchTexts packed_;
+    std::vector<int> pendingOrder_;  // the order of a sort under way, for the packed texts
     std::unique_ptr<Follower> follower_;
     SearchMode searchMode_ = SearchMode::All;
 };

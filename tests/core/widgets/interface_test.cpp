@@ -44,8 +44,8 @@ TEST_F(Interface, SharedWindowsAndTheDesktopsMenus)
     // Without the Master switch the network menu holds nothing and is not shown.
     EXPECT_EQ(titles(clApp->menuBar->actions()), (QStringList{"Datei", "Fenster", "Hilfe"}));
     // The module windows open from the menu and from the main window's toolbar.
-    EXPECT_EQ(titles(menuNamed(clApp->menuBar, "Fenster")->actions()), QStringList{"Personen"});
-    EXPECT_EQ(titles(clApp->mainWindow->toolbar()->actions()), QStringList{"Personen"});
+    EXPECT_EQ(titles(menuNamed(clApp->menuBar, "Fenster")->actions()), (QStringList{"Personen", "Artikel"}));
+    EXPECT_EQ(titles(clApp->mainWindow->toolbar()->actions()), (QStringList{"Personen", "Artikel"}));
     QMenu* file = menuNamed(clApp->menuBar, "Datei");
     ASSERT_TRUE(file);
     EXPECT_EQ(titles(file->actions()),
