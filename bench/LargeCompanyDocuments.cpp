@@ -11,6 +11,7 @@
 #include "contacts/store/Persons.h"
 #include "core/access/RecordAccess.h"
 #include "core/units/DayNumbers.h"
+#include "documents/functions/FaktFunctions.h"
 #include "documents/module/FakturModule.h"
 #include "documents/store/FaktKinds.h"
 #include "documents/store/FaktNew.h"

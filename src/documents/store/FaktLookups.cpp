@@ -20,9 +20,11 @@ template <class Match>
 int lastMatching(Documents& docs, const std::vector<FaktNumbers::Candidate>& candidates, int excluded, Match match)
 {
     int best = -1;
+    const FaktStore& store = docs.store();
     for (const FaktNumbers::Candidate& c : candidates) {
-        const int i = docs.store().indexOfLink(c.link);
-        if (i < 0 || i == excluded || !docs.dict(i).sameAs(c.dict)) continue;
+        // The place it had, unless the table moved since; then by its Link.
+        int i = store.holdsAt(c.index, c.dict) ? c.index : store.indexOfLink(c.link);
+        if (i < 0 || i == excluded || !store.holdsAt(i, c.dict)) continue;
         const FaktRecord* r = docs.record(i);
         if (r->isDeleted() || !match(*r)) continue;
         best = std::max(best, i);
@@ -43,9 +45,11 @@ int findFakturByLink(Documents& docs, Link link)
 int searchFaktNr(Documents& docs, int64_t number, bool warn, int excluded, int year)
 {
     const int64_t start = g.debug ? msClock() : 0;
-    const int found = lastMatching(docs, docs.store().numbers().withFaktNr(number), excluded, [&](const FaktRecord& r) {
-        return r.fFakt_nr == number && (year == 0 || faktYear(r) == year);
-    });
+    auto match = [&](const FaktRecord& r) { return r.fFakt_nr == number && (year == 0 || faktYear(r) == year); };
+    int found = lastMatching(docs, docs.store().numbers().withFaktNr(number, year), excluded, match);
+    // Documents without any date count for the current year.
+    if (found < 0 && year == yearOfDayNumber(todayDayNumber()))
+        found = lastMatching(docs, docs.store().numbers().withFaktNr(number, 0), excluded, match);
     if (g.debug) logMessage(fmt(QStringLiteral("searchFaktNr: %lld ms"), msClock() - start));
     if (found < 0 && warn)
         errBox(year != 0 ? fmt(QStringLiteral("Faktur Nr. %ld aus dem Jahr %ld ist nicht in der Liste"), number,
@@ -57,7 +61,7 @@ int searchFaktNr(Documents& docs, int64_t number, bool warn, int excluded, int y
 int checkRechNr(Documents& docs, int64_t number, int excluded, int year)
 {
     const int64_t start = g.debug ? msClock() : 0;
-    const int found = lastMatching(docs, docs.store().numbers().withRechNr(number), excluded, [&](const FaktRecord& r) {
+    const int found = lastMatching(docs, docs.store().numbers().withRechNr(number, year), excluded, [&](const FaktRecord& r) {
         return r.fRech_nr() == number
             && (inYear(r.dateOld[FaktKind::rechnung], year) || inYear(r.dateOld[FaktKind::gutschrift], year));
     });

@@ -1,6 +1,7 @@
 #include "documents/DocumentsFixture.h"
 
 #include "core/messages/MessageBoxes.h"
+#include "documents/list/FaktDelete.h"
 #include "documents/store/FaktCustomer.h"
 #include "documents/store/FaktLookups.h"
 #include "framework/store/Link.h"
@@ -315,6 +316,22 @@ TEST_F(FaktStoreTest, LookupsThatFindNothingAnswerMinusOne)
     markFakturChanged(docs(), a);
     EXPECT_EQ(searchFaktNr(docs(), 100, false, -1, 0), -1);
     EXPECT_EQ(searchFaktNr(docs(), 200, false, -1, 0), a);
+
+    // Redated: found in its new year only. Undated: counts for the current year.
+    docs().record(a)->dateOld[4] = day(2022, 3, 1);
+    markFakturChanged(docs(), a);
+    EXPECT_EQ(searchFaktNr(docs(), 200, false, -1, 2024), -1);
+    EXPECT_EQ(searchFaktNr(docs(), 200, false, -1, 2022), a);
+    const int undated = addDoc(FaktKind::angebot, {}, 300);
+    const int thisYear = yearOfDayNumber(todayDayNumber());
+    EXPECT_EQ(searchFaktNr(docs(), 300, false, -1, thisYear), undated);
+    EXPECT_EQ(searchFaktNr(docs(), 300, false, -1, thisYear - 1), -1);
+
+    // After a record before them left the table, the others are found at their new places.
+    deleteFaktRecord(docs(), a, false);
+    ASSERT_EQ(docs().count(), 3);
+    EXPECT_EQ(checkRechNr(docs(), 51, -1, 2025), c - 1);
+    EXPECT_EQ(searchFaktNr(docs(), 300, false, -1, 0), undated - 1);
 }
 
 TEST_F(FaktStoreTest, TheEmployeeMenuListsThePersonsOfTheEmployeeGroup)
