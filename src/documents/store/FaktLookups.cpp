@@ -14,6 +14,8 @@
 #include "documents/store/FaktKinds.h"
 #include "framework/store/Groups.h"
 
+#include <QDate>
+
 namespace {
 // The places of the candidates that are still what they were told to be.
 template <class Match>
@@ -23,8 +25,12 @@ int lastMatching(Documents& docs, const std::vector<FaktNumbers::Candidate>& can
     const FaktStore& store = docs.store();
     for (const FaktNumbers::Candidate& c : candidates) {
         // The place it had, unless the table moved since; then by its Link.
-        int i = store.holdsAt(c.index, c.dict) ? c.index : store.indexOfLink(c.link);
-        if (i < 0 || i == excluded || !store.holdsAt(i, c.dict)) continue;
+        int i = c.index;
+        if (!store.holdsAt(i, c.dict)) {
+            i = store.indexOfLink(c.link);
+            if (i < 0 || !store.holdsAt(i, c.dict)) continue;
+        }
+        if (i == excluded) continue;
         const FaktRecord* r = docs.record(i);
         if (r->isDeleted() || !match(*r)) continue;
         best = std::max(best, i);
@@ -32,7 +38,15 @@ int lastMatching(Documents& docs, const std::vector<FaktNumbers::Candidate>& can
     return best;
 }
 
-bool inYear(uint16_t day, int year) { return day != 0 && yearOfDayNumber(day) == year; }
+// The days of a year, found once per lookup rather than a date per candidate.
+struct YearDays {
+    explicit YearDays(int year)
+        : from(dayNumberOfQDate(QDate(year, 1, 1))), to(dayNumberOfQDate(QDate(year + 1, 1, 1)))
+    {
+    }
+    bool holds(uint16_t day) const { return day != 0 && day >= from && day < to; }
+    int64_t from, to;
+};
 } // namespace
 
 int findFakturByLink(Documents& docs, Link link)
@@ -61,9 +75,9 @@ int searchFaktNr(Documents& docs, int64_t number, bool warn, int excluded, int y
 int checkRechNr(Documents& docs, int64_t number, int excluded, int year)
 {
     const int64_t start = g.debug ? msClock() : 0;
+    const YearDays days(year);
     const int found = lastMatching(docs, docs.store().numbers().withRechNr(number, year), excluded, [&](const FaktRecord& r) {
-        return r.fRech_nr() == number
-            && (inYear(r.dateOld[FaktKind::rechnung], year) || inYear(r.dateOld[FaktKind::gutschrift], year));
+        return r.fRech_nr() == number && (days.holds(r.dateOld[FaktKind::rechnung]) || days.holds(r.dateOld[FaktKind::gutschrift]));
     });
     if (g.debug) logMessage(fmt(QStringLiteral("checkRechNr: %lld ms"), msClock() - start));
     return found;
