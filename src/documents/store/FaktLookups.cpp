@@ -24,15 +24,16 @@ int lastMatching(Documents& docs, const std::vector<FaktNumbers::Candidate>& can
     int best = -1;
     const FaktStore& store = docs.store();
     for (const FaktNumbers::Candidate& c : candidates) {
-        // The place it had, unless the table moved since; then by its Link.
+        // The place it had (a Link names one document), unless the table moved
+        // since; then by its Link and dictionary.
         int i = c.index;
-        if (!store.holdsAt(i, c.dict)) {
+        const FaktRecord* r = store.record(i);
+        if (!r || uint32_t(r->f_link) != uint64_t(c.link)) {
             i = store.indexOfLink(c.link);
             if (i < 0 || !store.holdsAt(i, c.dict)) continue;
+            r = store.record(i);
         }
-        if (i == excluded) continue;
-        const FaktRecord* r = docs.record(i);
-        if (r->isDeleted() || !match(*r)) continue;
+        if (i == excluded || r->isDeleted() || !match(*r)) continue;
         best = std::max(best, i);
     }
     return best;
