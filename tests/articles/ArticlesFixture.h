@@ -1,4 +1,5 @@
 #pragma once
+#include "articles/neighbours/ArticleDialogs.h"
 #include "articles/store/ArticleNew.h"
 #include "articles/store/Articles.h"
 #include "contacts/ContactsFixture.h"
@@ -61,6 +62,25 @@ protected:
     }
 
     std::unique_ptr<Articles> arts;
+};
+
+// The article dialogs, as the list and the store ask for them, recorded.
+class FakeArticleDialogs : public ArticleDialogs {
+public:
+    bool open(const Dict& a, int64_t disp, bool newEntry, bool modal) override
+    {
+        opened.push_back({a, disp, newEntry, modal});
+        return true;
+    }
+    void close(const Dict& a) override { closed.push_back(a); }
+    bool isOpen(const Dict&) override { return false; }
+    struct Open {
+        Dict article;
+        int64_t disp;
+        bool newEntry, modal;
+    };
+    std::vector<Open> opened;
+    std::vector<Dict> closed;
 };
 
 // What the articles read of the documents, answered by the test.

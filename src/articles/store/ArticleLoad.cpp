@@ -19,22 +19,6 @@
 #include <vector>
 
 namespace {
-void renameKey(Dict& d, Key from, Key to)
-{
-    const Value* v = d.find(from);
-    if (!v) return;
-    const Value moved = *v;
-    d.remove(from);
-    d.set(to, moved);
-}
-
-bool runOnce(Dict& root, Key marker)
-{
-    if (dicBool(root, marker)) return false;
-    dicSetBool(root, marker, true);
-    return true;
-}
-
 std::vector<Dict> dictsOf(const Dict& d, Key key)
 {
     std::vector<Dict> out;
@@ -81,8 +65,8 @@ void conv11_5(Articles& arts, const RecordListHeader* legacy)
                 dicSetLong(a, KEY("Pos"), r->pos());
                 r->setPos(0);
             }
-            renameKey(a, KEY("ArtklPicOnDisk"), KEY("PicOnDisk"));
-            renameKey(a, KEY("ArtklImage"), KEY("Image"));
+            dicRenameKey(a, KEY("ArtklPicOnDisk"), KEY("PicOnDisk"));
+            dicRenameKey(a, KEY("ArtklImage"), KEY("Image"));
         }
     arts.store().reset();
     arts.store().setListChanged(true);
@@ -106,7 +90,7 @@ void conv11_7_6_7(Articles& arts)
     for (const Value& v : arts.artklArray().items()) {
         if (!v.isDict()) continue;
         Dict a = v.toDict();
-        renameKey(a, KEY("ArtklBemerk"), KEY("Remark"));
+        dicRenameKey(a, KEY("ArtklBemerk"), KEY("Remark"));
         if (const Value* vk = a.find(KEY("VkArray")); vk && vk->isArray()) {
             // Every row is tidied; empty rows go from the end up to the last row with a value.
             Array rows = vk->toArray();
@@ -242,8 +226,8 @@ IoResult convertLoadedArticles(Articles& arts, const RecordListHeader* legacy)
     IoResult result;
     Dict& root = arts.artklBaseDic();
     arts.fillEmptyUnits();
-    if (runOnce(root, KEY("Conv11_5"))) conv11_5(arts, legacy);
-    if (runOnce(root, KEY("Conv11_7_6_7"))) conv11_7_6_7(arts);
+    if (dicMarkOnce(root, KEY("Conv11_5"))) conv11_5(arts, legacy);
+    if (dicMarkOnce(root, KEY("Conv11_7_6_7"))) conv11_7_6_7(arts);
     consistencyCheck(arts, legacy, result);
     tidyArticles(arts);
     calcGroupMemberAnz(arts.artklArray(), arts.groupArray(), KEY("GroupIdxSet"), arts.store().moduleName());

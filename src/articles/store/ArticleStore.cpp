@@ -47,15 +47,6 @@ ArticleStore::ArticleStore(Articles& owner)
 
 ArticleStore::~ArticleStore() { removeObserver(follower_.get()); }
 
-int ArticleStore::indexOfRecord(const Dict& record) const
-{
-    const int i = indexOfLink(dicLong(record, KEY("Link")));
-    if (i >= 0 && dict(i).sameAs(record)) return i;
-    for (int k = 0; k < count(); ++k)
-        if (dict(k).sameAs(record)) return k;
-    return -1;
-}
-
 const RecordNumbers& ArticleStore::numbers() const
 {
     if (numbersStale_) {

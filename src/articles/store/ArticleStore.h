@@ -16,9 +16,6 @@ public:
     explicit ArticleStore(Articles& owner);
     ~ArticleStore() override;
 
-    // The place of a record of the list (by its Link, else by identity), or -1.
-    int indexOfRecord(const Dict& record) const;
-
     // Made when first asked for after the records were replaced (a load).
     const RecordNumbers& numbers() const;
     // A record's number was given or changed without a change of the record yet.

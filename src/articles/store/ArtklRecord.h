@@ -1,6 +1,7 @@
 #pragma once
 #include "core/tables/RecordHead.h"
 
+#include <QtEndian>
 #include <cstddef>
 #include <cstdint>
 
@@ -24,6 +25,7 @@ struct ArtklRecord {
     static constexpr uint16_t flagInactive = 0x0100;
 
     uint16_t bit() const { return u16(bitOffset); }
+    void setBit(uint16_t v) { setU16(bitOffset, v); }
     bool deleted() const { return (bit() & recordDeleted) != 0; }
     uint16_t flags() const { return u16(flagOffset); }
     void setFlags(uint16_t v) { setU16(flagOffset, v); }
@@ -34,23 +36,13 @@ struct ArtklRecord {
     int32_t pos() const { return i32(posOffset); }
     void setPos(int32_t v) { setI32(posOffset, v); }
     int32_t dicIdx() const { return i32(dicIdxOffset); }
+    void setDicIdx(int32_t v) { setI32(dicIdxOffset, v); }
 
 private:
-    uint16_t u16(size_t o) const { return uint16_t(bytes[o] | (bytes[o + 1] << 8)); }
-    int32_t i32(size_t o) const
-    {
-        return int32_t(uint32_t(bytes[o]) | uint32_t(bytes[o + 1]) << 8 | uint32_t(bytes[o + 2]) << 16
-                       | uint32_t(bytes[o + 3]) << 24);
-    }
-    void setU16(size_t o, uint16_t v)
-    {
-        bytes[o] = uint8_t(v);
-        bytes[o + 1] = uint8_t(v >> 8);
-    }
-    void setI32(size_t o, int32_t v)
-    {
-        for (int i = 0; i < 4; ++i) bytes[o + size_t(i)] = uint8_t(uint32_t(v) >> (8 * i));
-    }
+    uint16_t u16(size_t o) const { return qFromLittleEndian<uint16_t>(bytes + o); }
+    int32_t i32(size_t o) const { return qFromLittleEndian<int32_t>(bytes + o); }
+    void setU16(size_t o, uint16_t v) { qToLittleEndian<uint16_t>(v, bytes + o); }
+    void setI32(size_t o, int32_t v) { qToLittleEndian<int32_t>(v, bytes + o); }
 };
 static_assert(sizeof(ArtklRecord) == 320);
 static_assert(ArtklRecord::dicIdxOffset + 4 <= sizeof(ArtklRecord));

@@ -11,8 +11,7 @@ void RecordNumbers::clear()
 {
     entries_.clear();
     byText_.clear();
-    valueCounts_.clear();
-    runs_.clear();
+    values_.clear();
 }
 
 int64_t RecordNumbers::integerValue(const QString& nr)
@@ -33,42 +32,6 @@ int64_t RecordNumbers::integerValue(const QString& nr)
     return negative ? -v : v;
 }
 
-void RecordNumbers::addValue(int64_t v)
-{
-    if (valueCounts_[v]++ > 0) return;
-    // v joins the run ending just before it and the one starting just after it.
-    int64_t first = v, last = v;
-    if (v < INT64_MAX) {
-        if (auto next = runs_.find(v + 1); next != runs_.end()) {
-            last = next->second;
-            runs_.erase(next);
-        }
-    }
-    if (auto it = runs_.lower_bound(v); it != runs_.begin()) {
-        auto prev = std::prev(it);
-        if (v > INT64_MIN && prev->second == v - 1) {
-            first = prev->first;
-            runs_.erase(prev);
-        }
-    }
-    runs_[first] = last;
-}
-
-void RecordNumbers::removeValue(int64_t v)
-{
-    auto c = valueCounts_.find(v);
-    if (c == valueCounts_.end() || --c->second > 0) return;
-    valueCounts_.erase(c);
-    auto it = runs_.upper_bound(v);
-    if (it == runs_.begin()) return;
-    --it;
-    const int64_t first = it->first, last = it->second;
-    if (v < first || v > last) return;
-    runs_.erase(it);
-    if (first < v) runs_[first] = v - 1;
-    if (v < last) runs_[v + 1] = last;
-}
-
 void RecordNumbers::removeText(const QString& folded, const Dict& record)
 {
     auto it = byText_.find(folded);
@@ -82,7 +45,7 @@ void RecordNumbers::forget(const Dict& record)
 {
     auto it = entries_.find(record.node());
     if (it == entries_.end()) return;
-    removeValue(it->value);
+    values_.remove(it->value);
     removeText(it->folded, record);
     entries_.erase(it);
 }
@@ -96,21 +59,14 @@ void RecordNumbers::update(const Dict& record)
     }
     if (nr.isEmpty()) return;
     Entry e{nr, nr.toCaseFolded(), integerValue(nr)};
-    addValue(e.value);
+    values_.add(e.value);
     byText_[e.folded].push_back(record);
     entries_.insert(record.node(), e);
 }
 
-int64_t RecordNumbers::firstFreeFrom(int64_t from) const
-{
-    auto it = runs_.upper_bound(from);
-    if (it == runs_.begin()) return from;
-    --it;
-    if (from > it->second) return from;
-    return it->second == INT64_MAX ? INT64_MAX : it->second + 1;
-}
+int64_t RecordNumbers::firstFreeFrom(int64_t from) const { return values_.firstFreeFrom(from); }
 
-int64_t RecordNumbers::highest() const { return runs_.empty() ? 0 : runs_.rbegin()->second; }
+int64_t RecordNumbers::highest() const { return values_.highest(); }
 
 const std::vector<Dict>& RecordNumbers::withNumber(const QString& nr) const
 {

@@ -1,11 +1,10 @@
 #pragma once
 #include "core/values/Values.h"
+#include "framework/store/NumbersInUse.h"
 
 #include <QHash>
 #include <QString>
 #include <cstdint>
-#include <map>
-#include <unordered_map>
 #include <vector>
 
 // The numbers a list gives its records (a person's "Nr", an article's
@@ -44,13 +43,10 @@ private:
         QString folded;
         int64_t value = 0;
     };
-    void addValue(int64_t v);
-    void removeValue(int64_t v);
     void removeText(const QString& folded, const Dict& record);
 
     Key key_;
-    QHash<const void*, Entry> entries_;             // by record identity
-    QHash<QString, std::vector<Dict>> byText_;      // case-folded number -> records
-    std::unordered_map<int64_t, int> valueCounts_;  // integer value -> records using it
-    std::map<int64_t, int64_t> runs_;               // first -> last of each run of used values
+    QHash<const void*, Entry> entries_;         // by record identity
+    QHash<QString, std::vector<Dict>> byText_;  // case-folded number -> records
+    NumbersInUse values_;                       // the integer values in use
 };

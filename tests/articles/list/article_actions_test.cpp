@@ -1,28 +1,9 @@
 #include "articles/list/ArticleActions.h"
 #include "articles/list/ArticleFilters.h"
 #include "articles/list/ArticleListFixture.h"
-#include "articles/neighbours/ArticleDialogs.h"
 
 #include <gtest/gtest.h>
 
-namespace {
-class RecordingDialogs : public ArticleDialogs {
-public:
-    bool open(const Dict& a, int64_t disp, bool newEntry, bool modal) override
-    {
-        opened.push_back({a, disp, newEntry, modal});
-        return true;
-    }
-    void close(const Dict&) override {}
-    bool isOpen(const Dict&) override { return false; }
-    struct Open {
-        Dict article;
-        int64_t disp;
-        bool newEntry, modal;
-    };
-    std::vector<Open> opened;
-};
-} // namespace
 
 class ArticleActions : public ArticleListFixture {
 protected:
@@ -46,7 +27,7 @@ protected:
         arts->store().clearMarks();
         for (Dict* a : articles) mark(*a);
     }
-    RecordingDialogs dialogs;
+    FakeArticleDialogs dialogs;
     Dict part, bundle, loose;
 };
 

@@ -106,12 +106,12 @@ protected:
         for (int i = 0; i < 4; ++i) {
             auto* r = reinterpret_cast<ArtklRecord*>(t.recordAt(i));
             std::memset(r->bytes, 0, sizeof(r->bytes));
-            r->bytes[4] = uint8_t(recs[i].bit), r->bytes[5] = uint8_t(recs[i].bit >> 8);
+            r->setBit(recs[i].bit);
             r->setFlags(recs[i].flags);
             r->setLink(recs[i].link);
             r->setMwstIdx(recs[i].mwst);
             r->setPos(recs[i].pos);
-            for (int b = 0; b < 4; ++b) r->bytes[306 + b] = uint8_t(uint32_t(recs[i].dicIdx) >> (8 * b));
+            r->setDicIdx(recs[i].dicIdx);
         }
         RecordListHeader secondary;
         secondary.struct_size = 96;

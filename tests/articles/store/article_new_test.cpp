@@ -1,5 +1,4 @@
 #include "articles/ArticlesFixture.h"
-#include "articles/neighbours/ArticleDialogs.h"
 #include "articles/store/ArticleRemove.h"
 #include "core/neighbours/SyncServices.h"
 #include "core/settings/RecordImages.h"
@@ -93,19 +92,10 @@ TEST_F(ArticleNew, DuplicateOfAPictureOnDiskGetsItsOwnFile)
     EXPECT_EQ(second.value(KEY("Image")).toData(), QByteArray("bild"));
 }
 
-namespace {
-class RecordingDialogs : public ArticleDialogs {
-public:
-    bool open(const Dict&, int64_t, bool, bool) override { return true; }
-    void close(const Dict& a) override { closed.push_back(a); }
-    bool isOpen(const Dict&) override { return false; }
-    std::vector<Dict> closed;
-};
-} // namespace
 
 TEST_F(ArticleNew, RemovalSoftOrForGood)
 {
-    RecordingDialogs dialogs;
+    FakeArticleDialogs dialogs;
     setArticleDialogs(&dialogs);
     Dict a = article("Eins", "1"), b = article("Zwei", "2");
     arts->store().setMarked(0, true);

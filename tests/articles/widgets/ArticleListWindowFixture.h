@@ -1,6 +1,5 @@
 #pragma once
 #include "articles/ArticlesFixture.h"
-#include "articles/neighbours/ArticleDialogs.h"
 #include "articles/widgets/ClArtikel.h"
 #include "framework/widgets/ClTableView.h"
 #include "framework/widgets/RecordTableModel.h"
@@ -9,23 +8,6 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <memory>
-
-class FakeArticleDialogs : public ArticleDialogs {
-public:
-    bool open(const Dict& a, int64_t disp, bool newEntry, bool modal) override
-    {
-        opened.push_back({a, disp, newEntry, modal});
-        return true;
-    }
-    void close(const Dict&) override {}
-    bool isOpen(const Dict&) override { return false; }
-    struct Open {
-        Dict article;
-        int64_t disp;
-        bool newEntry, modal;
-    };
-    std::vector<Open> opened;
-};
 
 // The articles of a company in a shown article list window.
 class ArticleListWindowFixture : public ArticlesFixture {

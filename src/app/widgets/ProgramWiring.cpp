@@ -1,0 +1,76 @@
+#include "app/widgets/ProgramWiring.h"
+
+#include "app/widgets/InstallCompanyWindows.h"
+#include "articles/module/InstallArticles.h"
+#include "articles/widgets/InstallArticlesWindows.h"
+#include "bookkeeping/file/InstallBookkeeping.h"
+#include "contacts/calendar/CalendarEvents.h"
+#include "contacts/module/InstallContacts.h"
+#include "contacts/widgets/InstallContactsWindows.h"
+#include "core/app/ClTavo.h"
+#include "core/shell/AppShell.h"
+#include "core/shell/MessageWindow.h"
+#include "core/shell/ModuleWindows.h"
+#include "core/shell/ProgressWindow.h"
+#include "core/widgets/ClApp.h"
+#include "core/widgets/ClMainWindow.h"
+#include "core/widgets/ClErrorWindow.h"
+#include "core/widgets/ClTimebarWindow.h"
+#include "core/widgets/WindowRegistry.h"
+#include "documents/module/InstallDocuments.h"
+#include "forms/widgets/PrintSettings.h"
+#include "framework/widgets/SharedDialogs.h"
+
+#include <QAction>
+#include <QMenu>
+#include <QMenuBar>
+
+namespace {
+// The paper of every printed form is chosen in the file menu, before quitting.
+void addPageSetupItem(ClApp& app)
+{
+    if (!app.menuBar) return;
+    for (QAction* item : app.menuBar->actions()) {
+        QMenu* file = item->menu();
+        if (!file || item->text() != QStringLiteral("Datei")) continue;
+        QAction* before = app.quitMenuItem;
+        for (QAction* a : file->actions())
+            if (a->text() == QStringLiteral("Beenden ohne Speichern")) before = a;
+        auto* setup = new QAction(QStringLiteral("Papierformat …"), file);
+        QObject::connect(setup, &QAction::triggered, &app, [&app] { runPageSetup(app.mainWindow); });
+        file->insertAction(before, setup);
+        file->insertSeparator(before);
+    }
+}
+} // namespace
+
+void installProgram(ClApp& app)
+{
+    registerSharedDialogs();
+    for (const char* name : {"All", "Listbox", "Main"}) app.loadNib(QString::fromLatin1(name), &app);
+    ModuleSet& modules = ClTavo::adr4c()->modules();
+    installContacts(modules);
+    installArticles(modules);
+    installDocuments(modules);
+    installBookkeeping(modules);
+    installContactsWindows();
+    installArticlesWindows();
+    installCompanyWindows();
+    addPageSetupItem(app);
+    // The core reaches the windows only through these.
+    setAppShell(&app);
+    setProgressWindow(app.timebar);
+    setMessageWindow(app.ErrorWin);
+    setModuleWindows(&windowRegistry());
+    static CalendarEvents calendar;  // the store lives for the program's run
+    setCalendarBridge(&calendar);
+}
+
+void uninstallProgram()
+{
+    setCalendarBridge(nullptr);
+    setProgressWindow(nullptr);
+    setMessageWindow(nullptr);
+    setModuleWindows(nullptr);
+    setAppShell(nullptr);
+}
