@@ -627,10 +627,7 @@ void ClEditPerson::callWebsite() { openWebsite(website->text()); }
 
 void ClEditPerson::openSecretText()
 {
-    if (hasProtectedSecretText(aktDic())) {
-        // Sealed under a password of its own: the plain box would show it empty and write beside it.
-        errBox(QStringLiteral("Der geschützte Text ist mit einem eigenen Passwort gesichert und kann hier nicht bearbeitet werden."));
-    } else if (checkPassword(false)) {
+    if (checkPassword(false)) {
         ClSecretTextBox box(this);
         box.openSecretTextBox(aktDic());
     }
