@@ -19,6 +19,9 @@
 #include "platform/LogindPowerMonitor.h"
 #include "platform/TerminationSignals.h"
 #include "platform/widgets/QtPrompter.h"
+#include "sync/services/InstallSync.h"
+#include "sync/services/RealSyncServices.h"
+#include "sync/widgets/NetworkMenuNote.h"
 
 #include <QFileInfo>
 #include <QMenu>
@@ -51,6 +54,7 @@ int main(int argc, char** argv)
     installContacts(ClTavo::adr4c()->modules());
     installBookkeeping(ClTavo::adr4c()->modules());
     installContactsWindows();
+    RealSyncServices& sync = installSync([&app](const QString& note) { showNetworkMenuNote(app.netzwerkMenu, note); });
     // The paper of every printed form is chosen in the file menu, before quitting.
     if (app.menuBar)
         for (QAction* item : app.menuBar->actions())
@@ -91,6 +95,8 @@ int main(int argc, char** argv)
         });
         code = app.exec();
     }
+    sync.shutdown();
+    setSyncServices(nullptr);
     // The windows go with the application object; nothing reaches them after this.
     setProgressWindow(nullptr);
     setMessageWindow(nullptr);
