@@ -16,9 +16,8 @@ const Value& module()
     return v;
 }
 
-void BM_ArchiveEncode(benchmark::State& state)
+void encode(benchmark::State& state, const Value& root)
 {
-    const Value& root = module();
     int64_t bytes = 0;
     for (auto _ : state) {
         QByteArray data = writeKeyedArchive(root);
@@ -29,6 +28,8 @@ void BM_ArchiveEncode(benchmark::State& state)
     state.counters["records/s"] = benchmark::Counter(double(recordCount), benchmark::Counter::kIsIterationInvariantRate);
     state.counters["archive_MB"] = double(bytes) / 1e6;
 }
+
+void BM_ArchiveEncode(benchmark::State& state) { encode(state, module()); }
 
 // The same records with about a quarter of their keys left out at random, as
 // setters remove empty values: nearly every record has a key set of its own.
@@ -49,18 +50,7 @@ const Value& sparseModule()
     return v;
 }
 
-void BM_ArchiveEncodeSparse(benchmark::State& state)
-{
-    const Value& root = sparseModule();
-    int64_t bytes = 0;
-    for (auto _ : state) {
-        QByteArray data = writeKeyedArchive(root);
-        bytes = data.size();
-        benchmark::DoNotOptimize(data.constData());
-    }
-    state.SetBytesProcessed(state.iterations() * bytes);
-    state.counters["records/s"] = benchmark::Counter(double(recordCount), benchmark::Counter::kIsIterationInvariantRate);
-}
+void BM_ArchiveEncodeSparse(benchmark::State& state) { encode(state, sparseModule()); }
 
 void BM_ArchiveDecode(benchmark::State& state)
 {

@@ -33,28 +33,14 @@ def check(e):
     r = subprocess.run(out, cwd=e["directory"], capture_output=True, text=True)
     return e["file"], r.returncode, r.stderr
 
-# Debian 12's qpdf headers hold a vector of an incomplete type, which clang
-# refuses in C++20 (fixed in later qpdf). A file whose only errors come from
-# there is reported, not counted; any error in our own sources still fails.
-root = os.getcwd() + os.sep
-
-def only_qpdf_header_fault(err):
-    own = [l for l in err.splitlines() if ": error:" in l and l.startswith(root)]
-    return "/usr/include/qpdf/JSON.hh" in err and not own
-
-failed = known = 0
+failed = 0
 with ThreadPoolExecutor(os.cpu_count() or 4) as pool:
     for path, rc, err in pool.map(check, entries):
-        if rc != 0 and only_qpdf_header_fault(err):
-            known += 1
-            print(f"clang-check: {path}: nur der bekannte Fehler der qpdf-Kopfdateien", file=sys.stderr)
-            continue
         if err:
             sys.stderr.write(err)
         if rc != 0:
             failed += 1
             print(f"clang-check: {path} kompiliert nicht mit clang", file=sys.stderr)
-print(f"clang-check: {len(entries) - failed - known} von {len(entries)} Dateien in Ordnung"
-      + (f", {known} mit dem bekannten qpdf-Fehler" if known else ""))
+print(f"clang-check: {len(entries) - failed} von {len(entries)} Dateien in Ordnung")
 sys.exit(1 if failed else 0)
 EOF

@@ -10,6 +10,8 @@
 #include "core/modules/ModuleSet.h"
 #include "core/modules/TableModule.h"
 #include "core/tables/RecordLists.h"
+#include "documents/module/FakturModule.h"
+#include "documents/module/InstallDocuments.h"
 
 #include <QDir>
 #include <QGuiApplication>
@@ -55,12 +57,15 @@ int main(int argc, char** argv)
     ModuleSet modules;
     addDataFileModules(modules);
     installContacts(modules);
+    installDocuments(modules);
     installBookkeeping(modules);
     for (const DataFileDescriptor& file : dataFiles()) {
         auto* m = static_cast<TableModule*>(modules.module(file.moduleName));
         m->setUp();
         // The persons come with their salutations, payment methods and groups.
         if (auto* persons = dynamic_cast<PersonModule*>(m)) persons->setUpDefaults();
+        // The documents come with their kinds, additional states and delivery times.
+        if (auto* docs = dynamic_cast<FakturModule*>(m)) docs->setUpDefaults();
         // A new company's bookkeeping starts with the default chart of accounts.
         if (auto* books = dynamic_cast<BuchModule*>(m)) books->books().konten().createDefaultKonten();
         IoResult written = m->writeDefaultFile(folder + file.fileName);

@@ -1,31 +1,16 @@
-#include "bookkeeping/file/InstallBookkeeping.h"
-#include "contacts/module/InstallContacts.h"
-#include "contacts/widgets/InstallContactsWindows.h"
+#include "app/widgets/ProgramWiring.h"
 #include "core/app/ClTavo.h"
 #include "core/app/InitGlobals.h"
 #include "core/messages/MessageBoxes.h"
 #include "core/messages/Protocol.h"
 #include "core/settings/SaveUserDefaults.h"
-#include "core/shell/AppShell.h"
-#include "core/shell/MessageWindow.h"
-#include "core/shell/ModuleWindows.h"
-#include "core/shell/ProgressWindow.h"
 #include "core/widgets/ClApp.h"
-#include "core/widgets/ClErrorWindow.h"
 #include "core/widgets/ClMainWindow.h"
-#include "core/widgets/ClTimebarWindow.h"
-#include "core/widgets/WindowRegistry.h"
-#include "forms/widgets/PrintSettings.h"
 #include "platform/LogindPowerMonitor.h"
 #include "platform/TerminationSignals.h"
 #include "platform/widgets/QtPrompter.h"
-#include "sync/services/InstallSync.h"
-#include "sync/services/RealSyncServices.h"
-#include "sync/widgets/NetworkMenuNote.h"
 
 #include <QFileInfo>
-#include <QMenu>
-#include <QMenuBar>
 #include <QLocale>
 #include <QTimer>
 
@@ -49,29 +34,7 @@ int main(int argc, char** argv)
         app.exit(0);
     });
 
-    for (const char* name : {"All", "Listbox", "Main"})
-        app.loadNib(QString::fromLatin1(name), &app);
-    installContacts(ClTavo::adr4c()->modules());
-    installBookkeeping(ClTavo::adr4c()->modules());
-    installContactsWindows();
-    RealSyncServices& sync = installSync([&app](const QString& note) { showNetworkMenuNote(app.netzwerkMenu, note); });
-    // The paper of every printed form is chosen in the file menu, before quitting.
-    if (app.menuBar)
-        for (QAction* item : app.menuBar->actions())
-            if (QMenu* file = item->menu(); file && item->text() == QStringLiteral("Datei")) {
-                QAction* before = app.quitMenuItem;
-                for (QAction* a : file->actions())
-                    if (a->text() == QStringLiteral("Beenden ohne Speichern")) before = a;
-                auto* setup = new QAction(QStringLiteral("Papierformat …"), file);
-                QObject::connect(setup, &QAction::triggered, &app, [&app] { runPageSetup(app.mainWindow); });
-                file->insertAction(before, setup);
-                file->insertSeparator(before);
-            }
-    // The core reaches the windows only through these.
-    setAppShell(&app);
-    setProgressWindow(app.timebar);
-    setMessageWindow(app.ErrorWin);
-    setModuleWindows(&windowRegistry());
+    installProgram(app);
 
     // Without a reachable power service the program runs on; only sleep handling is missing.
     auto* power = new LogindPowerMonitor(&app);
@@ -95,13 +58,7 @@ int main(int argc, char** argv)
         });
         code = app.exec();
     }
-    sync.shutdown();
-    setSyncServices(nullptr);
-    // The windows go with the application object; nothing reaches them after this.
-    setProgressWindow(nullptr);
-    setMessageWindow(nullptr);
-    setModuleWindows(nullptr);
-    setAppShell(nullptr);
+    uninstallProgram();
     setPrompter(nullptr);
     return code;
 }

@@ -18,6 +18,11 @@ public:
     }
     PanelAnswer panel(const PanelRequest&) override { return {}; }
     std::optional<QString> password(const QString&, const QString&) override { return std::nullopt; }
+    // No one to answer: the dialog ends as its close box would end it.
+    void runModal(ModalRun& run) override
+    {
+        if (!run.modalEnded()) run.closeBox();
+    }
 };
 NoPrompter inert;
 Prompter* current = &inert;

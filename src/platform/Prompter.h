@@ -1,4 +1,6 @@
 #pragma once
+#include "platform/ModalRun.h"
+
 #include <QString>
 #include <optional>
 #include <QStringList>
@@ -40,6 +42,9 @@ public:
     virtual PanelAnswer panel(const PanelRequest& request) = 0;
     // A modal password entry; nullopt when cancelled. The text is never shown or kept.
     virtual std::optional<QString> password(const QString& title, const QString& prompt) = 0;
+    // Runs a modal dialog or list until it ends itself (ModalRun::endModal).
+    // Timers keep firing meanwhile. A run that was over before it began returns at once.
+    virtual void runModal(ModalRun& run) = 0;
 };
 
 // The prompter in force; nullptr restores the one in force before any was set:

@@ -68,6 +68,24 @@ std::optional<QString> ScriptedPrompter::password(const QString& title, const QS
     return pw;
 }
 
+void ScriptedPrompter::runModal(ModalRun& run)
+{
+    dialogs.append(run.modalName());
+    while (!run.modalEnded()) {
+        if (dialogSteps_.empty()) {
+            ADD_FAILURE() << "unexpected modal dialog: " << run.modalName().toStdString();
+            run.closeBox();
+            return;  // whatever the close box did, the test goes on
+        }
+        ScriptedStep s = std::move(dialogSteps_.front());
+        dialogSteps_.pop_front();
+        if (!s.name.isEmpty() && s.name != run.modalName())
+            ADD_FAILURE() << "dialog " << run.modalName().toStdString() << " where the script expected "
+                          << s.name.toStdString();
+        s.step(run.modalWindow());
+    }
+}
+
 void TestEnvironment::SetUp()
 {
     setSystemLog(&log);

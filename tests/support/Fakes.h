@@ -9,6 +9,7 @@
 #include <QStringList>
 #include <QTemporaryDir>
 #include <deque>
+#include <functional>
 #include <gtest/gtest.h>
 #include <memory>
 #include <optional>
@@ -34,6 +35,12 @@ public:
     void cancelPanel() { panelAnswers_.push_back({}); }
     // Expect a password entry and type this (nullopt: cancel).
     void enterPassword(std::optional<QString> pw) { passwords_.push_back(std::move(pw)); }
+    // Expect a modal dialog or list of that class (empty: any) and act in its
+    // window: fill its fields, press a button. While the run goes on (a
+    // dialog that steps to its next record) the next step acts in it; a run
+    // that no step ends is ended by its close box and fails the test.
+    using DialogStep = std::function<void(QObject* window)>;
+    void inDialog(const QString& name, DialogStep step) { dialogSteps_.push_back({name, std::move(step)}); }
 
     void beep() override { ++beeps; }
     void message(const QString& title, const QString& text, Style style) override;
@@ -41,10 +48,16 @@ public:
             int escapeIndex, Style style) override;
     PanelAnswer panel(const PanelRequest& request) override;
     std::optional<QString> password(const QString& title, const QString& prompt) override;
-    bool done() const { return answers_.empty() && messagesAllowed_ == 0 && panelAnswers_.empty() && passwords_.empty(); }
+    void runModal(ModalRun& run) override;
+    bool done() const
+    {
+        return answers_.empty() && messagesAllowed_ == 0 && panelAnswers_.empty() && passwords_.empty()
+            && dialogSteps_.empty();
+    }
 
     std::vector<Prompt> shown;
     std::vector<PanelRequest> panels;  // every panel shown, in order
+    QStringList dialogs;               // every modal run, by name, in order
     int beeps = 0;
 
 private:
@@ -52,6 +65,11 @@ private:
     int messagesAllowed_ = 0;
     std::deque<PanelAnswer> panelAnswers_;
     std::deque<std::optional<QString>> passwords_;
+    struct ScriptedStep {
+        QString name;
+        DialogStep step;
+    };
+    std::deque<ScriptedStep> dialogSteps_;
 };
 
 class MemorySystemLog : public SystemLog {

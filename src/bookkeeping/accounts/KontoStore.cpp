@@ -14,9 +14,9 @@
 #include "core/tables/RecordLists.h"
 #include "core/text/Format.h"
 #include "core/units/Clock.h"
-#include "framework/store/StampTime.h"
 #include "core/units/Currency.h"
 #include "core/units/DayNumbers.h"
+#include "framework/store/StampTime.h"
 
 #include <algorithm>
 #include <cstring>

@@ -74,7 +74,7 @@ BuchSortKeys::BuchSortKeys(const BuchStore& list, int sortCode)
 
 bool BuchSortKeys::readsDict() const { return code_ == 1 || code_ == 3 || (code_ >= 12 && code_ <= 17); }
 
-BuchSortKeys::DictPart BuchSortKeys::dictPart(const Dict& d, std::u16string& folded) const
+BuchSortKeys::DictPart BuchSortKeys::dictPart(const Dict& d, TextPart* text, std::u16string& folded) const
 {
     DictPart p;
     switch (code_) {
@@ -88,11 +88,13 @@ BuchSortKeys::DictPart BuchSortKeys::dictPart(const Dict& d, std::u16string& fol
         const QString t = v && v->isText() ? v->toText() : QString();
         p.primary = foldedPrefix(t, 0);
         p.secondary = foldedPrefix(t, 4);
-        p.more[0] = foldedPrefix(t, 8);
-        p.more[1] = foldedPrefix(t, 12);
-        p.textLen = uint32_t(std::min<qsizetype>(t.size(), 0x7FFFFFFF));
+        if (!text) break;
+        text->more[0] = foldedPrefix(t, 8);
+        text->more[1] = foldedPrefix(t, 12);
+        text->textLen = uint32_t(std::min<qsizetype>(t.size(), 0x7FFFFFFF));
+        text->textAt = 0;
         if (t.size() > prefixUnits) {
-            p.textAt = uint32_t(folded.size());
+            text->textAt = uint32_t(folded.size());
             for (QChar c : t) folded.push_back(char16_t(folded16(c.unicode())));
         }
         break;
@@ -131,23 +133,21 @@ void BuchSortKeys::recordPart(int index, const BuchRecord& r, BuchSortKey& k) co
     }
 }
 
-void BuchSortKeys::take(BuchSortKey& k, const DictPart& p)
-{
-    k.primary = p.primary;
-    k.secondary = p.secondary;
-    k.more[0] = p.more[0];
-    k.more[1] = p.more[1];
-    k.textAt = p.textAt;
-    k.textLen = p.textLen;
-}
-
 BuchSortKey BuchSortKeys::key(int index, std::u16string& folded) const
 {
     BuchSortKey k;
     const BuchRecord* r = list_.record(index);
     if (!r) return k;
     recordPart(index, *r, k);
-    if (readsDict()) take(k, dictPart(list_.dict(index), folded));
+    if (!readsDict()) return k;
+    TextPart t;
+    const DictPart p = dictPart(list_.dict(index), &t, folded);
+    k.primary = p.primary;
+    k.secondary = p.secondary;
+    k.more[0] = t.more[0];
+    k.more[1] = t.more[1];
+    k.textAt = t.textAt;
+    k.textLen = t.textLen;
     return k;
 }
 
@@ -164,12 +164,15 @@ void BuchSortKeys::all(std::vector<BuchSortKey>& keys, DictPartCache& cache) con
         }
         const size_t slotCount = size_t(dicts.size());
         cache.parts.resize(slotCount);
+        if (text_) cache.textParts.resize(slotCount);
         cache.valid.resize(slotCount, 0);
         for (size_t s = 0; s < slotCount; ++s) {
             if (cache.valid[s]) continue;
             cache.valid[s] = 1;
             const Value* v = dicts.ptrAt(int(s));
-            cache.parts[s] = v && v->isDict() ? dictPart(v->toDict(), cache.folded) : DictPart();
+            TextPart* text = text_ ? &cache.textParts[s] : nullptr;
+            if (text) *text = TextPart();
+            cache.parts[s] = v && v->isDict() ? dictPart(v->toDict(), text, cache.folded) : DictPart();
         }
     }
     for (int i = 0; i < n; ++i) {
@@ -177,7 +180,16 @@ void BuchSortKeys::all(std::vector<BuchSortKey>& keys, DictPartCache& cache) con
         BuchSortKey& k = keys[size_t(i)];
         k = BuchSortKey();
         recordPart(i, r, k);
-        if (readsDict() && r.dicIdx >= 0 && size_t(r.dicIdx) < cache.parts.size()) take(k, cache.parts[size_t(r.dicIdx)]);
+        if (!readsDict() || r.dicIdx < 0 || size_t(r.dicIdx) >= cache.parts.size()) continue;
+        const DictPart& p = cache.parts[size_t(r.dicIdx)];
+        k.primary = p.primary;
+        k.secondary = p.secondary;
+        if (!text_) continue;
+        const TextPart& t = cache.textParts[size_t(r.dicIdx)];
+        k.more[0] = t.more[0];
+        k.more[1] = t.more[1];
+        k.textAt = t.textAt;
+        k.textLen = t.textLen;
     }
 }
 

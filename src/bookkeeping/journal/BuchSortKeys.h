@@ -34,6 +34,9 @@ class DictPartCache {
 public:
     struct Part {
         int64_t primary = 0, secondary = 0;
+    };
+    // What a text code adds: the units 8 to 15 and where the longer text lies.
+    struct TextPart {
         int64_t more[2] = {};
         uint32_t textAt = 0, textLen = 0;
     };
@@ -45,12 +48,14 @@ public:
     {
         valid.clear();
         parts.clear();
+        textParts.clear();
         folded.clear();
         code = -1;
     }
 
     int code = -1;
     std::vector<Part> parts;
+    std::vector<TextPart> textParts;  // for a text code only
     std::vector<uint8_t> valid;
     std::u16string folded;  // the folded units of the texts longer than the prefixes, one after the other
 };
@@ -75,9 +80,9 @@ public:
 
 private:
     using DictPart = DictPartCache::Part;
-    DictPart dictPart(const Dict& d, std::u16string& folded) const;
+    using TextPart = DictPartCache::TextPart;
+    DictPart dictPart(const Dict& d, TextPart* text, std::u16string& folded) const;
     void recordPart(int index, const BuchRecord& r, BuchSortKey& k) const;
-    static void take(BuchSortKey& k, const DictPart& p);
 
     const BuchStore& list_;
     int code_;

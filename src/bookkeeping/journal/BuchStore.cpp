@@ -16,9 +16,9 @@
 #include "core/tables/RecordLists.h"
 #include "core/text/Format.h"
 #include "core/units/Clock.h"
-#include "framework/store/StampTime.h"
 #include "core/units/Currency.h"
 #include "core/units/DayNumbers.h"
+#include "framework/store/StampTime.h"
 
 #include <algorithm>
 #include <cstdlib>
@@ -33,7 +33,11 @@ BuchStore::BuchStore(Books& books, bool recurring)
     addObserver(&cacheKeeper_);
 }
 
-BuchStore::~BuchStore() { removeObserver(&cacheKeeper_); }
+BuchStore::~BuchStore()
+{
+    removeObserver(&cacheKeeper_);
+    std::free(spare_);
+}
 
 void BuchStore::CacheKeeper::storeChanged(RecordStore& store, Change change, int index)
 {
@@ -256,18 +260,31 @@ void BuchStore::resortBuchList(int sortCode)
                 return (down ? -c : c) < 0;
             },
             mergeBuffer_);
-        // The records in their new order, read from a copy kept for the next
-        // sort, so that its memory is not found anew every time.
-        if (scratch_.size() < size_t(n)) {
-            scratch_.clear();
-            scratch_.resize(size_t(n) + size_t(n) / 8);
+        // The records in their new order into a second array of the same
+        // size, which then takes the table's place; the old one is kept for
+        // the next sort, so that its memory is not found anew every time.
+        const size_t bytes = size_t(h->capacity) * sizeof(BuchRecord);
+        if (spareBytes_ != bytes) {
+            std::free(spare_);
+            spare_ = static_cast<BuchRecord*>(std::malloc(bytes));
+            spareBytes_ = spare_ ? bytes : 0;
         }
         BuchRecord* base = h->record<BuchRecord>(0);
-        std::memcpy(scratch_.data(), base, size_t(n) * sizeof(BuchRecord));
         order.resize(size_t(n));
-        for (int i = 0; i < n; ++i) {
-            order[size_t(i)] = keys[size_t(i)].index;
-            base[i] = scratch_[size_t(order[size_t(i)])];
+        if (spare_) {
+            for (int i = 0; i < n; ++i) {
+                order[size_t(i)] = keys[size_t(i)].index;
+                spare_[i] = base[order[size_t(i)]];
+            }
+            std::memset(spare_ + n, 0, bytes - size_t(n) * sizeof(BuchRecord));
+            std::swap(*reinterpret_cast<BuchRecord**>(h->dataHolder), spare_);
+        } else {
+            // No memory for a second array: the records move through a copy of the table.
+            const std::vector<BuchRecord> old(base, base + n);
+            for (int i = 0; i < n; ++i) {
+                order[size_t(i)] = keys[size_t(i)].index;
+                base[i] = old[size_t(order[size_t(i)])];
+            }
         }
     }
     recordsReordered(std::move(order));

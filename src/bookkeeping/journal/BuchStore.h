@@ -89,9 +89,10 @@ private:
     Books& books_;
     bool recurring_;
     BookingNumbers numbers_;
-    // Kept from one sort to the next: the records before it, the keys, the
-    // merge room and the keys' part from the dictionaries.
-    std::vector<BuchRecord> scratch_;
+    // Kept from one sort to the next: the table's array before it, the keys,
+    // the merge room and the keys' part from the dictionaries.
+    BuchRecord* spare_ = nullptr;
+    size_t spareBytes_ = 0;
     std::vector<BuchSortKey> sortKeys_, mergeBuffer_;
     DictPartCache partCache_;
     // Forgets a record's cached part when it is reported changed.

@@ -1,11 +1,10 @@
 #pragma once
 #include "core/values/Values.h"
+#include "framework/store/NumbersInUse.h"
 
 #include <QHash>
 #include <QString>
 #include <cstdint>
-#include <map>
-#include <unordered_map>
 #include <vector>
 
 // The customer numbers ("Nr") of the persons that are not deleted, kept beside
@@ -42,13 +41,10 @@ private:
         QString folded;  // empty: not listed
         int64_t value = 0;
     };
-    void addValue(int64_t v);
-    void removeValue(int64_t v);
     void addText(const QString& folded, const Dict& person);
     void removeText(const QString& folded, const Dict& person);
 
     QHash<const void*, Entry> entries_;               // by record identity
     QHash<QString, std::vector<Dict>> byText_;        // case-folded number -> records
-    std::unordered_map<int64_t, int> valueCounts_;    // integer value -> persons using it
-    std::map<int64_t, int64_t> runs_;                 // first -> last of each run of used values (few)
+    NumbersInUse values_;                             // the integer values in use
 };

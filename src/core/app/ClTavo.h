@@ -39,6 +39,33 @@ public:
     // Asks, then gives the four data files a new identity at the next save.
     void newFileID();
 
+    // ---- Companies
+    void fillMandantMenu(bool log);
+    // The company menu's command: saves the current company (with Master the
+    // user may drop its changes), gives its lock back, then starts the company
+    // with that Link. A window that refuses to close or a failed save keeps
+    // the current company open.
+    void changeMandant(int64_t link);
+    // Closes the windows and starts the company at that index.
+    void setMandant(int index);
+    // Opens the company list.
+    void mandantAnpassen();
+
+    // ---- Module windows and commands
+    // The bookkeeping windows open only with the master password where the settings ask for it.
+    void loadBuchWindow(const QString& name);
+    void loadFaktWindow(const QString& name);
+    void openBuchungWindow() { loadBuchWindow(QStringLiteral("Buchungen")); }
+    void openRegelWindow() { loadBuchWindow(QStringLiteral("Regel")); }
+    void openKontoWindow() { loadBuchWindow(QStringLiteral("Konten")); }
+    void openProfitWindow() { loadBuchWindow(QStringLiteral("Profit")); }
+    void openAfaWindow() { loadBuchWindow(QStringLiteral("AfA")); }
+    void openPersonWindow() { loadFaktWindow(QStringLiteral("Personen")); }
+    void openArtikelWindow() { loadFaktWindow(QStringLiteral("Artikel")); }
+    void openFakturWindow() { loadFaktWindow(QStringLiteral("Fakturierung")); }
+    // Imports orders by the installation's variant ("OrderImport": "Dateien" or "Shop").
+    void importAuftrag();
+
     // The program went to the background or came to the front.
     void applicationWillResignActive();
     void applicationWillBecomeActive();

@@ -2,32 +2,45 @@
 #include "core/values/Dict.h"
 
 #include <algorithm>
+#include <cstdint>
+#include <utility>
 #include <vector>
 
-// Builds a dictionary from entries read in file order in one sort, so that a
-// large hostile dictionary cannot cost quadratic time; a key given twice keeps
-// its last value, as setting it twice would.
+// Builds a dictionary from entries read in file order. Archives list keys in
+// text order, not in the identity order a dictionary keeps, so the positions
+// are sorted (small pairs, never the values) and each entry is moved once; a
+// large hostile dictionary costs n log n, and a key given twice keeps its last
+// value, as setting it twice would. Records in a list mostly have the keys of
+// the record before, whose order is taken again.
 inline Dict dictFromEntries(std::vector<DictEntry>&& entries)
 {
+    struct LastOrder {
+        std::vector<uintptr_t> ids;                       // the key ids in file order
+        std::vector<std::pair<uintptr_t, uint32_t>> order;  // key id and file position, in identity order
+    };
+    thread_local LastOrder remembered;
+    const size_t n = entries.size();
+    LastOrder large;  // a large one is not kept for the next
+    LastOrder& last = n <= 1024 ? remembered : large;
     auto* node = new DictNode;
     Dict out(node);
+    bool same = last.ids.size() == n;
+    for (size_t i = 0; same && i < n; ++i) same = last.ids[i] == entries[i].key.id();
+    if (!same) {
+        last.ids.resize(n);
+        last.order.resize(n);
+        for (size_t i = 0; i < n; ++i) {
+            last.ids[i] = entries[i].key.id();
+            last.order[i] = {last.ids[i], uint32_t(i)};
+        }
+        std::sort(last.order.begin(), last.order.end());
+    }
     auto& e = node->entries;
-    e = std::move(entries);
-    auto less = [](const DictEntry& a, const DictEntry& b) { return a.key < b.key; };
-    if (e.size() <= 64) {
-        // Records are small: an insertion sort is stable and allocates nothing.
-        for (size_t i = 1; i < e.size(); ++i)
-            for (size_t j = i; j > 0 && less(e[j], e[j - 1]); --j) std::swap(e[j], e[j - 1]);
-    } else {
-        std::stable_sort(e.begin(), e.end(), less);
+    e.reserve(n);
+    for (size_t i = 0; i < n; ++i) {
+        DictEntry& from = entries[last.order[i].second];
+        if (!e.empty() && e.back().key == from.key) e.back().value = std::move(from.value);
+        else e.push_back(std::move(from));
     }
-    size_t w = 0;
-    for (size_t r = 0; r < e.size(); ++r) {
-        if (w > 0 && e[w - 1].key == e[r].key)
-            e[w - 1].value = std::move(e[r].value);
-        else
-            e[w++] = std::move(e[r]);
-    }
-    e.resize(w);
     return out;
 }

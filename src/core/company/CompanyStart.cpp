@@ -4,6 +4,7 @@
 #include "core/access/RecordAccess.h"
 #include "core/state/Globals.h"
 #include "core/settings/SecData.h"
+#include "core/company/CompanyList.h"
 #include "core/company/FolderSetup.h"
 #include "core/company/MasterPassword.h"
 #include "core/company/RecurringInvoices.h"
@@ -146,7 +147,7 @@ void iniTavoForMandant(int index, ModuleSet& modules)
 {
     const bool programStart = index == -1;
     g.timerOn = 0;
-    loadMandantList(index);
+    loadMandantList(index, index >= 0 ? g.mandantLink : 0);
     if (loadPrefs() != 0) return;  // a newer settings file has ended the program
 
     int64_t port = prefLong(KEY("TcpPort"), 46412);
@@ -156,19 +157,23 @@ void iniTavoForMandant(int index, ModuleSet& modules)
     iniDataFolderDepend();
     if (g.readOnly) return;  // "Beenden" at the data-in-use question
 
-    if (!g.master) {
+    // The owner names of a company just created reach that company only, also
+    // when another one is started first.
+    if (!g.master && tavo.ownerMandantLink == g.mandantLink) {
         if (!tavo.ownerFirma.isEmpty()) prefSetObject(KEY("OwnerFirma"), Value(tavo.ownerFirma));
         if (!tavo.ownerVorname.isEmpty()) prefSetObject(KEY("OwnerVorname"), Value(tavo.ownerVorname));
         if (!tavo.ownerNachname.isEmpty()) prefSetObject(KEY("OwnerNachname"), Value(tavo.ownerNachname));
         tavo.ownerFirma.clear();
         tavo.ownerVorname.clear();
         tavo.ownerNachname.clear();
+        tavo.ownerMandantLink = 0;
     }
     syncServices().updateActiveClients();
     resetRecordListCounts();
     for (const auto& m : modules.all()) m->setUp();
 
     if (programStart) loadModuleInterfaces();
+    fillMandantMenu(true);
 
     if (dicBool(secData, KEY("StartOnlyWithPW")) && !checkPassword(false)) {
         leave();
@@ -190,6 +195,7 @@ void iniTavoForMandant(int index, ModuleSet& modules)
 
     appShell().fillAppMenu();
     appShell().setNewFileIDItem();
+    appShell().setNewRechnungItem();
     syncServices().updateActiveClients();
     syncServices().checkAnzChanged(false);
     syncServices().setNetworkMenu(true, false);
@@ -208,7 +214,8 @@ void iniTavoForMandant(int index, ModuleSet& modules)
     openWindows();
 
     if (documentServices().documentCount() > 0) offerRecurringInvoices(documentServices());
-    appShell().showCompany();
     g.timerOn = 1;
+    // Last: the menu's items of the company's commands are enabled from here on.
+    appShell().showCompany();
     logMessage(QStringLiteral("End iniTavoForMandant"));
 }

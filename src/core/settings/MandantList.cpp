@@ -109,7 +109,7 @@ int64_t newMandantLink()
     return link;
 }
 
-void loadMandantList(int index)
+void loadMandantList(int index, int64_t chosenLink)
 {
     g.mandantArray = Array();
     // The machine-local dictionary first: it holds the counter for new Links.
@@ -122,6 +122,7 @@ void loadMandantList(int index)
         int chosen = -1;
         if (index == -1 && g.master)
             chosen = mandantIndexForLink(dicLong(g.userDefDic, KEY("LastMandantLink")));
+        if (chosen < 0 && chosenLink != 0) chosen = mandantIndexForLink(chosenLink);
         if (chosen < 0) chosen = std::clamp(index, 0, count - 1);
         g.mandantLink = dicLong(g.mandantArray.at(chosen).toDict(), KEY("Link"));
         int found = mandantIndexForLink(g.mandantLink);

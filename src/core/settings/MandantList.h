@@ -7,7 +7,9 @@
 // the company: index -1 at program start, else the list index. Sets
 // g.mandantLink, g.dataPath, g.prefsPath, g.userDefDic and g.firstRunAfterUpdate.
 // Without a usable company the default folder is opened as "Standard".
-void loadMandantList(int index);
+// A switch names the company by its Link too, which wins where the list read
+// again lost a company (its folder went) and with it the index.
+void loadMandantList(int index, int64_t chosenLink = 0);
 
 // The company of that Link in g.mandantArray, or -1.
 int mandantIndexForLink(int64_t link);

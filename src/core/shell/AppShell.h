@@ -24,6 +24,10 @@ public:
     virtual void openTextFile(const QString& path, bool newCalc) = 0;
     // Shows the item that gives the data files a new identity.
     virtual void setNewFileIDItem() = 0;
+    // Rebuilds the company menu and the functions menu's title.
+    virtual void fillMandantMenu() {}
+    // The title of the new-document item by the setting "StartStatus".
+    virtual void setNewRechnungItem() {}
 };
 
 // No windows: nothing is built or shown, and no window refuses to close.

@@ -75,6 +75,7 @@ struct TavoSettings {
     uint16_t euro = 1;
     uint16_t showGeldkonten = 1;
     QString ownerFirma, ownerVorname, ownerNachname;
+    int64_t ownerMandantLink = 0;  // the new company that takes the owner names over
     uint8_t searchNameOnly = 0;
     uint16_t firstBuchDay = 0;
 };

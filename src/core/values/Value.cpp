@@ -37,38 +37,11 @@ Value::Value(const RichText& r) : t_(ValueType::RichText)
 
 Value::Value(const Value& o) : t_(ValueType::Null) { copyFrom(o); }
 
-Value::Value(Value&& o) noexcept : t_(o.t_)
-{
-    switch (t_) {
-    case ValueType::Text:
-        new (&u_.text) QString(std::move(o.u_.text));
-        o.u_.text.~QString();
-        break;
-    case ValueType::Data:
-        new (&u_.data) QByteArray(std::move(o.u_.data));
-        o.u_.data.~QByteArray();
-        break;
-    default:
-        std::memcpy(static_cast<void*>(&u_), static_cast<const void*>(&o.u_), sizeof(u_));
-        break;
-    }
-    o.t_ = ValueType::Null;
-}
-
 Value& Value::operator=(const Value& o)
 {
     if (this != &o) {
         Value tmp(o);
         *this = std::move(tmp);
-    }
-    return *this;
-}
-
-Value& Value::operator=(Value&& o) noexcept
-{
-    if (this != &o) {
-        destroy();
-        new (this) Value(std::move(o));
     }
     return *this;
 }

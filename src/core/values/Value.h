@@ -5,8 +5,10 @@
 
 #include <QByteArray>
 #include <QString>
+#include <QtGlobal>
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
 #include <type_traits>
 
 class Array;
@@ -81,10 +83,25 @@ public:
     static Value real(double d) { return Value(d); }
 
     Value(const Value& o);
-    Value(Value&& o) noexcept;
+    // Moving relocates: every kind, texts and data too (Qt's shared types are
+    // relocatable), is its bytes, and the source is left null.
+    Value(Value&& o) noexcept : t_(o.t_)
+    {
+        std::memcpy(static_cast<void*>(&u_), static_cast<const void*>(&o.u_), sizeof(u_));
+        o.t_ = ValueType::Null;
+    }
     Value& operator=(const Value& o);
-    Value& operator=(Value&& o) noexcept;
-    ~Value() { destroy(); }
+    Value& operator=(Value&& o) noexcept
+    {
+        if (this != &o) {
+            release();
+            t_ = o.t_;
+            std::memcpy(static_cast<void*>(&u_), static_cast<const void*>(&o.u_), sizeof(u_));
+            o.t_ = ValueType::Null;
+        }
+        return *this;
+    }
+    ~Value() { release(); }
 
     ValueType type() const { return t_; }
     bool isNull() const { return t_ == ValueType::Null; }
@@ -132,6 +149,13 @@ public:
     static const char* typeName(ValueType t);
 
 private:
+    // Only texts, data and containers hold anything to give back.
+    void release()
+    {
+        if (t_ == ValueType::Text || t_ == ValueType::Data || t_ == ValueType::Array || t_ == ValueType::Dict
+            || t_ == ValueType::IndexSet || t_ == ValueType::RichText)
+            destroy();
+    }
     void destroy();
     void copyFrom(const Value& o);
 
@@ -153,3 +177,7 @@ private:
         RichTextNode* richText;
     } u_;
 };
+
+// Moving a value copies its bytes, which holds for Qt's implicitly shared texts and data.
+static_assert(QTypeInfo<QString>::isRelocatable);
+static_assert(QTypeInfo<QByteArray>::isRelocatable);

@@ -18,6 +18,8 @@
 #include "core/widgets/ClMainWindow.h"
 #include "core/widgets/ClTimebarWindow.h"
 #include "core/widgets/InterfaceBuilders.h"
+#include "core/widgets/MainMenu.h"
+#include "core/ui/NewDocumentTitle.h"
 #include "core/widgets/MenuVisibility.h"
 #include "platform/PowerMonitor.h"
 #include "platform/Prompter.h"
@@ -129,6 +131,8 @@ void ClApp::loadInterface(const QString& name) { loadNib(name, ClTavo::adr4c());
 void ClApp::showCompany()
 {
     if (mainWindow) mainWindow->showCompany();
+    // The module windows and commands are there now: their items and keys work.
+    fillCompanyMenu(this);
 }
 
 void ClApp::fillAppMenu()
@@ -161,6 +165,14 @@ void ClApp::openTextFile(const QString& path, bool newCalc)
 void ClApp::setNewFileIDItem()
 {
     if (newFileIdMenuItem) newFileIdMenuItem->setVisible(true);
+}
+
+void ClApp::fillMandantMenu() { fillCompanyMenu(this); }
+
+void ClApp::setNewRechnungItem()
+{
+    if (newFormularMenuItem)
+        newFormularMenuItem->setText(newRechnungItemTitle(prefLong(KEY("StartStatus"), 0), newFormularMenuItem->text()));
 }
 
 void ClApp::activate()

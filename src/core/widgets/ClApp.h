@@ -39,6 +39,15 @@ public:
     QAction* clearSyncMenuItem = nullptr;
     QAction* optimizePicMenuItem = nullptr;
     QAction* newFileIdMenuItem = nullptr;
+    QAction* newTextMenuItem = nullptr;
+    QAction* openTextMenuItem = nullptr;
+    QAction* saveAsMenuItem = nullptr;
+    QMenu* mandantMenu = nullptr;
+    QAction* newMandantMenuItem = nullptr;
+    QMenu* functionMenu = nullptr;
+    QAction* newFormularMenuItem = nullptr;
+    QAction* newBriefMenuItem = nullptr;
+    QAction* importMenuItem = nullptr;
     QMenu* netzwerkMenu = nullptr;
     QMenu* headerContextMenuOutlet = nullptr;
     bool isInit = false;
@@ -70,6 +79,8 @@ public:
     bool closeAllOwnWindows() override;
     void openTextFile(const QString& path, bool newCalc) override;
     void setNewFileIDItem() override;
+    void fillMandantMenu() override;
+    void setNewRechnungItem() override;
 
     bool notify(QObject* receiver, QEvent* event) override;
 

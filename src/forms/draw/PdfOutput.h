@@ -12,7 +12,3 @@
 bool saveFormPdf(const FormRows& rows, const QString& path, bool withBackgrounds, QString* errorText = nullptr);
 // The PDF of the pages, without letterheads.
 QByteArray formPdf(const FormRows& rows, const QString& title = QString());
-// The PDF with page 1 of `firstPage` under its first page and page 1 of
-// `followingPages` under every other (an empty path: none there).
-std::optional<QByteArray> underlayPdfPages(const QByteArray& pdf, const QString& firstPage, const QString& followingPages,
-                                           QString* errorText = nullptr);

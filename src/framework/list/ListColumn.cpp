@@ -7,7 +7,8 @@ ListColumn ListColumn::make(const QString& ident, const QString& title, bool vis
     c.title = title;
     c.visible = visible;
     c.width = width;
-    c.key = Key(ident);
+    // Column identifiers come from the settings file: interned within the outside budget.
+    c.key = Key::fromOutside(ident).value_or(Key());
     struct Named {
         const char* ident;
         Kind kind;

@@ -3,6 +3,8 @@
 #include "core/access/RecordAccess.h"
 #include "framework/store/DictStore.h"
 
+#include <optional>
+
 SortSetting sortSetting(const Dict& baseDic)
 {
     return SortSetting{dicString(baseDic, KEY("SortKey")), dicBool(baseDic, KEY("SortReverse"))};
@@ -18,6 +20,9 @@ bool sortByColumn(RecordStore& store, const SortSetting& sort)
 {
     auto* dicts = dynamic_cast<DictStore*>(&store);
     if (!dicts || sort.key.isEmpty()) return false;
-    dicts->sortByKey(Key(sort.key), sort.ascending);
+    // The sort key is read from the settings file, so it is interned within the outside budget.
+    const std::optional<Key> key = Key::fromOutside(sort.key);
+    if (!key) return false;
+    dicts->sortByKey(*key, sort.ascending);
     return true;
 }

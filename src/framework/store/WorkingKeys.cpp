@@ -2,6 +2,7 @@
 
 #include "framework/store/Link.h"
 
+#include <algorithm>
 #include <iterator>
 
 namespace {
@@ -16,6 +17,13 @@ const Key* transientKeys(int& n)
 
 bool isEmptyArray(const Value* v) { return v && v->isArray() && v->toArray().isEmpty(); }
 } // namespace
+
+bool isTransientKey(Key k)
+{
+    int n = 0;
+    const Key* keys = transientKeys(n);
+    return std::find(keys, keys + n, k) != keys + n;
+}
 
 void clearChangeOpen(Dict& record)
 {

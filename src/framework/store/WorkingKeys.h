@@ -3,6 +3,9 @@
 
 // Keys a record carries only while the program runs, and the clean-ups that strip them.
 
+// One of the transient keys below ("Changed", "Mark", "OpenDialog", ...).
+bool isTransientKey(Key k);
+
 // On load: "Changed", "Mark", "OpenDialog", "GroupsBits".
 void clearChangeOpen(Dict& record);
 

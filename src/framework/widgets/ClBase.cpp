@@ -7,6 +7,7 @@
 #include "core/text/Format.h"
 #include "core/units/Clock.h"
 #include "core/widgets/ToolbarItems.h"
+#include "framework/conditions/Condition.h"
 #include "framework/list/CellValues.h"
 #include "framework/list/ListFont.h"
 #include "framework/list/TypeAhead.h"
@@ -369,16 +370,7 @@ bool ClBase::calcCondition(int index, const Dict& filter)
 
 bool ClBase::checkCondition(const Dict&, const Dict&) { return false; }
 
-bool ClBase::compareConditionDouble(int64_t op, double comp, double val)
-{
-    switch (op) {
-    case 0: return val == comp;
-    case 1: return val != comp;
-    case 2: return val < comp;
-    case 3: return val >= comp;
-    default: return false;
-    }
-}
+bool ClBase::compareConditionDouble(int64_t op, double comp, double val) { return ::compareConditionDouble(op, comp, val); }
 
 // ---- Marks
 

@@ -9,6 +9,9 @@
 
 #include <QHash>
 #include <QPointer>
+#include <QStyle>
+#include <functional>
+#include <initializer_list>
 #include <memory>
 #include <vector>
 
@@ -212,6 +215,18 @@ public:
     QAbstractItemView* view() const;
 
 protected:
+    // Toolbar items with an image of the desktop's theme (the style's where it has
+    // none); label and tip are keys of the "Localizable" table.
+    struct ToolbarImageItem {
+        const char* id;
+        const char* label;
+        const char* tip;
+        const char* icon;
+        QStyle::StandardPixmap fallback;
+        std::function<void()> action;
+    };
+    void makeImageItems(std::initializer_list<ToolbarImageItem> items);
+
     void keyPressEvent(QKeyEvent* event) override;
     // The Help (Insert) key creates a record at key-up wherever the focus is in the window.
     bool eventFilter(QObject* watched, QEvent* event) override;

@@ -91,37 +91,33 @@ void ClBase::iniToolbar()
     });
 }
 
-void ClBase::buildToolbarItems()
+void ClBase::makeImageItems(std::initializer_list<ToolbarImageItem> items)
 {
-    struct Template {
-        const char* id;
-        const char* label;
-        const char* tip;
-        const char* icon;
-        QStyle::StandardPixmap fallback;
-        void (ClBase::*action)();
-    };
-    const Template templates[] = {
-        {"New", "New", "New Entry (also with Help/Insert key or Ctrl + N", "list-add", QStyle::SP_FileIcon,
-         &ClBase::newEntry},
-        {"Edit", "Edit", "Edit marked Entry (also with Return key)", "document-edit",
-         QStyle::SP_FileDialogContentsView, &ClBase::editEntry},
-        {"Duplicate", "Duplicate", "Duplicate marked Entry", "edit-copy", QStyle::SP_FileLinkIcon,
-         &ClBase::duplizieren},
-        {"Delete", "Delete", "Delete marked Entry (also with Delete key or ⌘⌫)", "edit-delete",
-         QStyle::SP_TrashIcon, &ClBase::deleteEntry},
-        {"Color", "Farbe", "Farbe einstellen", "preferences-desktop-color", QStyle::SP_DesktopIcon,
-         &ClBase::colorPanel},
-        {"Font", "Schrift", "Schrift einstellen", "preferences-desktop-font", QStyle::SP_FileDialogInfoView,
-         &ClBase::fontPanel},
-        {"Print", "Drucken", "Liste drucken", "document-print", QStyle::SP_DialogSaveButton, &ClBase::print},
-    };
-    for (const Template& t : templates) {
+    for (const ToolbarImageItem& t : items) {
         auto action = t.action;
         makeToolbarItem(*toolbarItems, QString::fromLatin1(t.id), loc(QString::fromUtf8(t.label)),
                         loc(QString::fromUtf8(t.tip)), this, toolbarImage(themeIcon(t.icon, t.fallback)),
-                        [this, action](QObject*) { (this->*action)(); }, nullptr);
+                        [action](QObject*) { action(); }, nullptr);
     }
+}
+
+void ClBase::buildToolbarItems()
+{
+    makeImageItems({
+        {"New", "New", "New Entry (also with Help/Insert key or Ctrl + N", "list-add", QStyle::SP_FileIcon,
+         [this] { newEntry(); }},
+        {"Edit", "Edit", "Edit marked Entry (also with Return key)", "document-edit",
+         QStyle::SP_FileDialogContentsView, [this] { editEntry(); }},
+        {"Duplicate", "Duplicate", "Duplicate marked Entry", "edit-copy", QStyle::SP_FileLinkIcon,
+         [this] { duplizieren(); }},
+        {"Delete", "Delete", "Delete marked Entry (also with Delete key or ⌘⌫)", "edit-delete",
+         QStyle::SP_TrashIcon, [this] { deleteEntry(); }},
+        {"Color", "Farbe", "Farbe einstellen", "preferences-desktop-color", QStyle::SP_DesktopIcon,
+         [this] { colorPanel(); }},
+        {"Font", "Schrift", "Schrift einstellen", "preferences-desktop-font", QStyle::SP_FileDialogInfoView,
+         [this] { fontPanel(); }},
+        {"Print", "Drucken", "Liste drucken", "document-print", QStyle::SP_DialogSaveButton, [this] { print(); }},
+    });
     makeToolbarItem(*toolbarItems, QStringLiteral("FilterPopup"), loc(QStringLiteral("Filter")),
                     loc(QStringLiteral("Filter the list")), this, toolbarView(filterView), UiAction(), nullptr);
     makeToolbarItem(*toolbarItems, QStringLiteral("ActionMenu"), loc(QStringLiteral("Action")),

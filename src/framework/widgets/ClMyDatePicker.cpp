@@ -2,6 +2,8 @@
 
 #include "core/units/Clock.h"
 #include "core/units/DayNumbers.h"
+#include "framework/widgets/ClEditDatumGrafik.h"
+#include "framework/widgets/SharedDialogs.h"
 
 #include <QCalendarWidget>
 #include <QKeyEvent>
@@ -45,7 +47,14 @@ void ClMyDatePicker::takeChosen(const QDate& day)
 void ClMyDatePicker::mousePressEvent(QMouseEvent* event)
 {
     if (event->button() == Qt::RightButton) {
-        openChooser();
+        // The program's graphical date question where it is built, else the calendar pop-up.
+        if (ClEditDatumGrafik* grafik = sharedDialogs().editDatumGrafik) {
+            const int64_t day = holdsNoDate() ? todayDayNumber() : dayNumberOfQDate(date());
+            if (const auto chosen = grafik->open(dayNumberToDate(day), QStringLiteral("Datum")))
+                takeChosen(qdateOfDayNumber(dateToDayNumber(chosen)));
+        } else {
+            openChooser();
+        }
         event->accept();
         return;
     }

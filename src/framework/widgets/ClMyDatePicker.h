@@ -7,9 +7,10 @@
 class QCalendarWidget;
 class QLabel;
 
-// A date field with a calendar on the right mouse button: it opens on the
-// field's date (today when the field holds no date); choosing a day takes it
-// and shows its weekday in weekdayTxt, Escape leaves the date as it was.
+// A date field with a calendar on the right mouse button: the program's
+// graphical date question (a calendar pop-up where that is not built) opens
+// on the field's date (today when the field holds no date); choosing a day
+// takes it and shows its weekday in weekdayTxt, Cancel or Escape leave the date.
 // Return and Enter go to the window, so that its default button acts.
 class ClMyDatePicker : public QDateEdit {
     Q_OBJECT

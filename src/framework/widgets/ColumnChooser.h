@@ -17,8 +17,7 @@ public:
 ColumnChooser& columnChooser();
 void setColumnChooser(ColumnChooser* chooser);  // nullptr restores the plain one
 
-// The plain chooser: a dialog listing the columns with a check box each and an
-// editable title.
+// The program's chooser: the column pick list (ClColumnBox) on the array.
 class QtColumnChooser : public ColumnChooser {
 public:
     bool chooseColumns(QWidget* parent, const QString& moduleName, Array& columnArray) override;

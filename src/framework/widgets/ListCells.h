@@ -19,6 +19,8 @@ public:
     // The state of a check-box column (1, 0, -1), and whether it can be clicked.
     virtual int cellCheckState(const ListColumn& column, int row) = 0;
     virtual bool cellCheckEnabled(const ListColumn& column, int row) = 0;
+    // Whether a click may give the check box its mixed state too.
+    virtual bool cellCheckTristate(const ListColumn&, int) { return true; }
     virtual bool cellEditable(const ListColumn& column, int row) = 0;
     // A cell was edited or a check box clicked (1, 0, -1).
     virtual void setCellValue(const ListColumn& column, int row, const QVariant& value) = 0;

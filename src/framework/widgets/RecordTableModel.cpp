@@ -83,7 +83,10 @@ Qt::ItemFlags RecordTableModel::flags(const QModelIndex& index) const
     const ListColumn& col = cells_.columns()[size_t(index.column())];
     if (cells_.cellEditable(col, index.row())) {
         if (col.kind == ListColumn::Kind::Activ) {
-            if (cells_.cellCheckEnabled(col, index.row())) f |= Qt::ItemIsUserCheckable | Qt::ItemIsUserTristate;
+            if (cells_.cellCheckEnabled(col, index.row())) {
+                f |= Qt::ItemIsUserCheckable;
+                if (cells_.cellCheckTristate(col, index.row())) f |= Qt::ItemIsUserTristate;
+            }
         } else {
             f |= Qt::ItemIsEditable;
         }

@@ -2,6 +2,7 @@
 
 #include <QAbstractItemView>
 #include <QApplication>
+#include <QEventLoop>
 #include <QFileDialog>
 #include <QInputDialog>
 #include <QLineEdit>
@@ -97,4 +98,19 @@ std::optional<QString> QtPrompter::password(const QString& title, const QString&
     dialog.setCancelButtonText(QStringLiteral("Abbrechen"));
     if (dialog.exec() != QDialog::Accepted) return std::nullopt;
     return dialog.textValue();
+}
+
+void QtPrompter::runModal(ModalRun& run)
+{
+    if (run.modalEnded()) return;
+    // The window made itself modal before it showed; the prompter only brings it up.
+    if (auto* w = qobject_cast<QWidget*>(run.modalWindow())) {
+        if (!w->isVisible()) w->show();
+        w->raise();
+        w->activateWindow();
+    }
+    QEventLoop loop;
+    run.setStopHandler([&loop] { loop.quit(); });
+    if (!run.modalEnded()) loop.exec(QEventLoop::DialogExec);
+    run.setStopHandler({});
 }

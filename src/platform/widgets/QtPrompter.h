@@ -10,4 +10,5 @@ public:
             int defaultIndex, int escapeIndex, Style style) override;
     PanelAnswer panel(const PanelRequest& request) override;
     std::optional<QString> password(const QString& title, const QString& prompt) override;
+    void runModal(ModalRun& run) override;
 };

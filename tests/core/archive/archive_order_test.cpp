@@ -74,3 +74,38 @@ TEST(KeyedArchiveOrder, SameDataGiveSameBytesWhateverTheOrderTheyWereBuiltIn)
     EXPECT_EQ(archive(readKeyedArchive(a)), a) << "a round trip gives the same bytes again";
     EXPECT_EQ(int64_t(a.size()), measureKeyedArchive(Value(forwards)));
 }
+
+TEST(KeyedArchiveOrder, ReadDictionariesFindEveryKey)
+{
+    // Records with the keys of the one before, with other keys, and one beyond the remembered size.
+    std::vector<Key> keys = shuffledKeys(1500);
+    Array records;
+    for (int r = 0; r < 6; ++r) {
+        Dict d;
+        const int n = r == 5 ? 1500 : 40 + (r / 2) * 7;  // pairs of records with the same keys
+        for (int i = 0; i < n; ++i) d.set(keys[size_t(i)], Value::int32(r * 10000 + i));
+        records.append(Value(d));
+    }
+    QString error;
+    const Array back = readKeyedArchive(archive(Value(records)), &error).toArray();
+    ASSERT_EQ(back.size(), 6) << error.toStdString();
+    for (int r = 0; r < 6; ++r) {
+        const Dict d = back.at(r).toDict();
+        ASSERT_EQ(d.size(), records.at(r).toDict().size()) << r;
+        for (int i = 0; i < d.size(); ++i)
+            ASSERT_EQ(d.value(keys[size_t(i)]).toInt64(), r * 10000 + i) << "record " << r << ", key " << i;
+    }
+}
+
+TEST(KeyedArchiveOrder, AKeyGivenTwiceKeepsItsLastValue)
+{
+    Dict d{{KEY("OrdDopA"), Value::int32(1)}, {KEY("OrdDopB"), Value::int32(2)}};
+    QByteArray data = archive(Value(d));
+    ASSERT_EQ(data.count("OrdDopB"), 1);
+    data.replace("OrdDopB", "OrdDopA");  // two key objects of one text
+    QString error;
+    const Dict back = readKeyedArchive(data, &error).toDict();
+    ASSERT_TRUE(error.isEmpty()) << error.toStdString();
+    EXPECT_EQ(back.size(), 1);
+    EXPECT_EQ(back.value(KEY("OrdDopA")).toInt64(), 2);
+}

@@ -42,17 +42,29 @@ TEST_F(Interface, SharedWindowsAndTheDesktopsMenus)
     EXPECT_TRUE(clApp->isInit);
 
     // Without the Master switch the network menu holds nothing and is not shown.
-    EXPECT_EQ(titles(clApp->menuBar->actions()), (QStringList{"Datei", "Fenster", "Hilfe"}));
-    // The module windows open from the menu and from the main window's toolbar.
-    EXPECT_EQ(titles(menuNamed(clApp->menuBar, "Fenster")->actions()), QStringList{"Personen"});
-    EXPECT_EQ(titles(clApp->mainWindow->toolbar()->actions()), QStringList{"Personen"});
+    EXPECT_EQ(titles(clApp->menuBar->actions()),
+              (QStringList{"Datei", "Bearbeiten", "Funktionen", "Fenster", "Mandant", "Hilfe"}));
+    // Every module window is in the menu; those that do not exist yet are disabled.
+    QMenu* windows = menuNamed(clApp->menuBar, "Fenster");
+    ASSERT_TRUE(windows);
+    EXPECT_EQ(titles(windows->actions()),
+              (QStringList{"Personen", "Artikel", "Fakturierung", "Buchungen", "Automatische Buchungen", "Konten",
+                           "Kontengruppen/Gewinn", "AfA", "Formular nach vorne", "Meldungen"}));
+    for (QAction* a : windows->actions())
+        if (!a->isSeparator()) EXPECT_EQ(a->isEnabled(), a->text() == "Meldungen") << a->text().toStdString();
+    EXPECT_EQ(titles(clApp->mainWindow->toolbar()->actions()),
+              (QStringList{"Personen", "Artikel", "Fakturierung", "Buchungen"}));
     QMenu* file = menuNamed(clApp->menuBar, "Datei");
     ASSERT_TRUE(file);
     EXPECT_EQ(titles(file->actions()),
-              (QStringList{"Speichern", "Speichern unter …", "Fensterpositionen speichern", "Fensterpositionen vergessen",
-                           "Bilder optimieren", "Beenden ohne Speichern", "Beenden"}));
+              (QStringList{"Neuer Text", "Text öffnen …", "Speichern", "Speichern unter …", "Fensterpositionen speichern",
+                           "Fensterpositionen vergessen", "Beenden ohne Speichern", "Beenden"}));
+    EXPECT_EQ(titles(clApp->functionMenu->actions()),
+              (QStringList{"Neues Angebot, Rechnung, …", "Neuer Brief", "Aufträge importieren …", "Scanner …",
+                           "Bilder optimieren"}));
+    EXPECT_EQ(titles(clApp->mandantMenu->actions()), QStringList{"Mandanten bearbeiten …"});
     clApp->setNewFileIDItem();
-    EXPECT_TRUE(titles(file->actions()).contains("Neue Datei-ID …")) << "shown once a company has started";
+    EXPECT_TRUE(titles(clApp->mandantMenu->actions()).contains("Neue Datei-ID …")) << "shown once a company has started";
     EXPECT_EQ(clApp->quitMenuItem->shortcut(), QKeySequence("Ctrl+Q"));
     EXPECT_EQ(clApp->aboutMenuItem->text(), "Über Tavolin2 …");
     EXPECT_EQ(titles(menuNamed(clApp->menuBar, "Hilfe")->actions()).last(), "Über Tavolin2 …");
@@ -61,10 +73,12 @@ TEST_F(Interface, SharedWindowsAndTheDesktopsMenus)
             EXPECT_FALSE(item->text().contains("...")) << item->text().toStdString();
 
     clApp->showDiagnosticItems(true);
-    EXPECT_EQ(titles(clApp->menuBar->actions()), (QStringList{"Datei", "Fenster", "Netzwerk", "Hilfe"}));
+    EXPECT_EQ(titles(clApp->menuBar->actions()),
+              (QStringList{"Datei", "Bearbeiten", "Funktionen", "Fenster", "Mandant", "Netzwerk", "Hilfe"}));
     EXPECT_EQ(titles(clApp->netzwerkMenu->actions()), QStringList{"Sync-Flags zurücksetzen …"});
     clApp->showDiagnosticItems(false);
-    EXPECT_EQ(titles(clApp->menuBar->actions()), (QStringList{"Datei", "Fenster", "Hilfe"}));
+    EXPECT_EQ(titles(clApp->menuBar->actions()),
+              (QStringList{"Datei", "Bearbeiten", "Funktionen", "Fenster", "Mandant", "Hilfe"}));
 
     clApp->mainWindow->show();
     EXPECT_TRUE(saveShot(clApp->mainWindow->grab().toImage(), dataFolder(), "main.png"));

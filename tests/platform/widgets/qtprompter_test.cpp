@@ -74,3 +74,33 @@ TEST(QtPrompterPanel, FolderPanelReturnsTheChosenFolder)
     EXPECT_FALSE(a.folder.isEmpty());
 }
 } // namespace
+
+namespace {
+// A window the prompter runs: it ends its run when told to, as a dialog's OK does.
+class TimedRun : public ModalRun {
+public:
+    QObject* modalWindow() const override { return const_cast<QWidget*>(&window); }
+    QString modalName() const override { return QStringLiteral("TimedRun"); }
+    void closeBox() override { endModal(); }
+    QWidget window;
+};
+} // namespace
+
+TEST(QtPrompterTest, AModalRunLastsUntilItsWindowEndsItAndTimersFireMeanwhile)
+{
+    TimedRun run;
+    int ticks = 0;
+    QTimer tick;
+    QObject::connect(&tick, &QTimer::timeout, [&] {
+        if (++ticks == 3) run.endModal();
+    });
+    tick.start(5);
+    run.beginModal();
+    QtPrompter p;
+    p.runModal(run);
+    EXPECT_EQ(ticks, 3);
+    EXPECT_TRUE(run.window.isVisible());
+    // A run that ended before it began returns at once.
+    p.runModal(run);
+    EXPECT_EQ(ticks, 3);
+}

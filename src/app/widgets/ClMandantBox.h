@@ -1,0 +1,30 @@
+#pragma once
+#include "framework/widgets/ClListbox.h"
+
+#include <QPointer>
+
+class ClMandant;
+
+// The list of companies (g.mandantArray): names are edited in place, "New"
+// makes a company with the company dialog, "Delete" takes one off the list
+// (its data folder stays). OK rebuilds the company menu.
+class ClMandantBox : public ClListbox {
+    Q_OBJECT
+public:
+    explicit ClMandantBox(QWidget* parent = nullptr);
+
+    QPointer<ClMandant> MandantWin;
+
+    QStringList toolbarDefaultItemIdentifiers() override;
+    QStringList toolbarAllowedItemIdentifiers() override;
+    bool shouldEdit(const ListColumn& column, int row) override;
+
+    // Shows the list; true when it was closed with OK.
+    bool openMandantBox();
+    void newEntry() override;
+    void deleteEntry() override;
+    void ok() override;
+
+private:
+    void editNameOf(int row);
+};

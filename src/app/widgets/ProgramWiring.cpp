@@ -1,0 +1,75 @@
+#include "app/widgets/ProgramWiring.h"
+
+#include "app/widgets/InstallCompanyWindows.h"
+#include "bookkeeping/file/InstallBookkeeping.h"
+#include "contacts/module/InstallContacts.h"
+#include "contacts/widgets/InstallContactsWindows.h"
+#include "core/app/ClTavo.h"
+#include "core/shell/AppShell.h"
+#include "core/shell/MessageWindow.h"
+#include "core/shell/ModuleWindows.h"
+#include "core/shell/ProgressWindow.h"
+#include "core/widgets/ClApp.h"
+#include "core/widgets/ClMainWindow.h"
+#include "core/widgets/ClErrorWindow.h"
+#include "core/widgets/ClTimebarWindow.h"
+#include "core/widgets/WindowRegistry.h"
+#include "documents/module/InstallDocuments.h"
+#include "forms/widgets/PrintSettings.h"
+#include "framework/widgets/SharedDialogs.h"
+#include "sync/services/InstallSync.h"
+#include "sync/services/RealSyncServices.h"
+#include "sync/widgets/NetworkMenuNote.h"
+
+#include <QAction>
+#include <QMenu>
+#include <QMenuBar>
+
+namespace {
+// The paper of every printed form is chosen in the file menu, before quitting.
+void addPageSetupItem(ClApp& app)
+{
+    if (!app.menuBar) return;
+    for (QAction* item : app.menuBar->actions()) {
+        QMenu* file = item->menu();
+        if (!file || item->text() != QStringLiteral("Datei")) continue;
+        QAction* before = app.quitMenuItem;
+        for (QAction* a : file->actions())
+            if (a->text() == QStringLiteral("Beenden ohne Speichern")) before = a;
+        auto* setup = new QAction(QStringLiteral("Papierformat …"), file);
+        QObject::connect(setup, &QAction::triggered, &app, [&app] { runPageSetup(app.mainWindow); });
+        file->insertAction(before, setup);
+        file->insertSeparator(before);
+    }
+}
+} // namespace
+
+void installProgram(ClApp& app)
+{
+    registerSharedDialogs();
+    for (const char* name : {"All", "Listbox", "Main"}) app.loadNib(QString::fromLatin1(name), &app);
+    ModuleSet& modules = ClTavo::adr4c()->modules();
+    installContacts(modules);
+    installDocuments(modules);
+    installBookkeeping(modules);
+    installContactsWindows();
+    installCompanyWindows();
+    addPageSetupItem(app);
+    installSync([&app](const QString& note) { showNetworkMenuNote(app.netzwerkMenu, note); });
+    // The core reaches the windows only through these.
+    setAppShell(&app);
+    setProgressWindow(app.timebar);
+    setMessageWindow(app.ErrorWin);
+    setModuleWindows(&windowRegistry());
+}
+
+void uninstallProgram()
+{
+    // The endpoint and its connections go while the event loop still exists.
+    if (auto* sync = dynamic_cast<RealSyncServices*>(&syncServices())) sync->shutdown();
+    setSyncServices(nullptr);
+    setProgressWindow(nullptr);
+    setMessageWindow(nullptr);
+    setModuleWindows(nullptr);
+    setAppShell(nullptr);
+}

@@ -1,0 +1,29 @@
+#pragma once
+#include "core/files/IoResult.h"
+#include "core/values/Values.h"
+
+#include <QString>
+
+class Documents;
+
+// Refuses a documents file whose records do not each name a dictionary of
+// their own: an index outside "FakturArray", or one named by two records.
+// With the switch "Master" it also lists what it found in the message window
+// and the dictionaries no record names. Nothing is repaired.
+IoResult checkFakturTable(const Dict& root, const QString& path);
+
+// The conversions of older files, each once (its flag stays in the root), on
+// the table and dictionaries just read.
+void runFakturConversions(Documents& docs);
+
+// Lists a file lacks get their defaults: the 14 kinds (and, for an empty
+// kinds list, no dates of kinds 11 to 13), kind 12 named "Preisanfrage",
+// every form layout with a form text per kind, the additional states, the
+// delivery times and the empty lists. A new company (fresh) also fills its
+// empty lists of additional states and delivery times.
+void fillFakturDefaults(Documents& docs, bool fresh);
+
+// The clean-up after loading: marks and working keys go, deleted documents
+// are removed for good unless this machine is in a network and the deletion
+// has still to reach another machine; the side lists are purged likewise.
+void tidyLoadedDocuments(Documents& docs);

@@ -1,0 +1,100 @@
+#include "documents/module/FakturModule.h"
+
+#include "core/access/RecordAccess.h"
+#include "core/app/VersionText.h"
+#include "core/container/DataFile.h"
+#include "core/messages/Protocol.h"
+#include "core/modules/ListDescriptors.h"
+#include "core/shell/ProgressWindow.h"
+#include "core/state/Globals.h"
+#include "core/text/Format.h"
+#include "core/units/Clock.h"
+#include "documents/module/FakturLoad.h"
+#include "framework/store/WorkingKeys.h"
+
+#include <QFileInfo>
+
+namespace {
+std::vector<TableModule::Table> fakturTables()
+{
+    std::vector<TableModule::Table> t;
+    for (ListKind kind : tablesOf(DataFileId::Fakturierung)) t.push_back({kind, listDescriptor(kind).counted});
+    return t;
+}
+
+Dict freshRoot()
+{
+    Dict root;
+    for (Key k : {KEY("FakturArray"), KEY("FormArtArray"), KEY("FormularFormatArray"), KEY("HoltvanDruckerArray"),
+                  KEY("SubStatusArray"), KEY("ZusatztextArray"), KEY("LieferzeitArray")})
+        root.set(k, Value(Array()));
+    return root;
+}
+} // namespace
+
+FakturModule::FakturModule() : TableModule(QStringLiteral("Faktur"), fakturTables(), freshRoot)
+{
+    docs_.adopt(rootDictionary());
+    setDocuments(&docs_);
+}
+
+FakturModule::~FakturModule()
+{
+    if (&::documents() == &docs_) setDocuments(nullptr);
+}
+
+void FakturModule::setUp()
+{
+    TableModule::setUp();
+    docs_.adopt(rootDictionary());
+    // The module set up last holds the company's documents.
+    setDocuments(&docs_);
+}
+
+void FakturModule::setUpDefaults()
+{
+    setUp();
+    fillFakturDefaults(docs_, true);
+}
+
+IoResult FakturModule::load()
+{
+    const QString path = filepath();
+    progressWindow().showTimebar(fmt(QStringLiteral("Fakturierung laden (%ld MB)"), QFileInfo(path).size() / 1'000'000), 1);
+    IoResult result = TableModule::load();
+    progressWindow().hideTimebar(fmt(QStringLiteral("Fakturierung Version %@ geladen"), versionText(loadedVersion(), g.betaBuild)));
+    // A refused file leaves the documents as set up.
+    if (!result.ok()) docs_.adopt(rootDictionary());
+    else if (loadedVersion() == 0) fillFakturDefaults(docs_, true);  // no file yet
+    return result;
+}
+
+IoResult FakturModule::loaded(const DataFileInfo& info)
+{
+    if (info.version < firstReadableVersion)
+        return IoResult::failure(fmt(QStringLiteral("Fakturierungsdaten von Versionen vor %@ können nicht automatisch "
+                                                    "konvertiert werden.|Die Daten sind von Version %@|Bitte wenden "
+                                                    "Sie sich an Quenholt Software"),
+                                     versionText(firstReadableVersion, g.betaBuild), versionText(info.version, g.betaBuild)));
+    Dict root = rootDictionary();
+    if (!root.find(KEY("FakturArray")) || !root.find(KEY("FakturArray"))->isArray()) root.set(KEY("FakturArray"), Value(Array()));
+    IoResult checked = checkFakturTable(root, filepath());
+    if (!checked.ok()) return checked;
+    docs_.adopt(root);
+    runFakturConversions(docs_);
+    fillFakturDefaults(docs_, false);
+    tidyLoadedDocuments(docs_);
+    return IoResult();
+}
+
+void FakturModule::clean(bool final)
+{
+    const int64_t start = msClock();
+    if (final)
+        for (const Value& v : docs_.faktArray().items()) {
+            if (!v.isDict()) continue;
+            Dict d = v.toDict();
+            cleanAllQuit(d);
+        }
+    if (g.debug) logMessage(fmt(QStringLiteral("Faktur.clean: %lld ms"), msClock() - start));
+}

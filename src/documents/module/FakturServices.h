@@ -1,0 +1,26 @@
+#pragma once
+#include "core/neighbours/DocumentServices.h"
+#include "forms/neighbours/FormDocumentSource.h"
+
+// What the core reads and asks of the documents, on the documents of the
+// running company (documents()).
+class FakturServices : public DocumentServices {
+public:
+    int64_t documentCount() override;
+    Dict documentDictionary(int64_t index) override;
+    uint16_t invoiceDate(int64_t index) override;
+    int64_t duplicateFaktur(int64_t index) override;
+    void markFakturChanged(Dict& document) override;
+    void sortFakturList(int sortCode) override;
+    int currentSortCode() override;
+    bool isFakturUeberfaellig(int64_t index) override;
+};
+
+// What the form engine reads of the documents: their form layouts, and a
+// document's dictionary and kind.
+class FakturFormSource : public FormDocumentSource {
+public:
+    Array formularFormatArray() override;
+    std::optional<Dict> documentDictionary(int64_t index) override;
+    int documentKind(int64_t index) override;
+};

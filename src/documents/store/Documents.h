@@ -1,0 +1,50 @@
+#pragma once
+#include "documents/store/FaktStore.h"
+
+// Everything a company keeps of its documents, in the root dictionary of its
+// "Fakturierung" file (fakturRootDic): the documents (FaktStore over the table
+// `fakt` and "FakturArray"), the kinds ("FormArtArray"), the form layouts
+// ("FormularFormatArray"), the stored additional texts, the additional
+// states, the delivery times and the other shared lists of the module. One
+// set per running program, set up again at every company start; the document
+// module loads and saves it, and every other subsystem reaches documents only
+// through the document functions and services.
+class Documents {
+public:
+    Documents();
+    Documents(const Documents&) = delete;
+    Documents& operator=(const Documents&) = delete;
+
+    // Takes the lists out of a root dictionary (a fresh one or one just
+    // loaded); lists it lacks are made empty. The store shares its arrays.
+    void adopt(Dict root);
+
+    Dict& root() { return root_; }
+    const Dict& root() const { return root_; }
+    FaktStore& store() { return store_; }
+    const FaktStore& store() const { return store_; }
+
+    int count() const { return store_.count(); }
+    FaktRecord* record(int index) const { return store_.record(index); }
+    Dict dict(int index) const { return store_.dict(index); }
+
+    const Array& faktArray() const { return store_.dicts(); }
+    Array formArtArray() const { return list(KEY("FormArtArray")); }
+    Array formularFormatArray() const { return list(KEY("FormularFormatArray")); }
+    Array zusatztextArray() const { return list(KEY("ZusatztextArray")); }
+    Array subStatusArray() const { return list(KEY("SubStatusArray")); }
+    Array lieferzeitArray() const { return list(KEY("LieferzeitArray")); }
+
+    // The name of a kind as this company calls it.
+    QString kindName(int kind) const;
+
+private:
+    Array list(Key key) const;
+
+    Dict root_;
+    FaktStore store_;
+};
+
+// The documents of the running company; an empty set while no module holds one.
+Documents& documents();
+void setDocuments(Documents* d);  // nullptr restores the empty set

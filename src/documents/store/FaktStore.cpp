@@ -1,0 +1,110 @@
+#include "documents/store/FaktStore.h"
+
+#include "core/access/RecordAccess.h"
+#include "core/tables/RecordLists.h"
+
+class FaktStore::Follower : public StoreObserver {
+public:
+    explicit Follower(FaktStore& s) : s_(s) {}
+    void storeChanged(RecordStore&, Change change, int index) override
+    {
+        switch (change) {
+        case Change::Record:
+        case Change::Appended:
+            s_.follow(index);
+            break;
+        case Change::Reset:
+            s_.numbersStale_ = true;
+            break;
+        case Change::Removed:    // told in removeRecord, while the record was there
+        case Change::Reordered:  // numbers do not depend on the order
+            break;
+        }
+    }
+
+private:
+    FaktStore& s_;
+};
+
+FaktStore::FaktStore()
+    : TableStore(QStringLiteral("Faktur"), &recordList(ListFaktur), faktDicIdxOffset, faktLinkOffset),
+      follower_(std::make_unique<Follower>(*this))
+{
+    setSetDeleteFlag(true);
+    addObserver(follower_.get());
+}
+
+FaktStore::~FaktStore() { removeObserver(follower_.get()); }
+
+FaktRecord* FaktStore::record(int index) const
+{
+    return contains(index) ? table()->record<FaktRecord>(index) : nullptr;
+}
+
+void FaktStore::adopt(const Dict& root, const Array& faktArray)
+{
+    setRoot(root);
+    issued_.adopt(root);
+    numbersStale_ = true;
+    setDicts(faktArray);
+}
+
+const FaktNumbers& FaktStore::numbers() const
+{
+    if (numbersStale_) {
+        numbers_.clear();
+        for (int i = 0; i < count(); ++i) numbers_.update(dict(i), *record(i));
+        numbersStale_ = false;
+    }
+    return numbers_;
+}
+
+void FaktStore::follow(int index)
+{
+    const FaktRecord* r = record(index);
+    if (!r) return;
+    // A deleted document's invoice number stays issued.
+    if (r->isDeleted() && r->fRech_nr() != 0) issued_.remember(*r);
+    if (!numbersStale_) numbers_.update(dict(index), *r);
+}
+
+void FaktStore::recordRewritten(int index)
+{
+    if (!contains(index)) return;
+    ensureAt(index);
+    side().setDeleted(index, readDeleted(index));
+    side().dropText(index);
+    notify(StoreObserver::Change::Record, index);
+}
+
+void FaktStore::removeRecord(int index)
+{
+    if (const FaktRecord* r = record(index)) {
+        if (r->fRech_nr() != 0) issued_.remember(*r);
+        if (!numbersStale_) numbers_.forget(dict(index));
+    }
+    TableStore::removeRecord(index);
+}
+
+QString FaktStore::searchText(const Dict& record) const
+{
+    QString text;
+    auto add = [&text](const Value* v) {
+        if (!v) return;
+        if (v->isText()) text += v->toText();
+        else if (v->isRichText()) text += v->toRichText().text();
+        else return;
+        text += QLatin1Char('\n');  // no search word holds a line break, so no word spans two fields
+    };
+    for (Key k : {KEY("Remark"), KEY("FaktIhrZeichen"), KEY("FaktUnsZeichen"), KEY("Name"), KEY("FaktKundenNr"),
+                  KEY("Info"), KEY("FaktZusatzTextOben"), KEY("FaktZusatzText"), KEY("Device"), KEY("Campaign"),
+                  KEY("Term"), KEY("Content"), KEY("Source"), KEY("Medium")})
+        add(record.find(k));
+    if (const Value* lines = record.find(KEY("FormArtklArray")); lines && lines->isArray())
+        for (const Value& l : lines->toArray().items())
+            if (l.isDict()) {
+                const Dict line = l.toDict();
+                for (Key k : {KEY("ArtklBezeich"), KEY("FormArtklText"), KEY("FormArtklBemerk")}) add(line.find(k));
+            }
+    return text;
+}

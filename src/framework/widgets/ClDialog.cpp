@@ -1,0 +1,98 @@
+#include "framework/widgets/ClDialog.h"
+
+#include "core/access/PrefAccess.h"
+
+#include <QCloseEvent>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+ClDialog::ClDialog(QWidget* parent) : QDialog(parent), session_(*this)
+{
+    auto* outer = new QVBoxLayout(this);
+    body_ = new QVBoxLayout;
+    outer->addLayout(body_, 1);
+    buttons_ = new QHBoxLayout;
+    createTimeTxt = new QLabel;
+    previousButton = new QPushButton(QStringLiteral("Vorheriger"));
+    nextButton = new QPushButton(QStringLiteral("Nächster"));
+    cancelButton = new QPushButton(QStringLiteral("Abbrechen"));
+    okButton = new QPushButton(QStringLiteral("OK"));
+    buttons_->addWidget(createTimeTxt);
+    buttons_->addWidget(previousButton);
+    buttons_->addWidget(nextButton);
+    buttons_->addStretch(1);
+    buttons_->addWidget(cancelButton);
+    buttons_->addWidget(okButton);
+    outer->addLayout(buttons_);
+    // Return goes to the one button the dialog chooses, never to the one with the focus.
+    for (QPushButton* b : {okButton, cancelButton, nextButton, previousButton}) b->setAutoDefault(false);
+    previousButton->hide();
+    nextButton->hide();
+    connect(okButton, &QPushButton::clicked, this, [this] { ok(); });
+    connect(cancelButton, &QPushButton::clicked, this, [this] { cancel(); });
+    connect(nextButton, &QPushButton::clicked, this, [this] { next(); });
+    connect(previousButton, &QPushButton::clicked, this, [this] { previous(); });
+}
+
+ClDialog::~ClDialog()
+{
+    // A window that goes while it runs ends its run, so that no loop waits for it.
+    if (!modalEnded()) endModal();
+}
+
+QString ClDialog::modalName() const { return QString::fromLatin1(metaObject()->className()); }
+
+int ClDialog::openDialog(long, bool modal) { return session_.openDialog(modal); }
+
+void ClDialog::ok() { session_.finish(ExitOk); }
+void ClDialog::cancel() { session_.finish(ExitCancel); }
+void ClDialog::next() { session_.finish(ExitNext); }
+void ClDialog::previous() { session_.finish(ExitPrevious); }
+void ClDialog::closeWin() { session_.closeWin(); }
+
+void ClDialog::makeKeyAndOrderFront()
+{
+    show();
+    raise();
+    activateWindow();
+}
+
+void ClDialog::closeBox()
+{
+    if (windowShouldClose()) cancel();
+}
+
+void ClDialog::showDialog(const DialogButtons& b, bool modal)
+{
+    nextButton->setVisible(b.nextShown);
+    previousButton->setVisible(b.previousShown);
+    okButton->setDefault(b.returnTarget == DialogButtons::Target::Ok);
+    nextButton->setDefault(b.returnTarget == DialogButtons::Target::Next);
+    previousButton->setDefault(b.returnTarget == DialogButtons::Target::Previous);
+    setWindowOpacity(prefDouble(KEY("Transparenz"), 1.0));
+    // Modality takes effect only while the window is hidden.
+    if (windowModality() != (modal ? Qt::ApplicationModal : Qt::NonModal)) {
+        const bool shown = isVisible();
+        if (shown) QDialog::setVisible(false);
+        setWindowModality(modal ? Qt::ApplicationModal : Qt::NonModal);
+    }
+    makeKeyAndOrderFront();
+}
+
+void ClDialog::hideDialog() { QDialog::setVisible(false); }
+
+void ClDialog::closeEvent(QCloseEvent* event)
+{
+    // The close box: as Cancel, when the dialog lets itself be closed.
+    event->ignore();
+    if (dialogIsOpen()) closeBox();
+    else event->accept();
+}
+
+void ClDialog::reject()
+{
+    if (dialogIsOpen()) cancel();
+    else QDialog::reject();
+}

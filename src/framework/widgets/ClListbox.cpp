@@ -1,0 +1,493 @@
+#include "framework/widgets/ClListbox.h"
+
+#include "core/access/RecordAccess.h"
+#include "core/messages/MessageBoxes.h"
+#include "core/messages/Protocol.h"
+#include "core/state/Globals.h"
+#include "core/text/Format.h"
+#include "core/text/Localizable.h"
+#include "core/ui/AskDelete.h"
+#include "core/units/Clock.h"
+#include "core/units/DayNumbers.h"
+#include "core/widgets/ToolbarItems.h"
+#include "framework/groups/ActivStates.h"
+#include "framework/groups/GroupAssignment.h"
+#include "framework/groups/GroupListFilter.h"
+#include "framework/list/ListSort.h"
+#include "framework/picklist/PickListFilter.h"
+#include "framework/widgets/ClEditCondition.h"
+#include "framework/widgets/ClTableView.h"
+#include "framework/widgets/RecordTableModel.h"
+#include "platform/Prompter.h"
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QCloseEvent>
+#include <QComboBox>
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QLineEdit>
+#include <QMenu>
+#include <QStyle>
+#include <QVBoxLayout>
+
+ClListbox::ClListbox(DictStore& store, QWidget* parent)
+    : ClBase(store, parent), listStore_(&store), session_(store)
+{
+    construct();
+}
+
+ClListbox::ClListbox(const QString& modulName, QWidget* parent)
+    : ClListbox(std::make_unique<DictStore>(modulName), parent)
+{
+}
+
+// The window is made over the store before it takes the store over.
+ClListbox::ClListbox(std::unique_ptr<DictStore> own, QWidget* parent)
+    : ClBase(*own, parent), ownStore_(std::move(own)), listStore_(ownStore_.get()), session_(*listStore_)
+{
+    construct();
+}
+
+ClListbox::~ClListbox()
+{
+    if (!modalEnded()) endModal();
+    if (session_.isOpen()) session_.close();
+}
+
+void ClListbox::construct()
+{
+    filterModePopup = new QComboBox;
+    filterModePopup->addItem(QStringLiteral("In allen gewählten Gruppen"), 0);
+    filterModePopup->addItem(QStringLiteral("In einer der gewählten Gruppen"), 1);
+    presetCheck = new QCheckBox(QStringLiteral("Auswahl als Voreinstellung"));
+    filterModePopup->hide();
+    presetCheck->hide();
+    connect(presetCheck, &QCheckBox::clicked, this, [this] { changePreset(); });
+    connect(contextMenu, &QMenu::aboutToShow, this, [this] {
+        // A new entry can always be made; the rest needs a selected row.
+        const bool selected = !selectedRows().empty();
+        for (QAction* a : contextMenu->actions())
+            if (!a->isSeparator()) a->setEnabled(selected || a->objectName() == QLatin1String("newEntry"));
+    });
+}
+
+QString ClListbox::modalName() const { return QString::fromLatin1(metaObject()->className()); }
+
+void ClListbox::awakeFromNib()
+{
+    if (g.master && modulName().isEmpty()) errBox(fmt(QStringLiteral("modulName fehlt: %@"), modalName()));
+    registerForDrags();  // rows are reordered by dragging, unless noMove
+    ClBase::awakeFromNib();
+    // The group chooser's controls under the list.
+    if (auto* layout = qobject_cast<QVBoxLayout*>(centralWidget() ? centralWidget()->layout() : nullptr)) {
+        auto* row = new QHBoxLayout;
+        row->addWidget(filterModePopup);
+        row->addWidget(presetCheck);
+        row->addStretch(1);
+        layout->insertLayout(1, row);
+    }
+    if (tableview) tableview->setEditTriggers(QAbstractItemView::DoubleClicked | QAbstractItemView::EditKeyPressed);
+}
+
+// ---- Toolbar
+
+void ClListbox::iniToolbar()
+{
+    if (!toolbarItems) toolbarItems = new ToolbarItemSet(this);
+    makeImageItems({
+        {"NewCombination", "Kombination", "Neue Kombination von Gruppen", "list-add", QStyle::SP_FileDialogNewFolder,
+         [this] { newCombination(); }},
+        {"NewCondition", "Bedingung", "Vergleich mit einem Datenfeld", "view-filter", QStyle::SP_FileDialogListView,
+         [this] { newCondition(); }},
+        {"SetAllActive", "Alle Aktiv", "Alle Aktiv setzen", "checkbox", QStyle::SP_DialogApplyButton,
+         [this] { setAllActive(); }},
+        {"SetNoneActive", "Alle Inaktiv", "Alle Inaktiv setzen", "edit-clear", QStyle::SP_DialogResetButton,
+         [this] { setNoneActive(); }},
+        {"SetAllMixed", "Alle Mixed", "Alle auf Mixed-State setzen. Status ist egal", "format-justify-fill",
+         QStyle::SP_DialogNoButton, [this] { setAllMixed(); }},
+    });
+    ClBase::iniToolbar();
+}
+
+QStringList ClListbox::toolbarDefaultItemIdentifiers()
+{
+    return {QStringLiteral("New"),          QStringLiteral("NewCombination"), QStringLiteral("Delete"),
+            QStringLiteral("SetAllActive"), QStringLiteral("SetAllMixed"),    QStringLiteral("SetNoneActive"),
+            QStringLiteral("Searchfield"),  QStringLiteral("Font"),           QStringLiteral("Color")};
+}
+
+QStringList ClListbox::toolbarAllowedItemIdentifiers() { return toolbarDefaultItemIdentifiers(); }
+
+bool ClListbox::validateToolbarItem(const QString& identifier)
+{
+    if (identifier == QLatin1String("SetAllActive") || identifier == QLatin1String("SetNoneActive")) return true;
+    if (identifier == QLatin1String("SetAllMixed")) return mixedState_;
+    if (identifier == QLatin1String("NewCondition")) return !EditConditionBox.isNull();
+    if (identifier == QLatin1String("Print") || identifier == QLatin1String("Datei") || identifier == QLatin1String("Vorschau"))
+        return !selectedRows().empty();
+    return ClBase::validateToolbarItem(identifier);
+}
+
+// ---- Cells
+
+int ClListbox::storeIndexOfRow(int row) const { return disp().indexAt(row); }
+
+bool ClListbox::shouldEdit(const ListColumn& column, int row)
+{
+    const int i = storeIndexOfRow(row);
+    return i >= 0 && PickListSession::cellEditable(column, listStore_->dict(i));
+}
+
+bool ClListbox::cellEditable(const ListColumn& column, int row)
+{
+    if (column.kind == ListColumn::Kind::Activ) return cellCheckEnabled(column, row);
+    return shouldEdit(column, row);
+}
+
+bool ClListbox::cellCheckTristate(const ListColumn&, int) { return mixedState_; }
+
+void ClListbox::setCellValue(const ListColumn& column, int row, const QVariant& value)
+{
+    const int i = storeIndexOfRow(row);
+    if (i < 0) return;
+    QVariant v = value;
+    if (column.kind == ListColumn::Kind::Activ && !mixedState_ && v.toLongLong() < 0) v = 1;
+    if (session_.setCell(i, column, v)) validateToolbar();
+}
+
+// ---- Display and filters
+
+void ClListbox::setFilterMenu(bool apply)
+{
+    ClBase::setFilterMenu(false);
+    // The group items of a pick list are numbered 101 + their position.
+    for (int i = int(std::max<int64_t>(groupMenuPos(), 0)); i < filterPopup->count(); ++i)
+        filterPopup->setItemData(i, QVariant::fromValue(qlonglong(101 + filterPopup->itemData(i).toLongLong() - groupMenuPos())));
+    if (apply) changeFilter(aktFilter());
+}
+
+void ClListbox::changeFilter(int64_t filterNumber)
+{
+    if (filterNumber == 100 && GroupBox) {
+        Dict filter = baseDic();
+        showFilterChoice(GroupBox->listStore(), filter);
+        GroupBox->useMixedState(true);
+        if (!noFilterBox && GroupBox->openGroupBox(false) != 0) {
+            // Cancelled: the filter in force stays.
+            ClBase::changeFilter(aktFilter());
+            return;
+        }
+        takeFilterChoice(filter, GroupBox->listStore());
+    } else if (filterNumber >= 101) {
+        const Dict group = groupArray().at(int(filterNumber - 101)).toDict();
+        if (dicBool(group, KEY("Combination"))) {
+            Dict filter = baseDic();
+            applyCombination(filter, group);
+        }
+    }
+    ClBase::changeFilter(filterNumber);
+}
+
+bool ClListbox::isShow(const Dict&) { return true; }
+
+void ClListbox::calcDisp(int mode)
+{
+    if (g.timingStart_ms == 0) g.timingStart_ms = msClock();
+    state().setSearchString(searchField->text());
+    const auto show = [this](const Dict& r) { return isShow(r); };
+    state().beginDisplay();
+    const int n = listStore_->count();
+    if (GroupListFilter::isGroupFilter(aktFilter())) {
+        const GroupListFilter filter(state(), aktFilter());
+        for (int i = 0; i < n; ++i)
+            if (filter.passes(i, show)) state().appendToDisplay(i);
+    } else {
+        PickListFilterContext c;
+        c.showDeleted = g.showDeleted != 0;
+        c.hideConditions = hideConditions;
+        c.now = dateOfDateTime(programClock().now());
+        c.matchesSearch = [this](int i) { return compareAllStrings(i); };
+        c.isShow = show;
+        for (int i = 0; i < n; ++i)
+            if (pickListPasses(*listStore_, i, aktFilter(), c)) state().appendToDisplay(i);
+    }
+    state().endDisplay();
+    ClBase::calcDisp(mode);
+}
+
+// ---- Records
+
+void ClListbox::editNameOfLastRow()
+{
+    const int row = numberOfRows() - 1;
+    if (row < 0) return;
+    markRow(row, false);
+    scrollToButtom();
+    const auto& cols = columns();
+    for (size_t c = 0; c < cols.size(); ++c)
+        if (cols[c].ident == QLatin1String("Name") && view() && model() && cellEditable(cols[c], row)) {
+            const QModelIndex index = model()->index(row, int(c));
+            view()->setCurrentIndex(index);
+            view()->edit(index);
+            return;
+        }
+}
+
+void ClListbox::newEntry()
+{
+    searchField->clear();
+    state().setSearchString(QString());
+    aktDic = session_.newRecord();
+    if (aktDic.isNull()) return;
+    calcDisp(0);
+    editNameOfLastRow();
+}
+
+void ClListbox::duplizieren()
+{
+    const std::vector<int> rows = selectedRows();
+    if (rows.empty()) return;
+    const Value copy = session_.duplicate(storeIndexOfRow(rows.front()));
+    if (copy.isNull()) return;
+    aktDic = copy;
+    calcDisp(0);
+    editNameOfLastRow();
+}
+
+void ClListbox::deleteEntry()
+{
+    const std::vector<int> rows = selectedRows();
+    if (rows.empty() || !askDelete(long(rows.size()))) return;
+    std::vector<int> indices;
+    for (int row : rows) indices.push_back(storeIndexOfRow(row));
+    const bool hard = g.master && (g.optionKey || (QApplication::keyboardModifiers() & Qt::AltModifier));
+    if (session_.deleteRecords(indices, minEntrys, hard, showNameKey) > 0) calcDisp(0);
+}
+
+void ClListbox::editEntry()
+{
+    const std::vector<int> rows = selectedRows();
+    if (rows.empty() || !EditConditionBox) return;
+    const int i = storeIndexOfRow(rows.front());
+    Dict group = listStore_->dict(i);
+    if (!dicBool(group, KEY("GroupCondition"))) return;
+    if (EditConditionBox->open(group)) {
+        listStore_->setChanged(i);
+        session_.noteChanged();
+    }
+    calcDisp(0);
+}
+
+void ClListbox::singleClick()
+{
+    const std::vector<int> rows = selectedRows();
+    if (rows.size() != 1) return;
+    const Dict r = listStore_->dict(storeIndexOfRow(rows.front()));
+    if (!dicBool(r, KEY("Combination"))) return;
+    useMixedState(true);
+    showCombination(*listStore_, r);
+    const int m = filterModePopup->findData(qlonglong(dicLong(r, KEY("CombiMode"))));
+    if (m >= 0) filterModePopup->setCurrentIndex(m);
+    const int row = rows.front();
+    calcDisp(0);
+    markRow(row, false);
+}
+
+// ---- Opening and closing
+
+int64_t ClListbox::openListbox(const Array& array)
+{
+    const bool modal = !noModal();
+    session_.open(array, modal);
+    if (!noSort && tableview) {
+        const int section = tableview->horizontalHeader()->sortIndicatorSection();
+        if (section >= 0 && section < int(columns().size()))
+            sortByColumn(*listStore_, SortSetting{columns()[size_t(section)].ident,
+                                                  tableview->horizontalHeader()->sortIndicatorOrder() == Qt::AscendingOrder});
+    }
+    calcDisp(1);
+    setWindowModality(modal ? Qt::ApplicationModal : Qt::NonModal);
+    show();
+    raise();
+    activateWindow();
+    if (editLastName) {
+        editLastName = false;
+        editNameOfLastRow();
+    }
+    if (modal) {
+        logMessage(fmt(QStringLiteral("Modale Listbox %@ Start"), modalName()));
+        beginModal();
+        prompter().runModal(*this);
+    }
+    return exitButton_;
+}
+
+int64_t ClListbox::filterMode() const { return filterModePopup->currentData().toLongLong(); }
+
+void ClListbox::endCellEditing()
+{
+    // An editor still open gives its text to the record before the list closes.
+    QWidget* focus = QApplication::focusWidget();
+    if (view() && focus && view()->isAncestorOf(focus) && focus != view() && focus != view()->viewport()) view()->setFocus();
+}
+
+void ClListbox::ok()
+{
+    endCellEditing();
+    Dict filter = baseDic();
+    dicSetLong(filter, KEY("GroupFiltMode"), filterMode());
+    session_.ok();
+    exitButton_ = 0;
+    g.lastButton = 0;
+    closeListbox();
+}
+
+void ClListbox::cancel()
+{
+    endCellEditing();
+    session_.cancel();
+    exitButton_ = 1;
+    g.lastButton = 1;
+    closeListbox();
+}
+
+void ClListbox::closeListbox()
+{
+    if (!session_.isOpen()) return;
+    const bool modal = session_.hasCopy();
+    session_.close();
+    hide();
+    if (modal && !modalEnded()) {
+        endModal();
+        logMessage(fmt(QStringLiteral("Modale Listbox %@ Ende"), modalName()));
+        g.lastActivity_ms = msClock();
+    }
+}
+
+void ClListbox::closeBox()
+{
+    // A modal list's close box is Cancel; an ordinary window just closes.
+    if (!session_.isOpen()) return;
+    if (session_.hasCopy()) cancel();
+    else closeListbox();
+}
+
+void ClListbox::closeEvent(QCloseEvent* event)
+{
+    if (!windowShouldClose()) {
+        event->ignore();
+        return;
+    }
+    closeBox();
+    event->accept();
+}
+
+// ---- Groups
+
+void ClListbox::useMixedState(bool on)
+{
+    mixedState_ = on;
+    validateToolbar();
+    redrawTable();
+}
+
+void ClListbox::clearAllActive(const Array& groups)
+{
+    if (!listStore_->data().sameAs(groups)) listStore_->setData(groups);
+    ::clearAllActive(*listStore_);
+    redrawTable();
+}
+
+void ClListbox::setAllActive()
+{
+    ::setAllActive(*listStore_, 1);
+    redrawTable();
+}
+
+void ClListbox::setAllMixed()
+{
+    ::setAllActive(*listStore_, -1);
+    redrawTable();
+}
+
+void ClListbox::setNoneActive() { clearAllActive(listStore_->data()); }
+
+void ClListbox::changePreset()
+{
+    Dict filter = baseDic();
+    setPreset(filter, *listStore_, presetCheck->isChecked());
+    setListChanged(true);
+}
+
+void ClListbox::setIndexSet(const IndexSet& links, bool neg) { ::setIndexSet(*listStore_, links, neg); }
+void ClListbox::add1State(Link link) { ::add1State(*listStore_, link); }
+void ClListbox::setActivState(Link link, bool neg) { ::setActivState(*listStore_, link, neg); }
+void ClListbox::calcState(int64_t n) { ::calcState(*listStore_, n); }
+IndexSet ClListbox::getIndexSet(bool neg) const { return ::getIndexSet(*listStore_, neg); }
+
+void ClListbox::newCombination()
+{
+    aktDic = listStore_->addListEntry(nullptr, true);
+    if (aktDic.isNull()) return;
+    Dict c = aktDic.toDict();
+    fillCombination(c, *listStore_, filterMode());
+    listStore_->setChanged(c);
+    session_.noteChanged();
+    calcDisp(0);
+    editNameOfLastRow();
+}
+
+void ClListbox::newCondition()
+{
+    if (!EditConditionBox) return;
+    int at = -1;
+    aktDic = listStore_->addListEntry(nullptr, true, &at);
+    if (aktDic.isNull()) return;
+    Dict c = aktDic.toDict();
+    dicSetBool(c, KEY("GroupCondition"), true);
+    const Link link = listStore_->linkAt(at);
+    if (!EditConditionBox->open(c)) {
+        // Cancelled: nothing is left of it (its Link stays used up).
+        listStore_->removeAt(listStore_->indexOfLink(link));
+        aktDic = Value();
+        calcDisp(0);
+        return;
+    }
+    listStore_->setChanged(c);
+    session_.noteChanged();
+    calcDisp(0);
+}
+
+int64_t ClListbox::openGroupBox(bool assign)
+{
+    hideConditions = assign;
+    filterModePopup->setVisible(!assign);
+    presetCheck->setVisible(!assign);
+    const Dict filter = baseDic();
+    presetCheck->setChecked(filter.contains(KEY("GroupPosPreset")) || filter.contains(KEY("GroupNegPreset")));
+    const int m = filterModePopup->findData(qlonglong(dicLong(filter, KEY("GroupFiltMode"))));
+    filterModePopup->setCurrentIndex(m >= 0 ? m : 0);
+    if (!assign)
+        setWindowTitle(fmt(loc(QStringLiteral("%@Gruppen-Auswahl")), listChanged() ? QStringLiteral("* ") : QString()));
+    const int64_t code = openListbox(listStore_->data());
+    hideConditions = false;
+    return code;
+}
+
+void ClListbox::setGroupWithBox(ClBase* recordList, const QString& title)
+{
+    if (!recordList) return;
+    GroupAssignment assignment(*listStore_, recordList->store(), recordList->state().markedIndices());
+    assignment.showCounts();
+    useMixedState(assignment.mixedAllowed());
+    setWindowTitle(title);
+    if (openGroupBox(true) != 0) return;
+    assignment.apply();
+    recordList->calcDisp(0);
+}
+
+Link ClListbox::setNewGroup(RecordStore& records, int recordIndex, const QString& key, const QString& name, bool remove)
+{
+    return ::setNewGroup(*listStore_, records, recordIndex, key, name, remove);
+}

@@ -1,0 +1,126 @@
+#pragma once
+#include "framework/picklist/PickListSession.h"
+#include "framework/store/DictStore.h"
+#include "framework/widgets/ClBase.h"
+#include "platform/ModalRun.h"
+
+#include <QPointer>
+#include <memory>
+
+class ClEditCondition;
+class QCheckBox;
+class QComboBox;
+
+// The pick list and small record list: an array its caller owns, shown and
+// edited in place (new, duplicate, delete, cells), ended with OK (0) or
+// Cancel (1). A modal list runs through the prompter and keeps a copy, so
+// that Cancel and the close box give the caller's array back as it was; a
+// list marked noModal is an ordinary window that edits its array directly.
+//
+// A group list adds the three-state check boxes "Activ": as the chooser of
+// the chosen-groups filter (100) of the list it belongs to, and to assign
+// groups to the marked records of a list; it knows condition groups
+// (edited in EditConditionBox) and combinations (a stored choice of groups
+// and mode, picked in the filter pop-up like a group).
+class ClListbox : public ClBase, public ModalRun {
+    Q_OBJECT
+public:
+    // Over a store of the caller's (a module's group store) ...
+    explicit ClListbox(DictStore& store, QWidget* parent = nullptr);
+    // ... or over a store of its own, named so.
+    explicit ClListbox(const QString& modulName, QWidget* parent = nullptr);
+    ~ClListbox() override;
+
+    // ---- Outlets
+    QPointer<ClEditCondition> EditConditionBox;
+    QComboBox* filterModePopup = nullptr;  // tags 0 and 1 ("GroupFiltMode")
+    QCheckBox* presetCheck = nullptr;
+    QPointer<ClListbox> GroupBox;          // the group list of this list (filter 100)
+
+    // ---- State
+    DictStore& listStore() const { return *listStore_; }
+    PickListSession& session() { return session_; }
+    Dict parentDic;
+    Value aktDic;  // the record this list created last
+    bool editLastName = false;
+    bool hideConditions = false;  // condition groups are not shown (while assigning groups)
+    bool mixedState() const { return mixedState_; }
+    int64_t exitButton() const { return exitButton_; }
+
+    void awakeFromNib() override;
+    void iniToolbar() override;
+    QStringList toolbarDefaultItemIdentifiers() override;
+    QStringList toolbarAllowedItemIdentifiers() override;
+    bool validateToolbarItem(const QString& identifier) override;
+
+    // ---- Cells
+    bool shouldEdit(const ListColumn& column, int row) override;
+    bool cellEditable(const ListColumn& column, int row) override;
+    bool cellCheckTristate(const ListColumn& column, int row) override;
+    void setCellValue(const ListColumn& column, int row, const QVariant& value) override;
+
+    // ---- Display and filters
+    void setFilterMenu(bool apply);
+    void changeFilter(int64_t filterNumber) override;
+    virtual bool isShow(const Dict& record);
+    void calcDisp(int mode) override;
+
+    // ---- Records
+    void newEntry() override;
+    void duplizieren() override;
+    void deleteEntry() override;
+    void takeEntry() override { ok(); }
+    void editEntry() override;
+    void singleClick() override;
+
+    // ---- Opening and closing
+    // Shows the list on the array; a modal list answers after it closed.
+    int64_t openListbox(const Array& array);
+    virtual void ok();
+    virtual void cancel();
+    // Closes the list without OK's or Cancel's work (the window's close box is Cancel).
+    void closeListbox();
+
+    // ---- Groups
+    void newCombination();
+    void newCondition();
+    void useMixedState(bool on);
+    void clearAllActive(const Array& groups);
+    void setAllActive();
+    void setAllMixed();
+    void setNoneActive();
+    void changePreset();
+    void setIndexSet(const IndexSet& links, bool neg);
+    void add1State(Link link);
+    void setActivState(Link link, bool neg);
+    void calcState(int64_t n);
+    IndexSet getIndexSet(bool neg) const;
+    // Opens this group list as chooser (filter 100) or, with assign, to assign groups.
+    int64_t openGroupBox(bool assign);
+    // Lets the user set the groups of the records marked in `recordList`.
+    void setGroupWithBox(ClBase* recordList, const QString& title);
+    // See groups/GroupAssignment.h; this list's store is the group store.
+    Link setNewGroup(RecordStore& records, int recordIndex, const QString& key, const QString& name, bool remove);
+
+    // ---- ModalRun
+    QObject* modalWindow() const override { return const_cast<ClListbox*>(this); }
+    QString modalName() const override;
+    void closeBox() override;
+
+protected:
+    void closeEvent(QCloseEvent* event) override;
+
+private:
+    ClListbox(std::unique_ptr<DictStore> own, QWidget* parent);
+    void construct();
+    void editNameOfLastRow();
+    void endCellEditing();
+    int storeIndexOfRow(int row) const;
+    int64_t filterMode() const;
+
+    std::unique_ptr<DictStore> ownStore_;
+    DictStore* listStore_;
+    PickListSession session_;
+    int64_t exitButton_ = 0;
+    bool mixedState_ = false;
+};

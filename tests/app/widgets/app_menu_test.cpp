@@ -1,0 +1,140 @@
+#include "app/widgets/ProgramFixture.h"
+#include "core/company/LockFile.h"
+#include "core/company/MasterPassword.h"
+#include "core/access/RecordAccess.h"
+#include "core/settings/SecData.h"
+#include "framework/widgets/ClListbox.h"
+#include "core/shell/AppCommands.h"
+#include "core/shell/ModuleWindows.h"
+#include "core/widgets/ClErrorWindow.h"
+#include "core/widgets/WindowRegistry.h"
+#include "support/Shots.h"
+
+#include <QMenu>
+#include <QMenuBar>
+#include <QPointer>
+#include <QFileInfo>
+#include <QTimer>
+#include "core/app/Resources.h"
+#include <functional>
+#include <gtest/gtest.h>
+
+class AppMenu : public ProgramFixture {};
+
+// Every item of the application menu that can be chosen, chosen once: module
+// windows open, commands run, and each box or panel one of them shows is
+// answered here. An item that is not in the table fails the test, so a new
+// command is walked as soon as it is enabled.
+TEST_F(AppMenu, EveryEnabledItemOpensItsWindowOrRunsItsCommand)
+{
+    start();
+    ASSERT_EQ(ended, 0);
+    const QString firstCompany = g.dataPath;
+    using Answer = std::function<void()>;
+    const bool documentation = QFileInfo(resourceFolder() + "Dokumentation/Dokumentation.html").size() > 0;
+    const QHash<QString, Answer> answers = {
+        {"Speichern", [] {}},
+        {"Speichern unter …", [this] { prompts.cancelPanel(); }},
+        {"Fensterpositionen speichern", [] {}},
+        {"Fensterpositionen vergessen", [] {}},
+        {"Papierformat …", [] {}},
+        {"Bilder optimieren", [] {}},
+        {"Personen", [] {}},
+        {"Meldungen", [] { QTimer::singleShot(0, [] { EXPECT_TRUE(clApp->ErrorWin->isVisible()); }); }},
+        {"Standard", [] {}},  // the current company: saved and started again
+        {"Mandanten bearbeiten …",
+         [this] { prompts.inDialog("ClMandantBox", [](QObject* w) { qobject_cast<ClListbox*>(w)->cancel(); }); }},
+        {"Neue Datei-ID …", [this] { prompts.answer("Abbrechen"); }},
+        {"Dokumentation", [this, documentation] {
+             if (!documentation) prompts.expectMessage();  // a build without the installation's pages
+         }},
+        {"Homepage", [] {}},
+        {"E-Mail an den Support", [] {}},
+        {"Daten an den Support senden …", [this] { prompts.expectMessage(); }},
+        {"Über Tavolin2 …", [this] { prompts.expectMessage(); }},
+    };
+    // Quitting ends the walk; quitting without saving would end the company.
+    const QStringList last = {"Beenden", "Beenden ohne Speichern"};
+
+    QStringList walked, disabled;
+    for (QAction* top : clApp->menuBar->actions()) {
+        QMenu* menu = top->menu();
+        if (!menu || !top->isVisible()) continue;
+        emit menu->aboutToShow();
+        QList<QPointer<QAction>> items;  // a switch rebuilds the company menu
+        for (QAction* a : menu->actions()) items << a;
+        for (QAction* item : items) {
+            emit menu->aboutToShow();  // as the user opens the menu for each item
+            if (!item || item->isSeparator() || !item->isVisible() || last.contains(item->text())) continue;
+            if (!item->isEnabled()) {
+                disabled << item->text();
+                continue;
+            }
+            const QString title = item->text();  // a company item goes with the switch
+            ASSERT_TRUE(answers.contains(title)) << "not walked yet: " << title.toStdString();
+            answers.value(title)();
+            choose(menu, item);
+            EXPECT_TRUE(prompts.done()) << title.toStdString();
+            EXPECT_EQ(ended, 0) << title.toStdString();
+            walked << title;
+        }
+    }
+    EXPECT_EQ(walked.size(), answers.size()) << walked.join(", ").toStdString();
+    EXPECT_EQ(g.dataPath, firstCompany);
+    EXPECT_TRUE(windowRegistry().window("Personen")->isVisible());
+    EXPECT_EQ(panels.pageSetups, 1);
+    // What no module provides yet is in the menu, disabled.
+    for (const char* pending : {"Neuer Text", "Text öffnen …", "Einstellungen …", "Neuer Brief", "Scanner …",
+                                "Aufträge importieren …", "Formular nach vorne", "Nach Updates suchen …", "Änderungen"})
+        EXPECT_TRUE(disabled.contains(pending)) << pending;
+
+    clApp->mainWindow->show();
+    QTemporaryDir shots;
+    EXPECT_TRUE(saveShot(clApp->mainWindow->grab().toImage(), shots.path(), "main-window.png"));
+    QMenu* windows = menuNamed("Fenster");
+    windows->popup(clApp->mainWindow->geometry().topLeft());
+    EXPECT_TRUE(saveShot(windows->grab().toImage(), shots.path(), "menu-fenster.png"));
+    windows->hide();
+
+    QAction* quit = itemNamed(menuNamed("Datei"), "Beenden");
+    ASSERT_TRUE(quit);
+    choose(menuNamed("Datei"), quit);
+    EXPECT_EQ(tavo.lockFd, -1) << "quit saves and gives the lock back";
+    const int fd = takeLockFile(firstCompany);
+    EXPECT_GE(fd, 0);
+    releaseLockFile(fd);
+}
+
+TEST_F(AppMenu, BookkeepingWindowsAskForThePasswordWhereTheSettingsSaySo)
+{
+    start();
+    // A bookkeeping window of its own for the test: the bookkeeping's windows come later.
+    QWidget journal;
+    journal.setProperty("modulName", "Buchungen");
+    windowRegistry().registerWindow("Buchungen", &journal);
+    dicSetString(secData, KEY("MasterPW"), storedMasterPassword("geheim"));
+    dicSetBool(secData, KEY("BuchOnlyWithPW"), true);
+    tavo.pwUnlocked = 0;
+    QMenu* windows = menuNamed("Fenster");
+    QAction* item = itemNamed(windows, "Buchungen");
+    emit windows->aboutToShow();
+    ASSERT_TRUE(item->isEnabled()) << "the window exists now";
+
+    prompts.enterPassword(QStringLiteral("falsch"));
+    prompts.expectMessage();  // the wrong password
+    prompts.expectMessage();  // the window stays closed
+    choose(windows, item);
+    EXPECT_FALSE(journal.isVisible());
+    EXPECT_EQ(prompts.shown.back().text, QStringLiteral("Dieses Fenster kann nur mit Passwort geöffnet werden"));
+
+    prompts.enterPassword(QStringLiteral("geheim"));
+    choose(windows, item);
+    EXPECT_TRUE(journal.isVisible());
+    journal.hide();
+    // Given a moment ago: no second question.
+    choose(windows, item);
+    EXPECT_TRUE(journal.isVisible());
+    EXPECT_TRUE(prompts.done());
+    windowRegistry().registerWindow("Buchungen", nullptr);
+    ASSERT_EQ(ClTavo::adr4c()->applicationShouldTerminate(), 1);
+}
