@@ -24,7 +24,6 @@ public:
     QSizeF measure(const RichText& text) override
     {
         double w = 0, h = 0;
-        int pos = 0;
         for (const RichTextRun& r : text.runs()) {
             if (auto a = attachmentOf(r.attributes)) {
                 w += a->size.width() * r.length;
@@ -34,7 +33,6 @@ public:
                 w += size * 0.5 * r.length;
                 h = std::max(h, size + 2);
             }
-            pos += r.length;
         }
         return {w, h};
     }

@@ -2,6 +2,7 @@
 
 #include "app/widgets/InstallCompanyWindows.h"
 #include "bookkeeping/file/InstallBookkeeping.h"
+#include "contacts/calendar/CalendarEvents.h"
 #include "contacts/module/InstallContacts.h"
 #include "contacts/widgets/InstallContactsWindows.h"
 #include "core/app/ClTavo.h"
@@ -61,6 +62,8 @@ void installProgram(ClApp& app)
     setProgressWindow(app.timebar);
     setMessageWindow(app.ErrorWin);
     setModuleWindows(&windowRegistry());
+    static CalendarEvents calendar;  // the store lives for the program's run
+    setCalendarBridge(&calendar);
 }
 
 void uninstallProgram()
@@ -68,6 +71,7 @@ void uninstallProgram()
     // The endpoint and its connections go while the event loop still exists.
     if (auto* sync = dynamic_cast<RealSyncServices*>(&syncServices())) sync->shutdown();
     setSyncServices(nullptr);
+    setCalendarBridge(nullptr);
     setProgressWindow(nullptr);
     setMessageWindow(nullptr);
     setModuleWindows(nullptr);

@@ -175,17 +175,36 @@ void BuchSortKeys::all(std::vector<BuchSortKey>& keys, DictPartCache& cache) con
             cache.parts[s] = v && v->isDict() ? dictPart(v->toDict(), text, cache.folded) : DictPart();
         }
     }
+    if (n == 0) return;
+    const BuchRecord* records = list_.record(0);
     for (int i = 0; i < n; ++i) {
-        const BuchRecord& r = *list_.record(i);
         BuchSortKey& k = keys[size_t(i)];
         k = BuchSortKey();
-        recordPart(i, r, k);
-        if (!readsDict() || r.dicIdx < 0 || size_t(r.dicIdx) >= cache.parts.size()) continue;
-        const DictPart& p = cache.parts[size_t(r.dicIdx)];
-        k.primary = p.primary;
-        k.secondary = p.secondary;
-        if (!text_) continue;
-        const TextPart& t = cache.textParts[size_t(r.dicIdx)];
+        recordPart(i, records[i], k);
+    }
+    if (!readsDict()) return;
+    // The parts lie in the order of the dictionaries, which a sorted journal
+    // reads at random: each is fetched some records ahead, so that the loads
+    // overlap instead of each waiting for memory on its own.
+    constexpr int ahead = 16;
+    const size_t partCount = cache.parts.size();
+    const DictPart* parts = cache.parts.data();
+    const TextPart* textParts = text_ ? cache.textParts.data() : nullptr;
+    for (int i = 0; i < n; ++i) {
+        if (i + ahead < n) {
+            const size_t next = size_t(uint32_t(records[i + ahead].dicIdx));
+            if (next < partCount) {
+                __builtin_prefetch(parts + next);
+                if (textParts) __builtin_prefetch(textParts + next);
+            }
+        }
+        const size_t slot = size_t(uint32_t(records[i].dicIdx));
+        if (slot >= partCount) continue;
+        BuchSortKey& k = keys[size_t(i)];
+        k.primary = parts[slot].primary;
+        k.secondary = parts[slot].secondary;
+        if (!textParts) continue;
+        const TextPart& t = textParts[slot];
         k.more[0] = t.more[0];
         k.more[1] = t.more[1];
         k.textAt = t.textAt;

@@ -272,10 +272,14 @@ void BuchStore::resortBuchList(int sortCode)
         BuchRecord* base = h->record<BuchRecord>(0);
         order.resize(size_t(n));
         if (spare_) {
-            for (int i = 0; i < n; ++i) {
-                order[size_t(i)] = keys[size_t(i)].index;
-                spare_[i] = base[order[size_t(i)]];
-            }
+            // Bound by memory, which several threads fetch from faster than one.
+            BuchRecord* to = spare_;
+            parallelChunks(size_t(n), [&](size_t from, size_t end) {
+                for (size_t i = from; i < end; ++i) {
+                    order[i] = keys[i].index;
+                    to[i] = base[order[i]];
+                }
+            });
             std::memset(spare_ + n, 0, bytes - size_t(n) * sizeof(BuchRecord));
             std::swap(*reinterpret_cast<BuchRecord**>(h->dataHolder), spare_);
         } else {

@@ -3,6 +3,23 @@
 #include <thread>
 #include <vector>
 
+// Calls f(begin, end) for consecutive parts of 0 .. n, on several threads
+// when there is enough to do; f must write only what its part owns.
+template <class F>
+void parallelChunks(size_t n, F f)
+{
+    const unsigned hw = std::max(1u, std::thread::hardware_concurrency());
+    const size_t parts = std::min<size_t>({8, hw, n / 100'000});
+    if (parts < 2) {
+        f(size_t(0), n);
+        return;
+    }
+    std::vector<std::thread> threads;
+    for (size_t p = 1; p < parts; ++p) threads.emplace_back([&, p] { f(n * p / parts, n * (p + 1) / parts); });
+    f(0, n / parts);
+    for (std::thread& t : threads) t.join();
+}
+
 // Sorts a large vector of plain keys on several threads: each thread sorts
 // one part, then the parts are merged pairwise, each pair on a thread of its
 // own. The comparator must read only data no other thread writes. The

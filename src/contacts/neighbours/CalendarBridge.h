@@ -1,11 +1,13 @@
 #pragma once
 #include "core/values/Values.h"
+#include "platform/CalendarStore.h"
 
 #include <QString>
 #include <optional>
+#include <vector>
 
-// The calendar events of reminders. The calendar bridge implements it with its
-// own issue; until then no event is made and no record changes.
+// The calendar events of reminders (contacts/calendar/CalendarEvents); the
+// inert one makes no event and changes no record.
 class CalendarBridge {
 public:
     virtual ~CalendarBridge() = default;
@@ -23,6 +25,8 @@ public:
     };
     // Creates, updates or removes the record's event; answers whether the record changed.
     virtual bool saveAppointment(Dict& record, const Appointment& a) = 0;
+    // The calendars to choose from; none without access (then said once, with the reason).
+    virtual std::optional<std::vector<CalendarInfo>> calendars(const QString&) { return std::nullopt; }
 };
 
 CalendarBridge& calendarBridge();

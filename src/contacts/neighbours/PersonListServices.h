@@ -26,6 +26,8 @@ public:
         int64_t year = 0;
     };
     virtual std::optional<DocumentUse> documentOfPerson(Link person) = 0;
+    // A document that is not deleted and has the payment method.
+    virtual std::optional<DocumentUse> documentWithZahlart(Link) { return std::nullopt; }
     // The name ("ArtklBezeich") of an article that is not deleted and has the person as a supplier.
     virtual std::optional<QString> articleSuppliedBy(Link person) = 0;
 

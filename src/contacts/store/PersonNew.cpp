@@ -31,7 +31,7 @@ const std::vector<Key>& addressBookIdKeys()
 // What a copy made from a template or a duplicate does not take over.
 void dropTemplateLife(Dict& d)
 {
-    for (Key k : {KEY("Deleted"), KEY("Mark"), KEY("RemindTime"), KEY("WasRemind"), KEY("SecretText"),
+    for (Key k : {KEY("Deleted"), KEY("Mark"), KEY("RemindTime"), KEY("WasRemind"), KEY("SecretText"), KEY("SecretTextCrypt"),
                   KEY("ShopKdNr"), KEY("MandatId"), KEY("IcalId"), KEY("AnhangArray"), KEY("DataSize"),
                   KEY("ChangeSet"), KEY("SyncArray"), KEY("OpenDialog"), KEY("SourceLink")})
         d.remove(k);

@@ -57,6 +57,13 @@ void LinkIndex::shiftPositions(int from, int delta)
         if (s.link != 0 && s.pos >= from) s.pos += delta;
 }
 
+void LinkIndex::renumber(const std::vector<int>& newPosition)
+{
+    const size_t n = newPosition.size();
+    for (Slot& s : slots_)
+        if (s.link != 0 && s.pos >= 0 && size_t(s.pos) < n) s.pos = newPosition[size_t(s.pos)];
+}
+
 void LinkIndex::clear()
 {
     for (Slot& s : slots_) s = Slot{};

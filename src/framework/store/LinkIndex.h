@@ -26,6 +26,8 @@ public:
     void remove(Link link);
     // Every position at or above `from` moves by `delta`.
     void shiftPositions(int from, int delta);
+    // Every position p becomes newPosition[p] (positions outside it stay).
+    void renumber(const std::vector<int>& newPosition);
     void clear();
     // Room for n Links without growing.
     void reserve(int n);

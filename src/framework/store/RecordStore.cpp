@@ -378,7 +378,15 @@ void RecordStore::recordsReordered(std::vector<int> order)
     }
     if (known) {
         side_.permute(order);
-        rebuildIndexFromSide();
+        if (duplicates_ == 0) {
+            // The same Links at new places: the index keeps its slots and
+            // only their positions change, which spares hashing every Link anew.
+            std::vector<int> newPosition(static_cast<size_t>(n));
+            for (int i = 0; i < n; ++i) newPosition[size_t(order[size_t(i)])] = i;
+            index_.renumber(newPosition);
+        } else {
+            rebuildIndexFromSide();
+        }
     } else {
         rebuild();
     }

@@ -1,5 +1,7 @@
 #include "framework/store/StoreSideData.h"
 
+#include <thread>
+
 namespace {
 template <class T>
 void permuteVector(std::vector<T>& v, const std::vector<int>& order)
@@ -47,10 +49,21 @@ void StoreSideData::erase(int index)
 
 void StoreSideData::permute(const std::vector<int>& order)
 {
-    permuteVector(identities_, order);
+    if (order.size() < 200'000) {
+        permuteVector(identities_, order);
+        permuteVector(links_, order);
+        permuteVector(flags_, order);
+        permuteVector(texts_, order);
+        return;
+    }
+    // Each array on a thread of its own: they share nothing, and moving a
+    // value or a text copies its bytes without touching any reference count.
+    std::thread identities([&] { permuteVector(identities_, order); });
+    std::thread texts([&] { permuteVector(texts_, order); });
     permuteVector(links_, order);
     permuteVector(flags_, order);
-    permuteVector(texts_, order);
+    identities.join();
+    texts.join();
 }
 
 void StoreSideData::clearMarks()

@@ -30,13 +30,6 @@ const std::vector<Key>& localKeys()
     return keys;
 }
 
-int64_t secNextSync(SyncHost& host)
-{
-    const Value* v = host.settings().find(KEY("SecNextSync"));
-    const int64_t s = v && v->isNumber() ? v->toInt64() : 15;
-    return s > 0 ? s : 15;
-}
-
 QString timeOf(int64_t localSeconds)
 {
     const Date d = macSecondsToDate(localSeconds);

@@ -49,3 +49,12 @@ public:
     virtual void logError(const QString& text) = 0;
     virtual void errorLine(const QString& text, bool red) = 0;
 };
+
+// "SecNextSync": seconds before an unacknowledged copy is sent again and
+// between a client's connection attempts (15 unless a positive number is set).
+inline int64_t secNextSync(SyncHost& host)
+{
+    const Value* v = host.settings().find(KEY("SecNextSync"));
+    const int64_t s = v && v->isNumber() ? v->toInt64() : 15;
+    return s > 0 ? s : 15;
+}

@@ -22,13 +22,6 @@ namespace {
 constexpr int maxSkippedBytesLogged = 99;
 constexpr int64_t clockTolerance_s = 60;
 
-int64_t secNextSync(SyncHost& host)
-{
-    const Value* v = host.settings().find(KEY("SecNextSync"));
-    const int64_t s = v && v->isNumber() ? v->toInt64() : 15;
-    return s > 0 ? s : 15;
-}
-
 int64_t numberOf(const Dict& d, Key k)
 {
     const Value* v = d.find(k);

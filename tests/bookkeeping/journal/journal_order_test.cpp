@@ -209,3 +209,31 @@ TEST_F(JournalOrderTest, ASecondSortSeesTheTextsChangedSinceTheFirst)
     sortBy(3, false);
     EXPECT_EQ(names(), (QStringList{"Aaron", "Cäsar", "Dora"}));
 }
+
+// Large enough that the keys, the records and the store's arrays are moved
+// on several threads: everything must still travel with its record.
+TEST_F(JournalOrderTest, ALargeJournalSortsLikeASmallOne)
+{
+    constexpr int n = 210'000;
+    std::mt19937 rng(3);
+    const QString names[] = {"Miete", "miete", "Büro", "Zeitschriften Abo 2024 März", "zeitschriften abo 2024", ""};
+    for (int i = 0; i < n; ++i) {
+        const int b = addBuchung(day(2025, 1, 1 + int(rng() % 28)), int64_t(rng() % 50) * 100, 1, 11, 0,
+                                 int32_t(rng() % 1000 + 1));
+        Dict d = journal().dict(b);
+        dicSetString(d, KEY("Name"), names[rng() % 6]);
+    }
+    for (int code : {4, 3, 0}) {
+        for (bool descending : {false, true}) {
+            sortBy(code, descending);
+            ASSERT_EQ(journal().count(), n);
+            for (int i = 0; i + 1 < n; ++i) ASSERT_LT(journal().compareBuch(i, i + 1), 0) << code << " at " << i;
+            for (int i = 0; i < n; ++i) {
+                const int32_t link = journal().record(i)->b_link;
+                ASSERT_EQ(journal().indexOfLink(link), i) << code;
+                ASSERT_EQ(journal().linkAt(i), link) << code;
+                ASSERT_EQ(dicLong(journal().dict(i), KEY("Link")), link) << code;
+            }
+        }
+    }
+}

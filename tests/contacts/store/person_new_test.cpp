@@ -35,7 +35,7 @@ TEST_F(NewPerson, Plain)
 TEST_F(NewPerson, FromTemplateKeepsNothingOfItsLife)
 {
     Dict templ = add("Vorlage");
-    for (const char* k : {"RemindTime", "WasRemind", "SecretText", "ShopKdNr", "MandatId", "IcalId", "DataSize",
+    for (const char* k : {"RemindTime", "WasRemind", "SecretText", "SecretTextCrypt", "ShopKdNr", "MandatId", "IcalId", "DataSize",
                           "Mark", "Deleted", "ChangeSet", "SyncArray", "OpenDialog"})
         templ.set(Key(k), Value(QStringLiteral("x")));
     templ.set(KEY("AnhangArray"), Value(Array{Value(Dict{{KEY("File"), Value("a.pdf")}})}));
@@ -48,7 +48,7 @@ TEST_F(NewPerson, FromTemplateKeepsNothingOfItsLife)
     persAdrSetString(templ, 1, KEY("Ort"), "Köln");
 
     Dict copy = newPerson(*pers, &templ).value();
-    for (const char* k : {"RemindTime", "WasRemind", "SecretText", "ShopKdNr", "MandatId", "IcalId", "DataSize",
+    for (const char* k : {"RemindTime", "WasRemind", "SecretText", "SecretTextCrypt", "ShopKdNr", "MandatId", "IcalId", "DataSize",
                           "Mark", "Deleted", "ChangeSet", "SyncArray", "OpenDialog", "AnhangArray", "Umsatz"})
         EXPECT_FALSE(copy.contains(Key(k))) << k;
     EXPECT_EQ(dicString(copy, KEY("Bemerk1")), "bleibt");

@@ -25,13 +25,17 @@ public:
     {
         return articles.contains(p) ? std::optional<QString>(articles.value(p)) : std::nullopt;
     }
+    std::optional<DocumentUse> documentWithZahlart(Link z) override
+    {
+        return documentsWithZahlart.contains(z) ? std::optional<DocumentUse>(documentsWithZahlart.value(z)) : std::nullopt;
+    }
     void setArticleSupplierFilter(Link s) override { supplierFilter.push_back(s); }
     void showDocumentsOfMarkedPersons() override { ++documentsShown; }
     void openSalesHistory(Link c) override { history.push_back(c); }
     void calcGewinn() override { ++turnovers; }
 
     QSet<int64_t> suppliers, customers;
-    QHash<int64_t, DocumentUse> documents;
+    QHash<int64_t, DocumentUse> documents, documentsWithZahlart;
     QHash<int64_t, QString> articles;
     std::vector<Link> supplierFilter, history;
     int documentsShown = 0, turnovers = 0;

@@ -31,6 +31,17 @@ protected:
         }
         return out;
     }
+    // Both machines send before either has heard of the other, then everything settles after the resend wait.
+    void crossPasses()
+    {
+        act(server());
+        server().site->sendSyncAll();
+        act(client());
+        client().site->sendSyncAll();
+        pump();
+        clock.advanceMs(20'000);
+        settle();
+    }
     static int copies(const Dict& d) { return d.value(KEY("SyncArray")).toArray().size(); }
     void setChangeTime(Dict d, const QDateTime& t) { d.set(KEY("ChangeTime"), Value(dateOfDateTime(t))); }
 };
@@ -106,14 +117,7 @@ TEST_F(Dispatch, ConflictsEndWithTheSameRecordOnBothMachines)
         edit(client(), onClient, "Client");
         setChangeTime(onServer, base.addSecs(c.serverSeconds));
         setChangeTime(onClient, base.addSecs(c.clientSeconds));
-        // Both send before either has heard of the other.
-        act(server());
-        server().site->sendSyncAll();
-        act(client());
-        client().site->sendSyncAll();
-        pump();
-        clock.advanceMs(20'000);
-        settle();
+        crossPasses();
         EXPECT_EQ(nameOf(server(), linkOf(rec)), c.winner) << c.what;
         EXPECT_EQ(nameOf(client(), linkOf(rec)), c.winner) << c.what;
         EXPECT_EQ(contents(server()), contents(client())) << c.what;
@@ -237,13 +241,7 @@ TEST_F(Dispatch, TheSyncKeepsWorkingAcrossTheWrapOf2040)
     clock.advanceMs(40'000);
     edit(client(), onClient, "Client nach dem Umlauf");
     EXPECT_LT(low32(changeTimeSeconds(onClient)), low32(changeTimeSeconds(onServer))) << "the 32 bits wrapped";
-    act(server());
-    server().site->sendSyncAll();
-    act(client());
-    client().site->sendSyncAll();
-    pump();
-    clock.advanceMs(20'000);
-    settle();
+    crossPasses();
     EXPECT_EQ(nameOf(server(), linkOf(a)), "Client nach dem Umlauf");
     EXPECT_EQ(contents(server()), contents(client()));
     EXPECT_EQ(server().site->countReadyConnections(), 1);

@@ -1,0 +1,18 @@
+#pragma once
+#include "framework/widgets/ClListbox.h"
+
+// The addresses of one person: the invoice address, the delivery address and
+// the contact persons. At least two stay, and the first two keep their
+// places, so that a contact person never becomes the invoice address.
+class ClAnsprechpartnerBox : public ClListbox {
+    Q_OBJECT
+public:
+    explicit ClAnsprechpartnerBox(QWidget* parent = nullptr);
+
+    // Opens the list modally on the person's address array; 0 OK, 1 Cancel.
+    int64_t openAnsprechpartnerBox(const Array& addresses);
+    QStringList toolbarDefaultItemIdentifiers() override;
+    QStringList toolbarAllowedItemIdentifiers() override { return toolbarDefaultItemIdentifiers(); }
+    void deleteEntry() override;
+    QString objectValue(const ListColumn& column, int row) override;
+};

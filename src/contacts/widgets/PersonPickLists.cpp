@@ -1,0 +1,62 @@
+#include "contacts/widgets/PersonPickLists.h"
+
+#include "contacts/store/Persons.h"
+#include "contacts/widgets/ClAnredeBox.h"
+#include "contacts/widgets/ClAnsprechpartnerBox.h"
+#include "contacts/widgets/ClEditPersCondition.h"
+#include "contacts/widgets/ClZahlart.h"
+
+#include <memory>
+
+namespace {
+struct Lists {
+    Persons* owner = nullptr;
+    std::unique_ptr<ClZahlart> zahlart;
+    std::unique_ptr<ClAnredeBox> anrede;
+    std::unique_ptr<ClAnsprechpartnerBox> ansprech;
+    std::unique_ptr<ClEditPersCondition> condition;
+};
+
+Lists& lists()
+{
+    static Lists l;
+    // The lists stand on the persons of one company.
+    if (l.owner != &persons()) {
+        l.zahlart.reset();
+        l.anrede.reset();
+        l.owner = &persons();
+    }
+    return l;
+}
+
+template <class W, class... A>
+W& made(std::unique_ptr<W>& slot, A&... args)
+{
+    if (!slot) {
+        slot = std::make_unique<W>(args...);
+        slot->awakeFromNib();
+    }
+    return *slot;
+}
+} // namespace
+
+ClZahlart& zahlartBox() { return made(lists().zahlart, *lists().owner); }
+ClAnredeBox& anredeBox() { return made(lists().anrede, *lists().owner); }
+ClAnsprechpartnerBox& ansprechpartnerBox() { return made(lists().ansprech); }
+
+ClEditPersCondition& editPersConditionBox()
+{
+    std::unique_ptr<ClEditPersCondition>& slot = lists().condition;
+    if (!slot) slot = std::make_unique<ClEditPersCondition>();
+    return *slot;
+}
+
+void resetPersonPickLists()
+{
+    Lists& l = lists();
+    l.zahlart.reset();
+    l.anrede.reset();
+    l.ansprech.reset();
+    l.condition.reset();
+    l.owner = nullptr;
+}

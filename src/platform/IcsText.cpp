@@ -1,0 +1,284 @@
+#include "platform/IcsText.h"
+
+#include <QRegularExpression>
+#include <QStringList>
+#include <QTimeZone>
+
+namespace {
+const QString crlf = QStringLiteral("\r\n");
+
+// Lines of the text with folded ones joined again.
+QStringList unfoldedLines(const QByteArray& text)
+{
+    QStringList lines;
+    for (QString line : QString::fromUtf8(text).split(QLatin1Char('\n'))) {
+        if (line.endsWith(QLatin1Char('\r'))) line.chop(1);
+        if ((line.startsWith(QLatin1Char(' ')) || line.startsWith(QLatin1Char('\t'))) && !lines.isEmpty())
+            lines.last() += line.mid(1);
+        else if (!line.isEmpty())
+            lines << line;
+    }
+    return lines;
+}
+
+// A content line cut into parts of at most 75 octets, never inside a character.
+void appendFolded(QByteArray& out, const QString& line)
+{
+    const QByteArray bytes = line.toUtf8();
+    qsizetype pos = 0;
+    int limit = 75;
+    while (bytes.size() - pos > limit) {
+        qsizetype cut = pos + limit;
+        while (cut > pos && (uchar(bytes[cut]) & 0xC0) == 0x80) --cut;
+        out += bytes.mid(pos, cut - pos);
+        out += "\r\n ";
+        pos = cut;
+        limit = 74;  // the leading blank counts
+    }
+    out += bytes.mid(pos);
+    out += "\r\n";
+}
+
+// Name, parameters and value of a content line (a colon inside quotes belongs to a parameter).
+struct ContentLine {
+    QString name;
+    QStringList params;
+    QString value;
+};
+
+ContentLine parseLine(const QString& line)
+{
+    ContentLine c;
+    bool quoted = false;
+    qsizetype colon = -1;
+    for (qsizetype i = 0; i < line.size(); ++i) {
+        const QChar ch = line.at(i);
+        if (ch == QLatin1Char('"')) quoted = !quoted;
+        else if (ch == QLatin1Char(':') && !quoted) {
+            colon = i;
+            break;
+        }
+    }
+    const QString head = colon < 0 ? line : line.left(colon);
+    c.value = colon < 0 ? QString() : line.mid(colon + 1);
+    QStringList parts = head.split(QLatin1Char(';'));
+    c.name = parts.takeFirst().toUpper();
+    c.params = parts;
+    return c;
+}
+
+QString paramValue(const ContentLine& c, const QString& name)
+{
+    for (const QString& p : c.params) {
+        const qsizetype eq = p.indexOf(QLatin1Char('='));
+        if (eq > 0 && p.left(eq).compare(name, Qt::CaseInsensitive) == 0) {
+            QString v = p.mid(eq + 1);
+            if (v.startsWith(QLatin1Char('"')) && v.endsWith(QLatin1Char('"')) && v.size() >= 2) v = v.mid(1, v.size() - 2);
+            return v;
+        }
+    }
+    return {};
+}
+
+bool isOurProperty(const QString& name)
+{
+    static const QStringList ours = {QStringLiteral("UID"),         QStringLiteral("DTSTAMP"),
+                                     QStringLiteral("DTSTART"),     QStringLiteral("DTEND"),
+                                     QStringLiteral("DURATION"),    QStringLiteral("SUMMARY"),
+                                     QStringLiteral("DESCRIPTION"), QStringLiteral("LOCATION"),
+                                     QStringLiteral("LAST-MODIFIED")};
+    return ours.contains(name);
+}
+
+QString utcText(const QDateTime& t) { return t.toUTC().toString(QStringLiteral("yyyyMMdd'T'HHmmss'Z'")); }
+
+// A DATE or DATE-TIME value: UTC with "Z", in the named zone, or floating (local).
+std::optional<QDateTime> parseTime(const ContentLine& c, bool* dateOnly)
+{
+    const QString v = c.value.trimmed();
+    *dateOnly = paramValue(c, QStringLiteral("VALUE")).compare(QLatin1String("DATE"), Qt::CaseInsensitive) == 0 ||
+                v.size() == 8;
+    if (*dateOnly) {
+        const QDate d = QDate::fromString(v, QStringLiteral("yyyyMMdd"));
+        if (!d.isValid()) return std::nullopt;
+        return QDateTime(d, QTime(0, 0));
+    }
+    const bool utc = v.endsWith(QLatin1Char('Z'));
+    const QDateTime local = QDateTime::fromString(utc ? v.chopped(1) : v, QStringLiteral("yyyyMMdd'T'HHmmss"));
+    if (!local.isValid()) return std::nullopt;
+    if (utc) return QDateTime(local.date(), local.time(), QTimeZone::utc()).toLocalTime();
+    const QTimeZone zone(paramValue(c, QStringLiteral("TZID")).toUtf8());
+    if (zone.isValid()) return QDateTime(local.date(), local.time(), zone).toLocalTime();
+    return local;
+}
+
+std::optional<int64_t> parseTrigger(const QString& value)
+{
+    static const QRegularExpression re(QStringLiteral("^-P(?:(\\d+)D)?(?:T(?:(\\d+)H)?(?:(\\d+)M)?(?:(\\d+)S)?)?$"));
+    const QRegularExpressionMatch m = re.match(value.trimmed());
+    if (!m.hasMatch()) return std::nullopt;
+    return m.captured(1).toLongLong() * 1440 + m.captured(2).toLongLong() * 60 + m.captured(3).toLongLong();
+}
+} // namespace
+
+QString icsEscape(const QString& text)
+{
+    QString out;
+    out.reserve(text.size());
+    for (const QChar ch : text) {
+        switch (ch.unicode()) {
+        case '\\': out += QLatin1String("\\\\"); break;
+        case ';': out += QLatin1String("\\;"); break;
+        case ',': out += QLatin1String("\\,"); break;
+        case '\n': out += QLatin1String("\\n"); break;
+        case '\r': break;
+        default: out += ch;
+        }
+    }
+    return out;
+}
+
+QString icsUnescape(const QString& text)
+{
+    QString out;
+    out.reserve(text.size());
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        const QChar ch = text.at(i);
+        if (ch != QLatin1Char('\\') || i + 1 == text.size()) {
+            out += ch;
+            continue;
+        }
+        const QChar next = text.at(++i);
+        out += (next == QLatin1Char('n') || next == QLatin1Char('N')) ? QChar(QLatin1Char('\n')) : next;
+    }
+    return out;
+}
+
+QByteArray icsEventText(const CalendarEvent& e, const QByteArray& previous, const QDateTime& stamp)
+{
+    // What another program keeps in the calendar object and in the event.
+    QStringList outerKept, eventKept;
+    int depth = 0;  // 1 inside VCALENDAR, 2 inside VEVENT, more in its blocks
+    bool inEvent = false, eventSeen = false, skipBlock = false;
+    int skipDepth = 0;
+    for (const QString& line : unfoldedLines(previous)) {
+        const ContentLine c = parseLine(line);
+        const QString value = c.value.trimmed().toUpper();
+        if (c.name == QLatin1String("BEGIN")) {
+            ++depth;
+            if (depth == 1 && value == QLatin1String("VCALENDAR")) continue;
+            if (depth == 2 && value == QLatin1String("VEVENT") && !eventSeen) {
+                inEvent = eventSeen = true;
+                continue;
+            }
+            if (inEvent && depth == 3 && value == QLatin1String("VALARM")) {
+                skipBlock = true;
+                skipDepth = depth;
+                continue;
+            }
+        } else if (c.name == QLatin1String("END")) {
+            const int was = depth--;
+            if (skipBlock) {
+                if (was == skipDepth) skipBlock = false;
+                continue;
+            }
+            if (was == 1) continue;
+            if (inEvent && was == 2) {
+                inEvent = false;
+                continue;
+            }
+        }
+        if (skipBlock) continue;
+        if (inEvent) {
+            if (depth == 2 && isOurProperty(c.name)) continue;
+            eventKept << line;
+        } else if (depth >= 1) {
+            if (depth == 1 && (c.name == QLatin1String("VERSION") || c.name == QLatin1String("PRODID"))) continue;
+            outerKept << line;
+        }
+    }
+
+    QByteArray out;
+    auto add = [&out](const QString& line) { appendFolded(out, line); };
+    add(QStringLiteral("BEGIN:VCALENDAR"));
+    add(QStringLiteral("VERSION:2.0"));
+    add(QStringLiteral("PRODID:-//Tavolin2//Erinnerungen//DE"));
+    for (const QString& line : outerKept) add(line);
+    add(QStringLiteral("BEGIN:VEVENT"));
+    add(QStringLiteral("UID:") + e.id);
+    add(QStringLiteral("DTSTAMP:") + utcText(stamp));
+    add(QStringLiteral("LAST-MODIFIED:") + utcText(stamp));
+    if (e.allDay) {
+        const QDate first = e.start.date();
+        const QDate last = std::max(first, e.end.isValid() ? e.end.date() : first);
+        add(QStringLiteral("DTSTART;VALUE=DATE:") + first.toString(QStringLiteral("yyyyMMdd")));
+        add(QStringLiteral("DTEND;VALUE=DATE:") + last.addDays(1).toString(QStringLiteral("yyyyMMdd")));
+    } else {
+        add(QStringLiteral("DTSTART:") + utcText(e.start));
+        add(QStringLiteral("DTEND:") + utcText(e.end.isValid() && e.end >= e.start ? e.end : e.start));
+    }
+    add(QStringLiteral("SUMMARY:") + icsEscape(e.title));
+    if (!e.notes.isEmpty()) add(QStringLiteral("DESCRIPTION:") + icsEscape(e.notes));
+    if (!e.location.isEmpty()) add(QStringLiteral("LOCATION:") + icsEscape(e.location));
+    for (const QString& line : eventKept) add(line);
+    if (e.alarmMinutes && *e.alarmMinutes != 0) {
+        add(QStringLiteral("BEGIN:VALARM"));
+        add(QStringLiteral("ACTION:DISPLAY"));
+        add(QStringLiteral("DESCRIPTION:") + icsEscape(e.title));
+        add(QStringLiteral("TRIGGER:-PT%1M").arg(*e.alarmMinutes));
+        add(QStringLiteral("END:VALARM"));
+    }
+    add(QStringLiteral("END:VEVENT"));
+    add(QStringLiteral("END:VCALENDAR"));
+    return out;
+}
+
+std::optional<CalendarEvent> parseIcsEvent(const QByteArray& text)
+{
+    CalendarEvent e;
+    int depth = 0, eventDepth = 0;
+    bool inAlarm = false, endDateOnly = false, haveEnd = false;
+    for (const QString& line : unfoldedLines(text)) {
+        const ContentLine c = parseLine(line);
+        const QString value = c.value.trimmed().toUpper();
+        if (c.name == QLatin1String("BEGIN")) {
+            ++depth;
+            if (value == QLatin1String("VEVENT") && !eventDepth) eventDepth = depth;
+            else if (value == QLatin1String("VALARM") && eventDepth && depth == eventDepth + 1) inAlarm = true;
+            continue;
+        }
+        if (c.name == QLatin1String("END")) {
+            if (eventDepth && depth == eventDepth) break;  // the first event is the file's
+            if (inAlarm && depth == eventDepth + 1) inAlarm = false;
+            --depth;
+            continue;
+        }
+        if (!eventDepth) continue;
+        if (inAlarm) {
+            if (c.name == QLatin1String("TRIGGER") && !e.alarmMinutes) e.alarmMinutes = parseTrigger(c.value);
+            continue;
+        }
+        if (depth != eventDepth) continue;
+        bool dateOnly = false;
+        if (c.name == QLatin1String("UID")) e.id = c.value.trimmed();
+        else if (c.name == QLatin1String("SUMMARY")) e.title = icsUnescape(c.value);
+        else if (c.name == QLatin1String("DESCRIPTION")) e.notes = icsUnescape(c.value);
+        else if (c.name == QLatin1String("LOCATION")) e.location = icsUnescape(c.value);
+        else if (c.name == QLatin1String("DTSTART")) {
+            if (std::optional<QDateTime> t = parseTime(c, &dateOnly)) {
+                e.start = *t;
+                e.allDay = dateOnly;
+            }
+        } else if (c.name == QLatin1String("DTEND")) {
+            if (std::optional<QDateTime> t = parseTime(c, &dateOnly)) {
+                e.end = *t;
+                endDateOnly = dateOnly;
+                haveEnd = true;
+            }
+        }
+    }
+    if (e.id.isEmpty() || !e.start.isValid()) return std::nullopt;
+    if (!haveEnd) e.end = e.start;
+    else if (e.allDay && endDateOnly && e.end.date() > e.start.date()) e.end = QDateTime(e.end.date().addDays(-1), QTime(0, 0));
+    return e;
+}

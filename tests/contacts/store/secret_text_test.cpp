@@ -1,0 +1,53 @@
+#include "contacts/ContactsFixture.h"
+#include "contacts/store/SecretText.h"
+#include "core/archive/Archive.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+class SecretTextTest : public ContactsFixture {};
+} // namespace
+
+TEST_F(SecretTextTest, AProtectedTextOpensOnlyWithItsPassword)
+{
+    Dict person = add(QStringLiteral("Anna Berg"));
+    const RichText text(QStringLiteral("PIN 4711, Tresor links"));
+    ASSERT_TRUE(writeSecretText(person, text, QStringLiteral("geheim")));
+    EXPECT_FALSE(person.contains(KEY("SecretText"))) << "no clear text beside the protected one";
+    ASSERT_TRUE(hasProtectedSecretText(person));
+    EXPECT_FALSE(person.find(KEY("SecretTextCrypt"))->toData().contains("Tresor"));
+
+    QString message;
+    std::optional<RichText> back = readSecretText(person, QStringLiteral("geheim"), &message);
+    ASSERT_TRUE(back);
+    EXPECT_EQ(back->text(), text.text());
+
+    // Wrong passwords, also ones that differ only past the key's length, and damaged data.
+    const QByteArray sealed = person.find(KEY("SecretTextCrypt"))->toData();
+    for (const QString& pw : {QStringLiteral("Geheim"), QString(), QStringLiteral("geheim ")}) {
+        message.clear();
+        EXPECT_FALSE(readSecretText(person, pw, &message)) << pw.toStdString();
+        EXPECT_FALSE(message.isEmpty());
+    }
+    QByteArray damaged = sealed;
+    damaged[damaged.size() / 2] = char(damaged[damaged.size() / 2] ^ 0x40);
+    Dict broken = deepCopyDictionary(person);
+    broken.set(KEY("SecretTextCrypt"), Value(damaged));
+    EXPECT_FALSE(readSecretText(broken, QStringLiteral("geheim"), &message));
+    EXPECT_EQ(person.find(KEY("SecretTextCrypt"))->toData(), sealed) << "a failed opening changes nothing";
+}
+
+TEST_F(SecretTextTest, PlainAndEmptyTexts)
+{
+    Dict person = add(QStringLiteral("Otto Klein"));
+    ASSERT_TRUE(writeSecretText(person, RichText(QStringLiteral("offen")), QString()));
+    EXPECT_FALSE(hasProtectedSecretText(person));
+    std::optional<RichText> t = readSecretText(person, QStringLiteral("egal"), nullptr);
+    ASSERT_TRUE(t);
+    EXPECT_EQ(t->text(), QStringLiteral("offen"));
+
+    ASSERT_TRUE(writeSecretText(person, RichText(QStringLiteral("zu")), QStringLiteral("pw")));
+    ASSERT_TRUE(writeSecretText(person, RichText(), QStringLiteral("pw")));
+    EXPECT_FALSE(person.contains(KEY("SecretText")));
+    EXPECT_FALSE(person.contains(KEY("SecretTextCrypt")));
+}
