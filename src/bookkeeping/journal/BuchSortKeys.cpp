@@ -212,24 +212,15 @@ void BuchSortKeys::all(std::vector<BuchSortKey>& keys, DictPartCache& cache) con
     }
 }
 
-int BuchSortKeys::compare(const BuchSortKey& a, const char16_t* fa, const BuchSortKey& b, const char16_t* fb)
+int BuchSortKeys::compareTexts(const BuchSortKey& a, const char16_t* fa, const BuchSortKey& b, const char16_t* fb)
 {
-    int c = sign(a.primary, b.primary);
-    if (c == 0) c = sign(a.secondary, b.secondary);
-    if (c == 0) c = sign(a.more[0], b.more[0]);
-    if (c == 0) c = sign(a.more[1], b.more[1]);
-    if (c == 0 && fa && fb) {
-        // The first sixteen units agree: a shorter text is the start of the
-        // longer one, two longer ones are told apart by the units behind.
-        if (a.textLen > prefixUnits && b.textLen > prefixUnits) {
-            const uint32_t n = std::min(a.textLen, b.textLen);
-            for (uint32_t i = prefixUnits; i < n && c == 0; ++i)
-                c = sign(fa[a.textAt + i], fb[b.textAt + i]);
-        }
-        if (c == 0) c = sign(a.textLen, b.textLen);
+    // The first sixteen units agree: a shorter text is the start of the
+    // longer one, two longer ones are told apart by the units behind.
+    int c = 0;
+    if (a.textLen > prefixUnits && b.textLen > prefixUnits) {
+        const uint32_t n = std::min(a.textLen, b.textLen);
+        for (uint32_t i = prefixUnits; i < n && c == 0; ++i)
+            c = sign(fa[a.textAt + i], fb[b.textAt + i]);
     }
-    if (c == 0) c = sign(a.date, b.date);
-    if (c == 0) c = sign(a.number, b.number);
-    if (c == 0) c = sign(a.link, b.link);
-    return c;
+    return c != 0 ? c : sign(a.textLen, b.textLen);
 }

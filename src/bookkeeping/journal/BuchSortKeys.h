@@ -76,9 +76,24 @@ public:
 
     // -1, 0 or 1 ascending: the column's value, then date, number and Link.
     // fa and fb are the text buffers of the keys (or null without text).
-    static int compare(const BuchSortKey& a, const char16_t* fa, const BuchSortKey& b, const char16_t* fb);
+    // Inline: a sort calls it some twenty million times.
+    static int compare(const BuchSortKey& a, const char16_t* fa, const BuchSortKey& b, const char16_t* fb)
+    {
+        if (a.primary != b.primary) return a.primary < b.primary ? -1 : 1;
+        if (a.secondary != b.secondary) return a.secondary < b.secondary ? -1 : 1;
+        if (a.more[0] != b.more[0]) return a.more[0] < b.more[0] ? -1 : 1;
+        if (a.more[1] != b.more[1]) return a.more[1] < b.more[1] ? -1 : 1;
+        if (fa && fb)
+            if (const int c = compareTexts(a, fa, b, fb)) return c;
+        if (a.date != b.date) return a.date < b.date ? -1 : 1;
+        if (a.number != b.number) return a.number < b.number ? -1 : 1;
+        if (a.link != b.link) return a.link < b.link ? -1 : 1;
+        return 0;
+    }
 
 private:
+    // Two texts whose first sixteen folded units agree.
+    static int compareTexts(const BuchSortKey& a, const char16_t* fa, const BuchSortKey& b, const char16_t* fb);
     using DictPart = DictPartCache::Part;
     using TextPart = DictPartCache::TextPart;
     DictPart dictPart(const Dict& d, TextPart* text, std::u16string& folded) const;

@@ -20,10 +20,40 @@ void parallelChunks(size_t n, F f)
     for (std::thread& t : threads) t.join();
 }
 
+// Merges the sorted runs [a, b) and [b, c) of `from` into `to` from a on,
+// cut into `pieces` parts of equal length that are merged on threads of their
+// own; the result is that of one std::merge. A cut after d elements takes i
+// of them from the first run, i the first place whose element no element of
+// the second run's d - i goes after.
+template <class T, class Less>
+void mergeInPieces(const T* from, size_t a, size_t b, size_t c, T* to, size_t pieces, const Less& less,
+                   std::vector<std::thread>& threads)
+{
+    const size_t m = b - a, n = c - b;
+    size_t doneFirst = 0, done = 0;
+    for (size_t k = 1; k <= pieces; ++k) {
+        const size_t d = (m + n) * k / pieces;
+        size_t lo = d > n ? d - n : 0, hi = std::min(d, m);
+        while (lo < hi) {
+            const size_t mid = lo + (hi - lo) / 2;
+            if (less(from[b + (d - mid - 1)], from[a + mid])) hi = mid;
+            else lo = mid + 1;
+        }
+        const T* first = from + a;
+        const T* second = from + b;
+        threads.emplace_back([=, &less] {
+            std::merge(first + doneFirst, first + lo, second + (done - doneFirst), second + (d - lo), to + a + done, less);
+        });
+        doneFirst = lo;
+        done = d;
+    }
+}
+
 // Sorts a large vector of plain keys on several threads: each thread sorts
-// one part, then the parts are merged pairwise, each pair on a thread of its
-// own. The comparator must read only data no other thread writes. The
-// merges go through `buffer`, which a caller may keep for the next sort.
+// one part, then the parts are merged pairwise, every merge cut into pieces
+// so that each round keeps all threads busy. The comparator must read only
+// data no other thread writes. The merges go through `buffer`, which a caller
+// may keep for the next sort.
 template <class T, class Less>
 void parallelSort(std::vector<T>& v, Less less, std::vector<T>& buffer)
 {
@@ -46,16 +76,14 @@ void parallelSort(std::vector<T>& v, Less less, std::vector<T>& buffer)
     std::vector<T>* from = &v;
     std::vector<T>* to = &buffer;
     while (bounds.size() > 2) {
+        const size_t runs = bounds.size() - 1;
+        const size_t pieces = std::max<size_t>(1, parts / (runs / 2));
         std::vector<size_t> merged;
         std::vector<std::thread> threads;
         for (size_t p = 0; p + 1 < bounds.size(); p += 2) {
             merged.push_back(bounds[p]);
             if (p + 2 < bounds.size()) {
-                const size_t a = bounds[p], b = bounds[p + 1], c = bounds[p + 2];
-                threads.emplace_back([=, &less] {
-                    std::merge(from->begin() + long(a), from->begin() + long(b), from->begin() + long(b),
-                               from->begin() + long(c), to->begin() + long(a), less);
-                });
+                mergeInPieces(from->data(), bounds[p], bounds[p + 1], bounds[p + 2], to->data(), pieces, less, threads);
             } else {
                 const size_t a = bounds[p], b = bounds[p + 1];
                 std::copy(from->begin() + long(a), from->begin() + long(b), to->begin() + long(a));
