@@ -9,10 +9,14 @@
 //   add <name>                 a new person of that name; its Link
 //   rename <link> <name>       "ok", or "-" without that person
 //   name <link>                the person's name, or "-"
+//   article <name>             a new article of that name; its Link
+//   articleName <link>         the article's name, or "-"
 //   pending                    the persons still to send or to be acknowledged
-//   list                       "link=name;..." of every person, sorted by Link
+//   list                       "link=name;..." of every person and article, sorted by Link
 //   quit                       saves and ends; "bye"
 #include "app/widgets/ProgramWiring.h"
+#include "articles/store/ArticleNew.h"
+#include "articles/store/Articles.h"
 #include "contacts/functions/PersonAddress.h"
 #include "contacts/store/PersonNew.h"
 #include "contacts/store/Persons.h"
@@ -106,9 +110,21 @@ void command(ClApp& app, const QString& line)
     } else if (verb == QLatin1String("name")) {
         const int i = personIndex(rest);
         say(i < 0 ? QStringLiteral("-") : personName(pers.store().dict(i)));
+    } else if (verb == QLatin1String("article")) {
+        std::optional<Dict> a = newArtkl(articles(), nullptr, true, true);
+        if (!a) return say(QStringLiteral("-"));
+        dicSetString(*a, KEY("ArtklBezeich"), rest);
+        articles().store().setChanged(*a);
+        say(QString::number(dicLong(*a, KEY("Link"))));
+    } else if (verb == QLatin1String("articleName")) {
+        bool ok = false;
+        const int i = articles().store().indexOfLink(rest.toLongLong(&ok));
+        say(!ok || i < 0 ? QStringLiteral("-") : dicString(articles().store().dict(i), KEY("ArtklBezeich")));
     } else if (verb == QLatin1String("pending")) {
         int n = 0;
         for (int i = 0; i < pers.store().count(); ++i) n += syncServices().hasSyncPending(pers.store().dict(i)) ? 1 : 0;
+        for (int i = 0; i < articles().store().count(); ++i)
+            n += syncServices().hasSyncPending(articles().store().dict(i)) ? 1 : 0;
         say(QString::number(n));
     } else if (verb == QLatin1String("list")) {
         QStringList out;
@@ -117,6 +133,11 @@ void command(ClApp& app, const QString& line)
             out << QStringLiteral("%1=%2%3")
                        .arg(dicLong(p, KEY("Link")), 8, 16, QLatin1Char('0'))
                        .arg(personName(p), dicBool(p, KEY("Deleted")) ? QStringLiteral("(gelöscht)") : QString());
+        }
+        for (int i = 0; i < articles().store().count(); ++i) {
+            const Dict a = articles().store().dict(i);
+            out << QStringLiteral("%1=Artikel %2").arg(dicLong(a, KEY("Link")), 8, 16, QLatin1Char('0'))
+                                                   .arg(dicString(a, KEY("ArtklBezeich")));
         }
         out.sort();
         say(out.join(QLatin1Char(';')));

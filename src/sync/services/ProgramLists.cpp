@@ -1,7 +1,9 @@
 #include "sync/services/ProgramLists.h"
 
+#include "articles/store/Articles.h"
 #include "contacts/functions/PersonAddress.h"
 #include "contacts/store/Persons.h"
+#include "core/access/RecordAccess.h"
 #include "sync/dispatch/StoreList.h"
 #include "sync/dispatch/SyncCommand.h"
 #include "sync/site/SyncSite.h"
@@ -32,4 +34,9 @@ void addProgramLists(SyncSite& site)
         personsRoot);
     add(site, SYNC_PERSONEN, G::Persons, QStringLiteral("Personen"), [] { return &persons().store(); }, personsRoot,
         [](const Dict& p) { return persAdrName1Disp(p, 0); });
+    auto articlesRoot = [] { return articles().artklBaseDic(); };
+    add(site, SYNC_ARTKLGROUP, G::Articles, QStringLiteral("Artikelgruppen"), [] { return &articles().groups(); },
+        articlesRoot);
+    add(site, SYNC_ARTIKEL, G::Articles, QStringLiteral("Artikel"), [] { return &articles().store(); }, articlesRoot,
+        [](const Dict& a) { return dicString(a, KEY("ArtklBezeich")); });
 }

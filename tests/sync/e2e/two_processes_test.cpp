@@ -1,7 +1,8 @@
 // Two program processes on two data folders of this machine, a server and a
 // client on a free loopback port: a person made on the client reaches the
-// server, an edit on the server reaches the client, and after both quit both
-// data folders hold the same persons.
+// server, an edit on the server reaches the client, an article goes from the
+// server to the client, and after both quit both data folders hold the same
+// persons and articles.
 #include <QDir>
 #include <QDirIterator>
 #include <QElapsedTimer>
@@ -102,7 +103,7 @@ QString personsOf(const QString& home)
 }
 } // namespace
 
-TEST(TwoProcesses, APersonTravelsBothWaysAndBothDataFoldersEndEqual)
+TEST(TwoProcesses, PersonsAndArticlesTravelAndBothDataFoldersEndEqual)
 {
     QTemporaryDir serverHome, clientHome;
     ASSERT_TRUE(serverHome.isValid() && clientHome.isValid());
@@ -138,6 +139,9 @@ TEST(TwoProcesses, APersonTravelsBothWaysAndBothDataFoldersEndEqual)
     ASSERT_TRUE(client.awaits("name " + link, "Klara Kundin-Neu"));
     const QString fromServer = server.ask("add Otto Server");
     ASSERT_TRUE(client.awaits("name " + fromServer, "Otto Server"));
+    const QString article = server.ask("article Schraube M4");
+    ASSERT_NE(article, "-");
+    ASSERT_TRUE(client.awaits("articleName " + article, "Schraube M4"));
     // Every copy acknowledged before the quit.
     EXPECT_TRUE(server.awaits("pending", "0"));
     EXPECT_TRUE(client.awaits("pending", "0"));
@@ -151,5 +155,6 @@ TEST(TwoProcesses, APersonTravelsBothWaysAndBothDataFoldersEndEqual)
     const QString onClient = personsOf(clientHome.path());
     EXPECT_TRUE(onServer.contains("Klara Kundin-Neu")) << onServer.toStdString();
     EXPECT_TRUE(onServer.contains("Otto Server")) << onServer.toStdString();
+    EXPECT_TRUE(onServer.contains("Artikel Schraube M4")) << onServer.toStdString();
     EXPECT_EQ(onServer, onClient);
 }
