@@ -2,11 +2,13 @@
 
 #include "app/widgets/InstallCompanyWindows.h"
 #include "articles/module/InstallArticles.h"
+#include "articles/widgets/ArticlePickLists.h"
 #include "articles/widgets/InstallArticlesWindows.h"
 #include "bookkeeping/file/InstallBookkeeping.h"
 #include "contacts/calendar/CalendarEvents.h"
 #include "contacts/module/InstallContacts.h"
 #include "contacts/widgets/InstallContactsWindows.h"
+#include "contacts/widgets/PersonPickLists.h"
 #include "core/app/ClTavo.h"
 #include "core/shell/AppShell.h"
 #include "core/shell/MessageWindow.h"
@@ -75,6 +77,9 @@ void uninstallProgram()
     // The endpoint and its connections go while the event loop still exists.
     if (auto* sync = dynamic_cast<RealSyncServices*>(&syncServices())) sync->shutdown();
     setSyncServices(nullptr);
+    // The pick lists are windows: they go while the application is still there.
+    resetArticlePickLists();
+    resetPersonPickLists();
     setCalendarBridge(nullptr);
     setProgressWindow(nullptr);
     setMessageWindow(nullptr);
