@@ -104,7 +104,9 @@ void RealSyncServices::pruneClients() { ClientList(host_).pruneClients(); }
 
 void RealSyncServices::warnNotConnected(const QString& what)
 {
-    if (ClientList(host_).station() < 2 || !dicBool(host_.settings(), KEY("WarnNotConnected"))) return;
+    // "WarnNotConnected" is on unless the settings say otherwise.
+    const Value* warn = host_.settings().find(KEY("WarnNotConnected"));
+    if (ClientList(host_).station() < 2 || (warn && !warn->toBool())) return;
     if (what.isEmpty() || site_.countReadyConnections() > 0) return;
     const int64_t now = host_.msNow();
     if (lastWarning_ms_ >= 0 && now - lastWarning_ms_ < warnPause_ms) return;
