@@ -1,10 +1,14 @@
 #include "app/widgets/ProgramWiring.h"
 
 #include "app/widgets/InstallCompanyWindows.h"
+#include "articles/module/InstallArticles.h"
+#include "articles/widgets/ArticlePickLists.h"
+#include "articles/widgets/InstallArticlesWindows.h"
 #include "bookkeeping/file/InstallBookkeeping.h"
 #include "contacts/calendar/CalendarEvents.h"
 #include "contacts/module/InstallContacts.h"
 #include "contacts/widgets/InstallContactsWindows.h"
+#include "contacts/widgets/PersonPickLists.h"
 #include "core/app/ClTavo.h"
 #include "core/shell/AppShell.h"
 #include "core/shell/MessageWindow.h"
@@ -48,9 +52,11 @@ void installProgram(ClApp& app)
     for (const char* name : {"All", "Listbox", "Main"}) app.loadNib(QString::fromLatin1(name), &app);
     ModuleSet& modules = ClTavo::adr4c()->modules();
     installContacts(modules);
+    installArticles(modules);
     installDocuments(modules);
     installBookkeeping(modules);
     installContactsWindows();
+    installArticlesWindows();
     installCompanyWindows();
     addPageSetupItem(app);
     // The core reaches the windows only through these.
@@ -64,6 +70,9 @@ void installProgram(ClApp& app)
 
 void uninstallProgram()
 {
+    // The pick lists are windows: they go while the application is still there.
+    resetArticlePickLists();
+    resetPersonPickLists();
     setCalendarBridge(nullptr);
     setProgressWindow(nullptr);
     setMessageWindow(nullptr);

@@ -50,20 +50,42 @@ QString personAddressText(const Dict& p)
                a("Mobil"), a("E-Mail"), dicString(p, KEY("Bemerk1")), dicString(p, KEY("Bemerk2")));
 }
 
+namespace {
+// Blanks and line breaks removed; empty when nothing is left.
+QString mailAddressOf(QString mail)
+{
+    for (QChar c : {QLatin1Char(' '), QLatin1Char('\n'), QLatin1Char('\r'), QLatin1Char('\t')}) mail.remove(c);
+    return mail;
+}
+
+QUrl mailtoUrl(const QStringList& addresses)
+{
+    QStringList encoded;
+    for (const QString& a : addresses) encoded << QString::fromLatin1(QUrl::toPercentEncoding(a, "@!$'*+-._~"));
+    return QUrl(QStringLiteral("mailto:") + encoded.join(QLatin1Char(',')));
+}
+} // namespace
+
 std::optional<QUrl> personMailUrl(const std::vector<Dict>& marked, QString* missing)
 {
     QStringList addresses;
     for (const Dict& p : marked) {
-        QString mail = persAdrString(p, KEY("E-Mail"), 0);
-        for (QChar c : {QLatin1Char(' '), QLatin1Char('\n'), QLatin1Char('\r'), QLatin1Char('\t')}) mail.remove(c);
+        const QString mail = mailAddressOf(persAdrString(p, KEY("E-Mail"), 0));
         if (mail.isEmpty()) {
             if (missing) *missing = persAdrName1Disp(p, 0);
             return std::nullopt;
         }
-        addresses << QString::fromLatin1(QUrl::toPercentEncoding(mail, "@!$'*+-._~"));
+        addresses << mail;
     }
     if (addresses.isEmpty()) return std::nullopt;
-    return QUrl(QStringLiteral("mailto:") + addresses.join(QLatin1Char(',')));
+    return mailtoUrl(addresses);
+}
+
+std::optional<QUrl> personMailUrl(const QString& address)
+{
+    const QString mail = mailAddressOf(address);
+    if (mail.isEmpty()) return std::nullopt;
+    return mailtoUrl({mail});
 }
 
 std::optional<QString> germanIban(const QString& blzText, const QString& kontoText)

@@ -24,6 +24,8 @@ QString personAddressText(const Dict& person);
 // that no address can add headers). missing receives the display name of the
 // first person without an e-mail address; the address is then none.
 std::optional<QUrl> personMailUrl(const std::vector<Dict>& marked, QString* missing = nullptr);
+// The e-mail to one address typed in a field, encoded the same way; none when it is empty.
+std::optional<QUrl> personMailUrl(const QString& address);
 
 // The German IBAN of a bank code (8 digits) and account number (at most 10
 // digits, padded with zeros), with the check digits of ISO 7064 MOD 97-10;

@@ -3,35 +3,16 @@
 #include "contacts/functions/PersonAddress.h"
 #include "core/access/PrefAccess.h"
 #include "core/access/RecordAccess.h"
-#include "core/messages/Protocol.h"
 #include "core/settings/SecData.h"
 #include "core/units/DayNumbers.h"
+#include "framework/conditions/Condition.h"
 
-#include <QLocale>
 
 namespace {
-bool compareCondition(int64_t op, double comp, double val)
-{
-    switch (op) {
-    case 0: return val == comp;
-    case 1: return val != comp;
-    case 2: return val < comp;
-    case 3: return val >= comp;
-    default: return false;
-    }
-}
-
 double dayOf(const Dict& d, Key k)
 {
     const Value* v = d.find(k);
     return v && v->isDate() ? double(dayNumberOfDate(v->toDate())) : 0.0;
-}
-
-double numberOf(const QString& text)
-{
-    bool ok = false;
-    const double v = QLocale(QLocale::German).toDouble(text.trimmed(), &ok);
-    return ok ? v : text.trimmed().toDouble();
 }
 } // namespace
 
@@ -54,20 +35,25 @@ bool personShown(const Dict& person) { return !dicBool(person, KEY("Deleted")) &
 
 bool personActive(const Dict& person) { return PersonVisibilityRules().active(person); }
 
+const ConditionFields& personConditionFields()
+{
+    static const ConditionFields fields{{QStringLiteral("Umsatz"), QStringLiteral("Gewinn"), QStringLiteral("PLZ"),
+                                         QStringLiteral("Rech.-Datum"), QStringLiteral("Erinnerung")},
+                                        {ConditionNumberField, ConditionNumberField, ConditionNumberField,
+                                         ConditionDateField, ConditionDateField}};
+    return fields;
+}
+
 bool checkPersonCondition(const Dict& person, const Dict& group)
 {
-    if (!group.contains(KEY("GroupCondition"))) return true;
-    const int64_t op = dicLong(group, KEY("ConditionOperator"));
-    const double value = numberOf(dicString(group, KEY("ConditionValue")));
-    const double date = dayOf(group, KEY("ConditionDate"));
-    switch (dicLong(group, KEY("ConditionField"))) {
-    case 0: return compareCondition(op, value, double(dicLong(person, KEY("Umsatz"))) / 100.0);
-    case 1: return compareCondition(op, value, double(dicLong(person, KEY("Gewinn"))) / 100.0);
-    case 2: return compareCondition(op, value, numberOf(persAdrString(person, KEY("PLZ"), 0)));
-    case 3: return compareCondition(op, date, double(dicLong(person, KEY("LastBuy"))));
-    case 4: return compareCondition(op, date, dayOf(person, KEY("RemindTime")));
-    default:
-        logError(QStringLiteral("checkCondition: No keyConditionField"));
-        return false;
-    }
+    return checkConditionGroup(person, group, personConditionFields(), [](int64_t field, const Dict& p) -> std::optional<double> {
+        switch (field) {
+        case 0: return conditionHundredths(dicMoney(p, KEY("Umsatz")));
+        case 1: return conditionHundredths(dicMoney(p, KEY("Gewinn")));
+        case 2: return readConditionNumber(persAdrString(p, KEY("PLZ"), 0)).value_or(0.0);
+        case 3: return double(dicLong(p, KEY("LastBuy")));
+        case 4: return dayOf(p, KEY("RemindTime"));
+        default: return std::nullopt;
+        }
+    });
 }

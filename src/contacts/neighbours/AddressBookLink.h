@@ -18,6 +18,9 @@ public:
     virtual void saveBook() = 0;
     // Takes the book's changes into the person list; ask: the user is asked first.
     virtual void syncFromAAB(bool ask) = 0;
+    // Lets the user pick the book's person that an address of a person in an
+    // edit dialog is linked to (the dialog's working copy takes the id).
+    virtual void linkWithPicker(Dict& person, int64_t address) { (void)person, (void)address; }
 };
 
 AddressBookLink& addressBookLink();

@@ -16,6 +16,10 @@ public:
     // Closes the person's dialog when one is open.
     virtual void close(const Dict& person) = 0;
     virtual bool isOpen(const Dict& person) = 0;
+    // Document output raised the person's status or wrote its last invoice
+    // day: an open dialog shows it.
+    virtual void setPersStatus(const Dict& person, int64_t status) { (void)person, (void)status; }
+    virtual void setLastBuyDate(const Dict& person, uint16_t day) { (void)person, (void)day; }
 };
 
 PersonDialogs& personDialogs();

@@ -1,4 +1,5 @@
 #pragma once
+#include "core/values/Values.h"
 #include "framework/store/Link.h"
 
 #include <QSet>
@@ -40,6 +41,9 @@ public:
     virtual void openSalesHistory(Link customer) = 0;
     // Asks for a period and computes the persons' turnover and profit in it.
     virtual void calcGewinn() = 0;
+    // The stored additional texts of the documents ("ZusatztextArray": "Name", "Link"),
+    // which the person dialog offers as the lower text of a customer's documents.
+    virtual Array additionalTexts() { return Array(); }
 };
 
 PersonListServices& personListServices();

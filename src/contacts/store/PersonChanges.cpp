@@ -45,19 +45,26 @@ void setChanged(Persons& pers, Dict& person, bool saveAAB)
     if (saveAAB) writeToAddressBook(person);
 }
 
-void personPreTrans(Persons&, Dict& person) { loadPersonPictures(person); }
-
-void personPostTrans(Persons& pers, Dict& person)
+bool savePersonAppointment(Persons& pers, Dict& person)
 {
-    writeToAddressBook(person);
-
     CalendarBridge::Appointment event;
     event.title = persAdrName1Disp(person, 0);
     if (const Value* r = person.find(KEY("RemindTime")); r && r->isDate()) event.start = event.end = r->toDate();
     event.calendar = prefString(KEY("IcalCalendar"));
     event.notes = dicString(person, KEY("Bemerk1"));
     event.idKey = KEY("IcalId");
-    if (calendarBridge().saveAppointment(person, event)) pers.store().setChanged(person);
+    if (!calendarBridge().saveAppointment(person, event)) return false;
+    pers.store().setChanged(person);
+    return true;
+}
+
+void personPreTrans(Persons&, Dict& person) { loadPersonPictures(person); }
+
+void personPostTrans(Persons& pers, Dict& person)
+{
+    writeToAddressBook(person);
+
+    savePersonAppointment(pers, person);
 
     personPicturesToDisk(person, false);
 

@@ -7,6 +7,10 @@ class Persons;
 // machines); with saveAAB also written to the Address Book.
 void setChanged(Persons& pers, Dict& person, bool saveAAB);
 
+// The person's calendar event follows its reminder (none removes it); a
+// person whose event changed is marked changed. Answers whether it changed.
+bool savePersonAppointment(Persons& pers, Dict& person);
+
 // Before a person is archived for sending: pictures kept on disk travel in the record.
 void personPreTrans(Persons& pers, Dict& person);
 // After a received person was applied: the Address Book and the calendar

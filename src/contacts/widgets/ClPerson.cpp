@@ -1,5 +1,6 @@
 #include "contacts/widgets/ClPerson.h"
 
+#include "contacts/widgets/ClPersonGroupBox.h"
 #include "contacts/functions/PersonAddress.h"
 #include "contacts/list/PersonActions.h"
 #include "contacts/list/PersonCells.h"
@@ -23,6 +24,7 @@
 #include "core/units/DayNumbers.h"
 #include "core/widgets/ClApp.h"
 #include "core/widgets/ToolbarItems.h"
+#include "framework/groups/ActivStates.h"
 #include "framework/store/Link.h"
 #include "framework/widgets/ClTableView.h"
 #include "platform/Workspace.h"
@@ -95,6 +97,17 @@ ClPerson::ClPerson(Persons& pers, QWidget* parent) : ClBase(pers.store(), parent
                    {"Gruppen-/Projekt-Filter", PersonFilter::groupFilter}};
     for (const auto& f : filters) addFilterItem(QString::fromUtf8(f.title), f.tag);
     refreshFromStore();
+}
+
+ClPerson::~ClPerson() = default;
+
+ClPersonGroupBox* ClPerson::groupBox()
+{
+    if (!groupBox_) {
+        groupBox_ = std::make_unique<ClPersonGroupBox>(*pers_);
+        groupBox_->awakeFromNib();
+    }
+    return groupBox_.get();
 }
 
 void ClPerson::refreshFromStore()
@@ -205,6 +218,7 @@ void ClPerson::buildMenus()
         }
         if (mitarbeiterMenu->isEmpty()) mitarbeiterMenu->addAction(QStringLiteral("Keine Mitarbeiter"))->setEnabled(false);
     });
+    add(QStringLiteral("Gruppen/Projekte für Markierte einstellen …"), [this] { setGroup(); });
     add(QStringLiteral("Auf inaktiv setzen …"), [this] { setInaktiv(); });
     add(QStringLiteral("Kontonummern in IBAN umrechnen"), [this] { calcIBAN(); });
     contextMenu->addSeparator();
@@ -260,6 +274,21 @@ QColor ClPerson::cellTextColor(const ListColumn& column, int row)
 void ClPerson::changeFilter(int64_t filterNumber)
 {
     Dict& root = pers_->personenDic();
+    if (filterNumber == PersonFilter::groupFilter) {
+        // The group list shows the choice in force: every group "egal", the chosen on, the excluded off.
+        ClPersonGroupBox* box = groupBox();
+        showFilterChoice(pers_->groups(), root);
+        box->useMixedState(true);
+        box->setWindowTitle(QStringLiteral("Gruppen/Projekt-Filter auswählen"));
+        if (!noFilterBox) {
+            if (box->openPersGroupBox(false) != 0) {
+                ClBase::changeFilter(aktFilter());  // cancelled: the filter in force stays
+                return;
+            }
+            setFilterMenu(false);
+        }
+        takeFilterChoice(root, pers_->groups());
+    }
     // The group filter shows the groups chosen last (the group list chooses them).
     const int pos = state().groupPositionOfFilter(filterNumber);
     if (filterNumber >= PersonFilter::firstGroup && pos >= 0) {
@@ -375,15 +404,20 @@ void ClPerson::openNewEditPerson(const Dict& person, int64_t disp, bool newEntry
 
 // ---- Commands
 
-void ClPerson::newEntry()
+std::optional<Dict> ClPerson::makeNewPerson()
 {
     // By default Alt asks for the template; with "DefaultWithoutAlt" the template is the rule and Alt the exception.
     const bool fromTemplate = (g.optionKey != 0) != prefBool(KEY("DefaultWithoutAlt"), false);
     std::optional<Dict> p = newListPerson(*pers_, aktFilter(), groupArray(), fromTemplate);
-    if (!p) return;
-    openNewEditPerson(*p, -1, true, -1, -1, false);
+    if (!p) return std::nullopt;
     calcDisp(0);
     if (const int row = rowOf(*p); row >= 0) markRow(row, false);
+    return p;
+}
+
+void ClPerson::newEntry()
+{
+    if (std::optional<Dict> p = makeNewPerson()) openNewEditPerson(*p, -1, true, -1, -1, false);
 }
 
 void ClPerson::editEntry()
@@ -521,6 +555,12 @@ void ClPerson::artikelHistory()
             personListServices().openSalesHistory(dicLong(p, KEY("Link")));
             return;
         }
+}
+
+void ClPerson::setGroup()
+{
+    groupBox()->assignGroups(this, QStringLiteral("Gruppen/Projekte für Markierte einstellen"));
+    setFilterMenu(false);
 }
 
 void ClPerson::setMitarbeiter(Link employee)

@@ -3,7 +3,10 @@
 #include "framework/widgets/ClBase.h"
 
 #include <QPointer>
+#include <memory>
+#include <optional>
 
+class ClPersonGroupBox;
 class Persons;
 class QCheckBox;
 class QMenu;
@@ -14,6 +17,7 @@ class ClPerson : public ClBase {
     Q_OBJECT
 public:
     explicit ClPerson(Persons& pers, QWidget* parent = nullptr);
+    ~ClPerson() override;
 
     Persons& persons() const { return *pers_; }
 
@@ -62,6 +66,12 @@ public:
     void setInaktiv();
     void artikelHistory();
     void setMitarbeiter(Link employee);
+    // The groups and projects of the marked persons, through the group list.
+    void setGroup();
+    // A new person as "Neu" makes it, shown and selected in the list, without opening its dialog.
+    std::optional<Dict> makeNewPerson();
+    // The list of the person groups and projects (made when first needed).
+    ClPersonGroupBox* groupBox();
 
     // The marked persons among those shown, in display order.
     std::vector<Dict> markedPersons() const;
@@ -79,6 +89,7 @@ private:
     void refreshFromStore();
 
     Persons* pers_;
+    std::unique_ptr<ClPersonGroupBox> groupBox_;
     PersonDisplay display_;
     Array shownGroups_;  // the group array the filter pop-up was built from
     QList<QAction*> needsSelection_;

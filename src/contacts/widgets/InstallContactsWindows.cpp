@@ -2,6 +2,7 @@
 
 #include "contacts/store/Persons.h"
 #include "contacts/widgets/ClPerson.h"
+#include "contacts/widgets/PersonDialogWindows.h"
 #include "core/widgets/InterfaceBuilders.h"
 #include "core/widgets/WindowRegistry.h"
 
@@ -13,6 +14,10 @@ void installContactsWindows()
         auto* list = new ClPerson(persons());
         list->awakeFromNib();
         windowRegistry().registerWindow(QStringLiteral("Personen"), list);
+        // The person dialogs step through this list.
+        static PersonDialogWindows dialogs;
+        dialogs.setList(list);
+        setPersonDialogs(&dialogs);
         return {list};
     });
 }

@@ -77,10 +77,14 @@ TEST_F(PersonListLogic, ConditionGroups)
         bool passes;
     } cases[] = {
         {group(0, 3, "1500"), true},  {group(0, 2, "1500"), false}, {group(0, 0, "1500,00"), true},
-        {group(2, 2, "60000"), true}, {group(2, 1, "50667"), false}, {group(9, 0, "1"), false},
-        {Dict{{KEY("Name"), Value("ohne")}}, true},
+        {group(0, 0, "1.500"), true}, {group(0, 3, "1.500,01"), false}, {group(2, 2, "60.000"), true},
+        {group(2, 2, "60000"), true}, {group(2, 1, "50667"), false}, {Dict{{KEY("Name"), Value("ohne")}}, true},
     };
-    for (const Case& c : cases) EXPECT_EQ(checkPersonCondition(p, c.g), c.passes);
+    for (const Case& c : cases) EXPECT_EQ(checkPersonCondition(p, c.g), c.passes) << dicString(c.g, KEY("ConditionValue")).toStdString();
+    // A field the persons do not know lets nobody through, and says so once.
+    prompts.expectMessage();
+    EXPECT_FALSE(checkPersonCondition(p, group(9, 0, "1")));
+    EXPECT_FALSE(checkPersonCondition(p, group(9, 1, "1")));
     Dict byDate = group(3, 3, "");
     byDate.set(KEY("ConditionDate"), Value(dateOfDayNumber(44999)));
     EXPECT_TRUE(checkPersonCondition(p, byDate));

@@ -4,6 +4,7 @@
 #include "contacts/neighbours/PersonDialogs.h"
 #include "contacts/neighbours/PersonListServices.h"
 #include "contacts/widgets/ClPerson.h"
+#include "framework/widgets/ClListbox.h"
 #include "framework/widgets/ClTableView.h"
 #include "framework/widgets/RecordTableModel.h"
 #include "platform/Workspace.h"
@@ -106,6 +107,15 @@ protected:
     }
     QStringList names() const { return column(QStringLiteral("Name1")); }
     void filter(int64_t n) { list->setFilter(n); }
+    // The group filter asks its group list: OK with the choice it shows.
+    void chooseGroupsAsTheyAre()
+    {
+        prompts.inDialog(QStringLiteral("ClPersonGroupBox"), [](QObject* w) {
+            auto* box = qobject_cast<ClListbox*>(w);
+            ASSERT_NE(box, nullptr);
+            box->ok();
+        });
+    }
     void search(const QString& text)
     {
         list->searchField->setText(text);

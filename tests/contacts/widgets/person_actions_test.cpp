@@ -168,6 +168,7 @@ TEST_F(PersonActions, NewPersonsTakeTheGroupShown)
     EXPECT_TRUE(dialogs.opened[0].newEntry);
 
     pers->personenDic().set(KEY("GroupPosIdxSet"), Value(IndexSet{1, 3}));
+    chooseGroupsAsTheyAre();
     filter(PersonFilter::groupFilter);
     list->newEntry();
     made = pers->store().dict(pers->store().count() - 1);

@@ -79,10 +79,12 @@ TEST_F(PersonList, FiltersShowWhatTheyName)
 
     // The group filter with the status setting 7: only "Rechnung" (4).
     prefSetLong(KEY("PersGroupFiltStat"), 7);
+    chooseGroupsAsTheyAre();
     filter(PersonFilter::groupFilter);
     EXPECT_EQ(names(), QStringList({"Delta GmbH"}));
     prefSetLong(KEY("PersGroupFiltStat"), 0);
     prefSetLong(KEY("PersGroupFiltFirma"), 2);
+    chooseGroupsAsTheyAre();
     filter(PersonFilter::groupFilter);
     EXPECT_EQ(names(), QStringList({"Alpha", "Epsilon"})) << "no firms";
     prefSetLong(KEY("PersGroupFiltFirma"), 0);

@@ -1,0 +1,174 @@
+#pragma once
+#include "contacts/edit/NameLines.h"
+#include "framework/widgets/ClDialog.h"
+
+#include <QImage>
+#include <QPointer>
+#include <map>
+
+class ClMyDatePicker;
+class ClMyImageView;
+class ClPerson;
+class Persons;
+class QCheckBox;
+class QComboBox;
+class QDateTimeEdit;
+class QGroupBox;
+class QLabel;
+class QLineEdit;
+class QPushButton;
+class QToolButton;
+class QWidget;
+class RichTextField;
+
+// The edit dialog of one person or firm: the record's numbers, bank and
+// direct-debit mandate, e-invoice routing, terms, status, reminder, groups,
+// protected text, notes and info text, and one of its addresses at a time
+// (0 the invoice address, 1 the delivery address, 2 and up the contact
+// persons). It edits a working copy; storing checks and writes it (see
+// contacts/edit/PersonStoreStep.h). One window per person; several can be open.
+class ClEditPerson : public ClDialog {
+    Q_OBJECT
+public:
+    ClEditPerson(Persons& pers, ClPerson* list, QWidget* parent = nullptr);
+    ~ClEditPerson() override;
+
+    // ---- Address part
+    QComboBox* ansprechpartnerPopup = nullptr;
+    QComboBox* titelComboBox = nullptr;
+    QCheckBox* firmaCheck = nullptr;
+    QCheckBox* syncAbCheck = nullptr;
+    QLabel* lieferKdNrTxt = nullptr;
+    QLineEdit* lieferKdNrField = nullptr;
+    QWidget* nameBox1 = nullptr;
+    QLineEdit* firmenname = nullptr;
+    QWidget* vorNachBox1 = nullptr;
+    QLineEdit* vorname1 = nullptr;
+    QLineEdit* nachname1 = nullptr;
+    QWidget* nameBox2 = nullptr;
+    QLineEdit* zusatz2 = nullptr;
+    QWidget* vorNachBox2 = nullptr;
+    QLineEdit* vorname2 = nullptr;
+    QLineEdit* nachname2 = nullptr;
+    QToolButton* switchButton1 = nullptr;
+    QToolButton* switchButton2 = nullptr;
+    QLineEdit *positionField = nullptr, *abteilungField = nullptr, *strasse = nullptr, *plz = nullptr, *ort = nullptr,
+              *land = nullptr, *tel = nullptr, *fax = nullptr, *mobil = nullptr, *privat = nullptr, *email = nullptr,
+              *rechEmail = nullptr, *anrede = nullptr, *ihrZeichen = nullptr;
+    ClMyDatePicker* birthDate = nullptr;
+    ClMyImageView* imageView = nullptr;
+
+    // ---- Record part
+    QLineEdit *website = nullptr, *bemerk1 = nullptr, *bemerk2 = nullptr, *ktoInhaber = nullptr, *bankname = nullptr,
+              *blz = nullptr, *ktoNrField = nullptr, *mandatIdField = nullptr, *leitwegIdField = nullptr,
+              *umstId = nullptr, *eigeneKdNr = nullptr, *kundenNr = nullptr, *rabatt = nullptr,
+              *provisionField = nullptr, *shopKdNr = nullptr;
+    RichTextField* textView = nullptr;
+    ClMyDatePicker* mandatDate = nullptr;
+    ClMyDatePicker* rechnungDate = nullptr;
+    QComboBox *lastschriftPopup = nullptr, *xrechPopup = nullptr, *preisPopup = nullptr, *statusPopup = nullptr,
+              *zahlartPopup = nullptr, *formatPopup = nullptr, *zusatztextPopup = nullptr;
+    QCheckBox *noMwstCheck = nullptr, *rechPerMailCheck = nullptr, *inaktivCheck = nullptr, *remindCheck = nullptr,
+              *DateinutzungCheck = nullptr, *DateinutzungJaCheck = nullptr, *DateinutzungNeinCheck = nullptr;
+    QPushButton *secretTextButton = nullptr, *gruppeButton = nullptr, *anhangButton = nullptr,
+                *saveVoreinstellungButton = nullptr;
+    QPushButton *anredeAnpassenButton = nullptr, *zahlartAnpassenButton = nullptr;  // open the pick lists
+    QLabel* weekdayTxt = nullptr;
+    QDateTimeEdit* remindDate = nullptr;
+
+    // ---- State
+    int64_t adrIdx = 0;
+    bool isVorNachname1 = false, isVorNachname2 = false;
+    int64_t faktLink2 = -1;
+    bool sortLater = false;
+    bool newEntry() const { return session().newEntry; }
+    int64_t dispPos() const { return session().disp_pos; }
+
+    // Opens the person (disp: its row in the list, -1 none; ansprech: the
+    // address to show, -1 the first; faktLink: the document it was opened
+    // from). Answers true when this dialog was open already, or when a modal
+    // run ended with another button than OK.
+    bool openPerson(const Dict& person, int64_t disp, bool newEntry, int64_t ansprech, int64_t faktLink, bool modal);
+    // Invoicing raised the status or wrote the last invoice while the dialog is open.
+    void setPersStatus(int64_t status);
+    void setLastBuyDate(uint16_t day);
+    Link link() const { return session().record().link(); }
+    // Closes without storing (the person is deleted or goes).
+    void closeWithoutStoring();
+
+    // ---- Fields
+    void readFields();
+    // 0 stored or nothing to store, -1 stay in the dialog.
+    int collectData(bool ask);
+    void getAdrFields();
+    void setAdrFields(const Dict& address, bool borrowed);
+    QString getAdrName(bool secondLine) const;
+    void setAdrName(const Dict& address);
+
+    // ---- Actions
+    void changeAdrIdx(int64_t index);
+    void newAnsprechpartner();
+    void setFirma();
+    void syncAb();
+    void switchFields1();
+    void switchFields2();
+    void changeLieferKdNr();
+    void dialTel();
+    void dialMobil();
+    void dialPrivat();
+    void sendEmail();
+    void callGoogleMaps();
+    void callWebsite();
+    void openSecretText();
+    void createAnrede();
+    void setGroup();
+    void changeZahlart();
+    // The salutation and payment-method lists, then the pop-ups anew.
+    void anredeAnpassen();
+    void zahlartAnpassen();
+    void setReminder();
+    void changeRemindDate();
+    void saveVoreinstellung();
+
+    void ok() override;
+    void cancel() override;
+    void next() override;
+    void previous() override;
+    bool windowShouldClose() override;
+    void hideDialog() override;
+
+signals:
+    // The dialog closed (a step to the next person does not count).
+    void closed(ClEditPerson* dialog);
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    void buildForm();
+    QWidget* buildAddressPart();
+    QWidget* buildCustomerPart();
+    QWidget* buildBankPart();
+    void fillRecordFields();
+    void readRecordFields();
+    void setAnsprechpartnerMenu();
+    void setTitleMenu();
+    void setZahlartMenu();
+    void setFormatMenu();
+    void setZusatztextMenu();
+    void showGroupTitle();
+    void showSecretTitle();
+    void showRemindVisibility();
+    void setAddressEnabled(bool enabled);
+    void applyNameLine(int line, const NameLine& n);
+    NameLine nameLine(int line) const;
+    bool step(uint8_t exitCode, int delta, bool wasNew);
+    void pastePicture();
+    int64_t sortDelay() const;
+
+    Persons* pers_;
+    QPointer<ClPerson> list_;
+    QImage orgImage_;                      // the picture of the address as shown
+    std::map<int64_t, QImage> pictures_;   // pictures the user gave, by address index
+    bool stepping_ = false;
+};

@@ -1,0 +1,331 @@
+// The fields of the person dialog and their places.
+#include "contacts/list/PersonCells.h"
+#include "contacts/widgets/ClEditPerson.h"
+#include "contacts/widgets/RichTextField.h"
+#include "framework/widgets/ClMyDatePicker.h"
+#include "framework/widgets/ClMyImageView.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QDateTimeEdit>
+#include <QFormLayout>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QToolButton>
+#include <QVBoxLayout>
+
+namespace {
+QLineEdit* field(QWidget* parent = nullptr)
+{
+    auto* f = new QLineEdit(parent);
+    f->setMinimumWidth(60);
+    return f;
+}
+
+QToolButton* sideButton(const QString& text, const QString& tip)
+{
+    auto* b = new QToolButton;
+    b->setText(text);
+    b->setToolTip(tip);
+    b->setFocusPolicy(Qt::NoFocus);
+    return b;
+}
+
+QWidget* row(std::initializer_list<QWidget*> widgets, std::initializer_list<int> stretches = {})
+{
+    auto* w = new QWidget;
+    auto* h = new QHBoxLayout(w);
+    h->setContentsMargins(0, 0, 0, 0);
+    h->setSpacing(4);
+    auto s = stretches.begin();
+    bool grows = false;
+    for (QWidget* x : widgets) {
+        const int stretch = s != stretches.end() ? *s++ : 0;
+        grows = grows || stretch > 0;
+        h->addWidget(x, stretch);
+    }
+    // Fields of a fixed width stand at the start of their row.
+    if (!grows) h->addStretch(1);
+    return w;
+}
+
+QFormLayout* form(QWidget* owner)
+{
+    auto* f = new QFormLayout(owner);
+    f->setLabelAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    f->setFieldGrowthPolicy(QFormLayout::AllNonFixedFieldsGrow);
+    f->setVerticalSpacing(4);
+    f->setHorizontalSpacing(6);
+    return f;
+}
+
+ClMyDatePicker* datePicker()
+{
+    auto* d = new ClMyDatePicker;
+    d->setSpecialValueText(QStringLiteral(" "));  // the earliest day stands for none
+    return d;
+}
+} // namespace
+
+void ClEditPerson::buildForm()
+{
+    auto* columns = new QHBoxLayout;
+    columns->setSpacing(8);
+    columns->addWidget(buildAddressPart(), 11);
+    columns->addWidget(buildCustomerPart(), 9);
+    columns->addWidget(buildBankPart(), 9);
+    body()->addLayout(columns);
+
+    auto* notes = new QFormLayout;
+    notes->setLabelAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    bemerk1 = field();
+    bemerk2 = field();
+    notes->addRow(QStringLiteral("Bemerkung 1:"), bemerk1);
+    notes->addRow(QStringLiteral("Bemerkung 2:"), bemerk2);
+    body()->addLayout(notes);
+    textView = new RichTextField;
+    textView->setMinimumHeight(110);
+    auto* info = new QGroupBox(QStringLiteral("Info"));
+    auto* infoLayout = new QVBoxLayout(info);
+    infoLayout->setContentsMargins(6, 4, 6, 6);
+    infoLayout->addWidget(textView);
+    body()->addWidget(info, 1);
+
+    saveVoreinstellungButton = new QPushButton(QStringLiteral("Als Vorlage sichern"));
+    saveVoreinstellungButton->setToolTip(QStringLiteral("Neue Personen mit Alt aus diesen Angaben anlegen"));
+    saveVoreinstellungButton->setAutoDefault(false);
+    buttonRow()->insertWidget(1, saveVoreinstellungButton);
+}
+
+QWidget* ClEditPerson::buildAddressPart()
+{
+    auto* box = new QGroupBox(QStringLiteral("Adresse"));
+    auto* outer = new QVBoxLayout(box);
+    outer->setSpacing(4);
+
+    ansprechpartnerPopup = new QComboBox;
+    ansprechpartnerPopup->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
+    ansprechpartnerPopup->setMinimumContentsLength(16);
+    lieferKdNrTxt = new QLabel(QStringLiteral("Kunden-Nr.:"));
+    lieferKdNrTxt->setToolTip(QStringLiteral("Adresse eines anderen Kunden verwenden"));
+    lieferKdNrField = field();
+    lieferKdNrField->setMaximumWidth(90);
+    outer->addWidget(row({ansprechpartnerPopup, lieferKdNrTxt, lieferKdNrField}, {1, 0, 0}));
+
+    titelComboBox = new QComboBox;
+    titelComboBox->setEditable(true);
+    titelComboBox->setInsertPolicy(QComboBox::NoInsert);
+    titelComboBox->setMinimumContentsLength(8);
+    firmaCheck = new QCheckBox(QStringLiteral("Firma"));
+    syncAbCheck = new QCheckBox(QStringLiteral("Adressbuch"));
+    syncAbCheck->setToolTip(QStringLiteral("Diese Adresse mit dem Adressbuch abgleichen"));
+
+    auto* top = new QHBoxLayout;
+    auto* fieldsWidget = new QWidget;
+    QFormLayout* f = form(fieldsWidget);
+    f->setContentsMargins(0, 0, 0, 0);
+    anredeAnpassenButton = new QPushButton(QStringLiteral("…"));
+    anredeAnpassenButton->setToolTip(QStringLiteral("Anreden anpassen"));
+    f->addRow(QStringLiteral("Titel:"), row({titelComboBox, anredeAnpassenButton, firmaCheck, syncAbCheck}, {1, 0, 0, 0}));
+
+    // Each name line as one text or as first and last name.
+    firmenname = field();
+    nameBox1 = row({firmenname}, {1});
+    vorname1 = field();
+    vorname1->setPlaceholderText(QStringLiteral("Vorname"));
+    nachname1 = field();
+    nachname1->setPlaceholderText(QStringLiteral("Nachname"));
+    vorNachBox1 = row({vorname1, nachname1}, {1, 1});
+    switchButton1 = sideButton(QStringLiteral("⇄"), QStringLiteral("Vor- und Nachname getrennt oder in einer Zeile"));
+    f->addRow(QStringLiteral("Name:"), row({nameBox1, vorNachBox1, switchButton1}, {1, 1, 0}));
+    zusatz2 = field();
+    nameBox2 = row({zusatz2}, {1});
+    vorname2 = field();
+    vorname2->setPlaceholderText(QStringLiteral("Vorname"));
+    nachname2 = field();
+    nachname2->setPlaceholderText(QStringLiteral("Nachname"));
+    vorNachBox2 = row({vorname2, nachname2}, {1, 1});
+    switchButton2 = sideButton(QStringLiteral("⇄"), QStringLiteral("Vor- und Nachname getrennt oder in einer Zeile"));
+    f->addRow(QStringLiteral("Zusatz:"), row({nameBox2, vorNachBox2, switchButton2}, {1, 1, 0}));
+
+    positionField = field();
+    abteilungField = field();
+    f->addRow(QStringLiteral("Position:"), positionField);
+    f->addRow(QStringLiteral("Abteilung:"), abteilungField);
+    top->addWidget(fieldsWidget, 1);
+
+    imageView = new ClMyImageView;
+    imageView->setFixedSize(96, 96);
+    imageView->setFrameShape(QFrame::StyledPanel);
+    imageView->setWordWrap(true);
+    imageView->setToolTip(QStringLiteral("Bild hierher ziehen, mit Strg+V einsetzen oder über das Kontextmenü laden"));
+    top->addWidget(imageView, 0, Qt::AlignTop);
+    outer->addLayout(top);
+
+    auto* restWidget = new QWidget;
+    QFormLayout* r = form(restWidget);
+    r->setContentsMargins(0, 0, 0, 0);
+    strasse = field();
+    r->addRow(QStringLiteral("Straße:"), strasse);
+    plz = field();
+    plz->setMaximumWidth(70);
+    ort = field();
+    auto* mapButton = sideButton(QStringLiteral("Karte"), QStringLiteral("Adresse auf der Karte zeigen"));
+    connect(mapButton, &QToolButton::clicked, this, [this] { callGoogleMaps(); });
+    r->addRow(QStringLiteral("PLZ/Ort:"), row({plz, ort, mapButton}, {0, 1, 0}));
+    land = field();
+    r->addRow(QStringLiteral("Land:"), land);
+    tel = field();
+    mobil = field();
+    privat = field();
+    fax = field();
+    auto dialButton = [this](void (ClEditPerson::*dial)()) {
+        QToolButton* b = sideButton(QStringLiteral("Wählen"), QStringLiteral("Nummer wählen"));
+        connect(b, &QToolButton::clicked, this, [this, dial] { (this->*dial)(); });
+        return b;
+    };
+    r->addRow(QStringLiteral("Telefon:"), row({tel, dialButton(&ClEditPerson::dialTel)}, {1, 0}));
+    r->addRow(QStringLiteral("Mobil:"), row({mobil, dialButton(&ClEditPerson::dialMobil)}, {1, 0}));
+    r->addRow(QStringLiteral("Privat:"), row({privat, dialButton(&ClEditPerson::dialPrivat)}, {1, 0}));
+    r->addRow(QStringLiteral("Fax:"), fax);
+    email = field();
+    auto* mailButton = sideButton(QStringLiteral("Mail"), QStringLiteral("E-Mail schreiben"));
+    connect(mailButton, &QToolButton::clicked, this, [this] { sendEmail(); });
+    r->addRow(QStringLiteral("E-Mail:"), row({email, mailButton}, {1, 0}));
+    rechEmail = field();
+    r->addRow(QStringLiteral("Rechn.-E-Mail:"), rechEmail);
+    anrede = field();
+    auto* anredeButton = sideButton(QStringLiteral("Erzeugen"), QStringLiteral("Briefanrede aus Titel und Namen erzeugen"));
+    connect(anredeButton, &QToolButton::clicked, this, [this] { createAnrede(); });
+    r->addRow(QStringLiteral("Anrede:"), row({anrede, anredeButton}, {1, 0}));
+    ihrZeichen = field();
+    r->addRow(QStringLiteral("Ihr Zeichen:"), ihrZeichen);
+    birthDate = datePicker();
+    r->addRow(QStringLiteral("Geburtstag:"), row({birthDate}, {0}));
+    outer->addWidget(restWidget);
+    outer->addStretch(1);
+    return box;
+}
+
+QWidget* ClEditPerson::buildCustomerPart()
+{
+    auto* box = new QGroupBox(QStringLiteral("Kunde"));
+    QFormLayout* f = form(box);
+    kundenNr = field();
+    eigeneKdNr = field();
+    umstId = field();
+    f->addRow(QStringLiteral("Kunden-Nr.:"), kundenNr);
+    f->addRow(QStringLiteral("Eigene Kd.-Nr.:"), eigeneKdNr);
+    f->addRow(QStringLiteral("USt-IdNr.:"), umstId);
+    website = field();
+    auto* webButton = sideButton(QStringLiteral("Öffnen"), QStringLiteral("Website im Browser öffnen"));
+    connect(webButton, &QToolButton::clicked, this, [this] { callWebsite(); });
+    f->addRow(QStringLiteral("Website:"), row({website, webButton}, {1, 0}));
+    rabatt = field();
+    rabatt->setMaximumWidth(80);
+    provisionField = field();
+    provisionField->setMaximumWidth(80);
+    f->addRow(QStringLiteral("Rabatt %:"), row({rabatt}, {0}));
+    f->addRow(QStringLiteral("Provision %:"), row({provisionField}, {0}));
+
+    preisPopup = new QComboBox;
+    preisPopup->addItem(QStringLiteral("Keine feste Preisstufe"));
+    for (int i = 1; i <= 5; ++i) preisPopup->addItem(QStringLiteral("VK %1").arg(i));
+    f->addRow(QStringLiteral("Preisstufe:"), preisPopup);
+    statusPopup = new QComboBox;
+    for (int64_t status = -2; status <= 8; ++status) {
+        const QString text = rechStatusText(status);
+        statusPopup->addItem(text.isEmpty() ? QStringLiteral("Ohne Status") : text);
+    }
+    f->addRow(QStringLiteral("Status:"), statusPopup);
+    zahlartPopup = new QComboBox;
+    zahlartPopup->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
+    zahlartPopup->setMinimumContentsLength(14);
+    zahlartAnpassenButton = new QPushButton(QStringLiteral("…"));
+    zahlartAnpassenButton->setToolTip(QStringLiteral("Zahlarten anpassen"));
+    f->addRow(QStringLiteral("Zahlart:"), row({zahlartPopup, zahlartAnpassenButton}, {1, 0}));
+    formatPopup = new QComboBox;
+    formatPopup->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
+    formatPopup->setMinimumContentsLength(14);
+    f->addRow(QStringLiteral("Formular:"), formatPopup);
+    zusatztextPopup = new QComboBox;
+    zusatztextPopup->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
+    zusatztextPopup->setMinimumContentsLength(14);
+    f->addRow(QStringLiteral("Zusatztext:"), zusatztextPopup);
+    rechnungDate = datePicker();
+    f->addRow(QStringLiteral("Letzte Rechnung:"), row({rechnungDate}, {0}));
+
+    remindCheck = new QCheckBox;
+    remindCheck->setToolTip(QStringLiteral("An diese Person erinnern"));
+    remindDate = new QDateTimeEdit;
+    remindDate->setLocale(QLocale(QLocale::German, QLocale::Germany));
+    remindDate->setDisplayFormat(QStringLiteral("dd.MM.yyyy HH:mm"));
+    remindDate->setCalendarPopup(true);
+    weekdayTxt = new QLabel;
+    weekdayTxt->setMinimumWidth(24);
+    f->addRow(QStringLiteral("Erinnerung:"), row({remindCheck, remindDate, weekdayTxt}, {0, 0, 1}));
+
+    noMwstCheck = new QCheckBox(QStringLiteral("Ohne MwSt."));
+    rechPerMailCheck = new QCheckBox(QStringLiteral("Rechnung per E-Mail"));
+    inaktivCheck = new QCheckBox(QStringLiteral("Inaktiv"));
+    f->addRow(QString(), noMwstCheck);
+    f->addRow(QString(), rechPerMailCheck);
+    f->addRow(QString(), inaktivCheck);
+
+    gruppeButton = new QPushButton;
+    gruppeButton->setToolTip(QStringLiteral("Gruppen und Projekte der Person einstellen"));
+    anhangButton = new QPushButton;
+    anhangButton->setToolTip(QStringLiteral("Die Anhänge der Person"));
+    anhangButton->setEnabled(false);
+    secretTextButton = new QPushButton;
+    secretTextButton->setToolTip(QStringLiteral("Mit dem Master-Passwort geschützter Text"));
+    for (QPushButton* b : {gruppeButton, anhangButton, secretTextButton}) b->setAutoDefault(false);
+    f->addRow(QStringLiteral("Gruppen:"), gruppeButton);
+    f->addRow(QString(), row({anhangButton, secretTextButton}, {1, 1}));
+    return box;
+}
+
+QWidget* ClEditPerson::buildBankPart()
+{
+    auto* box = new QGroupBox(QStringLiteral("Bank und E-Rechnung"));
+    QFormLayout* f = form(box);
+    ktoInhaber = field();
+    bankname = field();
+    blz = field();
+    ktoNrField = field();
+    mandatIdField = field();
+    mandatDate = datePicker();
+    f->addRow(QStringLiteral("Kontoinhaber:"), ktoInhaber);
+    f->addRow(QStringLiteral("Bank:"), bankname);
+    f->addRow(QStringLiteral("BLZ/BIC:"), blz);
+    f->addRow(QStringLiteral("Konto/IBAN:"), ktoNrField);
+    f->addRow(QStringLiteral("Mandats-Ref.:"), mandatIdField);
+    f->addRow(QStringLiteral("Mandat vom:"), row({mandatDate}, {0}));
+    lastschriftPopup = new QComboBox;
+    lastschriftPopup->addItem(QStringLiteral("Keine Lastschrift"), 0);
+    lastschriftPopup->addItem(QStringLiteral("Bankeinzug"), 1);
+    lastschriftPopup->addItem(QStringLiteral("Abbuchung"), 2);
+    f->addRow(QStringLiteral("Lastschrift:"), lastschriftPopup);
+    xrechPopup = new QComboBox;
+    xrechPopup->addItem(QStringLiteral("Wie in den Einstellungen"), 0);
+    xrechPopup->addItem(QStringLiteral("Ohne E-Rechnung"), 1);
+    xrechPopup->addItem(QStringLiteral("PDF und XRechnung"), 2);
+    xrechPopup->addItem(QStringLiteral("Nur XRechnung"), 3);
+    f->addRow(QStringLiteral("E-Rechnung:"), xrechPopup);
+    leitwegIdField = field();
+    f->addRow(QStringLiteral("Leitweg-ID:"), leitwegIdField);
+    shopKdNr = field();
+    f->addRow(QStringLiteral("Shop-Kd.-Nr.:"), shopKdNr);
+
+    DateinutzungCheck = new QCheckBox(QStringLiteral("gefragt"));
+    DateinutzungJaCheck = new QCheckBox(QStringLiteral("erlaubt"));
+    DateinutzungNeinCheck = new QCheckBox(QStringLiteral("abgelehnt"));
+    DateinutzungCheck->setToolTip(QStringLiteral("Nach der Erlaubnis zur Nutzung der Daten gefragt"));
+    f->addRow(QStringLiteral("Datennutzung:"), DateinutzungCheck);
+    f->addRow(QString(), DateinutzungJaCheck);
+    f->addRow(QString(), DateinutzungNeinCheck);
+    return box;
+}

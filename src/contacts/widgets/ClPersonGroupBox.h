@@ -1,0 +1,29 @@
+#pragma once
+#include "framework/widgets/ClListbox.h"
+
+class Persons;
+class QComboBox;
+
+// The list of the person groups and projects: the chooser of the person
+// list's group filter (with the status and firm filters and the preset of
+// the choice), and the list that assigns groups to marked persons or to the
+// person in an edit dialog.
+class ClPersonGroupBox : public ClListbox {
+    Q_OBJECT
+public:
+    explicit ClPersonGroupBox(Persons& pers, QWidget* parent = nullptr);
+
+    QComboBox* filterStatusPopup = nullptr;  // 0 any status, n: "RechStatus" n - 3
+    QComboBox* filterFirmaPopup = nullptr;   // 0 all, 1 firms, 2 no firms
+
+    void awakeFromNib() override;
+    // Opens the list; hide: to assign groups (no condition groups, no filter controls).
+    int64_t openPersGroupBox(bool hide);
+    // The groups of the marked persons of the list.
+    void assignGroups(ClBase* personList, const QString& title);
+    void ok() override;
+
+private:
+    void changePreset();
+    Persons* pers_;
+};
