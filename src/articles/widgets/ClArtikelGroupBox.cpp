@@ -36,7 +36,8 @@ void ClArtikelGroupBox::ok()
     // Hidden while groups are assigned: the list's filter mode stays as it was.
     if (!hidden_) dicSetLong(arts_->artklBaseDic(), KEY("GroupFiltMode"), filterModePopup->currentData().toLongLong());
     ClListbox::ok();
-    if (auto* list = qobject_cast<ClBase*>(windowRegistry().window(QStringLiteral("Artikel")))) list->setFilterMenu(true);
+    // Only the menu: the list applies its filter itself (applying here would open this box again).
+    if (auto* list = qobject_cast<ClBase*>(windowRegistry().window(QStringLiteral("Artikel")))) list->setFilterMenu(false);
 }
 
 QStringList ClArtikelGroupBox::toolbarDefaultItemIdentifiers()
