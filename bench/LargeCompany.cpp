@@ -1,5 +1,7 @@
 #include "LargeCompany.h"
 
+#include "articles/module/ArticleModule.h"
+
 #include "contacts/functions/PersonAddress.h"
 #include "contacts/module/PersonModule.h"
 #include "contacts/store/PersonNew.h"
@@ -231,7 +233,7 @@ Array makePersonGroups(int count)
     return groups;
 }
 
-QString writeLargeCompany(const QString& folder, int persons, int bookings)
+QString writeLargeCompany(const QString& folder, int persons, int bookings, int articles)
 {
     QDir().mkpath(folder);
     clearRecordLists();
@@ -240,6 +242,13 @@ QString writeLargeCompany(const QString& folder, int persons, int bookings)
     addLargeCompanyPersons(module.persons(), persons);
     module.clean(true);
     IoResult written = module.writeFile(QDir(folder).filePath(QStringLiteral("Personen")), false);
+    if (written.ok()) {
+        ArticleModule stock;
+        stock.setUpDefaults();
+        addLargeCompanyArticles(stock.articles(), module.persons(), articles < 0 ? 2 * persons : articles);
+        stock.clean(true);
+        written = stock.writeFile(QDir(folder).filePath(QStringLiteral("Artikel")), false);
+    }
     if (written.ok()) written = writeLargeBookkeeping(QDir(folder).filePath(QStringLiteral("Buchungen")), bookings);
     if (written.ok()) return QString();
     return written.failureText().isEmpty() ? QStringLiteral("Die Daten konnten nicht geschrieben werden") : written.failureText();

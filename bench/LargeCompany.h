@@ -1,7 +1,7 @@
 #pragma once
 // The large company every module's benchmarks work on. One generator, so
-// that the figures of all modules speak of the same data. Persons and the
-// bookkeeping so far; articles and documents follow with their modules.
+// that the figures of all modules speak of the same data. Persons, articles
+// and the bookkeeping so far; documents follow with their module.
 #include "bookkeeping/records/BuchRecord.h"
 #include "bookkeeping/records/KontoRecord.h"
 #include "bookkeeping/records/ProfitRecord.h"
@@ -12,6 +12,7 @@
 #include <cstdint>
 #include <vector>
 
+class Articles;
 class BuchModule;
 class Persons;
 
@@ -64,10 +65,23 @@ void installBookkeeping(BuchModule& module, const LargeBookkeeping& books);
 // Writes the books of makeBookkeeping(bookings) as the bookkeeping file at path.
 IoResult writeLargeBookkeeping(const QString& path, int bookings = largeCompanyBookings);
 
-// Writes the company as a data folder the program opens ("Personen" and
-// "Buchungen" so far; the program adds the files it lacks). The failure's
-// text, empty on success.
+constexpr int largeCompanyArticles = 200'000;
+constexpr int largeCompanyArticleGroupCount = 30;
+
+// Adds articles through the article store, as the program makes them: German
+// names and info texts, numbers, units, 1 to 3 supplier entries (suppliers of
+// the persons, with purchase scales), 5 sale price levels with quantity
+// scales, customer rows (customers of the persons) for a tenth, a group row
+// for some of those, a member list for a hundredth (bundles of earlier
+// articles), stock, sales figures, groups (Links 1 ..
+// largeCompanyArticleGroupCount), one in fifty in the other currency. The same
+// seed gives the same articles.
+void addLargeCompanyArticles(Articles& arts, const Persons& pers, int count, uint32_t seed = 1);
+
+// Writes the company as a data folder the program opens ("Personen",
+// "Artikel" and "Buchungen" so far; the program adds the files it lacks).
+// Articles -1: two per person. The failure's text, empty on success.
 QString writeLargeCompany(const QString& folder, int persons = largeCompanyPersons,
-                          int bookings = largeCompanyBookings);
+                          int bookings = largeCompanyBookings, int articles = -1);
 
 } // namespace bench

@@ -1,5 +1,7 @@
 // Writes the installation's default files, which a new data folder receives:
 // the four data files (no "FileId", no master password) and a company logo.
+#include "articles/module/ArticleModule.h"
+#include "articles/module/InstallArticles.h"
 #include "bookkeeping/file/BuchModule.h"
 #include "bookkeeping/file/InstallBookkeeping.h"
 #include "contacts/module/InstallContacts.h"
@@ -57,6 +59,7 @@ int main(int argc, char** argv)
     ModuleSet modules;
     addDataFileModules(modules);
     installContacts(modules);
+    installArticles(modules);
     installDocuments(modules);
     installBookkeeping(modules);
     for (const DataFileDescriptor& file : dataFiles()) {
@@ -64,6 +67,8 @@ int main(int argc, char** argv)
         m->setUp();
         // The persons come with their salutations, payment methods and groups.
         if (auto* persons = dynamic_cast<PersonModule*>(m)) persons->setUpDefaults();
+        // The articles with their units.
+        if (auto* articles = dynamic_cast<ArticleModule*>(m)) articles->setUpDefaults();
         // The documents come with their kinds, additional states and delivery times.
         if (auto* docs = dynamic_cast<FakturModule*>(m)) docs->setUpDefaults();
         // A new company's bookkeeping starts with the default chart of accounts.

@@ -1,6 +1,8 @@
 #include "app/widgets/ProgramWiring.h"
 
 #include "app/widgets/InstallCompanyWindows.h"
+#include "articles/module/InstallArticles.h"
+#include "articles/widgets/InstallArticlesWindows.h"
 #include "bookkeeping/file/InstallBookkeeping.h"
 #include "contacts/calendar/CalendarEvents.h"
 #include "contacts/module/InstallContacts.h"
@@ -48,9 +50,11 @@ void installProgram(ClApp& app)
     for (const char* name : {"All", "Listbox", "Main"}) app.loadNib(QString::fromLatin1(name), &app);
     ModuleSet& modules = ClTavo::adr4c()->modules();
     installContacts(modules);
+    installArticles(modules);
     installDocuments(modules);
     installBookkeeping(modules);
     installContactsWindows();
+    installArticlesWindows();
     installCompanyWindows();
     addPageSetupItem(app);
     // The core reaches the windows only through these.

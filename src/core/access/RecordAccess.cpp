@@ -188,3 +188,19 @@ Color dicColor(const Dict& d, Key k)
 
 Value longNumber(int64_t v) { return Value::int64(v); }
 Value doubleNumber(double v) { return Value(v); }
+
+void dicRenameKey(Dict& d, Key from, Key to)
+{
+    const Value* v = d.find(from);
+    if (!v) return;
+    const Value moved = *v;
+    d.remove(from);
+    d.set(to, moved);
+}
+
+bool dicMarkOnce(Dict& d, Key flag)
+{
+    if (dicBool(d, flag)) return false;
+    dicSetBool(d, flag, true);
+    return true;
+}

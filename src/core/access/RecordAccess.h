@@ -35,6 +35,12 @@ Dict dicDict(Dict& d, Key k);
 IndexSet dicIndexSet(Dict& d, Key k);
 Color dicColor(const Dict& d, Key k);
 
+// Moves the value under `from` to `to` (nothing when there is none).
+void dicRenameKey(Dict& d, Key from, Key to);
+// A one-time step marked by a flag (a file conversion): sets the flag and
+// answers whether it was not set yet.
+bool dicMarkOnce(Dict& d, Key flag);
+
 // The text with its line breaks turned into "|", as stored texts keep them.
 QString lineBreaksToBars(const QString& s);
 

@@ -1,7 +1,6 @@
 #include "core/units/ExactRounding.h"
 
-#include <QByteArray>
-#include <QLocale>
+#include <charconv>
 #include <cmath>
 #include <limits>
 
@@ -65,22 +64,30 @@ std::optional<DecimalFactor> decimalFactorOf(double v)
 {
     if (!std::isfinite(v)) return std::nullopt;
     if (v == 0) return DecimalFactor{};
-    // Shortest form that reads back exactly, e.g. "1.08e+00" style digits.
-    QByteArray t = QByteArray::number(v, 'e', QLocale::FloatingPointShortest);
-    qsizetype ePos = t.indexOf('e');
-    QByteArray digits = t.left(ePos);
-    int exponent = t.mid(ePos + 1).toInt();
-    bool negative = digits.startsWith('-');
-    if (negative) digits.remove(0, 1);
-    qsizetype dot = digits.indexOf('.');
-    if (dot >= 0) {
-        exponent -= int(digits.size() - dot - 1);
-        digits.remove(dot, 1);
-    }
+    // The shortest form that reads back exactly ("1.08e+00"), written on the
+    // stack: every currency conversion comes here, and none may allocate.
+    char text[32];
+    const auto written = std::to_chars(text, text + sizeof(text), v, std::chars_format::scientific);
+    if (written.ec != std::errc()) return std::nullopt;
+    const char* p = text;
+    const char* const end = written.ptr;
     DecimalFactor f;
-    f.mantissa = digits.toLongLong();  // at most 17 digits
+    const bool negative = *p == '-';
+    if (negative) ++p;
+    int fractionDigits = 0;
+    bool inFraction = false;
+    for (; p < end && *p != 'e'; ++p) {
+        if (*p == '.') {
+            inFraction = true;
+            continue;
+        }
+        f.mantissa = f.mantissa * 10 + (*p - '0');  // at most 17 digits
+        if (inFraction) ++fractionDigits;
+    }
+    int exponent = 0;
+    if (p < end) std::from_chars(p + 1 + (p[1] == '+' ? 1 : 0), end, exponent);
     if (negative) f.mantissa = -f.mantissa;
-    f.exponent = exponent;
+    f.exponent = exponent - fractionDigits;
     return f;
 }
 

@@ -26,6 +26,15 @@ Dict DictStore::dict(int index) const
     return v && v->isDict() ? v->toDict() : Dict();
 }
 
+int DictStore::indexOfRecord(const Dict& record) const
+{
+    const int i = indexOfLink(dicLong(record, KEY("Link")));
+    if (i >= 0 && dict(i).sameAs(record)) return i;
+    for (int k = 0; k < count(); ++k)
+        if (dict(k).sameAs(record)) return k;
+    return -1;
+}
+
 bool DictStore::sameRecord(int index, const Value& identity) const
 {
     const Value* v = data_.ptrAt(index);

@@ -18,6 +18,8 @@ public:
     void setData(const Array& records);
 
     int count() const override { return data_.size(); }
+    // The place of a record of the list (by its Link, else by identity), or -1.
+    int indexOfRecord(const Dict& record) const;
     Dict dict(int index) const override;
     bool isDeleted(int index) const override;
     bool isMarked(int index) const override;

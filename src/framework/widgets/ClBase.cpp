@@ -9,6 +9,7 @@
 #include "core/widgets/ToolbarItems.h"
 #include "framework/conditions/Condition.h"
 #include "framework/list/CellValues.h"
+#include "framework/list/ConditionCompare.h"
 #include "framework/list/ListFont.h"
 #include "framework/list/TypeAhead.h"
 #include "framework/store/RecordStore.h"

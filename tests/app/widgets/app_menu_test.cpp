@@ -40,6 +40,7 @@ TEST_F(AppMenu, EveryEnabledItemOpensItsWindowOrRunsItsCommand)
         {"Papierformat …", [] {}},
         {"Bilder optimieren", [] {}},
         {"Personen", [] {}},
+        {"Artikel", [] {}},
         {"Meldungen", [] { QTimer::singleShot(0, [] { EXPECT_TRUE(clApp->ErrorWin->isVisible()); }); }},
         {"Standard", [] {}},  // the current company: saved and started again
         {"Mandanten bearbeiten …",
@@ -82,6 +83,7 @@ TEST_F(AppMenu, EveryEnabledItemOpensItsWindowOrRunsItsCommand)
     EXPECT_EQ(walked.size(), answers.size()) << walked.join(", ").toStdString();
     EXPECT_EQ(g.dataPath, firstCompany);
     EXPECT_TRUE(windowRegistry().window("Personen")->isVisible());
+    EXPECT_TRUE(windowRegistry().window("Artikel")->isVisible());
     EXPECT_EQ(panels.pageSetups, 1);
     // What no module provides yet is in the menu, disabled.
     for (const char* pending : {"Neuer Text", "Text öffnen …", "Einstellungen …", "Neuer Brief", "Scanner …",
@@ -114,6 +116,8 @@ TEST_F(AppMenu, BookkeepingWindowsAskForThePasswordWhereTheSettingsSaySo)
     windowRegistry().registerWindow("Buchungen", &journal);
     dicSetString(secData, KEY("MasterPW"), storedMasterPassword("geheim"));
     dicSetBool(secData, KEY("BuchOnlyWithPW"), true);
+    // Given for a minute: a controller tick between two openings does not ask again.
+    dicSetLong(secData, KEY("CheckPasswordMs"), 60000);
     tavo.pwUnlocked = 0;
     QMenu* windows = menuNamed("Fenster");
     QAction* item = itemNamed(windows, "Buchungen");

@@ -1,0 +1,271 @@
+// The articles of the large company (200,000 articles beside 100,000
+// persons): loading and saving "Artikel" against the container's own read and
+// write of the same file, the sale price for a customer, quantity and
+// currency (with the allocations it makes), the lookups by number and Link,
+// one keystroke of the type-ahead search through the list's display pass, and
+// 10,000 new articles with their numbers.
+#include "LargeCompany.h"
+
+#include "articles/functions/ArticleLookups.h"
+#include "articles/functions/PriceRows.h"
+#include "articles/functions/SalePrice.h"
+#include "articles/list/ArticleList.h"
+#include "articles/module/ArticleModule.h"
+#include "articles/store/ArticleNew.h"
+#include "contacts/module/PersonModule.h"
+#include "core/access/PrefAccess.h"
+#include "core/access/RecordAccess.h"
+#include "core/app/InitGlobals.h"
+#include "core/container/DataFile.h"
+#include "core/container/PackModuleData.h"
+#include "core/crypto/InstallationKeys.h"
+#include "core/state/Globals.h"
+#include "core/tables/RecordLists.h"
+#include "core/units/Clock.h"
+#include "framework/list/ListState.h"
+
+#include <QCoreApplication>
+#include <QFileInfo>
+#include <QTemporaryDir>
+#include <atomic>
+#include <benchmark/benchmark.h>
+
+// Every allocation of the program (Qt's and the standard library's come here
+// too) is counted while a benchmark asks for it.
+extern "C" void* __libc_malloc(size_t);
+namespace {
+std::atomic<bool> countingAllocations{false};
+std::atomic<int64_t> allocations{0};
+} // namespace
+extern "C" void* malloc(size_t n)
+{
+    if (countingAllocations.load(std::memory_order_relaxed)) allocations.fetch_add(1, std::memory_order_relaxed);
+    return __libc_malloc(n);
+}
+
+namespace {
+
+// The company written once (persons and articles, no bookings), then read and
+// saved as the program does.
+struct Company {
+    Company()
+    {
+        initGlobals();
+        keys = defaultInstallationKeys();
+        setInstallationKeys(&keys);
+        if (!bench::writeLargeCompany(dir.path(), bench::largeCompanyPersons, 0, bench::largeCompanyArticles).isEmpty())
+            std::abort();
+        clearRecordLists();
+        people = std::make_unique<PersonModule>();
+        people->setUp();
+        people->setFilepath(dir.path() + QStringLiteral("/Personen"));
+        if (!people->load().ok()) std::abort();
+        path = dir.path() + QStringLiteral("/Artikel");
+        module = std::make_unique<ArticleModule>();
+        module->setUp();
+        module->setFilepath(path);
+        if (!module->load().ok()) std::abort();
+        module->clean(true);
+        (void)module->pack();
+        if (!module->writeFile(path, false).ok()) std::abort();
+    }
+    Articles& arts() { return module->articles(); }
+    InstallationKeys keys;
+    QTemporaryDir dir;
+    QString path;
+    std::unique_ptr<PersonModule> people;
+    std::unique_ptr<ArticleModule> module;
+};
+
+Company& company()
+{
+    static Company c;
+    return c;
+}
+
+// Loading: read, unarchive, conversions, purge pass, group members.
+void BM_ArtikelLoad(benchmark::State& state)
+{
+    Company& c = company();
+    for (auto _ : state) {
+        c.module->setUp();
+        if (!c.module->load().ok() || c.arts().store().count() != bench::largeCompanyArticles)
+            state.SkipWithError("load failed");
+    }
+    state.counters["file_MB"] = double(QFileInfo(c.path).size()) / 1e6;
+}
+BENCHMARK(BM_ArtikelLoad)->Unit(benchmark::kMillisecond)->Iterations(5)->UseRealTime();
+
+// What the container itself takes for the same file: read and unarchive.
+void BM_ArtikelReadAndUnarchiveOnly(benchmark::State& state)
+{
+    Company& c = company();
+    RecordListHeader main = recordList(ListArtikel), secondary = recordList(ListArtikelSecondary);
+    main.dataHolder = nullptr;
+    for (auto _ : state) {
+        RecordListHeader* dict = packModuleData(nullptr);
+        if (!readDataFile(c.path, &main, &secondary, nullptr, nullptr, nullptr, dict).ok()) state.SkipWithError("read failed");
+        Value root = unpackModuleData(dict);
+        if (root.toDict().value(KEY("ArtikelArray")).toArray().size() != bench::largeCompanyArticles)
+            state.SkipWithError("unarchive failed");
+    }
+}
+BENCHMARK(BM_ArtikelReadAndUnarchiveOnly)->Unit(benchmark::kMillisecond)->Iterations(5)->UseRealTime();
+
+// Saving as the saver does: clean, pack, write with ".old".
+void BM_ArtikelSave(benchmark::State& state)
+{
+    Company& c = company();
+    for (auto _ : state) {
+        c.module->clean(false);
+        if (!c.module->pack().result.ok() || !c.module->writeFile(c.path, true).ok()) state.SkipWithError("save failed");
+    }
+}
+BENCHMARK(BM_ArtikelSave)->Unit(benchmark::kMillisecond)->Iterations(5)->UseRealTime();
+
+// What the container itself takes for the same root: pack and write.
+void BM_ArtikelPackAndWriteOnly(benchmark::State& state)
+{
+    Company& c = company();
+    Dict root = c.module->rootDictionary();
+    RecordListHeader main = recordList(ListArtikel), secondary = recordList(ListArtikelSecondary);
+    for (auto _ : state) {
+        RecordListHeader* dict = packModuleData(&root);
+        if (!writeDataFile(c.path, &main, 0, &secondary, 0, nullptr, nullptr, nullptr, dict, true).ok())
+            state.SkipWithError("write failed");
+    }
+}
+BENCHMARK(BM_ArtikelPackAndWriteOnly)->Unit(benchmark::kMillisecond)->Iterations(5)->UseRealTime();
+
+// The sale price for a customer with rows of their own, 20 units, in the
+// other currency, as a line amount; and for nobody.
+struct PriceCase {
+    Dict article;
+    Link customer;
+};
+std::vector<PriceCase> priceCases(bool withCustomer)
+{
+    std::vector<PriceCase> out;
+    const ArticleStore& s = company().arts().store();
+    for (int i = 0; i < s.count() && out.size() < 4096; i += 7) {
+        const Dict a = s.dict(i);
+        const Link customer = artklVkCount(a) > 5 ? dicLong(a.value(KEY("VkArray")).toArray().at(5).toDict(), KEY("ArtklVkKundenID")) : 0;
+        if (withCustomer == (customer != 0) && (customer & PRICE_GROUP_OFF) == 0) out.push_back({a, customer});
+    }
+    return out;
+}
+
+void priceBenchmark(benchmark::State& state, bool withCustomer, size_t lines = 0)
+{
+    company();
+    prefSetDouble(KEY("EuroFaktor"), 1.08);
+    std::vector<PriceCase> cases = priceCases(withCustomer);
+    if (lines > 0 && cases.size() > lines) cases.resize(lines);
+    size_t k = 0;
+    int64_t sum = 0;
+    allocations = 0;
+    countingAllocations = true;
+    for (auto _ : state) {
+        const PriceCase& c = cases[k++ % cases.size()];
+        sum += calcArtklVk(c.article, 2000, false, 2000, ownVatRate, c.customer, false);
+    }
+    countingAllocations = false;
+    benchmark::DoNotOptimize(sum);
+    state.counters["allocations_per_call"] = double(allocations) / double(state.iterations());
+    state.counters["articles"] = double(cases.size());
+}
+void BM_CalcArtklVkCustomer(benchmark::State& state) { priceBenchmark(state, true); }
+BENCHMARK(BM_CalcArtklVkCustomer)->Unit(benchmark::kNanosecond);
+void BM_CalcArtklVkGeneral(benchmark::State& state) { priceBenchmark(state, false); }
+BENCHMARK(BM_CalcArtklVkGeneral)->Unit(benchmark::kNanosecond);
+// The lines of one document (30 articles with customer rows), laid out again and again.
+void BM_CalcArtklVkDocumentLines(benchmark::State& state) { priceBenchmark(state, true, 30); }
+BENCHMARK(BM_CalcArtklVkDocumentLines)->Unit(benchmark::kNanosecond);
+
+void BM_FindArtklByNr(benchmark::State& state)
+{
+    Articles& a = company().arts();
+    std::vector<QString> numbers;
+    for (int i = 0; i < a.store().count(); i += 97) numbers.push_back(dicString(a.store().dict(i), KEY("ArtklNr")));
+    size_t k = 0;
+    for (auto _ : state) benchmark::DoNotOptimize(findArtklByNr(a, numbers[k++ % numbers.size()]));
+}
+BENCHMARK(BM_FindArtklByNr)->Unit(benchmark::kNanosecond);
+
+void BM_FindArtklByLink(benchmark::State& state)
+{
+    Articles& a = company().arts();
+    std::vector<Link> links;
+    for (int i = 0; i < a.store().count(); i += 97) links.push_back(a.store().linkAt(i));
+    size_t k = 0;
+    for (auto _ : state) benchmark::DoNotOptimize(findArtklByLink(a, links[k++ % links.size()]));
+}
+BENCHMARK(BM_FindArtklByLink)->Unit(benchmark::kNanosecond);
+
+// One keystroke of the type-ahead search: the list's display pass (filter 0)
+// with the words typed so far (the texts are made before the first keystroke).
+void BM_TypeAheadKeystroke(benchmark::State& state)
+{
+    Articles& a = company().arts();
+    ListState list(a.store());
+    ArticleList articles(a, list);
+    a.store().followSearchMode();
+    a.store().prepareSearchTexts();
+    const QStringList typed = {"s", "sc", "sch", "schr", "schra", "schrau", "schraub", "schraube", "schraube v",
+                               "schraube ve", "schraube ver", "schraube verz"};
+    size_t k = 0;
+    for (auto _ : state) {
+        list.setSearchString(typed[k++ % typed.size()]);
+        articles.calcDisp();
+    }
+    state.counters["shown"] = double(list.disp().size());
+}
+BENCHMARK(BM_TypeAheadKeystroke)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// The first keystroke: every article is tested (nothing was shown before to narrow).
+void BM_TypeAheadFirstKeystroke(benchmark::State& state)
+{
+    Articles& a = company().arts();
+    ListState list(a.store());
+    ArticleList articles(a, list);
+    a.store().followSearchMode();
+    a.store().prepareSearchTexts();
+    const QStringList first = {"s", "h", "8", "x"};
+    size_t k = 0;
+    for (auto _ : state) {
+        list.setSearchString(first[k++ % first.size()]);
+        articles.forget();
+        articles.calcDisp();
+    }
+    state.counters["shown"] = double(list.disp().size());
+}
+BENCHMARK(BM_TypeAheadFirstKeystroke)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// 10,000 new articles, each with its Link and the next number (the whole run is one iteration).
+void BM_NewArticlesNumbered(benchmark::State& state)
+{
+    Articles& a = company().arts();
+    prefSetBool(KEY("PresetArtklNr"), true);
+    prefSetLong(KEY("NextArtklNr"), 0);
+    // The numbers are gathered once after a load, at the first article numbered.
+    const int64_t start = usClock();
+    benchmark::DoNotOptimize(a.store().numbers());
+    state.counters["numbers_first_ms"] = double(usClock() - start) / 1000.0;
+    for (auto _ : state)
+        for (int i = 0; i < 10'000; ++i) benchmark::DoNotOptimize(newArtkl(a, nullptr, true, true));
+    state.counters["articles"] = double(a.store().count());
+}
+BENCHMARK(BM_NewArticlesNumbered)->Unit(benchmark::kMillisecond)->Iterations(1)->UseRealTime();
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    // As the program runs (see src/app/main.cpp).
+    if (!qEnvironmentVariableIsSet("TZ")) qputenv("TZ", ":/etc/localtime");
+    QCoreApplication app(argc, argv);
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}

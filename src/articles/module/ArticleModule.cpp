@@ -1,0 +1,99 @@
+#include "articles/module/ArticleModule.h"
+
+#include "articles/store/ArticleChanges.h"
+#include "articles/store/ArticleLoad.h"
+#include "core/app/VersionText.h"
+#include "core/settings/RecordImages.h"
+#include "core/shell/ProgressWindow.h"
+#include "core/state/Globals.h"
+#include "core/tables/RecordLists.h"
+#include "core/text/Format.h"
+
+#include <QFileInfo>
+
+namespace {
+Dict freshRoot()
+{
+    return Dict{{KEY("ArtikelArray"), Value(Array())},
+                {KEY("EinheitArray"), Value(Array())},
+                {KEY("GroupArray"), Value(Array())}};
+}
+
+std::vector<TableModule::Table> articleTables() { return {{ListArtikel, false}, {ListArtikelSecondary, false}}; }
+
+// The records of an old file's article table are read once for the conversions, then let go.
+void dropLegacyRecords()
+{
+    RecordListHeader& t = recordList(ListArtikel);
+    t.size = 0;
+    t.dispCount = 0;
+}
+} // namespace
+
+ArticleModule::ArticleModule()
+    : TableModule(QStringLiteral("Artikel"), articleTables(), freshRoot,
+                  {/* clearMarksOnLoad: */ false, /* readsLegacyRecords: */ true})
+{
+    articles_.adopt(rootDictionary());
+    setArticles(&articles_);
+}
+
+ArticleModule::~ArticleModule()
+{
+    if (&::articles() == &articles_) setArticles(nullptr);
+}
+
+void ArticleModule::setUp()
+{
+    TableModule::setUp();
+    articles_.adopt(rootDictionary());
+    articles_.context() = ArticleListContext();
+    // The module set up last holds the company's articles.
+    setArticles(&articles_);
+}
+
+void ArticleModule::setUpDefaults()
+{
+    setUp();
+    articles_.fillEmptyUnits();
+}
+
+IoResult ArticleModule::load()
+{
+    const QString path = filepath();
+    progressWindow().showTimebar(fmt(QStringLiteral("Artikel laden (%ld MB)"), QFileInfo(path).size() / 1'000'000), 1);
+    IoResult result = TableModule::load();
+    if (!result.ok()) {
+        progressWindow().hideTimebar(QString());
+        articles_.adopt(rootDictionary());
+        dropLegacyRecords();
+        return result;
+    }
+    const int64_t version = loadedVersion();
+    progressWindow().hideTimebar(fmt(QStringLiteral("Artikel Version %@ geladen"), versionText(version, g.betaBuild)));
+    if (version != 0 && version < oldestArticleDataVersion) {
+        setUp();
+        dropLegacyRecords();
+        return IoResult::failure(
+            fmt(QStringLiteral("Artikeldaten von Versionen vor %@ können nicht automatisch konvertiert werden.|"
+                               "Die Daten sind von Version %@|Bitte wenden Sie sich an Quenholt Software"),
+                versionText(oldestArticleDataVersion, g.betaBuild), versionText(version, g.betaBuild)));
+    }
+    articles_.adopt(rootDictionary());
+    result.add(convertLoadedArticles(articles_, &recordList(ListArtikel)));
+    dropLegacyRecords();
+    return result;
+}
+
+void ArticleModule::clean(bool quit) { cleanArticles(articles_, quit); }
+
+void ArticleModule::timer() { articleTimer(articles_); }
+
+void ArticleModule::optimizePics()
+{
+    ArticleStore& list = articles_.store();
+    for (int i = 0; i < list.count(); ++i) {
+        Dict a = list.dict(i);
+        if (optimizeRecordImage(a)) list.setChanged(i);
+    }
+}

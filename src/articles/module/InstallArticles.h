@@ -1,0 +1,7 @@
+#pragma once
+
+class ModuleSet;
+
+// The article module takes the place of the stand-in of "Artikel" in the
+// controller's modules; the program calls it once before the first company starts.
+void installArticles(ModuleSet& modules);

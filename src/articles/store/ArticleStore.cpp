@@ -1,0 +1,156 @@
+#include "articles/store/ArticleStore.h"
+
+#include "articles/store/ArticleChanges.h"
+#include "articles/store/ArticleSort.h"
+#include "core/access/PrefAccess.h"
+#include "core/access/RecordAccess.h"
+#include "core/state/Globals.h"
+
+class ArticleStore::Follower : public StoreObserver {
+public:
+    explicit Follower(ArticleStore& s) : s_(s) {}
+    void storeChanged(RecordStore&, Change change, int index) override
+    {
+        switch (change) {
+        case Change::Record:
+        case Change::Appended:
+            s_.followNumber(s_.dict(index));
+            if (change == Change::Record) s_.packed_.recordChanged(index);
+            else s_.packed_.recordAppended(index);
+            break;
+        case Change::Reset:
+            s_.numbersStale_ = true;
+            s_.packed_.markStale();
+            break;
+        case Change::Removed:  // numbers were told in removeRecord, while the record was there
+            s_.packed_.recordRemoved(index);
+            break;
+        case Change::Reordered:  // numbers do not depend on the order
+            if (s_.pendingOrder_.empty()) s_.packed_.markStale();
+            else s_.packed_.reordered(s_.pendingOrder_);
+            break;
+        }
+    }
+
+private:
+    ArticleStore& s_;
+};
+
+ArticleStore::ArticleStore(Articles& owner)
+    : DictStore(QStringLiteral("Artikel")), owner_(owner), numbers_(KEY("ArtklNr")),
+      follower_(std::make_unique<Follower>(*this))
+{
+    setSetDeleteFlag(true);
+    setSyncOrder(true);
+    addObserver(follower_.get());
+}
+
+ArticleStore::~ArticleStore() { removeObserver(follower_.get()); }
+
+const RecordNumbers& ArticleStore::numbers() const
+{
+    if (numbersStale_) {
+        numbers_.clear();
+        for (const Value& v : data().items())
+            if (v.isDict()) numbers_.update(v.toDict());
+        numbersStale_ = false;
+    }
+    return numbers_;
+}
+
+void ArticleStore::followNumber(const Dict& record)
+{
+    if (!numbersStale_) numbers_.update(record);
+}
+
+void ArticleStore::numberChanged(const Dict& record) { followNumber(record); }
+
+void ArticleStore::removeRecord(int index)
+{
+    if (!numbersStale_) numbers_.forget(dict(index));
+    DictStore::removeRecord(index);
+}
+
+namespace {
+void addText(QString& text, const Value* v)
+{
+    if (!v) return;
+    if (v->isText()) text += v->toText();
+    else if (v->isRichText()) text += v->toRichText().text();
+    else return;
+    text += QLatin1Char('\n');  // no search word holds a line break, so no word spans two fields
+}
+} // namespace
+
+QString ArticleStore::searchText(const Dict& record) const
+{
+    QString text;
+    text.reserve(96);
+    addText(text, record.find(KEY("ArtklBezeich")));
+    addText(text, record.find(KEY("ArtklNr")));
+    if (searchMode_ == SearchMode::NameNumber) return text;
+    if (const Value* l = record.find(KEY("ArtklLiefArray")); l && l->isArray())
+        for (const Value& e : l->toArray().items())
+            if (e.isDict()) addText(text, e.toDict().find(KEY("ArtklBestellNr")));
+    if (searchMode_ == SearchMode::NameNumberOrders) return text;
+    addText(text, record.find(KEY("ArtklEAN")));
+    addText(text, record.find(KEY("Remark")));
+    if (const Value* t = record.find(KEY("ArtklTextArray")); t && t->isArray())
+        for (const Value& e : t->toArray().items())
+            if (e.isDict()) addText(text, e.toDict().find(KEY("ArtklTextText")));
+    addText(text, record.find(KEY("KravennTxt")));
+    return text;
+}
+
+void ArticleStore::followSearchMode()
+{
+    const SearchMode mode = tavo.searchNameOnly ? SearchMode::NameNumber
+                            : prefBool(KEY("SearchOnlyBezeich"), false) ? SearchMode::NameNumberOrders
+                                                                        : SearchMode::All;
+    if (mode == searchMode_) return;
+    searchMode_ = mode;
+    reset();
+}
+
+void ArticleStore::sortArticles(const QString& key, bool ascending, const Array& groups)
+{
+    const std::vector<int> order = articleSortOrder(*this, key, ascending, groups);
+    Array records = data();
+    auto& items = records.items();
+    std::vector<Value> sorted;
+    sorted.reserve(items.size());
+    for (int i : order) sorted.push_back(std::move(items[size_t(i)]));
+    items.swap(sorted);
+    if (key == QLatin1String("Pos")) {
+        int64_t pos = 0;
+        bool renumbered = false;
+        for (const Value& v : items) {
+            if (!v.isDict()) continue;
+            Dict d = v.toDict();
+            if (dicBool(d, KEY("Deleted"))) continue;
+            if (dicLong(d, KEY("Pos")) != ++pos) {
+                dicSetLong(d, KEY("Pos"), pos);
+                renumbered = true;
+            }
+        }
+        if (renumbered) setListChanged(true);
+    }
+    pendingOrder_ = order;
+    recordsReordered(order);
+    pendingOrder_.clear();
+}
+
+const PackedSearchTexts& ArticleStore::packedSearchTexts() const
+{
+    packed_.ensure(*this);
+    return packed_;
+}
+
+void ArticleStore::preTrans(Dict& record) { articlePreTrans(owner_, record); }
+
+void ArticleStore::postTrans(Dict& record)
+{
+    // A received record may bring a new number.
+    followNumber(record);
+    articlePostTrans(owner_, record);
+}

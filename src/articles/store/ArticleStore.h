@@ -1,0 +1,56 @@
+#pragma once
+#include "contacts/store/PackedSearchTexts.h"
+#include "framework/store/DictStore.h"
+#include "framework/store/RecordNumbers.h"
+
+#include <memory>
+
+class Articles;
+
+// The articles of a company ("ArtikelArray"). Besides what every store keeps
+// it keeps the article numbers (RecordNumbers of "ArtklNr") and the searched
+// text, and hands the records the synchronisation sends and receives to the
+// article module's hooks.
+class ArticleStore : public DictStore {
+public:
+    explicit ArticleStore(Articles& owner);
+    ~ArticleStore() override;
+
+    // Made when first asked for after the records were replaced (a load).
+    const RecordNumbers& numbers() const;
+    // A record's number was given or changed without a change of the record yet.
+    void numberChanged(const Dict& record);
+
+    // The searched text: the name, the number and the order number of every
+    // supplier entry; unless the setting "SearchOnlyBezeich" is on also the
+    // EAN, the remark, the plain text of every info text and the large text.
+    // While the company searches names only (tavo.searchNameOnly): the name and the number.
+    QString searchText(const Dict& record) const override;
+    // The search texts follow the two settings; called before a search.
+    void followSearchMode();
+    // The search texts once more in one block (made when asked for after a change of many).
+    const PackedSearchTexts& packedSearchTexts() const;
+
+    // Sorts the articles by a column of the list (see ArticleSort.h); sorted by
+    // "Pos" the articles that are not deleted are numbered 1, 2, ... in the new order.
+    void sortArticles(const QString& key, bool ascending, const Array& groups);
+
+    void preTrans(Dict& record) override;
+    void postTrans(Dict& record) override;
+
+protected:
+    void removeRecord(int index) override;
+
+private:
+    class Follower;
+    void followNumber(const Dict& record);
+    enum class SearchMode { All, NameNumberOrders, NameNumber };
+
+    Articles& owner_;
+    mutable RecordNumbers numbers_;
+    mutable bool numbersStale_ = true;
+    mutable PackedSearchTexts packed_;
+    std::vector<int> pendingOrder_;  // the order of a sort under way, for the packed texts
+    std::unique_ptr<Follower> follower_;
+    SearchMode searchMode_ = SearchMode::All;
+};

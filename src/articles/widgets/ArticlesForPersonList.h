@@ -1,0 +1,28 @@
+#pragma once
+#include "contacts/neighbours/PersonListServices.h"
+
+#include <QPointer>
+
+class ClArtikel;
+
+// What the person list asks of the articles, answered from the article list
+// window; what it asks of the documents goes on to the services that stood
+// before (the documents' own, or the inert ones).
+class ArticlesForPersonList : public PersonListServices {
+public:
+    ArticlesForPersonList(ClArtikel* list, PersonListServices& documents);
+
+    QSet<int64_t> suppliersOfMarkedArticles() override;
+    std::optional<QString> articleSuppliedBy(Link person) override;
+    void setArticleSupplierFilter(Link supplier) override;
+
+    QSet<int64_t> personsOfMarkedDocuments() override { return documents_.personsOfMarkedDocuments(); }
+    std::optional<DocumentUse> documentOfPerson(Link p) override { return documents_.documentOfPerson(p); }
+    void showDocumentsOfMarkedPersons() override { documents_.showDocumentsOfMarkedPersons(); }
+    void openSalesHistory(Link customer) override { documents_.openSalesHistory(customer); }
+    void calcGewinn() override { documents_.calcGewinn(); }
+
+private:
+    QPointer<ClArtikel> list_;
+    PersonListServices& documents_;
+};

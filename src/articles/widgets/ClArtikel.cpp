@@ -1,0 +1,350 @@
+#include "articles/widgets/ClArtikel.h"
+
+#include "articles/functions/TargetStock.h"
+#include "articles/list/ArticleActions.h"
+#include "articles/list/ArticleCells.h"
+#include "articles/list/ArticleConditions.h"
+#include "articles/list/ArticleFilters.h"
+#include "articles/list/ArticleInfoLine.h"
+#include "articles/neighbours/ArticleDialogs.h"
+#include "articles/store/Articles.h"
+#include "core/access/PrefAccess.h"
+#include "core/access/RecordAccess.h"
+#include "core/messages/MessageBoxes.h"
+#include "core/messages/Protocol.h"
+#include "core/state/Globals.h"
+#include "core/units/Clock.h"
+#include "core/units/DayNumbers.h"
+#include "core/widgets/ClApp.h"
+#include "core/widgets/ToolbarItems.h"
+#include "framework/list/ListFont.h"
+#include "framework/store/Link.h"
+#include "framework/widgets/ClTableView.h"
+
+#include <QActionGroup>
+#include <QApplication>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QLabel>
+#include <QListView>
+#include <QMenu>
+#include <QStyle>
+
+namespace {
+const QString windowName = QStringLiteral("Artikel");
+
+struct Column {
+    const char* ident;
+    const char* title;
+    bool visible;
+    int width;
+};
+// The columns of the list; which ones show the user chooses in the header menu.
+const Column articleColumns[] = {
+    {"Pos", "Pos", true, 45},           {"ArtklNr", "Art.-Nr.", true, 80},  {"Name", "Bezeichnung", true, 240},
+    {"FormArtklType", "Typ", false, 90}, {"EK", "EK", false, 70},           {"Preis", "Preis", true, 80},
+    {"VK2", "VK2", false, 70},          {"VK3", "VK3", false, 70},          {"VK4", "VK4", false, 70},
+    {"VK5", "VK5", false, 70},          {"MwstIdx", "MwSt", false, 50},     {"Bestand", "Bestand", true, 65},
+    {"Soll", "Soll", false, 60},        {"Verkauft", "Verkauft", false, 65}, {"Auftrag", "Auftrag", false, 60},
+    {"Bestellt", "Bestellt", false, 60}, {"L-Nr", "Lieferant", true, 140},  {"BestellNr", "Bestell-Nr.", false, 90},
+    {"Umsatz", "Umsatz", false, 80},    {"Gewinn", "Gewinn", false, 80},    {"Gruppe", "Gruppe", true, 120},
+    {"Mitarbeiter", "Mitarbeiter", false, 110}, {"ChangeTime", "Geändert", false, 90},
+    {"CreateTime", "Erstellt", false, 90}, {"DataSize", "Größe", false, 60}, {"Image", "Bild", false, 40},
+    {"Link", "Link", false, 60},        {"Debug", "Debug", false, 80},
+};
+
+// The look-back windows of the automatic target stock; the item's index is its setting.
+const char* const sollWindows[] = {"Aus (manueller Sollwert)",
+                                   "Letzte 14 Tage",
+                                   "Letzte 30 Tage",
+                                   "Letzte 60 Tage",
+                                   "Letzte 90 Tage",
+                                   "Letzte 90 Tage, ein Drittel",
+                                   "Kommender Monat im Vorjahr",
+                                   "Kommendes Quartal im Vorjahr, ein Drittel"};
+} // namespace
+
+ClArtikel::ClArtikel(Articles& arts, QWidget* parent)
+    : ClBase(arts.store(), parent), arts_(&arts), list_(arts, state())
+{
+    setProperty("modulName", windowName);
+    showNameKey = QStringLiteral("ArtklBezeich");
+    setGroupMenuPos(ArticleFilter::FirstGroup);
+    registerForDrags();
+    for (const Column& c : articleColumns)
+        addColumn(QString::fromLatin1(c.ident), QString::fromUtf8(c.title), c.visible, c.width);
+    using namespace ArticleFilter;
+    const struct {
+        const char* title;
+        int64_t tag;
+    } filters[] = {{"Alle", All},
+                   {"Unter Sollbestand", BelowTarget},
+                   {"Aufträge nicht gedeckt", OrdersNotCovered},
+                   {"Unter Soll oder Aufträge nicht gedeckt", BelowTargetOrOrders},
+                   {"Verkauft in markierten Belegen", SoldInMarkedDocuments},
+                   {"Bundles mit markierten Artikeln", BundlesOfMarked},
+                   {"An markierten Kunden verkauft", SoldToCustomer},
+                   {"Fällige Erinnerungen", DueReminders},
+                   {"Geänderte", Changed},
+                   {"Nicht synchronisierte", NotSynchronised},
+                   {"Gelöschte", Deleted},
+                   {"Keine", Nothing},
+                   {"Gruppen-Filter", Groups}};
+    for (const auto& f : filters) addFilterItem(QString::fromUtf8(f.title), f.tag);
+    refreshFromStore();
+}
+
+void ClArtikel::refreshFromStore()
+{
+    // A company start gives the articles new arrays: the list follows them.
+    setBaseDic(arts_->artklBaseDic());
+    if (!shownGroups_.sameAs(arts_->groupArray())) {
+        shownGroups_ = arts_->groupArray();
+        setGroupArray(shownGroups_);
+        setFilterMenu(false);
+        setColumnSort(arts_->artklBaseDic());
+    }
+}
+
+bool ClArtikel::optionHeld() const { return g.optionKey || (QApplication::keyboardModifiers() & Qt::AltModifier); }
+
+// ---- Set-up
+
+void ClArtikel::awakeFromNib()
+{
+    ClBase::awakeFromNib();
+    buildMenus();
+    setToolbarFilterColumns();
+    resize(1100, 600);
+}
+
+void ClArtikel::iniToolbar()
+{
+    if (!toolbarItems) toolbarItems = new ToolbarItemSet(this);
+    makeToolbarItem(*toolbarItems, QStringLiteral("Take"), QStringLiteral("Übernehmen"),
+                    QStringLiteral("Markierte Artikel in das Formular übernehmen (auch mit Enter-Taste)"), this,
+                    toolbarImage(QIcon::fromTheme(QStringLiteral("go-jump"), style()->standardIcon(QStyle::SP_ArrowRight))),
+                    [this](QObject*) { takeEntry(); }, nullptr);
+    showInaktiveBut = new QCheckBox(QStringLiteral("Inaktive"));
+    connect(showInaktiveBut, &QCheckBox::toggled, this, [this](bool on) { showInaktive(on); });
+    makeToolbarItem(*toolbarItems, QStringLiteral("Inaktive"), QStringLiteral("Darstellung"),
+                    QStringLiteral("Inaktive Artikel auch anzeigen"), this, toolbarView(showInaktiveBut), UiAction(),
+                    nullptr);
+    searchOnlyBezeichBut = new QCheckBox(QStringLiteral("Nur Bezeichnung"));
+    connect(searchOnlyBezeichBut, &QCheckBox::toggled, this, [this](bool on) { searchOnlyBezeich(on); });
+    makeToolbarItem(*toolbarItems, QStringLiteral("SearchOnlyBezeich"), QStringLiteral("Suchen"),
+                    QStringLiteral("Nur in Artikel-Bezeichnung, Artikel-Nr. und Bestellnummern suchen"), this,
+                    toolbarView(searchOnlyBezeichBut), UiAction(), nullptr);
+    ClBase::iniToolbar();
+}
+
+QStringList ClArtikel::toolbarDefaultItemIdentifiers()
+{
+    return {QStringLiteral("New"),         QStringLiteral("Edit"),      QStringLiteral("Delete"),
+            QStringLiteral("FilterPopup"), QStringLiteral("SearchOnlyBezeich"), QStringLiteral("Searchfield"),
+            QStringLiteral("ActionMenu"),  QStringLiteral("Take"),      QStringLiteral("Inaktive"),
+            QStringLiteral("Print"),       QStringLiteral("Font"),      QStringLiteral("Color")};
+}
+
+QStringList ClArtikel::toolbarAllowedItemIdentifiers() { return toolbarDefaultItemIdentifiers(); }
+
+void ClArtikel::setToolbarFilterColumns()
+{
+    for (auto [box, key] : {std::pair{showInaktiveBut, KEY("ShowInaktiveArtikel")},
+                            std::pair{searchOnlyBezeichBut, KEY("SearchOnlyBezeich")}})
+        if (box) {
+            const QSignalBlocker block(box);
+            box->setChecked(prefBool(key, false));
+        }
+    if (calcSollMenu) {
+        const int64_t chosen = prefLong(KEY("SollIntervall"), 0);
+        for (QAction* a : calcSollMenu->actions()) a->setChecked(a->data().toLongLong() == chosen);
+    }
+    // "Nicht synchronisierte" only on a machine in a network.
+    if (auto* view = qobject_cast<QListView*>(filterPopup->view())) {
+        const int unsynced = filterPopup->findData(QVariant::fromValue(qlonglong(ArticleFilter::NotSynchronised)));
+        if (unsynced >= 0) view->setRowHidden(unsynced, ownStation() == 0);
+    }
+    setColumn(fillColumnArray());
+}
+
+void ClArtikel::buildMenus()
+{
+    auto add = [this](const QString& title, auto action, bool needsSelection = true) {
+        QAction* a = contextMenu->addAction(title, this, action);
+        if (needsSelection) needsSelection_ << a;
+        return a;
+    };
+    add(QStringLiteral("Neuer Artikel"), [this] { newEntry(); }, false);
+    add(QStringLiteral("Bearbeiten"), [this] { editEntry(); });
+    add(QStringLiteral("Löschen …"), [this] { deleteEntry(); });
+    add(QStringLiteral("In das Formular übernehmen"), [this] { takeEntry(); });
+    contextMenu->addSeparator();
+    calcSollMenu = contextMenu->addMenu(QStringLiteral("Sollbestand automatisch berechnen"));
+    auto* windows = new QActionGroup(calcSollMenu);
+    for (int i = 0; i < int(std::size(sollWindows)); ++i) {
+        QAction* a = calcSollMenu->addAction(QString::fromUtf8(sollWindows[i]));
+        a->setCheckable(true);
+        a->setData(QVariant::fromValue(qlonglong(i)));
+        windows->addAction(a);
+        connect(a, &QAction::triggered, this, [this, i] { calcSoll(i); });
+    }
+    connect(contextMenu, &QMenu::aboutToShow, this, [this] {
+        const bool any = !selectedRows().empty();
+        for (QAction* a : needsSelection_) a->setEnabled(any);
+    });
+}
+
+// ---- Display
+
+void ClArtikel::calcDisp(int mode)
+{
+    if (g.debug) g.timingStart_ms = msClock();
+    refreshFromStore();
+    list_.calcDisp();
+    ClBase::calcDisp(mode);
+}
+
+void ClArtikel::showInfoline()
+{
+    if (!markInfo) return;
+    const ArticleInfoLine info = articleInfoLine(list_, int64_t(selectedRows().size()));
+    markInfo->setText(info.text);
+    setWindowTitle(info.title);
+}
+
+QString ClArtikel::objectValue(const ListColumn& column, int row)
+{
+    const Dict a = tableviewFirst(column, row);
+    if (a.isEmpty() || !isVisible()) return QStringLiteral("row >= [disp count]");
+    const int64_t lines = tableview ? listRowLines(tableview->autosaveName) : 1;
+    if (std::optional<QString> text = articleCellText(list_, a, column.ident, lines)) return *text;
+    return tableviewLast(column, row);
+}
+
+QColor ClArtikel::cellTextColor(const ListColumn& column, int row)
+{
+    const QColor c = articleCellColor(tableviewFirst(column, row), column.ident);
+    return c.isValid() ? c : ClBase::cellTextColor(column, row);
+}
+
+void ClArtikel::changeFilter(int64_t filterNumber)
+{
+    list_.prepareFilter(filterNumber, optionHeld());
+    ClBase::changeFilter(filterNumber);
+}
+
+void ClArtikel::filter_all()
+{
+    arts_->context().supplierFilter = 0;
+    ClBase::filter_all();
+    if (optionHeld()) {
+        const std::vector<int> rows = state().markedRows();
+        if (!rows.empty()) scrollToTop(rows.front());
+    }
+}
+
+bool ClArtikel::checkCondition(const Dict& record, const Dict& group)
+{
+    bool unknown = false;
+    const bool in = checkArticleCondition(record, group, &unknown);
+    if (unknown) logMessage(QStringLiteral("checkCondition: No keyConditionField"));
+    return in;
+}
+
+void ClArtikel::sortRequested(int column, bool ascending)
+{
+    if (column < 0 || column >= int(columns().size())) return;
+    saveMarks();
+    // The store tells the list of the new order, which shows it again.
+    arts_->sortData(columns()[size_t(column)].ident, ascending);
+    setListChanged(true);
+}
+
+bool ClArtikel::acceptDrop(const std::vector<Link>& links, int row)
+{
+    if (arts_->sortKey() != QLatin1String("Pos")) {
+        errBox(QStringLiteral("|Zum Umordnen muß nach Position sortiert sein"));
+        return false;
+    }
+    return ClBase::acceptDrop(links, row);
+}
+
+void ClArtikel::prepareOpen() { setToolbarFilterColumns(); }
+
+void ClArtikel::openDueReminders()
+{
+    const ArticleStore& s = arts_->store();
+    const Date now = dateOfDateTime(programClock().now());
+    bool due = false;
+    for (int i = s.count() - 1; i >= 0 && !due; --i) {
+        if (s.isDeleted(i)) continue;
+        const Value* r = s.dict(i).find(KEY("RemindTime"));
+        due = r && r->isDate() && r->toDate() < now;
+    }
+    if (!due) return;
+    setFilter(ArticleFilter::DueReminders);
+    if (clApp) clApp->openWindow(this, windowName);
+}
+
+// ---- Clicks and commands
+
+int ClArtikel::rowOf(const Dict& article) const
+{
+    const int index = arts_->store().indexOfRecord(article);
+    const auto& rows = disp().indices();
+    for (size_t r = 0; r < rows.size(); ++r)
+        if (rows[r] == index) return int(r);
+    return -1;
+}
+
+void ClArtikel::doubleClick(int row)
+{
+    if (row < 0 || !disp().valid(row)) return;
+    if (prefBool(KEY("ArtklDKlick"), false)) {
+        takeEntry();
+        return;
+    }
+    articleDialogs().open(state().recordAt(row), row, false, false);
+}
+
+void ClArtikel::newEntry()
+{
+    std::optional<Dict> a = newArticleEntry(list_, optionHeld());
+    if (!a) return;
+    calcDisp(0);
+    if (const int row = rowOf(*a); row >= 0) markRow(row, false);
+}
+
+void ClArtikel::editEntry()
+{
+    if (editArticleEntry(list_, optionHeld())) redrawTable();
+}
+
+void ClArtikel::takeEntry() { takeArticleEntries(list_); }
+
+void ClArtikel::deleteEntry()
+{
+    if (deleteArticleEntries(list_) > 0) calcDisp(0);
+}
+
+void ClArtikel::showInaktive(bool on)
+{
+    prefSetBool(KEY("ShowInaktiveArtikel"), on);
+    setToolbarFilterColumns();
+    calcDisp(0);
+}
+
+void ClArtikel::searchOnlyBezeich(bool on)
+{
+    prefSetBool(KEY("SearchOnlyBezeich"), on);
+    setToolbarFilterColumns();
+    calcDisp(0);
+}
+
+void ClArtikel::calcSoll(int64_t sollIntervall)
+{
+    setSollIntervall(*arts_, sollIntervall);
+    setToolbarFilterColumns();
+    calcDisp(0);
+}

@@ -1,0 +1,70 @@
+#pragma once
+#include "articles/list/ArticleList.h"
+#include "framework/widgets/ClBase.h"
+
+class Articles;
+class QCheckBox;
+class QMenu;
+
+// The article list window: the articles of the company with their columns,
+// filters, search, sort and info line, and the commands of the list: new,
+// edit, delete, take into the open document and the look-back window of the
+// automatic target stock.
+class ClArtikel : public ClBase {
+    Q_OBJECT
+public:
+    explicit ClArtikel(Articles& arts, QWidget* parent = nullptr);
+
+    Articles& articles() const { return *arts_; }
+    ArticleList& list() { return list_; }
+
+    void awakeFromNib() override;
+    void iniToolbar() override;
+    QStringList toolbarDefaultItemIdentifiers() override;
+    QStringList toolbarAllowedItemIdentifiers() override;
+    // The two check boxes, the shown filter items and the look-back window as the settings have them.
+    Q_INVOKABLE void setToolbarFilterColumns();
+
+    // ---- Display
+    void calcDisp(int mode) override;
+    Q_INVOKABLE void showInfoline() override;
+    QString objectValue(const ListColumn& column, int row) override;
+    QColor cellTextColor(const ListColumn& column, int row) override;
+    void changeFilter(int64_t filterNumber) override;
+    void filter_all() override;
+    bool checkCondition(const Dict& record, const Dict& group) override;
+    void sortRequested(int column, bool ascending) override;
+    bool acceptDrop(const std::vector<Link>& links, int row) override;
+
+    // Each time the window opens: the check boxes follow the settings.
+    Q_INVOKABLE void prepareOpen();
+    // At a company start: the window opens on the due reminders when there are any.
+    Q_INVOKABLE void openDueReminders();
+
+    // ---- Clicks and commands
+    void doubleClick(int row) override;
+    void newEntry() override;
+    void editEntry() override;
+    void takeEntry() override;
+    void deleteEntry() override;
+    void showInaktive(bool on);
+    void searchOnlyBezeich(bool on);
+    // The look-back window of the automatic target stock (0 off).
+    void calcSoll(int64_t sollIntervall);
+
+    // The row of an article in the display list, or -1.
+    int rowOf(const Dict& article) const;
+    QCheckBox* showInaktiveBut = nullptr;
+    QCheckBox* searchOnlyBezeichBut = nullptr;
+    QMenu* calcSollMenu = nullptr;
+
+private:
+    void buildMenus();
+    void refreshFromStore();
+    bool optionHeld() const;
+
+    Articles* arts_;
+    ArticleList list_;
+    Array shownGroups_;  // the group array the filter pop-up was built from
+    QList<QAction*> needsSelection_;
+};

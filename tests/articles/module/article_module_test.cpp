@@ -1,0 +1,242 @@
+#include "articles/module/ArticleModule.h"
+#include "articles/store/ArtklRecord.h"
+#include "articles/store/ArticleNew.h"
+#include "articles/store/ArticleRemove.h"
+#include "core/access/PrefAccess.h"
+#include "core/access/RecordAccess.h"
+#include "core/container/DataFile.h"
+#include "core/container/PackModuleData.h"
+#include "core/files/HfsCodes.h"
+#include "core/modules/ChangeFlags.h"
+#include "core/neighbours/SyncServices.h"
+#include "core/tables/RecordLists.h"
+#include "support/Fakes.h"
+
+#include <cstring>
+#include <gtest/gtest.h>
+
+class ArticleFile : public GlobalsFixture {
+protected:
+    void SetUp() override
+    {
+        GlobalsFixture::SetUp();
+        changeFlags().clearAll();
+        setSyncServices(nullptr);
+        clearRecordLists();
+        fresh();
+    }
+    void TearDown() override
+    {
+        module.reset();
+        changeFlags().clearAll();
+        GlobalsFixture::TearDown();
+    }
+    QString path() const { return dataFolder() + "Artikel"; }
+    Articles& arts() { return module->articles(); }
+    void fresh()
+    {
+        module = std::make_unique<ArticleModule>();
+        module->setUp();
+        module->setFilepath(path());
+    }
+    IoResult reload()
+    {
+        fresh();
+        return module->load();
+    }
+    void save()
+    {
+        module->clean(true);
+        ASSERT_TRUE(module->pack().result.ok());
+        IoResult r = module->writeFile(path(), true);
+        ASSERT_TRUE(r.ok()) << r.failureText().toStdString();
+        changeFlags().clearAll();
+    }
+    QStringList unitNames()
+    {
+        QStringList out;
+        for (const Value& v : arts().einheitArray().items()) out << dicString(v.toDict(), KEY("Name"));
+        return out;
+    }
+
+    // An old file: four articles in the dictionary, their fixed-size records
+    // (the last record names nobody) and the groups under their old name.
+    void writeLegacyFile(uint32_t version)
+    {
+        Array articles;
+        for (int i = 0; i < 4; ++i) {
+            Dict a{{KEY("ArtklBezeich"), Value(QStringLiteral("Alt%1").arg(i))},
+                   {KEY("ArtklDaysArray"), Value(Array())},
+                   {KEY("ArtklBemerk"), Value("Bemerkung")},
+                   {KEY("ArtklPicOnDisk"), Value(false)},
+                   {KEY("ArtklImage"), Value(QByteArray("bild"))}};
+            Dict vk1{{KEY("ArtklPreis"), Value(1000)}, {KEY("Name"), Value("VK 1")}, {KEY("Changed"), Value(true)}};
+            Dict vk2{{KEY("ArtklPreis"), Value(900)}, {KEY("Name"), Value("Sonderpreis")}};
+            Dict vk3{{KEY("Name"), Value("VK 3")}};
+            Dict ek{{KEY("ArtklEkPreis"), Value(0)}, {KEY("ArtklEkName"), Value("EK 1")}};
+            Dict entry{{KEY("ArtklBestellNr"), Value("")}, {KEY("ArtklEkArray"), Value(Array{Value(ek)})}};
+            Dict info{{KEY("Link"), Value(1)}, {KEY("ArtklTextText"), Value("")}, {KEY("ChangeTime"), Value(Date{1.0})}};
+            a.set(KEY("VkArray"), Value(Array{Value(vk1), Value(vk2), Value(vk3), Value(Dict())}));
+            a.set(KEY("ArtklLiefArray"), Value(Array{Value(entry)}));
+            a.set(KEY("ArtklTextArray"), Value(Array{Value(info)}));
+            articles.append(Value(a));
+        }
+        Dict group{{KEY("Name"), Value("Alte Gruppe")}, {KEY("Link"), Value(4)}};
+        Dict root{{KEY("ArtikelArray"), Value(articles)}, {KEY("ArtklGroupArray"), Value(Array{Value(group)})},
+                  {KEY("EinheitArray"), Value(Array{Value(Dict{{KEY("Name"), Value("Karton")}})})}};
+
+        void* holder = nullptr;
+        RecordListHeader t;
+        t.setHolder(&holder);
+        t.struct_size = 320;
+        t.growth = 10;
+        t.type = fourCharCode("QovA");
+        t.version = version;
+        ASSERT_EQ(growRecordArray(&t, 4), 0);
+        t.size = 4;
+        struct Rec {
+            uint16_t bit, flags;
+            int32_t link;
+            uint16_t mwst;
+            int32_t pos, dicIdx;
+        } recs[] = {{0, ArtklRecord::flagInactive | ArtklRecord::flagNetto, 0x101, 1, 3, 0},
+                    {recordDeleted, ArtklRecord::flagEuro, 0x102, 2, 1, 1},
+                    {0, ArtklRecord::flagNoRabatt | ArtklRecord::flagEuro, 0x103, 0, 2, 2},
+                    {0, 0, 0x999, 0, 0, 57}};
+        for (int i = 0; i < 4; ++i) {
+            auto* r = reinterpret_cast<ArtklRecord*>(t.recordAt(i));
+            std::memset(r->bytes, 0, sizeof(r->bytes));
+            r->setBit(recs[i].bit);
+            r->setFlags(recs[i].flags);
+            r->setLink(recs[i].link);
+            r->setMwstIdx(recs[i].mwst);
+            r->setPos(recs[i].pos);
+            r->setDicIdx(recs[i].dicIdx);
+        }
+        RecordListHeader secondary;
+        secondary.struct_size = 96;
+        IoResult w = writeDataFile(path(), &t, 4, &secondary, 0, nullptr, nullptr, nullptr, packModuleData(&root), false);
+        freeRecordArray(&t);
+        ASSERT_TRUE(w.ok()) << w.failureText().toStdString();
+    }
+
+    std::unique_ptr<ArticleModule> module;
+};
+
+TEST_F(ArticleFile, DefaultsAndSavedArticlesComeBack)
+{
+    ASSERT_TRUE(module->load().ok());  // no file yet
+    EXPECT_EQ(unitNames(), QStringList({"Stk", "Paar", "m", "km", "m²", "m³", "g", "kg", "t", "l", "Std"}));
+    Dict a = newArtkl(arts(), nullptr, true, true).value();
+    dicSetString(a, KEY("ArtklNr"), QStringLiteral("4711"));
+    dicSetString(a, KEY("ArtklBezeich"), QStringLiteral("Kölnisch Wasser"));
+    a.set(KEY("VkArray"), Value(Array{Value(Dict{{KEY("ArtklPreis"), Value::int64(1995)}})}));
+    arts().store().setChanged(a);
+    dicSetString(arts().artklBaseDic(), KEY("SortKey"), QStringLiteral("Name"));
+    save();
+
+    ASSERT_TRUE(reload().ok());
+    ASSERT_EQ(arts().store().count(), 1);
+    const Dict b = arts().store().dict(0);
+    EXPECT_EQ(dicString(b, KEY("ArtklBezeich")), QStringLiteral("Kölnisch Wasser"));
+    EXPECT_EQ(dicLong(b, KEY("Link")), dicLong(a, KEY("Link")));
+    EXPECT_FALSE(b.contains(KEY("Changed")));
+    EXPECT_EQ(arts().sortKey(), QStringLiteral("Name"));
+    EXPECT_EQ(unitNames().size(), 11);
+    EXPECT_TRUE(dicBool(arts().artklBaseDic(), KEY("Conv11_5")));
+    EXPECT_TRUE(dicBool(arts().artklBaseDic(), KEY("Conv11_7_6_7")));
+    EXPECT_FALSE(changeFlags().listChanged(QStringLiteral("Artikel")));  // nothing to convert a second time
+    // A new Link is never one the file's articles had.
+    EXPECT_GT(dicLong(newArtkl(arts(), nullptr, true, true).value(), KEY("Link")), dicLong(a, KEY("Link")));
+
+    // The default files of a new data folder: the units and nothing else.
+    fresh();
+    module->setUpDefaults();
+    EXPECT_EQ(arts().store().count(), 0);
+    EXPECT_EQ(unitNames().size(), 11);
+    EXPECT_EQ(arts().groups().count(), 0);
+}
+
+TEST_F(ArticleFile, OldFilesAreConvertedOnce)
+{
+    writeLegacyFile(0x1A000000);
+    IoResult r = reload();
+    ASSERT_TRUE(r.ok()) << r.failureText().toStdString();
+    // The deleted article is gone (this machine works alone); the record naming nobody is skipped.
+    ASSERT_EQ(arts().store().count(), 3);
+    const Dict a = arts().store().dict(0), c = arts().store().dict(1);
+    EXPECT_TRUE(dicBool(a, KEY("Inaktiv")));
+    EXPECT_TRUE(dicBool(a, KEY("Netto")));
+    EXPECT_FALSE(dicBool(a, KEY("Euro")));
+    EXPECT_EQ(dicLong(a, KEY("Link")), 0x101);
+    EXPECT_EQ(dicLong(a, KEY("MwstIdx")), 1);
+    EXPECT_EQ(dicLong(a, KEY("Pos")), 3);
+    EXPECT_TRUE(dicBool(c, KEY("NoRabatt")));
+    EXPECT_TRUE(dicBool(c, KEY("Euro")));
+    EXPECT_EQ(dicLong(c, KEY("Link")), 0x103);
+    EXPECT_FALSE(a.contains(KEY("ArtklDaysArray")));
+    EXPECT_EQ(a.value(KEY("Image")).toData(), QByteArray("bild"));
+    EXPECT_FALSE(a.contains(KEY("ArtklImage")));
+    EXPECT_EQ(dicString(a, KEY("Remark")), QStringLiteral("Bemerkung"));
+    // Sale rows lose their default names and their empty tail.
+    const Array rows = a.value(KEY("VkArray")).toArray();
+    ASSERT_EQ(rows.size(), 2);
+    EXPECT_FALSE(rows.at(0).toDict().contains(KEY("Name")));
+    EXPECT_FALSE(rows.at(0).toDict().contains(KEY("Changed")));
+    EXPECT_EQ(dicString(rows.at(1).toDict(), KEY("Name")), QStringLiteral("Sonderpreis"));
+    const Dict entry = a.value(KEY("ArtklLiefArray")).toArray().at(0).toDict();
+    EXPECT_FALSE(entry.contains(KEY("ArtklBestellNr")));
+    EXPECT_TRUE(entry.value(KEY("ArtklEkArray")).toArray().at(0).toDict().isEmpty());
+    const Dict info = a.value(KEY("ArtklTextArray")).toArray().at(0).toDict();
+    EXPECT_FALSE(info.contains(KEY("ArtklTextText")));
+    EXPECT_FALSE(info.contains(KEY("ChangeTime")));
+    // The groups under their new name; the file's units are kept.
+    ASSERT_EQ(arts().groups().count(), 1);
+    EXPECT_EQ(dicString(arts().groups().dict(0), KEY("Name")), QStringLiteral("Alte Gruppe"));
+    EXPECT_FALSE(arts().artklBaseDic().contains(KEY("ArtklGroupArray")));
+    EXPECT_EQ(unitNames(), QStringList{QStringLiteral("Karton")});
+    EXPECT_TRUE(changeFlags().listChanged(QStringLiteral("Artikel")));
+
+    // Saved and read again: converted once, the legacy table written empty.
+    save();
+    ASSERT_TRUE(reload().ok());
+    EXPECT_EQ(arts().store().count(), 3);
+    EXPECT_EQ(dicLong(arts().store().dict(0), KEY("MwstIdx")), 1);
+    EXPECT_FALSE(changeFlags().listChanged(QStringLiteral("Artikel")));
+}
+
+TEST_F(ArticleFile, FilesBeforeVersion13AreRefused)
+{
+    writeLegacyFile(0x0C000000);
+    IoResult r = reload();
+    EXPECT_FALSE(r.ok());
+    EXPECT_TRUE(r.failureText().startsWith(QStringLiteral("Artikeldaten von Versionen vor 13.0")));
+    EXPECT_EQ(arts().store().count(), 0);
+    r.silence();
+}
+
+TEST_F(ArticleFile, DeletedArticlesStayWhileAnotherMachineWaits)
+{
+    prefSetLong(KEY("ClientServer"), 1);
+    Dict kept = newArtkl(arts(), nullptr, true, true).value();
+    Dict gone = newArtkl(arts(), nullptr, true, true).value();
+    Dict live = newArtkl(arts(), nullptr, true, true).value();
+    for (Dict* d : {&kept, &gone}) removeArtkl(arts(), *d, true, true);
+    kept.set(KEY("ChangeSet"), Value(IndexSet{2}));
+    Array groups = arts().groups().data();
+    groups.append(Value(Dict{{KEY("Name"), Value("ohne Link")}}));
+    groups.append(Value(Dict{{KEY("Name"), Value("gelöscht")}, {KEY("Link"), Value(2)}, {KEY("Deleted"), Value(true)}}));
+    groups.append(Value(Dict{{KEY("Name"), Value("bleibt")}, {KEY("Link"), Value(3)}}));
+    save();
+    ASSERT_TRUE(reload().ok());
+    ASSERT_EQ(arts().store().count(), 2);
+    EXPECT_EQ(dicLong(arts().store().dict(0), KEY("Link")), dicLong(kept, KEY("Link")));
+    EXPECT_EQ(dicLong(arts().store().dict(1), KEY("Link")), dicLong(live, KEY("Link")));
+    ASSERT_EQ(arts().groups().count(), 1);
+    EXPECT_EQ(dicString(arts().groups().dict(0), KEY("Name")), QStringLiteral("bleibt"));
+    // Alone again, the deleted one goes too.
+    prefSetLong(KEY("ClientServer"), 0);
+    save();
+    ASSERT_TRUE(reload().ok());
+    EXPECT_EQ(arts().store().count(), 1);
+}
