@@ -233,7 +233,7 @@ Array makePersonGroups(int count)
     return groups;
 }
 
-QString writeLargeCompany(const QString& folder, int persons, int bookings, int articles)
+QString writeLargeCompany(const QString& folder, int persons, int bookings, int articles, int documents)
 {
     QDir().mkpath(folder);
     clearRecordLists();
@@ -248,6 +248,9 @@ QString writeLargeCompany(const QString& folder, int persons, int bookings, int 
         addLargeCompanyArticles(stock.articles(), module.persons(), articles < 0 ? 2 * persons : articles);
         stock.clean(true);
         written = stock.writeFile(QDir(folder).filePath(QStringLiteral("Artikel")), false);
+        if (written.ok())
+            written = writeLargeDocuments(QDir(folder).filePath(QStringLiteral("Fakturierung")), module.persons(),
+                                          stock.articles(), documents < 0 ? persons : documents);
     }
     if (written.ok()) written = writeLargeBookkeeping(QDir(folder).filePath(QStringLiteral("Buchungen")), bookings);
     if (written.ok()) return QString();

@@ -1,7 +1,7 @@
 #pragma once
 // The large company every module's benchmarks work on. One generator, so
-// that the figures of all modules speak of the same data. Persons, articles
-// and the bookkeeping so far; documents follow with their module.
+// that the figures of all modules speak of the same data. Persons, articles,
+// documents and the bookkeeping.
 #include "bookkeeping/records/BuchRecord.h"
 #include "bookkeeping/records/KontoRecord.h"
 #include "bookkeeping/records/ProfitRecord.h"
@@ -13,6 +13,7 @@
 #include <vector>
 
 class Articles;
+class Documents;
 class BuchModule;
 class Persons;
 
@@ -78,10 +79,30 @@ constexpr int largeCompanyArticleGroupCount = 30;
 // seed gives the same articles.
 void addLargeCompanyArticles(Articles& arts, const Persons& pers, int count, uint32_t seed = 1);
 
+constexpr int largeCompanyDocuments = 100'000;
+constexpr int largeCompanyDocumentFirstYear = 2021;
+constexpr int largeCompanyDocumentYears = 5;
+
+// Adds documents through the document store, as the program keeps them: over
+// the five years from 2021 in date order, a third of them invoices, the rest
+// offers, orders, confirmations, delivery notes, reminders, purchase orders,
+// credit notes and letters; each for a person of the company with its
+// customer number, name and address, a payment method, sometimes a document
+// discount, a remark and a reference; 1 to 30 lines of its articles with
+// their prices, VAT rates, purchase prices, price units, line discounts and
+// bundle members (letters none); numbered per year (invoices also with
+// invoice numbers) and with their totals. The same seed gives the same documents.
+void addLargeCompanyDocuments(Documents& docs, const Persons& pers, const Articles& arts, int count,
+                              uint32_t seed = 1);
+// Writes documents of addLargeCompanyDocuments as the documents file at path.
+IoResult writeLargeDocuments(const QString& path, const Persons& pers, const Articles& arts,
+                             int count = largeCompanyDocuments);
+
 // Writes the company as a data folder the program opens ("Personen",
-// "Artikel" and "Buchungen" so far; the program adds the files it lacks).
+// "Artikel", "Fakturierung" and "Buchungen"). Documents -1: one per person.
 // Articles -1: two per person. The failure's text, empty on success.
 QString writeLargeCompany(const QString& folder, int persons = largeCompanyPersons,
-                          int bookings = largeCompanyBookings, int articles = -1);
+                          int bookings = largeCompanyBookings, int articles = -1,
+                          int documents = -1);
 
 } // namespace bench

@@ -1,4 +1,6 @@
 #pragma once
+#include "articles/store/ArticleNew.h"
+#include "articles/store/Articles.h"
 #include "contacts/functions/PersonAddress.h"
 #include "contacts/store/PersonNew.h"
 #include "contacts/store/Persons.h"
@@ -34,6 +36,8 @@ protected:
         pers = std::make_unique<Persons>();
         pers->fillEmptyLists();
         setPersons(pers.get());
+        arts = std::make_unique<Articles>();
+        setArticles(arts.get());
         module = std::make_unique<FakturModule>();
         module->setUpDefaults();
         module->setFilepath(path());
@@ -42,6 +46,8 @@ protected:
     void TearDown() override
     {
         module.reset();
+        setArticles(nullptr);
+        arts.reset();
         setPersons(nullptr);
         pers.reset();
         changeFlags().clearAll();
@@ -79,9 +85,39 @@ protected:
         pers->store().setChanged(p);
         return p;
     }
+    // An article of the list: gross sale price (cents) in its first row, VAT slot, stock target and stock.
+    Dict article(const QString& name, int64_t price, int64_t slot = 2, int64_t sollMan = -1, int64_t bestand = 0)
+    {
+        Dict a = newArtkl(*arts, nullptr, true, true).value();
+        dicSetString(a, KEY("ArtklBezeich"), name);
+        Dict row;
+        dicSetLong(row, KEY("ArtklPreis"), price);
+        a.set(KEY("VkArray"), Value(Array{Value(row)}));
+        dicSetLong(a, KEY("MwstIdx"), slot);
+        dicSetLong(a, KEY("SollMan"), sollMan);
+        dicSetLong(a, KEY("Bestand"), bestand);
+        arts->store().setChanged(a);
+        return a;
+    }
+    static Link linkOf(const Dict& d) { return dicLong(d, KEY("Link")); }
+    // The article as it is now in the list.
+    Dict articleNow(const Dict& a) { return arts->store().dict(arts->store().indexOfLink(linkOf(a))); }
+    // A line of the article: quantity and gross unit price in hundredths, VAT rate.
+    static Dict line(const Dict& article, int64_t quantity, int64_t price, int64_t rate = 1900)
+    {
+        Dict l;
+        dicSetLong(l, KEY("ArtklLink"), linkOf(article));
+        dicSetString(l, KEY("ArtklBezeich"), dicString(article, KEY("ArtklBezeich")));
+        dicSetLong(l, KEY("ArtklAnzahl"), quantity);
+        dicSetLong(l, KEY("FormArtklBrutto"), price);
+        dicSetLong(l, KEY("FormArtklMwst"), rate);
+        return l;
+    }
+
     // The lines of a document.
     Array lines(int index) { Dict d = docs().dict(index); return dicArray(d, KEY("FormArtklArray")); }
 
     std::unique_ptr<Persons> pers;
+    std::unique_ptr<Articles> arts;
     std::unique_ptr<FakturModule> module;
 };

@@ -2,11 +2,13 @@
 
 #include "app/widgets/InstallCompanyWindows.h"
 #include "articles/module/InstallArticles.h"
+#include "articles/widgets/ArticlePickLists.h"
 #include "articles/widgets/InstallArticlesWindows.h"
 #include "bookkeeping/file/InstallBookkeeping.h"
 #include "contacts/calendar/CalendarEvents.h"
 #include "contacts/module/InstallContacts.h"
 #include "contacts/widgets/InstallContactsWindows.h"
+#include "contacts/widgets/PersonPickLists.h"
 #include "core/app/ClTavo.h"
 #include "core/shell/AppShell.h"
 #include "core/shell/MessageWindow.h"
@@ -68,6 +70,9 @@ void installProgram(ClApp& app)
 
 void uninstallProgram()
 {
+    // The pick lists are windows: they go while the application is still there.
+    resetArticlePickLists();
+    resetPersonPickLists();
     setCalendarBridge(nullptr);
     setProgressWindow(nullptr);
     setMessageWindow(nullptr);

@@ -18,6 +18,8 @@ public:
 
     QSet<int64_t> personsOfMarkedDocuments() override { return documents_.personsOfMarkedDocuments(); }
     std::optional<DocumentUse> documentOfPerson(Link p) override { return documents_.documentOfPerson(p); }
+    std::optional<DocumentUse> documentWithZahlart(Link z) override { return documents_.documentWithZahlart(z); }
+    Array additionalTexts() override { return documents_.additionalTexts(); }
     void showDocumentsOfMarkedPersons() override { documents_.showDocumentsOfMarkedPersons(); }
     void openSalesHistory(Link customer) override { documents_.openSalesHistory(customer); }
     void calcGewinn() override { documents_.calcGewinn(); }

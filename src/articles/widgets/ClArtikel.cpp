@@ -8,6 +8,8 @@
 #include "articles/list/ArticleInfoLine.h"
 #include "articles/neighbours/ArticleDialogs.h"
 #include "articles/store/Articles.h"
+#include "articles/widgets/ArticlePickLists.h"
+#include "articles/widgets/ClArtikelGroupBox.h"
 #include "core/access/PrefAccess.h"
 #include "core/access/RecordAccess.h"
 #include "core/messages/MessageBoxes.h"
@@ -17,6 +19,7 @@
 #include "core/units/DayNumbers.h"
 #include "core/widgets/ClApp.h"
 #include "core/widgets/ToolbarItems.h"
+#include "framework/groups/ActivStates.h"
 #include "framework/list/ListFont.h"
 #include "framework/store/Link.h"
 #include "framework/widgets/ClTableView.h"
@@ -230,6 +233,18 @@ QColor ClArtikel::cellTextColor(const ListColumn& column, int row)
 
 void ClArtikel::changeFilter(int64_t filterNumber)
 {
+    if (filterNumber == ArticleFilter::Groups && !noFilterBox) {
+        // The group list shows the choice in force and takes the new one.
+        ClArtikelGroupBox& box = artklGroupBox();
+        showFilterChoice(arts_->groups(), arts_->artklBaseDic());
+        box.useMixedState(true);
+        box.setWindowTitle(QStringLiteral("Gruppen-Filter auswählen"));
+        if (box.openArtklGroupBox(false) != 0) {
+            ClBase::changeFilter(aktFilter());  // cancelled: the filter in force stays
+            return;
+        }
+        takeFilterChoice(arts_->artklBaseDic(), arts_->groups());
+    }
     list_.prepareFilter(filterNumber, optionHeld());
     ClBase::changeFilter(filterNumber);
 }

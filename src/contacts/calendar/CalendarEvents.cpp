@@ -35,7 +35,8 @@ QString CalendarEvents::defaultFolder()
 CalendarStore* CalendarEvents::store()
 {
     if (fixedStore_) return own_.get();
-    const QString folder = prefString(KEY("IcalFolder"), defaultFolder());
+    // The default is this machine's and is not written into the company's settings.
+    const QString folder = prefHas(KEY("IcalFolder")) ? prefString(KEY("IcalFolder")) : defaultFolder();
     auto* vdir = dynamic_cast<VdirCalendarStore*>(own_.get());
     if (!vdir || vdir->root() != folder) {
         own_ = std::make_unique<VdirCalendarStore>(folder);

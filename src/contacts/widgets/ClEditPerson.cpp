@@ -13,10 +13,13 @@
 #include "contacts/store/PersonRemove.h"
 #include "contacts/store/SecretText.h"
 #include "contacts/store/Persons.h"
+#include "contacts/widgets/ClAnredeBox.h"
 #include "contacts/widgets/ClPerson.h"
 #include "contacts/widgets/ClPersonGroupBox.h"
 #include "contacts/widgets/ClSecretTextBox.h"
+#include "contacts/widgets/ClZahlart.h"
 #include "contacts/widgets/FormParts.h"
+#include "contacts/widgets/PersonPickLists.h"
 #include "contacts/widgets/RichTextField.h"
 #include "core/access/PrefAccess.h"
 #include "core/access/RecordAccess.h"
@@ -114,6 +117,8 @@ ClEditPerson::ClEditPerson(Persons& pers, ClPerson* list, QWidget* parent) : ClD
     connect(switchButton2, &QToolButton::clicked, this, [this] { switchFields2(); });
     connect(lieferKdNrField, &QLineEdit::editingFinished, this, [this] { changeLieferKdNr(); });
     connect(zahlartPopup, &QComboBox::activated, this, [this] { changeZahlart(); });
+    connect(anredeAnpassenButton, &QPushButton::clicked, this, [this] { anredeAnpassen(); });
+    connect(zahlartAnpassenButton, &QPushButton::clicked, this, [this] { zahlartAnpassen(); });
     connect(gruppeButton, &QPushButton::clicked, this, [this] { setGroup(); });
     connect(secretTextButton, &QPushButton::clicked, this, [this] { openSecretText(); });
     connect(remindCheck, &QCheckBox::clicked, this, [this] { setReminder(); });
@@ -593,10 +598,7 @@ void ClEditPerson::callWebsite() { openWebsite(website->text()); }
 
 void ClEditPerson::openSecretText()
 {
-    if (hasProtectedSecretText(aktDic())) {
-        // Sealed under a password of its own: the plain box would show it empty and write beside it.
-        errBox(QStringLiteral("Der geschützte Text ist mit einem eigenen Passwort gesichert und kann hier nicht bearbeitet werden."));
-    } else if (checkPassword(false)) {
+    if (checkPassword(false)) {
         ClSecretTextBox box(this);
         box.openSecretTextBox(aktDic());
     }
@@ -635,6 +637,18 @@ void ClEditPerson::setGroup()
 }
 
 void ClEditPerson::changeZahlart() { takeLong(aktDic(), KEY("ZahlartLink"), tagOf(zahlartPopup)); }
+
+void ClEditPerson::anredeAnpassen()
+{
+    anredeBox().openAnredeBox();
+    setTitleMenu();
+}
+
+void ClEditPerson::zahlartAnpassen()
+{
+    zahlartBox().openZahlartBox();
+    setZahlartMenu();
+}
 
 void ClEditPerson::setReminder()
 {

@@ -72,6 +72,7 @@ public:
               *DateinutzungCheck = nullptr, *DateinutzungJaCheck = nullptr, *DateinutzungNeinCheck = nullptr;
     QPushButton *secretTextButton = nullptr, *gruppeButton = nullptr, *anhangButton = nullptr,
                 *saveVoreinstellungButton = nullptr;
+    QPushButton *anredeAnpassenButton = nullptr, *zahlartAnpassenButton = nullptr;  // open the pick lists
     QLabel* weekdayTxt = nullptr;
     QDateTimeEdit* remindDate = nullptr;
 
@@ -122,6 +123,9 @@ public:
     void createAnrede();
     void setGroup();
     void changeZahlart();
+    // The salutation and payment-method lists, then the pop-ups anew.
+    void anredeAnpassen();
+    void zahlartAnpassen();
     void setReminder();
     void changeRemindDate();
     void saveVoreinstellung();

@@ -93,7 +93,9 @@ QWidget* ClEditPerson::buildAddressPart()
     auto* fieldsWidget = new QWidget;
     QFormLayout* f = formLayout(fieldsWidget);
     f->setContentsMargins(0, 0, 0, 0);
-    f->addRow(QStringLiteral("Titel:"), formRow({titelComboBox, firmaCheck, syncAbCheck}, {1, 0, 0}));
+    anredeAnpassenButton = new QPushButton(QStringLiteral("…"));
+    anredeAnpassenButton->setToolTip(QStringLiteral("Anreden anpassen"));
+    f->addRow(QStringLiteral("Titel:"), formRow({titelComboBox, anredeAnpassenButton, firmaCheck, syncAbCheck}, {1, 0, 0, 0}));
 
     // Each name line as one text or as first and last name.
     firmenname = formField();
@@ -208,7 +210,9 @@ QWidget* ClEditPerson::buildCustomerPart()
     zahlartPopup = new QComboBox;
     zahlartPopup->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
     zahlartPopup->setMinimumContentsLength(14);
-    f->addRow(QStringLiteral("Zahlart:"), zahlartPopup);
+    zahlartAnpassenButton = new QPushButton(QStringLiteral("…"));
+    zahlartAnpassenButton->setToolTip(QStringLiteral("Zahlarten anpassen"));
+    f->addRow(QStringLiteral("Zahlart:"), formRow({zahlartPopup, zahlartAnpassenButton}, {1, 0}));
     formatPopup = new QComboBox;
     formatPopup->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
     formatPopup->setMinimumContentsLength(14);

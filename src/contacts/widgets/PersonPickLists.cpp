@@ -5,6 +5,7 @@
 #include "contacts/widgets/ClAnsprechpartnerBox.h"
 #include "contacts/widgets/ClEditPersCondition.h"
 #include "contacts/widgets/ClZahlart.h"
+#include "contacts/widgets/MadeOnce.h"
 
 #include <memory>
 
@@ -28,21 +29,11 @@ Lists& lists()
     }
     return l;
 }
-
-template <class W, class... A>
-W& made(std::unique_ptr<W>& slot, A&... args)
-{
-    if (!slot) {
-        slot = std::make_unique<W>(args...);
-        slot->awakeFromNib();
-    }
-    return *slot;
-}
 } // namespace
 
-ClZahlart& zahlartBox() { return made(lists().zahlart, *lists().owner); }
-ClAnredeBox& anredeBox() { return made(lists().anrede, *lists().owner); }
-ClAnsprechpartnerBox& ansprechpartnerBox() { return made(lists().ansprech); }
+ClZahlart& zahlartBox() { return madeOnce(lists().zahlart, *lists().owner); }
+ClAnredeBox& anredeBox() { return madeOnce(lists().anrede, *lists().owner); }
+ClAnsprechpartnerBox& ansprechpartnerBox() { return madeOnce(lists().ansprech); }
 
 ClEditPersCondition& editPersConditionBox()
 {

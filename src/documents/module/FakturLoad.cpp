@@ -12,6 +12,7 @@
 #include "core/text/Format.h"
 #include "core/units/DayNumbers.h"
 #include "documents/functions/FaktFunctions.h"
+#include "documents/stock/FaktProfit.h"
 #include "documents/store/Documents.h"
 #include "documents/store/FaktKinds.h"
 #include "framework/store/Link.h"
@@ -121,6 +122,12 @@ void runFakturConversions(Documents& docs)
             if ((old & 0xFFFFFE) < 50 && (int64_t(uint32_t(r.f_link)) & 0xFFFFFE) >= 50) dicSetLong(d, KEY("FormatLink"), old);
             if (r.f_link != 0) dicSetLong(d, KEY("Link"), int64_t(uint32_t(r.f_link)));
         });
+        changed = true;
+    }
+    if (runOnce(root, KEY("Conv11_7"))) {
+        RecordListHeader& t = recordList(ListFaktur);
+        for (int64_t i = 0; i < t.size; ++i)
+            calcFaktGewinn(docs, int(i), false, false, t.record<FaktRecord>(i)->dateOld[FaktKind::gutschrift] != 0);
         changed = true;
     }
     if (runOnce(root, KEY("Conv11_7_6_7"))) {

@@ -1,5 +1,6 @@
 #include "documents/module/FakturModule.h"
 
+#include "articles/store/ArticleChanges.h"
 #include "core/access/RecordAccess.h"
 #include "core/app/VersionText.h"
 #include "core/container/DataFile.h"
@@ -95,6 +96,11 @@ void FakturModule::clean(bool final)
             if (!v.isDict()) continue;
             Dict d = v.toDict();
             cleanAllQuit(d);
+            for (const Value& l : dicArray(d, KEY("FormArtklArray")).items())
+                if (l.isDict()) {
+                    Dict line = l.toDict();
+                    cleanBundle(line);
+                }
         }
     if (g.debug) logMessage(fmt(QStringLiteral("Faktur.clean: %lld ms"), msClock() - start));
 }

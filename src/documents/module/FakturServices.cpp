@@ -1,12 +1,20 @@
 #include "documents/module/FakturServices.h"
 
+#include "core/access/RecordAccess.h"
 #include "documents/functions/FaktFunctions.h"
+#include "documents/lines/FormArtkl.h"
+#include "documents/neighbours/DocumentWindows.h"
+#include "documents/numbering/FaktNumbering.h"
+#include "documents/stock/FaktProfit.h"
+#include "documents/stock/LineWalk.h"
+#include "documents/stock/OpenOrders.h"
 #include "documents/list/FaktSort.h"
 #include "documents/store/Documents.h"
 #include "documents/store/FaktKinds.h"
 #include "documents/store/FaktNew.h"
 
 #include <limits>
+#include <unordered_set>
 
 namespace {
 int indexOf(int64_t index)
@@ -37,6 +45,70 @@ void FakturServices::sortFakturList(int sortCode) { ::sortFakturList(documents()
 int FakturServices::currentSortCode() { return currentFakturSortCode(); }
 
 bool FakturServices::isFakturUeberfaellig(int64_t index) { return ::isFakturUeberfaellig(documents(), indexOf(index)); }
+
+bool FakturServices::recalcAuftragBestellt(bool ask) { return ::recalcAuftragBestellt(documents(), ask); }
+
+std::unordered_map<int64_t, DocumentServices::ArticleFigures> FakturServices::articleSalesFigures(int mode)
+{
+    std::unordered_map<int64_t, ArticleFigures> out;
+    for (const auto& [link, s] : ::articleSalesFigures(documents(), mode)) out[link] = {s.verkauft, s.umsatz, s.gewinn};
+    return out;
+}
+
+int64_t FakturServices::documentsHoldingArticles(const std::vector<int64_t>& articleLinks)
+{
+    const std::unordered_set<int64_t> wanted(articleLinks.begin(), articleLinks.end());
+    Documents& docs = documents();
+    int64_t count = 0;
+    for (int i = 0; i < docs.count(); ++i) {
+        if (docs.record(i)->isDeleted()) continue;
+        Dict d = docs.dict(i);
+        bool holds = false;
+        walkLines(dicArray(d, KEY("FormArtklArray")), 100, [&](const Dict& line, int64_t, int) {
+            holds = holds || wanted.count(dicLong(line, KEY("ArtklLink"))) != 0;
+        });
+        if (holds) ++count;
+    }
+    return count;
+}
+
+std::unordered_map<int64_t, int64_t> FakturServices::invoicedQuantities(uint16_t fromDay, uint16_t toDay)
+{
+    std::unordered_map<int64_t, int64_t> out;
+    Documents& docs = documents();
+    for (int i = docs.count() - 1; i >= 0; --i) {
+        const FaktRecord* r = docs.record(i);
+        const uint16_t day = r->dateOld[FaktKind::rechnung];
+        if (r->isDeleted() || day == 0 || day < fromDay || day >= toDay) continue;
+        Dict d = docs.dict(i);
+        walkLines(dicArray(d, KEY("FormArtklArray")), 100, [&](const Dict& line, int64_t q, int) {
+            if (const int64_t link = dicLong(line, KEY("ArtklLink")); link != 0) out[link] += q;
+        });
+    }
+    return out;
+}
+
+int64_t FakturServices::frontDocument() { return documentWindows().frontDocument(); }
+
+bool FakturServices::isFaktEntwurf(int64_t index) { return ::isFaktEntwurf(documents(), indexOf(index)); }
+
+int64_t FakturServices::addArtikelToFakt(int64_t index, const Dict& article)
+{
+    return ::addArtikelToFakt(documents(), indexOf(index), &article, false, lineAtEnd, defaultQuantity, defaultPrice,
+                              nullptr, defaultRate);
+}
+
+int64_t FakturServices::documentNumber(int64_t index)
+{
+    const FaktRecord* r = documents().record(indexOf(index));
+    return r ? r->fFakt_nr : 0;
+}
+
+int64_t FakturServices::documentYear(int64_t index)
+{
+    const FaktRecord* r = documents().record(indexOf(index));
+    return r ? faktYear(*r) : 0;
+}
 
 Array FakturFormSource::formularFormatArray() { return documents().formularFormatArray(); }
 

@@ -14,6 +14,16 @@ public:
     void sortFakturList(int sortCode) override;
     int currentSortCode() override;
     bool isFakturUeberfaellig(int64_t index) override;
+
+    bool recalcAuftragBestellt(bool ask) override;
+    std::unordered_map<int64_t, ArticleFigures> articleSalesFigures(int mode) override;
+    int64_t documentsHoldingArticles(const std::vector<int64_t>& articleLinks) override;
+    std::unordered_map<int64_t, int64_t> invoicedQuantities(uint16_t fromDay, uint16_t toDay) override;
+    int64_t frontDocument() override;
+    bool isFaktEntwurf(int64_t index) override;
+    int64_t addArtikelToFakt(int64_t index, const Dict& article) override;
+    int64_t documentNumber(int64_t index) override;
+    int64_t documentYear(int64_t index) override;
 };
 
 // What the form engine reads of the documents: their form layouts, and a

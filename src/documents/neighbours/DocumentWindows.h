@@ -24,6 +24,8 @@ public:
     virtual void documentListChanged() = 0;
     // The line editor on a new line; true when it was left other than with OK.
     virtual bool editNewLine(int fPos, int line) = 0;
+    // The document of the front document window, or -1 (frontFormular).
+    virtual int frontDocument() = 0;
 };
 
 DocumentWindows& documentWindows();
@@ -38,4 +40,5 @@ public:
     void renumberOpenFPos() override {}
     void documentListChanged() override {}
     bool editNewLine(int, int) override { return false; }
+    int frontDocument() override { return -1; }
 };

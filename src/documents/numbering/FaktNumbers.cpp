@@ -14,6 +14,8 @@ const std::vector<FaktNumbers::Candidate>& none()
     return empty;
 }
 int yearOf(uint16_t day) { return day == 0 ? 0 : yearOfDayNumber(day); }
+constexpr int rechnungSlot = int(FaktNumbers::RechSlot::Rechnung);
+constexpr int gutschriftSlot = int(FaktNumbers::RechSlot::Gutschrift);
 } // namespace
 
 void FaktNumbers::clear()
@@ -28,11 +30,11 @@ void FaktNumbers::clear()
     allRech_.clear();
 }
 
-void FaktNumbers::listIn(ByNumber& by, int64_t nr, const Candidate& c) { by[nr].push_back(c); }
+void FaktNumbers::listIn(ByNumber& by, int64_t k, const Candidate& c) { by[k].push_back(c); }
 
-void FaktNumbers::unlistIn(ByNumber& by, int64_t nr, const Dict& d)
+void FaktNumbers::unlistIn(ByNumber& by, int64_t k, const Dict& d)
 {
-    auto it = by.find(nr);
+    auto it = by.find(k);
     if (it == by.end()) return;
     auto& v = it->second;
     v.erase(std::remove_if(v.begin(), v.end(), [&](const Candidate& x) { return x.dict.sameAs(d); }), v.end());
@@ -42,12 +44,16 @@ void FaktNumbers::unlistIn(ByNumber& by, int64_t nr, const Dict& d)
 void FaktNumbers::add(const Entry& e)
 {
     if (e.faktNr != 0) {
-        listIn(byFaktNr_, e.faktNr, e.doc);
+        listIn(byFaktNr_, key(e.faktNr, 0), e.doc);
+        if (e.faktYear != 0) listIn(byFaktNr_, key(e.faktNr, e.faktYear), e.doc);
         allFakt_.add(e.faktNr);
         (e.faktYear == 0 ? undated_ : faktByYear_[e.faktYear]).add(e.faktNr);
     }
     if (e.rechNr != 0) {
-        listIn(byRechNr_, e.rechNr, e.doc);
+        listIn(byRechNr_, key(e.rechNr, 0), e.doc);
+        const int a = e.rechYear[rechnungSlot], b = e.rechYear[gutschriftSlot];
+        if (a != 0) listIn(byRechNr_, key(e.rechNr, a), e.doc);
+        if (b != 0 && b != a) listIn(byRechNr_, key(e.rechNr, b), e.doc);
         allRech_.add(e.rechNr);
         for (int s = 0; s < int(RechSlot::Count); ++s)
             if (e.rechYear[s] != 0) rechByYear_[s][e.rechYear[s]].add(e.rechNr);
@@ -57,12 +63,16 @@ void FaktNumbers::add(const Entry& e)
 void FaktNumbers::remove(const Entry& e)
 {
     if (e.faktNr != 0) {
-        unlistIn(byFaktNr_, e.faktNr, e.doc.dict);
+        unlistIn(byFaktNr_, key(e.faktNr, 0), e.doc.dict);
+        if (e.faktYear != 0) unlistIn(byFaktNr_, key(e.faktNr, e.faktYear), e.doc.dict);
         allFakt_.remove(e.faktNr);
         (e.faktYear == 0 ? undated_ : faktByYear_[e.faktYear]).remove(e.faktNr);
     }
     if (e.rechNr != 0) {
-        unlistIn(byRechNr_, e.rechNr, e.doc.dict);
+        unlistIn(byRechNr_, key(e.rechNr, 0), e.doc.dict);
+        const int a = e.rechYear[rechnungSlot], b = e.rechYear[gutschriftSlot];
+        if (a != 0) unlistIn(byRechNr_, key(e.rechNr, a), e.doc.dict);
+        if (b != 0 && b != a) unlistIn(byRechNr_, key(e.rechNr, b), e.doc.dict);
         allRech_.remove(e.rechNr);
         for (int s = 0; s < int(RechSlot::Count); ++s)
             if (e.rechYear[s] != 0) rechByYear_[s][e.rechYear[s]].remove(e.rechNr);
@@ -77,26 +87,29 @@ void FaktNumbers::forget(const Dict& dict)
     entries_.erase(it);
 }
 
-void FaktNumbers::update(const Dict& dict, const FaktRecord& rec)
+bool FaktNumbers::sameEntry(const Entry& a, const Entry& b)
+{
+    return a.doc.link == b.doc.link && a.doc.index == b.doc.index && a.faktNr == b.faktNr && a.rechNr == b.rechNr
+        && a.faktYear == b.faktYear && std::equal(std::begin(a.rechYear), std::end(a.rechYear), std::begin(b.rechYear));
+}
+
+void FaktNumbers::update(const Dict& dict, const FaktRecord& rec, int index)
 {
     Entry now;
-    now.doc = {dict, int64_t(uint32_t(rec.f_link))};
+    now.doc = {dict, int64_t(uint32_t(rec.f_link)), index};
     if (!rec.isDeleted()) {
         now.faktNr = rec.fFakt_nr;
         now.rechNr = rec.fRech_nr();
         const uint16_t earliest = earliestFaktDate(rec);
         now.faktYear = earliest == noFaktDate ? 0 : yearOf(earliest);
-        now.rechYear[int(RechSlot::Rechnung)] = yearOf(rec.dateOld[FaktKind::rechnung]);
-        now.rechYear[int(RechSlot::Gutschrift)] = yearOf(rec.dateOld[FaktKind::gutschrift]);
+        now.rechYear[rechnungSlot] = yearOf(rec.dateOld[FaktKind::rechnung]);
+        now.rechYear[gutschriftSlot] = yearOf(rec.dateOld[FaktKind::gutschrift]);
         now.rechYear[int(RechSlot::Kind12)] = yearOf(rec.dateOld[FaktKind::kind12]);
     }
     auto it = entries_.find(dict.node());
     if (it != entries_.end()) {
-        const Entry& was = *it;
-        if (was.doc.link == now.doc.link && was.faktNr == now.faktNr && was.rechNr == now.rechNr && was.faktYear == now.faktYear
-            && std::equal(std::begin(was.rechYear), std::end(was.rechYear), std::begin(now.rechYear)))
-            return;
-        remove(was);
+        if (sameEntry(*it, now)) return;
+        remove(*it);
         entries_.erase(it);
     }
     if (now.faktNr == 0 && now.rechNr == 0) return;  // drafts and deleted documents are not listed
@@ -104,15 +117,15 @@ void FaktNumbers::update(const Dict& dict, const FaktRecord& rec)
     entries_.insert(dict.node(), now);
 }
 
-const std::vector<FaktNumbers::Candidate>& FaktNumbers::withFaktNr(int64_t nr) const
+const std::vector<FaktNumbers::Candidate>& FaktNumbers::withFaktNr(int64_t nr, int year) const
 {
-    auto it = byFaktNr_.find(nr);
+    auto it = byFaktNr_.find(key(nr, year));
     return it == byFaktNr_.end() ? none() : it->second;
 }
 
-const std::vector<FaktNumbers::Candidate>& FaktNumbers::withRechNr(int64_t nr) const
+const std::vector<FaktNumbers::Candidate>& FaktNumbers::withRechNr(int64_t nr, int year) const
 {
-    auto it = byRechNr_.find(nr);
+    auto it = byRechNr_.find(key(nr, year));
     return it == byRechNr_.end() ? none() : it->second;
 }
 

@@ -27,20 +27,24 @@ public:
     // The date slots an invoice number counts by.
     enum class RechSlot { Rechnung, Gutschrift, Kind12, Count };
 
-    void clear();
-    // The record's numbers, dates and deletion as they are now.
-    void update(const Dict& dict, const FaktRecord& rec);
-    void forget(const Dict& dict);
-
-    // A document as it was last told: its dictionary and the Link of its record.
+    // A document as it was last told: its dictionary, the Link of its record
+    // and the place it had then (a hint: the place moves when the table is sorted).
     struct Candidate {
         Dict dict;
         int64_t link = 0;
+        int index = -1;
     };
-    // The documents whose document (invoice) number is nr, as they were last
-    // told; deleted ones are never listed.
-    const std::vector<Candidate>& withFaktNr(int64_t nr) const;
-    const std::vector<Candidate>& withRechNr(int64_t nr) const;
+
+    void clear();
+    // The record's numbers, dates and deletion as they are now.
+    void update(const Dict& dict, const FaktRecord& rec, int index);
+    void forget(const Dict& dict);
+
+    // The documents with the document number (of its year; year 0: of any
+    // year) or with the invoice number (whose invoice or credit-note date lies
+    // in the year; year 0: any), as they were last told. Deleted ones are never listed.
+    const std::vector<Candidate>& withFaktNr(int64_t nr, int year) const;
+    const std::vector<Candidate>& withRechNr(int64_t nr, int year) const;
 
     // Document numbers of the dated documents of a year (none when there are
     // none), of the undated documents (which count for the current year) and
@@ -59,14 +63,16 @@ private:
         int faktYear = 0;  // 0: undated
         int rechYear[int(RechSlot::Count)] = {0, 0, 0};
     };
+    using ByNumber = std::unordered_map<int64_t, std::vector<Candidate>>;
+    static int64_t key(int64_t nr, int year) { return (int64_t(year) << 32) ^ int64_t(uint32_t(nr)); }
     void add(const Entry& e);
     void remove(const Entry& e);
-    using ByNumber = std::unordered_map<int64_t, std::vector<Candidate>>;
-    static void listIn(ByNumber& by, int64_t nr, const Candidate& c);
-    static void unlistIn(ByNumber& by, int64_t nr, const Dict& d);
+    static void listIn(ByNumber& by, int64_t k, const Candidate& c);
+    static void unlistIn(ByNumber& by, int64_t k, const Dict& d);
+    static bool sameEntry(const Entry& a, const Entry& b);
 
     QHash<const void*, Entry> entries_;  // by dictionary identity
-    ByNumber byFaktNr_, byRechNr_;
+    ByNumber byFaktNr_, byRechNr_;  // by number (year 0) and by number and year
     std::map<int, NumbersInUse> faktByYear_;
     NumbersInUse undated_, allFakt_;
     std::map<int, NumbersInUse> rechByYear_[int(RechSlot::Count)];

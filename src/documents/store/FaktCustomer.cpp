@@ -1,5 +1,6 @@
 #include "documents/store/FaktCustomer.h"
 
+#include "articles/store/Articles.h"
 #include "contacts/functions/PersonAddress.h"
 #include "contacts/functions/PersonLookups.h"
 #include "contacts/store/Persons.h"
@@ -75,9 +76,15 @@ void setFakturKunde(Documents& docs, int index, const Dict& person, int kind, bo
         r->fStatus = uint16_t(kind >= 0 && kind < FaktKind::count
                                   ? kind
                                   : std::clamp<int64_t>(prefLong(KEY("StartStatus"), 0), 0, FaktKind::count - 1));
+    // A person who is only a supplier gets a purchase order, and the article
+    // list shows that supplier's articles; every other case shows all.
+    Link supplierFilter = 0;
     if (kind == -1 && !pers.serienbrief && !handSet && !dicInGroup(person, customerGroup)
-        && dicInGroup(person, supplierGroup))
+        && dicInGroup(person, supplierGroup)) {
         r->fStatus = FaktKind::bestellung;
+        supplierFilter = dicLong(person, KEY("Link"));
+    }
+    articles().context().supplierFilter = supplierFilter;
 
     markFakturChanged(docs, d);
     documentWindows().kindChanged(index);

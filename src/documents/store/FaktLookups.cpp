@@ -14,23 +14,40 @@
 #include "documents/store/FaktKinds.h"
 #include "framework/store/Groups.h"
 
+#include <QDate>
+
 namespace {
 // The places of the candidates that are still what they were told to be.
 template <class Match>
 int lastMatching(Documents& docs, const std::vector<FaktNumbers::Candidate>& candidates, int excluded, Match match)
 {
     int best = -1;
+    const FaktStore& store = docs.store();
     for (const FaktNumbers::Candidate& c : candidates) {
-        const int i = docs.store().indexOfLink(c.link);
-        if (i < 0 || i == excluded || !docs.dict(i).sameAs(c.dict)) continue;
-        const FaktRecord* r = docs.record(i);
-        if (r->isDeleted() || !match(*r)) continue;
+        // The place it had (a Link names one document), unless the table moved
+        // since; then by its Link and dictionary.
+        int i = c.index;
+        const FaktRecord* r = store.record(i);
+        if (!r || uint32_t(r->f_link) != uint64_t(c.link)) {
+            i = store.indexOfLink(c.link);
+            if (i < 0 || !store.holdsAt(i, c.dict)) continue;
+            r = store.record(i);
+        }
+        if (i == excluded || r->isDeleted() || !match(*r)) continue;
         best = std::max(best, i);
     }
     return best;
 }
 
-bool inYear(uint16_t day, int year) { return day != 0 && yearOfDayNumber(day) == year; }
+// The days of a year, found once per lookup rather than a date per candidate.
+struct YearDays {
+    explicit YearDays(int year)
+        : from(dayNumberOfQDate(QDate(year, 1, 1))), to(dayNumberOfQDate(QDate(year + 1, 1, 1)))
+    {
+    }
+    bool holds(uint16_t day) const { return day != 0 && day >= from && day < to; }
+    int64_t from, to;
+};
 } // namespace
 
 int findFakturByLink(Documents& docs, Link link)
@@ -43,9 +60,11 @@ int findFakturByLink(Documents& docs, Link link)
 int searchFaktNr(Documents& docs, int64_t number, bool warn, int excluded, int year)
 {
     const int64_t start = g.debug ? msClock() : 0;
-    const int found = lastMatching(docs, docs.store().numbers().withFaktNr(number), excluded, [&](const FaktRecord& r) {
-        return r.fFakt_nr == number && (year == 0 || faktYear(r) == year);
-    });
+    auto match = [&](const FaktRecord& r) { return r.fFakt_nr == number && (year == 0 || faktYear(r) == year); };
+    int found = lastMatching(docs, docs.store().numbers().withFaktNr(number, year), excluded, match);
+    // Documents without any date count for the current year.
+    if (found < 0 && year == yearOfDayNumber(todayDayNumber()))
+        found = lastMatching(docs, docs.store().numbers().withFaktNr(number, 0), excluded, match);
     if (g.debug) logMessage(fmt(QStringLiteral("searchFaktNr: %lld ms"), msClock() - start));
     if (found < 0 && warn)
         errBox(year != 0 ? fmt(QStringLiteral("Faktur Nr. %ld aus dem Jahr %ld ist nicht in der Liste"), number,
@@ -57,9 +76,9 @@ int searchFaktNr(Documents& docs, int64_t number, bool warn, int excluded, int y
 int checkRechNr(Documents& docs, int64_t number, int excluded, int year)
 {
     const int64_t start = g.debug ? msClock() : 0;
-    const int found = lastMatching(docs, docs.store().numbers().withRechNr(number), excluded, [&](const FaktRecord& r) {
-        return r.fRech_nr() == number
-            && (inYear(r.dateOld[FaktKind::rechnung], year) || inYear(r.dateOld[FaktKind::gutschrift], year));
+    const YearDays days(year);
+    const int found = lastMatching(docs, docs.store().numbers().withRechNr(number, year), excluded, [&](const FaktRecord& r) {
+        return r.fRech_nr() == number && (days.holds(r.dateOld[FaktKind::rechnung]) || days.holds(r.dateOld[FaktKind::gutschrift]));
     });
     if (g.debug) logMessage(fmt(QStringLiteral("checkRechNr: %lld ms"), msClock() - start));
     return found;

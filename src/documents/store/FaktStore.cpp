@@ -3,6 +3,8 @@
 #include "core/access/RecordAccess.h"
 #include "core/tables/RecordLists.h"
 
+#include <algorithm>
+
 class FaktStore::Follower : public StoreObserver {
 public:
     explicit Follower(FaktStore& s) : s_(s) {}
@@ -41,6 +43,14 @@ FaktRecord* FaktStore::record(int index) const
     return contains(index) ? table()->record<FaktRecord>(index) : nullptr;
 }
 
+bool FaktStore::holdsAt(int index, const Dict& dict) const
+{
+    const FaktRecord* r = record(index);
+    if (!r) return false;
+    const Value* d = dicts().ptrAt(r->fDicIdx());
+    return d && d->isDict() && d->toDict().sameAs(dict);
+}
+
 void FaktStore::adopt(const Dict& root, const Array& faktArray)
 {
     setRoot(root);
@@ -53,7 +63,7 @@ const FaktNumbers& FaktStore::numbers() const
 {
     if (numbersStale_) {
         numbers_.clear();
-        for (int i = 0; i < count(); ++i) numbers_.update(dict(i), *record(i));
+        for (int i = 0; i < count(); ++i) numbers_.update(dict(i), *record(i), i);
         numbersStale_ = false;
     }
     return numbers_;
@@ -65,7 +75,7 @@ void FaktStore::follow(int index)
     if (!r) return;
     // A deleted document's invoice number stays issued.
     if (r->isDeleted() && r->fRech_nr() != 0) issued_.remember(*r);
-    if (!numbersStale_) numbers_.update(dict(index), *r);
+    if (!numbersStale_) numbers_.update(dict(index), *r, index);
 }
 
 void FaktStore::recordRewritten(int index)
@@ -75,6 +85,16 @@ void FaktStore::recordRewritten(int index)
     side().setDeleted(index, readDeleted(index));
     side().dropText(index);
     notify(StoreObserver::Change::Record, index);
+}
+
+int FaktStore::appendRecord(const Dict& record)
+{
+    RecordListHeader* t = table();
+    const int64_t growth = t->growth;
+    t->growth = std::max<int64_t>(growth, t->size / 4);
+    const int at = TableStore::appendRecord(record);
+    t->growth = growth;
+    return at;
 }
 
 void FaktStore::removeRecord(int index)

@@ -20,6 +20,8 @@ public:
 
     // The record at an index; null outside the table.
     FaktRecord* record(int index) const;
+    // Whether the record at the index has that dictionary (without taking a copy of it).
+    bool holdsAt(int index, const Dict& dict) const;
     // The dictionary and root the store works on from now on (a loaded file).
     void adopt(const Dict& root, const Array& faktArray);
 
@@ -37,6 +39,9 @@ public:
 
 protected:
     void removeRecord(int index) override;
+    // The table grows by a quarter of its size at least, so that appending to
+    // a large table does not copy it every hundred records.
+    int appendRecord(const Dict& record) override;
 
 private:
     class Follower;

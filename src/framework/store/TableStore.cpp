@@ -77,6 +77,15 @@ void TableStore::removeRecord(int index) { hardDeleteRecord(table_, dicts_, inde
 
 Value TableStore::identityAt(int index) const { return dictOfRecord(table_, dicts_, index, dicIdxOffset_); }
 
+bool TableStore::sameRecord(int index, const Value& identity) const
+{
+    static const Value none;
+    const Value* v = nullptr;
+    if (contains(index) && int64_t(dicIdxOffset_) + 4 <= table_->struct_size)
+        v = dicts_.ptrAt(recordDicIdx(table_->recordAt(index), dicIdxOffset_));
+    return (v ? *v : none).sameAs(identity);
+}
+
 Link TableStore::readLink(int index) const
 {
     if (!contains(index)) return 0;

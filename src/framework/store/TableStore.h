@@ -45,6 +45,8 @@ protected:
     int appendRecord(const Dict& record) override;
     void removeRecord(int index) override;
     Value identityAt(int index) const override;
+    // As identityAt(index).sameAs(identity), without taking a copy of the dictionary.
+    bool sameRecord(int index, const Value& identity) const override;
     Link readLink(int index) const override;
     bool readDeleted(int index) const override;
     void writeLink(int index, Link link) override;

@@ -3,6 +3,7 @@
 #include "core/access/PrefAccess.h"
 #include "core/access/RecordAccess.h"
 #include "core/shell/MessageWindow.h"
+#include "core/state/Globals.h"
 #include "core/units/DayNumbers.h"
 #include "platform/IcsText.h"
 #include "platform/VdirCalendarStore.h"
@@ -262,4 +263,21 @@ TEST(IcsText, TextsSurviveEscapingAndFolding)
     EXPECT_EQ(back->notes, e.notes);
     EXPECT_EQ(back->start, e.start);
     EXPECT_FALSE(parseIcsEvent("BEGIN:VCALENDAR\r\nEND:VCALENDAR\r\n"));
+}
+
+TEST_F(CalendarEventsTest, WithoutASettingTheUsersCalendarFolderServesAndIsNotWrittenIntoTheCompany)
+{
+    const bool wasSet = qEnvironmentVariableIsSet("XDG_DATA_HOME");
+    const QByteArray saved = qgetenv("XDG_DATA_HOME");
+    qputenv("XDG_DATA_HOME", QFile::encodeName(dataFolder() + QStringLiteral("xdg")));
+    QDir().mkpath(dataFolder() + QStringLiteral("xdg/calendars/home"));
+    prefs.remove(KEY("IcalFolder"));
+    EXPECT_EQ(CalendarEvents::defaultFolder(), dataFolder() + QStringLiteral("xdg/calendars"));
+    CalendarEvents own;
+    EXPECT_TRUE(own.saveAppointment(record, reminder(at(2026, 12, 24, 9, 30), QStringLiteral("home"))));
+    EXPECT_TRUE(QFileInfo::exists(dataFolder() + QStringLiteral("xdg/calendars/home/") + dicString(record, KEY("IcalId")) +
+                                  QStringLiteral(".ics")));
+    EXPECT_FALSE(prefHas(KEY("IcalFolder")));
+    if (wasSet) qputenv("XDG_DATA_HOME", saved);
+    else qunsetenv("XDG_DATA_HOME");
 }

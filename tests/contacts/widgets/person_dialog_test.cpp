@@ -355,19 +355,30 @@ TEST_F(PersonDialogTest, TheProtectedTextIsEditedBehindTheMasterPassword)
     EXPECT_EQ(persAdrName1(templ, 0), QStringLiteral("Adler<Anna"));
     onlyDialog()->cancelButton->click();
 
-    // A text sealed under a password of its own is not opened as an empty plain one.
+    // A text sealed under a password of its own opens only with it; a wrong one changes nothing.
     QApplication::processEvents();
     adler.remove(KEY("SecretText"));
     ASSERT_TRUE(writeSecretText(adler, RichText(QStringLiteral("versiegelt")), QStringLiteral("pw")));
     list->doubleClick(row(adler));
     d = onlyDialog();
     EXPECT_EQ(d->secretTextButton->text(), QStringLiteral("Geschützter Text ✔"));
+    prompts.enterPassword(QStringLiteral("falsch"));
     prompts.expectMessage();
     d->secretTextButton->click();
-    EXPECT_TRUE(prompts.shown.back().text.contains(QStringLiteral("eigenen Passwort")));
+    EXPECT_TRUE(prompts.shown.back().text.contains(QStringLiteral("Passwort ist falsch")));
+    prompts.enterPassword(QStringLiteral("pw"));
+    prompts.inDialog(QStringLiteral("ClSecretTextBox"), [this](QObject* w) {
+        auto* box = qobject_cast<ClSecretTextBox*>(w);
+        ASSERT_NE(box, nullptr);
+        EXPECT_TRUE(saveShot(box->grab().toImage(), dataFolder(), QStringLiteral("secrettext.png")));
+        EXPECT_EQ(box->textView->richText().text(), QStringLiteral("versiegelt"));
+        box->textView->editor()->setPlainText(QStringLiteral("neu versiegelt"));
+        box->okButton->click();
+    });
+    d->secretTextButton->click();
     d->okButton->click();
-    EXPECT_FALSE(adler.contains(KEY("SecretText")));
-    EXPECT_EQ(readSecretText(adler, QStringLiteral("pw"), nullptr)->text(), QStringLiteral("versiegelt"));
+    EXPECT_FALSE(adler.contains(KEY("SecretText"))) << "never beside the sealed one in the clear";
+    EXPECT_EQ(readSecretText(adler, QStringLiteral("pw"), nullptr)->text(), QStringLiteral("neu versiegelt"));
 }
 
 TEST_F(PersonDialogTest, ADueReminderOpensTheDialogAndTheDocumentsFigureIsShown)

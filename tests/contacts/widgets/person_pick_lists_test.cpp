@@ -29,7 +29,9 @@ protected:
         prompts.inDialog(QString::fromLatin1(W::staticMetaObject.className()), [this, act, shot](QObject* w) {
             W* list = dynamic_cast<W*>(w);
             ASSERT_NE(list, nullptr);
-            if (shot) EXPECT_TRUE(saveShot(list->grab().toImage(), dataFolder(), QString::fromLatin1(shot)));
+            if (shot) {
+                EXPECT_TRUE(saveShot(list->grab().toImage(), dataFolder(), QString::fromLatin1(shot)));
+            }
             act(*list);
         });
     }

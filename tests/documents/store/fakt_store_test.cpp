@@ -1,6 +1,7 @@
 #include "documents/DocumentsFixture.h"
 
 #include "core/messages/MessageBoxes.h"
+#include "documents/list/FaktDelete.h"
 #include "documents/store/FaktCustomer.h"
 #include "documents/store/FaktLookups.h"
 #include "framework/store/Link.h"
@@ -159,8 +160,10 @@ TEST_F(FaktStoreTest, DuplicatingOffersToCopyOnlyTheLinesNotAvailable)
 {
     const int src = addDoc(FaktKind::lieferschein);
     Array l = lines(src);
-    l.append(Value(Dict{{KEY("ArtklBezeich"), Value("da")}}));
-    l.append(Value(Dict{{KEY("ArtklBezeich"), Value("fehlt")}, {KEY("FormArtklNichtDa"), Value(true)}}));
+    Dict missing = line(article("fehlt", 100), 100, 100);
+    dicSetBool(missing, KEY("FormArtklNichtDa"), true);
+    l.append(Value(line(article("da", 100), 100, 100)));
+    l.append(Value(missing));
 
     prompts.answer("Abbruch");
     EXPECT_EQ(duplicateFaktur(docs(), src, true), -1);
@@ -260,6 +263,8 @@ TEST_F(FaktStoreTest, ASupplierOnlyPersonMakesAPurchaseOrderUnlessTheKindWasSetB
         p.set(KEY("GroupIdxSet"), Value(c.groups));
         setFakturKunde(docs(), i, p, c.kind, false);
         EXPECT_EQ(docs().record(i)->fStatus, c.expected) << "kind " << c.kind << " hand " << c.handSet;
+        EXPECT_EQ(arts->context().supplierFilter, c.expected == FaktKind::bestellung ? linkOf(p) : 0)
+            << "the article list shows the supplier's articles";
     }
 }
 
@@ -311,6 +316,22 @@ TEST_F(FaktStoreTest, LookupsThatFindNothingAnswerMinusOne)
     markFakturChanged(docs(), a);
     EXPECT_EQ(searchFaktNr(docs(), 100, false, -1, 0), -1);
     EXPECT_EQ(searchFaktNr(docs(), 200, false, -1, 0), a);
+
+    // Redated: found in its new year only. Undated: counts for the current year.
+    docs().record(a)->dateOld[4] = day(2022, 3, 1);
+    markFakturChanged(docs(), a);
+    EXPECT_EQ(searchFaktNr(docs(), 200, false, -1, 2024), -1);
+    EXPECT_EQ(searchFaktNr(docs(), 200, false, -1, 2022), a);
+    const int undated = addDoc(FaktKind::angebot, {}, 300);
+    const int thisYear = yearOfDayNumber(todayDayNumber());
+    EXPECT_EQ(searchFaktNr(docs(), 300, false, -1, thisYear), undated);
+    EXPECT_EQ(searchFaktNr(docs(), 300, false, -1, thisYear - 1), -1);
+
+    // After a record before them left the table, the others are found at their new places.
+    deleteFaktRecord(docs(), a, false);
+    ASSERT_EQ(docs().count(), 3);
+    EXPECT_EQ(checkRechNr(docs(), 51, -1, 2025), c - 1);
+    EXPECT_EQ(searchFaktNr(docs(), 300, false, -1, 0), undated - 1);
 }
 
 TEST_F(FaktStoreTest, TheEmployeeMenuListsThePersonsOfTheEmployeeGroup)

@@ -1,0 +1,139 @@
+#include "articles/picklists/PriceRowCells.h"
+
+#include "articles/functions/PriceRows.h"
+#include "articles/functions/PurchasePrice.h"
+#include "articles/functions/SalePrice.h"
+#include "core/access/PrefAccess.h"
+#include "articles/picklists/ArrayOf.h"
+#include "core/access/RecordAccess.h"
+#include "core/units/AmountText.h"
+#include "core/units/DecimalText.h"
+#include "core/units/Vat.h"
+
+namespace {
+bool storesNet(const Dict& article) { return dicBool(article, KEY("Netto")); }
+int rateOf(const Dict& article) { return int(articleVatRate(article)); }
+
+int64_t netOfRow(const Dict& article, const Dict& priceRow)
+{
+    const int64_t p = dicMoney(priceRow, KEY("ArtklPreis"));
+    return storesNet(article) ? p : netFromGross(p, rateOf(article));
+}
+
+// a * b / c rounded half away from zero, in whole numbers.
+int64_t mulDivRounded(int64_t a, int64_t b, int64_t c)
+{
+    if (c == 0) return 0;
+    const __int128 p = __int128(a) * b;
+    __int128 q = p / c, r = p % c;
+    if (r < 0) r = -r;
+    const __int128 absC = c < 0 ? -__int128(c) : __int128(c);
+    if (2 * r >= absC) q += ((p < 0) != (c < 0)) ? -1 : 1;
+    return int64_t(q);
+}
+
+int64_t purchaseForRow(const Dict& article, const Dict& priceRow)
+{
+    const int64_t unit = dicLong(article, KEY("Preiseinheit"));
+    const int64_t quantity = dicLong(priceRow, KEY("ArtklAnzahl"));
+    return calcArtklEk(article, dicBool(article, KEY("Euro")), currentSupplier, quantity ? quantity : 100,
+                       unit ? double(unit) : 1.0);
+}
+
+void storeNet(const Dict& article, Dict& priceRow, int64_t net)
+{
+    dicSetMoney(priceRow, KEY("ArtklPreis"), storesNet(article) ? net : grossFromNet(net, rateOf(article)));
+}
+} // namespace
+
+void padPriceRows(Dict& article)
+{
+    Array rows = dicArray(article, KEY("VkArray"));
+    if (!article.contains(KEY("VkArray"))) article.set(KEY("VkArray"), Value(rows));
+    while (rows.size() < 5) rows.append(Value(Dict()));
+}
+
+std::optional<QString> priceRowText(const Dict& article, int row, const QString& column)
+{
+    const Dict r = arrayOf(article, KEY("VkArray")).at(row).toDict();
+    if (column == QLatin1String("Name")) {
+        const QString name = dicString(r, KEY("Name"));
+        return name.isEmpty() && row < 5 ? QStringLiteral("VK %1").arg(row + 1) : name;
+    }
+    if (column == QLatin1String("Anzahl")) {
+        const int64_t threshold = dicLong(r, KEY("ArtklAnzahl"));
+        return row == 0 || threshold == 0 ? QString() : hundredthsText(threshold);
+    }
+    const int64_t p = dicMoney(r, KEY("ArtklPreis"));
+    if (column == QLatin1String("Netto"))
+        return amountText(storesNet(article) ? p : netFromGross(p, rateOf(article)), QString(), true);
+    if (column == QLatin1String("Brutto"))
+        return amountText(storesNet(article) ? grossFromNet(p, rateOf(article)) : p, QString(), true);
+    if (column == QLatin1String("ArtklVkRabatt")) {
+        const double d = dicDouble(r, KEY("ArtklVkRabatt"));
+        return d == 0 ? QString() : doubleText(d);
+    }
+    return std::nullopt;
+}
+
+bool setPriceRowValue(const Dict& article, Dict& priceRow, int row, const QString& column, const QString& text)
+{
+    if (column == QLatin1String("Netto")) {
+        const int64_t net = decimalToHundredths(text);
+        dicSetMoney(priceRow, KEY("ArtklPreis"), storesNet(article) ? net : grossFromNet(net, rateOf(article)));
+    } else if (column == QLatin1String("Brutto")) {
+        const int64_t gross = decimalToHundredths(text);
+        dicSetMoney(priceRow, KEY("ArtklPreis"), storesNet(article) ? netFromGross(gross, rateOf(article)) : gross);
+    } else if (column == QLatin1String("Anzahl")) {
+        if (row == 0) return false;
+        dicSetLong(priceRow, KEY("ArtklAnzahl"), decimalToHundredths(text));
+    } else if (column == QLatin1String("ArtklVkRabatt")) {
+        dicSetDouble(priceRow, KEY("ArtklVkRabatt"), decimalToDouble(text));
+    } else {
+        return false;
+    }
+    return true;
+}
+
+std::optional<QString> setPriceRowCustomer(Dict& priceRow, int row, int64_t id)
+{
+    if (row < 5) {
+        if (id == 0) return std::nullopt;
+        return QStringLiteral("Den ersten 5 VK-Preisen können Sie keine Kunden oder Gruppen zuordnen");
+    }
+    dicSetLong(priceRow, KEY("ArtklVkKundenID"), id);
+    return std::nullopt;
+}
+
+PriceMargin priceRowMargin(const Dict& article, int row)
+{
+    const Dict r = arrayOf(article, KEY("VkArray")).at(row).toDict();
+    PriceMargin m;
+    m.purchase = purchaseForRow(article, r);
+    const int64_t net = netOfRow(article, r);
+    if (net == 0) return m;
+    m.amount = net - m.purchase;
+    const int64_t base = prefBool(KEY("GewinnProzAufEK"), false) ? m.purchase : net;
+    m.percent = mulDivRounded(*m.amount, 10000, base);
+    return m;
+}
+
+void setPriceRowMarginPercent(Dict& article, Dict& priceRow, int, int64_t percent, bool* cut)
+{
+    const bool onPurchase = prefBool(KEY("GewinnProzAufEK"), false);
+    if (cut) *cut = false;
+    if (!onPurchase && percent >= 10000) {
+        percent = 9999;
+        if (cut) *cut = true;
+    }
+    const int64_t purchase = purchaseForRow(article, priceRow);
+    // A margin on the sale price is a markup of p / (1 - p) on the purchase price.
+    const int64_t margin = onPurchase ? mulDivRounded(purchase, percent, 10000)
+                                      : mulDivRounded(purchase, percent, 10000 - percent);
+    storeNet(article, priceRow, purchase + margin);
+}
+
+void setPriceRowMarginAmount(Dict& article, Dict& priceRow, int, int64_t amount)
+{
+    storeNet(article, priceRow, purchaseForRow(article, priceRow) + amount);
+}

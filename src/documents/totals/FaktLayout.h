@@ -1,0 +1,13 @@
+#pragma once
+
+class Documents;
+class FormRows;
+
+// Lays document `index` out into rows as its window shows and its output
+// prints it: the form text of its kind from its form layout, the head, the
+// additional text above the lines, the column heads, the lines and totals,
+// the note for customers without VAT, the text below the lines, the payment
+// method's line and the info text; the row right after the last line row
+// becomes kind 68. A form that asks for the page count is laid out twice.
+// 0, or -1 when the run could not start.
+int layoutFaktur(Documents& docs, int index, FormRows& rows);

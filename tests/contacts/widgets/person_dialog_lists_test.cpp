@@ -1,0 +1,57 @@
+#include "contacts/widgets/PersonDialogFixture.h"
+
+#include "contacts/widgets/ClAnredeBox.h"
+#include "contacts/widgets/ClEditPerson.h"
+#include "contacts/widgets/ClZahlart.h"
+#include "contacts/widgets/PersonPickLists.h"
+#include "framework/widgets/RecordTableModel.h"
+
+#include <QComboBox>
+#include <QPushButton>
+#include <gtest/gtest.h>
+
+namespace {
+class PersonDialogListsTest : public PersonDialogFixture {
+protected:
+    void SetUp() override
+    {
+        PersonDialogFixture::SetUp();
+        adler = person(QStringLiteral("Adler<Anna"), QStringLiteral("1001"));
+        showList();
+    }
+    void TearDown() override
+    {
+        resetPersonPickLists();
+        PersonDialogFixture::TearDown();
+    }
+    template <class W>
+    void newEntryNamed(const QString& name)
+    {
+        prompts.inDialog(QString::fromLatin1(W::staticMetaObject.className()), [name](QObject* w) {
+            auto* l = dynamic_cast<W*>(w);
+            ASSERT_NE(l, nullptr);
+            l->newEntry();
+            const int row = l->model()->rowCount() - 1;
+            EXPECT_TRUE(l->model()->setData(l->model()->index(row, 0), name, Qt::EditRole));
+            l->ok();
+        });
+    }
+    Dict adler;
+};
+} // namespace
+
+TEST_F(PersonDialogListsTest, TheDialogOpensTheSalutationAndPaymentMethodLists)
+{
+    list->doubleClick(list->rowOf(adler));
+    ClEditPerson* d = onlyDialog();
+    ASSERT_NE(d, nullptr);
+    newEntryNamed<ClZahlart>(QStringLiteral("Wechsel"));
+    d->zahlartAnpassenButton->click();
+    EXPECT_GE(d->zahlartPopup->findText(QStringLiteral("Wechsel"), Qt::MatchStartsWith), 0);
+
+    newEntryNamed<ClAnredeBox>(QStringLiteral("Prof."));
+    d->anredeAnpassenButton->click();
+    EXPECT_GE(d->titelComboBox->findText(QStringLiteral("Prof.")), 0);
+    d->cancelButton->click();
+    EXPECT_TRUE(prompts.done());
+}
