@@ -22,6 +22,9 @@
 #include "documents/module/InstallDocuments.h"
 #include "forms/widgets/PrintSettings.h"
 #include "framework/widgets/SharedDialogs.h"
+#include "sync/services/InstallSync.h"
+#include "sync/services/RealSyncServices.h"
+#include "sync/widgets/NetworkMenuNote.h"
 
 #include <QAction>
 #include <QMenu>
@@ -59,6 +62,7 @@ void installProgram(ClApp& app)
     installArticlesWindows();
     installCompanyWindows();
     addPageSetupItem(app);
+    installSync([&app](const QString& note) { showNetworkMenuNote(app.netzwerkMenu, note); });
     // The core reaches the windows only through these.
     setAppShell(&app);
     setProgressWindow(app.timebar);
@@ -70,6 +74,9 @@ void installProgram(ClApp& app)
 
 void uninstallProgram()
 {
+    // The endpoint and its connections go while the event loop still exists.
+    if (auto* sync = dynamic_cast<RealSyncServices*>(&syncServices())) sync->shutdown();
+    setSyncServices(nullptr);
     // The pick lists are windows: they go while the application is still there.
     resetArticlePickLists();
     resetPersonPickLists();

@@ -29,5 +29,4 @@ public:
     bool hasSyncPending(const Dict& record) override;
     QString syncStateText(const Dict& record) override;
     int sendListPass(RecordStore&, bool) override { return 0; }
-    int receiveListRecord(RecordStore&, const Dict&) override { return 0; }
 };

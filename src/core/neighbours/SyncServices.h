@@ -44,8 +44,8 @@ public:
     // A list's records travel through its store: its Link lookup, its
     // addListEntry for new records and its preTrans/postTrans hooks. A store
     // with a modal pick list open on it (syncHeldBack) is left for later.
+    // Sends the pending records of the list (the deleted ones with pass set).
     virtual int sendListPass(RecordStore& list, bool pass) = 0;
-    virtual int receiveListRecord(RecordStore& list, const Dict& record) = 0;
 
     // The largest command the sync sends.
     static constexpr int64_t maxCommandBytes = 2'000'000;

@@ -266,6 +266,16 @@ void RecordStore::setChanged(const Dict& record)
     setListChanged(true);
 }
 
+void RecordStore::recordReplaced(int index)
+{
+    if (!contains(index)) return;
+    ensureAt(index);
+    side_.dropText(index);
+    side_.setDeleted(index, readDeleted(index));
+    setListChanged(true);
+    notify(StoreObserver::Change::Record, index);
+}
+
 bool RecordStore::listChanged() const { return changeFlags().listChanged(changeFlag_); }
 
 void RecordStore::setListChanged(bool changed)

@@ -100,6 +100,11 @@ public:
     // a place in the sync queue; the list is marked changed; its search text is renewed.
     void setChanged(int index);
     void setChanged(const Dict& record);
+    // The record's contents were replaced from outside, as the sync applies a
+    // record received from another machine in place: what the store knows of
+    // it follows and the observers hear of it, but it is neither stamped nor
+    // queued again. Its Link stays the same.
+    void recordReplaced(int index);
     bool listChanged() const;
     void setListChanged(bool changed);
 

@@ -1,0 +1,36 @@
+#pragma once
+#include "sync/block/SyncBlock.h"
+
+#include <QByteArray>
+#include <cstdint>
+
+class BlockCodec;
+class SyncConnection;
+class SyncHost;
+
+// What a connection asks of the machine it belongs to (the sync site): the
+// status records, the dispatch of received records and the list of open
+// connections.
+class ConnectionOwner {
+public:
+    virtual ~ConnectionOwner() = default;
+    virtual SyncHost& host() = 0;
+    virtual const BlockCodec& codec() = 0;
+
+    // This machine's status record, archived.
+    virtual QByteArray makeStatusData() = 0;
+    // Checks the partner's status record; true when the partner is accepted.
+    virtual bool checkRemote(SyncConnection& connection, const QByteArray& status, uint32_t sendtime) = 0;
+    // A data block or acknowledgement of a record list; answers its SyncResult.
+    virtual int receiveSyncAll(SyncConnection& connection, const SyncBlockHeader& header, const QByteArray& content,
+                               uint32_t payloadDigest) = 0;
+
+    // The connection opened, changed its state (status, partner) or closed.
+    virtual void connectionOpened(SyncConnection& connection) = 0;
+    virtual void connectionChanged(SyncConnection& connection) = 0;
+    virtual void connectionClosed(SyncConnection& connection) = 0;
+    // A run of received blocks was handled (one redisplay after a burst).
+    virtual void inputHandled() = 0;
+    // Counts the skipped bytes the protocol shows (the first 99 of the run).
+    virtual bool logSkippedByte() = 0;
+};

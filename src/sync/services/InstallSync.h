@@ -1,0 +1,14 @@
+#pragma once
+#include <QHostAddress>
+#include <QString>
+#include <functional>
+
+class RealSyncServices;
+
+// Puts the synchronisation of the running program in place of the inert
+// services: its host over the global state, the company's lists, the endpoint
+// made at every company start. menuNote shows the network menu's note (the
+// built-in sync key in use). A server listens on every IPv4 address unless
+// listenOn names one.
+RealSyncServices& installSync(std::function<void(const QString&)> menuNote = {},
+                              QHostAddress listenOn = QHostAddress(QHostAddress::AnyIPv4));

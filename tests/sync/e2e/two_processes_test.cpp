@@ -1,0 +1,160 @@
+// Two program processes on two data folders of this machine, a server and a
+// client on a free loopback port: a person made on the client reaches the
+// server, an edit on the server reaches the client, an article goes from the
+// server to the client, and after both quit both data folders hold the same
+// persons and articles.
+#include <QDir>
+#include <QDirIterator>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QFileInfo>
+#include <QProcess>
+#include <QTcpServer>
+#include <QTemporaryDir>
+#include <QThread>
+#include <functional>
+#include <gtest/gtest.h>
+#include <memory>
+
+namespace {
+// One program process in a home of its own, spoken to a line at a time.
+class StationProcess {
+public:
+    explicit StationProcess(const QString& home)
+    {
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert("HOME", home);
+        env.insert("XDG_CONFIG_HOME", home + "/.config");
+        env.insert("XDG_DATA_HOME", home + "/.local/share");
+        env.insert("XDG_CACHE_HOME", home + "/.cache");
+        env.remove("XDG_DOCUMENTS_DIR");
+        process_.setProcessEnvironment(env);
+        process_.setProcessChannelMode(QProcess::SeparateChannels);
+        process_.start(QStringLiteral(SYNC_STATION), {});
+    }
+    ~StationProcess()
+    {
+        if (process_.state() != QProcess::NotRunning) {
+            process_.kill();
+            process_.waitForFinished(5000);
+        }
+    }
+    // The next line it says; empty when none comes in time.
+    QString line(int timeout_ms = 30'000)
+    {
+        QElapsedTimer t;
+        t.start();
+        while (!process_.canReadLine()) {
+            if (t.elapsed() > timeout_ms || process_.state() == QProcess::NotRunning) return {};
+            process_.waitForReadyRead(100);
+        }
+        return QString::fromUtf8(process_.readLine()).trimmed();
+    }
+    QString ask(const QString& command)
+    {
+        process_.write((command + "\n").toUtf8());
+        process_.waitForBytesWritten(5000);
+        return line();
+    }
+    // Asks again until the answer is the one awaited (the sync works meanwhile).
+    bool awaits(const QString& command, const QString& answer, int timeout_ms = 30'000)
+    {
+        QElapsedTimer t;
+        t.start();
+        QString last;
+        while (t.elapsed() < timeout_ms) {
+            last = ask(command);
+            if (last == answer) return true;
+            QThread::msleep(100);
+        }
+        ADD_FAILURE() << command.toStdString() << " answered " << last.toStdString() << ", awaited "
+                      << answer.toStdString();
+        return false;
+    }
+    bool finished(int timeout_ms = 30'000) { return process_.waitForFinished(timeout_ms) && process_.exitCode() == 0; }
+    QString errors() { return QString::fromUtf8(process_.readAllStandardError()); }
+
+private:
+    QProcess process_;
+};
+
+bool copyFolder(const QString& from, const QString& to)
+{
+    QDir().mkpath(to);
+    QDirIterator it(from, QDir::Files | QDir::Dirs | QDir::NoDotAndDotDot | QDir::Hidden, QDirIterator::Subdirectories);
+    while (it.hasNext()) {
+        const QString path = it.next();
+        const QString target = to + path.mid(from.size());
+        if (it.fileInfo().isDir()) QDir().mkpath(target);
+        else if (!QFile::copy(path, target)) return false;
+    }
+    return true;
+}
+
+// The persons of a data folder as a fresh start of the program reads them.
+QString personsOf(const QString& home)
+{
+    StationProcess p(home);
+    if (p.line() != "started") return QStringLiteral("<kein Start>");
+    const QString list = p.ask("list");
+    p.ask("quit");
+    p.finished();
+    return list;
+}
+} // namespace
+
+TEST(TwoProcesses, PersonsAndArticlesTravelAndBothDataFoldersEndEqual)
+{
+    QTemporaryDir serverHome, clientHome;
+    ASSERT_TRUE(serverHome.isValid() && clientHome.isValid());
+    {
+        // The server's company is made; the client starts on a copy of its files.
+        StationProcess first(serverHome.path());
+        ASSERT_EQ(first.line(), "started") << first.errors().toStdString();
+        ASSERT_EQ(first.ask("quit"), "bye");
+        ASSERT_TRUE(first.finished());
+    }
+    const QString data = "/Documents/Tavolin2";
+    ASSERT_TRUE(QFileInfo(serverHome.path() + data).isDir());
+    ASSERT_TRUE(copyFolder(serverHome.path() + data, clientHome.path() + data));
+
+    quint16 port = 0;
+    {
+        QTcpServer probe;
+        ASSERT_TRUE(probe.listen(QHostAddress::LocalHost, 0));
+        port = probe.serverPort();
+    }
+    StationProcess server(serverHome.path()), client(clientHome.path());
+    ASSERT_EQ(server.line(), "started") << server.errors().toStdString();
+    ASSERT_EQ(client.line(), "started") << client.errors().toStdString();
+    ASSERT_EQ(server.ask(QStringLiteral("network 1 %1").arg(port)), "ok");
+    ASSERT_EQ(client.ask(QStringLiteral("network 2 %1").arg(port)), "ok");
+    ASSERT_TRUE(server.awaits("ready", "1")) << server.errors().toStdString();
+    ASSERT_TRUE(client.awaits("ready", "1")) << client.errors().toStdString();
+
+    const QString link = client.ask("add Klara Kundin");
+    ASSERT_NE(link, "-");
+    ASSERT_TRUE(server.awaits("name " + link, "Klara Kundin"));
+    ASSERT_EQ(server.ask("rename " + link + " Klara Kundin-Neu"), "ok");
+    ASSERT_TRUE(client.awaits("name " + link, "Klara Kundin-Neu"));
+    const QString fromServer = server.ask("add Otto Server");
+    ASSERT_TRUE(client.awaits("name " + fromServer, "Otto Server"));
+    const QString article = server.ask("article Schraube M4");
+    ASSERT_NE(article, "-");
+    ASSERT_TRUE(client.awaits("articleName " + article, "Schraube M4"));
+    // Every copy acknowledged before the quit.
+    EXPECT_TRUE(server.awaits("pending", "0"));
+    EXPECT_TRUE(client.awaits("pending", "0"));
+    EXPECT_EQ(server.ask("list"), client.ask("list"));
+    ASSERT_EQ(client.ask("quit"), "bye");
+    ASSERT_EQ(server.ask("quit"), "bye");
+    EXPECT_TRUE(client.finished());
+    EXPECT_TRUE(server.finished());
+
+    const QString onServer = personsOf(serverHome.path());
+    const QString onClient = personsOf(clientHome.path());
+    EXPECT_TRUE(onServer.contains("Klara Kundin-Neu")) << onServer.toStdString();
+    EXPECT_TRUE(onServer.contains("Otto Server")) << onServer.toStdString();
+    EXPECT_TRUE(onServer.contains("Artikel Schraube M4")) << onServer.toStdString();
+    EXPECT_EQ(onServer, onClient);
+}
