@@ -13,6 +13,7 @@
 #include "core/settings/RecordImages.h"
 #include "core/text/Localizable.h"
 #include "framework/dialog/RecordEdit.h"
+#include "framework/store/Groups.h"
 
 #include <utility>
 
@@ -96,6 +97,7 @@ ArticleStoreResult storeArticle(Articles& arts, RecordEdit& edit, const ArticleS
         dicSetLong(working, KEY("DataSize"), size.archived);
     }
 
+    const bool groupsChanged = !(working.value(KEY("GroupIdxSet")) == edit.original().value(KEY("GroupIdxSet")));
     switch (edit.store(QStringLiteral("ArtklBezeich"))) {
     case RecordEdit::Stored::Written: break;
     case RecordEdit::Stored::Unchanged: return ArticleStoreResult::Unchanged;
@@ -106,6 +108,8 @@ ArticleStoreResult storeArticle(Articles& arts, RecordEdit& edit, const ArticleS
         Dict article = stored.toDict();
         if (r.picture) saveRecordImage(article, *r.picture, articlePictureKind, dicLong(article, KEY("Link")), 0);
         saveArticleAppointment(arts, article);
+        if (groupsChanged)
+            calcGroupMemberAnz(arts.artklArray(), arts.groupArray(), KEY("GroupIdxSet"), QStringLiteral("Artikel"));
         // The dialog goes on from the record as stored, sharing nothing with it.
         if (RecordStore* store = std::as_const(edit).store()) edit.begin(*store, edit.link());
     }

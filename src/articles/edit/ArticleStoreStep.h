@@ -27,7 +27,7 @@ enum class ArticleStoreResult {
 // (there, and no other article's that is not deleted, compared exactly), no
 // price on a separator or subtotal, the question, the size check with the
 // sync's measure; then the working copy goes into the record, and only then
-// the calendar event and the picture file. Stock and sales figures changed
+// the calendar event, the picture file and the groups' member counts. Stock and sales figures changed
 // meanwhile are kept unless the user changed them. A deleted article that is
 // stored is taken back.
 ArticleStoreResult storeArticle(Articles& arts, RecordEdit& edit, const ArticleStoreRequest& request);

@@ -15,7 +15,14 @@
 #include "articles/neighbours/ArticleDialogs.h"
 #include "articles/store/ArticleRemove.h"
 #include "articles/store/Articles.h"
+#include "articles/widgets/ArticlePickLists.h"
 #include "articles/widgets/ClArtikel.h"
+#include "articles/widgets/ClArtikelEinheit.h"
+#include "articles/widgets/ClArtikelGroupBox.h"
+#include "articles/widgets/ClArtklTextListbox.h"
+#include "articles/widgets/ClBundleListbox.h"
+#include "articles/widgets/ClPreisListbox.h"
+#include "articles/widgets/ClWebsites.h"
 #include "contacts/functions/PersonLookups.h"
 #include "contacts/store/Persons.h"
 #include "contacts/widgets/FormParts.h"
@@ -24,6 +31,7 @@
 #include "core/access/RecordAccess.h"
 #include "core/messages/MessageBoxes.h"
 #include "core/settings/RecordImages.h"
+#include "core/ui/OpenWebsite.h"
 #include "core/state/Globals.h"
 #include "core/text/Format.h"
 #include "core/units/AmountText.h"
@@ -35,6 +43,7 @@
 #include "core/widgets/MoneyFields.h"
 #include "core/widgets/TextFields.h"
 #include "core/widgets/UnitPopups.h"
+#include "framework/store/Groups.h"
 #include "framework/store/WorkingKeys.h"
 #include "framework/widgets/ClMyImageView.h"
 #include "platform/Workspace.h"
@@ -53,8 +62,10 @@ constexpr int64_t resortDelay_ms = 250;
 constexpr int articlePictureKind = 2;
 const QStringList purchaseColumns = {QStringLiteral("Anzahl"), QStringLiteral("Name"), QStringLiteral("Netto"),
                                      QStringLiteral("Brutto")};
-// The info text pop-up ends with these items after the texts.
-constexpr int64_t newInfotextTag = -2;
+// The info text and web site pop-ups end with these items after their entries.
+constexpr int64_t newInfotextTag = -2, editInfotextsTag = -3, editWebsitesTag = -4;
+const QString unitSeparator = QStringLiteral("---------");
+const QString unitAdjust = QStringLiteral("Anpassen...");
 
 // A whole number typed into a field (decimals cut off).
 int64_t fieldLong(const QLineEdit* field) { return decimalToHundredths(field->text()) / 100; }
@@ -96,7 +107,8 @@ ClEditArtikel::ClEditArtikel(Articles& arts, Persons& pers, ClArtikel* list, QWi
     connect(infotextPopup, &QComboBox::activated, this, [this] {
         const int64_t tag = tagOf(infotextPopup);
         if (tag == newInfotextTag) newInfotext();
-        else changeInfotext(tag);
+        else if (tag == editInfotextsTag) EditInfotextList();
+        else if (tag > 0) changeInfotext(tag);
     });
     for (int n = 0; n < 5; ++n) {
         connect(bruttotab[size_t(n)], &QLineEdit::editingFinished, this, [this, n] { changeBrutto(n); });
@@ -130,6 +142,17 @@ ClEditArtikel::ClEditArtikel(Articles& arts, Persons& pers, ClArtikel* list, QWi
     });
     connect(remindCheck, &QCheckBox::clicked, this, [this] { setReminder(); });
     connect(saveVoreinstellungButton, &QPushButton::clicked, this, [this] { saveVoreinstellung(); });
+    connect(gruppeButton, &QPushButton::clicked, this, [this] { changeArtikelgruppe(); });
+    connect(bundleButton, &QPushButton::clicked, this, [this] { changeBundle(); });
+    connect(kundenPreisButton, &QPushButton::clicked, this, [this] { changeKundenPreis(); });
+    for (QComboBox* box : {einheitCombo, liefEinheitCombo})
+        connect(box, &QComboBox::activated, this, [this, box] { changeEinheit(box); });
+    connect(websitePopup, &QComboBox::activated, this, [this] {
+        const int64_t tag = tagOf(websitePopup);
+        if (tag == editWebsitesTag) websiteAnpassen();
+        else if (tag >= 0) callWebsite(tag);
+        websitePopup->setCurrentIndex(0);
+    });
     connect(imageView, &ClMyImageView::imageChanged, this, [this] {
         placeholder_ = imageView->image().isNull();
         if (placeholder_) imageView->setText(QStringLiteral("Bild hierher ziehen"));
@@ -214,6 +237,9 @@ void ClEditArtikel::fillFields()
     if (remind && remind->isDate()) remindDate->setDateTime(dateTimeOfDate(remind->toDate()));
     remindDate->setVisible(remindCheck->isChecked());
 
+    showGroupTitle();
+    showBundleTitle();
+    setWebsiteMenu();
     setLieferantenBox();
     setFieldString(remarkField, dicString(w, KEY("Remark")));
     kravennView->setRichText(dicAttributedString(w, KEY("KravennTxt")));
@@ -257,6 +283,7 @@ void ClEditArtikel::setInfotextMenu()
     }
     infotextPopup->insertSeparator(infotextPopup->count());
     infotextPopup->addItem(QStringLiteral("Neuer Infotext"), QVariant::fromValue(qlonglong(newInfotextTag)));
+    infotextPopup->addItem(QStringLiteral("Infotexte bearbeiten..."), QVariant::fromValue(qlonglong(editInfotextsTag)));
     if (aktInfotextLink > 0) selectTag(infotextPopup, aktInfotextLink);
     else infotextPopup->setCurrentIndex(0);
 }
@@ -268,9 +295,119 @@ void ClEditArtikel::setEinheitMenu()
         box->clear();
         for (const Value& v : arts_->einheitArray())
             if (v.isDict() && !dicString(v.toDict(), KEY("Name")).isEmpty()) box->addItem(dicString(v.toDict(), KEY("Name")));
+        box->addItem(unitSeparator);
+        box->addItem(unitAdjust);
+        box->setMaxVisibleItems(box->count());
     }
     einheitCombo->setCurrentText(dicString(aktDic(), KEY("ArtkllEinheit")));
     liefEinheitCombo->setCurrentText(dicString(aktDic(), KEY("ArtkllLiefEinheit")));
+}
+
+void ClEditArtikel::changeEinheit(QComboBox* box)
+{
+    const QString text = box->currentText();
+    if (text != unitSeparator && text != unitAdjust) return;
+    // The fixed items change no unit: the article's own goes back into the box.
+    const QString other = box == einheitCombo ? liefEinheitCombo->currentText() : einheitCombo->currentText();
+    const QString own = dicString(aktDic(), box == einheitCombo ? KEY("ArtkllEinheit") : KEY("ArtkllLiefEinheit"));
+    box->setCurrentText(own);
+    if (text != unitAdjust) return;
+    einheitListbox().openEinheitBox();
+    setEinheitMenu();
+    (box == einheitCombo ? liefEinheitCombo : einheitCombo)->setCurrentText(other);
+    box->setCurrentText(own);
+}
+
+void ClEditArtikel::showGroupTitle()
+{
+    const Value* set = aktDic().find(KEY("GroupIdxSet"));
+    const QString names = set && set->isIndexSet()
+        ? linkedNamesText(Value(arts_->groupArray()), set->toIndexSet(), 0, 40).text()
+        : QString();
+    gruppeButton->setText(names.isEmpty() ? QStringLiteral("Keine Gruppe") : names);
+}
+
+void ClEditArtikel::showBundleTitle()
+{
+    bundleButton->setText(fmt(QStringLiteral("%ld Bundle-Mitglieder"), bundleMemberCount(aktDic())));
+}
+
+void ClEditArtikel::setWebsiteMenu()
+{
+    const QSignalBlocker block(websitePopup);
+    websitePopup->clear();
+    websitePopup->addItem(QStringLiteral("Websites"), QVariant::fromValue(qlonglong(-1)));
+    const Value* v = aktDic().find(KEY("WebsiteArray"));
+    const Array sites = v && v->isArray() ? v->toArray() : Array();
+    for (int i = 0; i < sites.size(); ++i) {
+        const Dict site = sites.at(i).isDict() ? sites.at(i).toDict() : Dict();
+        const QString name = dicString(site, KEY("Name"));
+        websitePopup->addItem(name.isEmpty() ? dicString(site, KEY("Website")) : name, QVariant::fromValue(qlonglong(i)));
+    }
+    websitePopup->insertSeparator(websitePopup->count());
+    websitePopup->addItem(QStringLiteral("Anpassen..."), QVariant::fromValue(qlonglong(editWebsitesTag)));
+    websitePopup->setCurrentIndex(0);
+}
+
+void ClEditArtikel::callWebsite(int64_t index)
+{
+    const Value* v = aktDic().find(KEY("WebsiteArray"));
+    if (!v || !v->isArray() || index < 0 || index >= v->toArray().size()) return;
+    const Value site = v->toArray().at(int(index));
+    if (site.isDict()) openWebsite(dicString(site.toDict(), KEY("Website")));
+}
+
+void ClEditArtikel::websiteAnpassen()
+{
+    websiteBox().openWebsiteBox(dicArray(aktDic(), KEY("WebsiteArray")));
+    if (dicArray(aktDic(), KEY("WebsiteArray")).isEmpty()) aktDic().remove(KEY("WebsiteArray"));
+    setWebsiteMenu();
+}
+
+void ClEditArtikel::changeArtikelgruppe()
+{
+    ClArtikelGroupBox& box = artklGroupBox();
+    Dict& w = aktDic();
+    box.clearAllActive(arts_->groupArray());
+    if (const Value* set = w.find(KEY("GroupIdxSet")); set && set->isIndexSet()) box.setIndexSet(set->toIndexSet(), false);
+    box.useMixedState(false);
+    box.setWindowTitle(QStringLiteral("Artikelgruppen einstellen"));
+    if (box.openArtklGroupBox(true) != 0) return;
+    const IndexSet chosen = box.getIndexSet(false);
+    if (chosen.isEmpty()) w.remove(KEY("GroupIdxSet"));
+    else w.set(KEY("GroupIdxSet"), Value(chosen));
+    w.remove(KEY("GroupSortWords"));
+    showGroupTitle();
+}
+
+void ClEditArtikel::changeBundle()
+{
+    Dict& w = aktDic();
+    const Array members = dicArray(w, KEY("ArtklBundleArray"));
+    bundleListbox().openBundleBox(members, dicBool(w, KEY("Netto")), &w, true);
+    if (dicArray(w, KEY("ArtklBundleArray")).isEmpty()) w.remove(KEY("ArtklBundleArray"));
+    showBundleTitle();
+}
+
+void ClEditArtikel::changeKundenPreis()
+{
+    readFields();
+    preisListbox().openPreisBox(aktDic());
+    setPreisBox();
+    kundenPreisButton->setText(customerPriceTitle(artklVkCount(aktDic())));
+}
+
+void ClEditArtikel::EditInfotextList()
+{
+    setArtklInfoText(aktDic(), aktInfotextLink, textView->richText());
+    artklTextBox().openArtklTextBox(dicArray(aktDic(), KEY("ArtklTextArray")), true);
+    // The text shown may have gone: the first one that is left is shown then.
+    bool still = false;
+    for (const Value& v : dicArray(aktDic(), KEY("ArtklTextArray")))
+        if (v.isDict() && dicLong(v.toDict(), KEY("Link")) == aktInfotextLink && !dicBool(v.toDict(), KEY("Deleted"))) still = true;
+    if (!still) aktInfotextLink = 0;
+    textView->setRichText(artklInfoText(aktDic(), aktInfotextLink));
+    setInfotextMenu();
 }
 
 // ---- Prices and margins

@@ -67,6 +67,8 @@ public:
     QDateTimeEdit* remindDate = nullptr;
     ClMyImageView* imageView = nullptr;
     QPushButton* saveVoreinstellungButton = nullptr;
+    QPushButton *gruppeButton = nullptr, *bundleButton = nullptr;
+    QComboBox* websitePopup = nullptr;
     QWidget *mwstBox = nullptr, *preisBox = nullptr, *lieferantBox = nullptr, *massBox = nullptr, *lagerBox = nullptr,
             *holtvanBox = nullptr, *kelvattBox = nullptr;
 
@@ -117,6 +119,13 @@ public:
     void removePreis();
     void setReminder();
     void saveVoreinstellung();
+    void changeArtikelgruppe();
+    void changeBundle();
+    void changeKundenPreis();
+    void changeEinheit(QComboBox* box);
+    void EditInfotextList();
+    void callWebsite(int64_t index);
+    void websiteAnpassen();
 
     void ok() override;
     void cancel() override;
@@ -137,6 +146,9 @@ private:
     void fillFields();
     void setInfotextMenu();
     void setEinheitMenu();
+    void setWebsiteMenu();
+    void showGroupTitle();
+    void showBundleTitle();
     void setTypeVisibility();
     void reloadPurchaseTable();
     void setSupplierEntryMenu();

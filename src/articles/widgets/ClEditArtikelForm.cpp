@@ -104,6 +104,10 @@ QWidget* ClEditArtikel::buildHeadPart()
     f->addRow(QString(), formRow({remindCheck, remindDate, inaktivCheck}, {0, 0, 0}));
     infotextPopup = new QComboBox;
     f->addRow(QStringLiteral("Infotext:"), infotextPopup);
+    gruppeButton = button(QStringLiteral("Keine Gruppe"));
+    bundleButton = button(QStringLiteral("0 Bundle-Mitglieder"));
+    websitePopup = new QComboBox;
+    f->addRow(QStringLiteral("Gruppen:"), formRow({gruppeButton, bundleButton, websitePopup}, {1, 0, 0}));
     outer->addWidget(fields, 1);
     imageView = new ClMyImageView;
     imageView->setFixedSize(128, 128);
@@ -160,7 +164,6 @@ QWidget* ClEditArtikel::buildPricePart()
     spanneProzField = numberField(60);
     grid->addWidget(formRow({spanneTxt, spanneEuroField, spanneProzField, new QLabel(QStringLiteral("%"))}), 8, 0, 1, 4);
     kundenPreisButton = button(QStringLiteral("Individuelle Kundenpreise"));
-    kundenPreisButton->setEnabled(false);  // the price rows editor is not there yet
     grid->addWidget(kundenPreisButton, 9, 0, 1, 4);
     grid->setColumnStretch(4, 1);
     return preisBox;

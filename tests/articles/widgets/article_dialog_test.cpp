@@ -2,6 +2,9 @@
 #include "articles/functions/SupplierEntries.h"
 #include "articles/widgets/ArticleDialogWindows.h"
 #include "articles/widgets/ArticleListWindowFixture.h"
+#include "articles/widgets/ArticlePickLists.h"
+#include "articles/widgets/ClArtikelGroupBox.h"
+#include "articles/widgets/ClPreisListbox.h"
 #include "articles/widgets/ClEditArtikel.h"
 #include "contacts/PersonEditFakes.h"
 #include "contacts/widgets/RichTextField.h"
@@ -9,6 +12,7 @@
 #include "core/richtext/TextAttributes.h"
 #include "core/settings/RecordImages.h"
 #include "core/widgets/MoneyFields.h"
+#include "framework/store/Groups.h"
 #include "framework/widgets/ClMyImageView.h"
 #include "support/Shots.h"
 
@@ -49,6 +53,7 @@ protected:
     {
         windows.reset();
         QApplication::processEvents();
+        resetArticlePickLists();
         setCalendarBridge(nullptr);
         ArticleListWindowFixture::TearDown();
     }
@@ -331,6 +336,48 @@ TEST_F(ArticleDialogTest, APictureIsScaledOnTheWayInAndTheInfoTextsKeepTheirRuns
     EXPECT_EQ(d->textView->editor()->toPlainText(), QStringLiteral("Rostfrei"));
     d->okButton->click();
     EXPECT_EQ(artklInfoText(clip, 0), back) << "showing the texts again changes none";
+}
+
+TEST_F(ArticleDialogTest, GroupsAndCustomerPricesAreChosenInTheirListsAndCancelKeepsNeither)
+{
+    Array groups = arts->groups().data();
+    groups.append(Value(Dict{{KEY("Name"), Value("Papier")}, {KEY("Link"), Value(1)}}));
+    arts->groups().reset();
+    auto tickPapier = [this](bool take) {
+        prompts.inDialog(QStringLiteral("ClArtikelGroupBox"), [take](QObject* w) {
+            auto* box = qobject_cast<ClArtikelGroupBox*>(w);
+            ASSERT_NE(box, nullptr);
+            EXPECT_EQ(box->windowTitle(), QStringLiteral("Artikelgruppen einstellen"));
+            for (int r = 0; r < box->model()->rowCount(); ++r)
+                if (box->model()->index(r, 1).data().toString() == QLatin1String("Papier"))
+                    box->model()->setData(box->model()->index(r, 0), int(Qt::Checked), Qt::CheckStateRole);
+            take ? box->ok() : box->cancel();
+        });
+    };
+    for (const bool store : {false, true}) {
+        window->doubleClick(row(anker));
+        ClEditArtikel* d = onlyDialog();
+        ASSERT_NE(d, nullptr);
+        tickPapier(false);
+        d->gruppeButton->click();
+        EXPECT_EQ(d->gruppeButton->text(), QStringLiteral("Keine Gruppe"));
+        tickPapier(true);
+        d->gruppeButton->click();
+        EXPECT_EQ(d->gruppeButton->text(), QStringLiteral("Papier"));
+        prompts.inDialog(QStringLiteral("ClPreisListbox"), [](QObject* w) {
+            auto* box = qobject_cast<ClPreisListbox*>(w);
+            ASSERT_NE(box, nullptr);
+            box->newEntry();
+            box->ok();
+        });
+        d->kundenPreisButton->click();
+        EXPECT_EQ(d->kundenPreisButton->text(), QStringLiteral("1 Individueller Kundenpreis"));
+        (store ? d->okButton : d->cancelButton)->click();
+        EXPECT_EQ(dicInGroup(anker, 1), store);
+        EXPECT_EQ(artklVkCount(anker), store ? 6 : 0);
+        EXPECT_EQ(dicLong(arts->groups().dict(0), KEY("Member")), store ? 1 : 0) << "counted once stored";
+        QApplication::processEvents();
+    }
 }
 
 // Every field of the dialog at its default size: none cut off, none outside the window.
