@@ -79,7 +79,9 @@ QWidget* ClEditPerson::buildAddressPart()
     lieferKdNrTxt->setToolTip(QStringLiteral("Adresse eines anderen Kunden verwenden"));
     lieferKdNrField = formField();
     lieferKdNrField->setMaximumWidth(90);
-    outer->addWidget(formRow({ansprechpartnerPopup, lieferKdNrTxt, lieferKdNrField}, {1, 0, 0}));
+    ansprechpartnerAnpassenButton = new QPushButton(QStringLiteral("…"));
+    ansprechpartnerAnpassenButton->setToolTip(QStringLiteral("Ansprechpartner bearbeiten"));
+    outer->addWidget(formRow({ansprechpartnerPopup, ansprechpartnerAnpassenButton, lieferKdNrTxt, lieferKdNrField}, {1, 0, 0, 0}));
 
     titelComboBox = new QComboBox;
     titelComboBox->setEditable(true);
