@@ -5,7 +5,7 @@ packages=(
   build-essential cmake ninja-build pkg-config git clang
   qt6-base-dev qt6-base-dev-tools libqt6svg6 qt6-image-formats-plugins
   qtkeychain-qt6-dev
-  nettle-dev libicu-dev
+  nettle-dev libicu-dev libmimalloc-dev
   libgtest-dev libgmock-dev libbenchmark-dev
   python3 xvfb xauth dbus
   fonts-dejavu-core fonts-liberation2

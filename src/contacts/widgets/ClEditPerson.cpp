@@ -14,6 +14,7 @@
 #include "contacts/store/SecretText.h"
 #include "contacts/store/Persons.h"
 #include "contacts/widgets/ClAnredeBox.h"
+#include "contacts/widgets/ClAnsprechpartnerBox.h"
 #include "contacts/widgets/ClPerson.h"
 #include "contacts/widgets/ClPersonGroupBox.h"
 #include "contacts/widgets/ClSecretTextBox.h"
@@ -140,6 +141,7 @@ ClEditPerson::ClEditPerson(Persons& pers, ClPerson* list, QWidget* parent) : ClD
     connect(zahlartPopup, &QComboBox::activated, this, [this] { changeZahlart(); });
     connect(anredeAnpassenButton, &QPushButton::clicked, this, [this] { anredeAnpassen(); });
     connect(zahlartAnpassenButton, &QPushButton::clicked, this, [this] { zahlartAnpassen(); });
+    connect(ansprechpartnerAnpassenButton, &QPushButton::clicked, this, [this] { ansprechpartnerAnpassen(); });
     connect(gruppeButton, &QPushButton::clicked, this, [this] { setGroup(); });
     connect(secretTextButton, &QPushButton::clicked, this, [this] { openSecretText(); });
     connect(remindCheck, &QCheckBox::clicked, this, [this] { setReminder(); });
@@ -682,6 +684,22 @@ void ClEditPerson::zahlartAnpassen()
 {
     zahlartBox().openZahlartBox();
     setZahlartMenu();
+}
+
+void ClEditPerson::ansprechpartnerAnpassen()
+{
+    getAdrFields();
+    Array addresses = dicArray(aktDic(), KEY("PersAdrArray"));
+    const std::optional<Dict> shown = persAdr(aktDic(), adrIdx);
+    if (ansprechpartnerBox().openAnsprechpartnerBox(addresses) == 0) {
+        // Rows went or moved: the shown address is found again by itself, else the invoice address shows.
+        adrIdx = 0;
+        for (int i = 0; shown && i < addresses.size(); ++i)
+            if (addresses.at(i).isDict() && addresses.at(i).toDict().sameAs(*shown)) adrIdx = i;
+    }
+    lieferKdNrField->setText(persAdrString(aktDic(), KEY("PersAltKdNr"), adrIdx));
+    changeLieferKdNr();
+    setAnsprechpartnerMenu();
 }
 
 void ClEditPerson::setReminder()

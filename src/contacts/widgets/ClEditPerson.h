@@ -72,7 +72,8 @@ public:
               *DateinutzungCheck = nullptr, *DateinutzungJaCheck = nullptr, *DateinutzungNeinCheck = nullptr;
     QPushButton *secretTextButton = nullptr, *gruppeButton = nullptr, *anhangButton = nullptr,
                 *saveVoreinstellungButton = nullptr;
-    QPushButton *anredeAnpassenButton = nullptr, *zahlartAnpassenButton = nullptr;  // open the pick lists
+    QPushButton *anredeAnpassenButton = nullptr, *zahlartAnpassenButton = nullptr,
+                *ansprechpartnerAnpassenButton = nullptr;  // open the pick lists
     QLabel* weekdayTxt = nullptr;
     QDateTimeEdit* remindDate = nullptr;
 
@@ -126,6 +127,8 @@ public:
     // The salutation and payment-method lists, then the pop-ups anew.
     void anredeAnpassen();
     void zahlartAnpassen();
+    // The list of the person's addresses; the address shown stays shown unless it went.
+    void ansprechpartnerAnpassen();
     void setReminder();
     void changeRemindDate();
     void saveVoreinstellung();

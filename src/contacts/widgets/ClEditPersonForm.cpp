@@ -113,7 +113,9 @@ QWidget* ClEditPerson::buildAddressPart()
     lieferKdNrTxt->setToolTip(QStringLiteral("Adresse eines anderen Kunden verwenden"));
     lieferKdNrField = field();
     lieferKdNrField->setMaximumWidth(90);
-    outer->addWidget(row({ansprechpartnerPopup, lieferKdNrTxt, lieferKdNrField}, {1, 0, 0}));
+    ansprechpartnerAnpassenButton = new QPushButton(QStringLiteral("…"));
+    ansprechpartnerAnpassenButton->setToolTip(QStringLiteral("Ansprechpartner bearbeiten"));
+    outer->addWidget(row({ansprechpartnerPopup, ansprechpartnerAnpassenButton, lieferKdNrTxt, lieferKdNrField}, {1, 0, 0, 0}));
 
     titelComboBox = new QComboBox;
     titelComboBox->setEditable(true);

@@ -2,6 +2,7 @@
 
 #include "contacts/list/PersonCells.h"
 #include "contacts/store/Persons.h"
+#include "contacts/widgets/ClEditPersCondition.h"
 #include "core/access/PrefAccess.h"
 #include "core/access/RecordAccess.h"
 
@@ -28,6 +29,7 @@ ClPersonGroupBox::ClPersonGroupBox(Persons& pers, QWidget* parent) : ClListbox(p
     filterFirmaPopup->addItems({QStringLiteral("Firmen und Personen"), QStringLiteral("Nur Firmen"),
                                 QStringLiteral("Keine Firmen")});
     connect(presetCheck, &QCheckBox::clicked, this, [this] { changePreset(); });
+    EditConditionBox = new ClEditPersCondition(this);  // a window of its own, owned by the list
     resize(460, 420);
 }
 

@@ -3,7 +3,6 @@
 #include "contacts/store/Persons.h"
 #include "contacts/widgets/ClAnredeBox.h"
 #include "contacts/widgets/ClAnsprechpartnerBox.h"
-#include "contacts/widgets/ClEditPersCondition.h"
 #include "contacts/widgets/ClZahlart.h"
 #include "contacts/widgets/MadeOnce.h"
 
@@ -15,7 +14,6 @@ struct Lists {
     std::unique_ptr<ClZahlart> zahlart;
     std::unique_ptr<ClAnredeBox> anrede;
     std::unique_ptr<ClAnsprechpartnerBox> ansprech;
-    std::unique_ptr<ClEditPersCondition> condition;
 };
 
 Lists& lists()
@@ -35,19 +33,11 @@ ClZahlart& zahlartBox() { return madeOnce(lists().zahlart, *lists().owner); }
 ClAnredeBox& anredeBox() { return madeOnce(lists().anrede, *lists().owner); }
 ClAnsprechpartnerBox& ansprechpartnerBox() { return madeOnce(lists().ansprech); }
 
-ClEditPersCondition& editPersConditionBox()
-{
-    std::unique_ptr<ClEditPersCondition>& slot = lists().condition;
-    if (!slot) slot = std::make_unique<ClEditPersCondition>();
-    return *slot;
-}
-
 void resetPersonPickLists()
 {
     Lists& l = lists();
     l.zahlart.reset();
     l.anrede.reset();
     l.ansprech.reset();
-    l.condition.reset();
     l.owner = nullptr;
 }

@@ -2,7 +2,6 @@
 
 class ClAnredeBox;
 class ClAnsprechpartnerBox;
-class ClEditPersCondition;
 class ClZahlart;
 
 // The person module's pick lists, one of each for the program's run, made on
@@ -11,6 +10,5 @@ class ClZahlart;
 ClZahlart& zahlartBox();
 ClAnredeBox& anredeBox();
 ClAnsprechpartnerBox& ansprechpartnerBox();
-ClEditPersCondition& editPersConditionBox();
 // Closes and forgets the lists (at a company switch and at the end).
 void resetPersonPickLists();

@@ -10,8 +10,13 @@
 #include <QList>
 #include <QUrl>
 #include <algorithm>
+#include <atomic>
 #include <cmath>
+#include <deque>
 #include <limits>
+#include <memory>
+#include <system_error>
+#include <thread>
 
 namespace {
 
@@ -46,13 +51,54 @@ const FieldName fieldNames[FieldCount] = {
 constexpr uint32_t busy = 0xFFFFFFFFu, seenOnce = 0xFFFFFFFEu;
 constexpr uint64_t none = ~0ull;
 
+// A large array of records is read by several threads, each a range of it.
+// While they do, a slot taken by worker w (1 .. maxWorkers) holds w in its
+// top four bits and, below, the worker's own memo index + 1, or seenByWorker
+// or busyInWorker (the calling reader's own slots stay below 2^28 meanwhile);
+// once they are joined, the slots they took are turned into the calling reader's.
+constexpr int maxWorkers = 14;
+constexpr uint32_t workerShift = 28, lowMask = (1u << workerShift) - 1;
+constexpr uint32_t seenByWorker = lowMask, busyInWorker = lowMask - 1;
+constexpr uint64_t parallelItems = 32768;  // the least array spread over threads
+constexpr uint64_t itemsPerWorker = 8192;
+
+uint32_t workerOf(uint32_t s) { return s >> workerShift; }
+
 using Obj = BinaryPlistReader::Object;
+
+// What the readers of one archive share: the objects and what was found of them.
+struct SharedTables {
+    BinaryPlistReader pl;
+    std::vector<int8_t> fieldOf;   // per plist object: which field name it is
+    std::vector<uint32_t> slot;    // per UID: 0 not read, busy, or memo index + 1
+    std::vector<int8_t> classOf;   // per UID of a class entry
+    std::atomic<bool> stop{false};  // a worker failed: the others end too
+};
 
 class Reader {
 public:
+    explicit Reader(bool parallel = true)
+        : t_(own_), pl_(own_.pl), fieldOf_(own_.fieldOf), slot_(own_.slot), classOf_(own_.classOf),
+          parallel_(parallel)
+    {
+    }
+    // A worker reading part of an array for main, under its number.
+    Reader(Reader& main, int worker)
+        : t_(main.t_), pl_(main.pl_), fieldOf_(main.fieldOf_), slot_(main.slot_), classOf_(main.classOf_),
+          objects_(main.objects_), count_(main.count_), parallel_(false), worker_(uint32_t(worker))
+    {
+    }
+
     Value run(const QByteArray& data, QString* error)
     {
         Value v = readAll(data);
+        // What the threads could not read alike (a container shared between
+        // their ranges, any fault) is read again by one, exactly as ever.
+        if (restart_) {
+            v = Value();
+            Reader serial(false);
+            return serial.run(data, error);
+        }
         if (!error_.isEmpty()) {
             if (error) *error = error_;
             return Value();
@@ -77,7 +123,8 @@ private:
         for (uint64_t i = 0; i < dict.count; ++i) {
             uint64_t k, v;
             if (!pl_.dictKeyRef(dict, i, k) || !pl_.dictValueRef(dict, i, v)) return damaged();
-            int8_t& f = fieldOf_[k];
+            std::atomic_ref<int8_t> cached(fieldOf_[k]);
+            int8_t f = cached.load(std::memory_order_relaxed);
             if (f == notLooked) {
                 f = unknownField;
                 Obj key;
@@ -87,6 +134,7 @@ private:
                         f = int8_t(n);
                         break;
                     }
+                cached.store(f, std::memory_order_relaxed);
             }
             if (f >= 0) out[f] = v;
         }
@@ -120,7 +168,7 @@ private:
     Value readAll(const QByteArray& data)
     {
         QString why;
-        if (!pl_.open(data, &why)) {
+        if (!own_.pl.open(data, &why)) {
             fail(why);
             return Value();
         }
@@ -170,6 +218,7 @@ private:
 
     Value decode(uint64_t uid, int depth)
     {
+        if (worker_) return decodeInWorker(uid, depth);
         if (!error_.isEmpty() || uid == 0) return Value();
         if (uid >= count_) {
             fail("Archiv beschädigt: Verweis außerhalb der Objektliste");
@@ -239,6 +288,192 @@ private:
         return v;
     }
 
+    // The plain objects every reader makes the same way; false for texts,
+    // data and dictionaries, which have a slot.
+    bool plainValue(const Obj& o, Value& v)
+    {
+        switch (o.kind) {
+        case BinaryPlistReader::Simple:
+            if (o.info == 0) damaged();
+            else v = Value(o.info == 0x9);
+            return true;
+        case BinaryPlistReader::Int: v = number(o); return true;
+        case BinaryPlistReader::Real: {
+            double d;
+            pl_.real(o, d);
+            v = Value(d);
+            return true;
+        }
+        case BinaryPlistReader::DateKind: {
+            double d;
+            pl_.real(o, d);
+            v = Value(Date{d});
+            return true;
+        }
+        default: return false;
+        }
+    }
+
+    // ---- a worker's reading, its slots taken with compare-and-swap
+    uint32_t mine(uint32_t low) const { return worker_ << workerShift | low; }
+    bool remember(const Value& v)
+    {
+        if (memo_.size() >= busyInWorker - 1) {
+            fail("Archiv: zu viele Objekte");
+            return false;
+        }
+        memo_.push_back(v);
+        return true;
+    }
+
+    Value decodeInWorker(uint64_t uid, int depth)
+    {
+        if (!error_.isEmpty() || uid == 0) return Value();
+        if (uid >= count_) {
+            fail("Archiv beschädigt: Verweis außerhalb der Objektliste");
+            return Value();
+        }
+        uint64_t index;
+        Obj o;
+        if (!pl_.arrayRef(objects_, uid, index) || !objectAt(index, o)) {
+            damaged();
+            return Value();
+        }
+        Value v;
+        if (plainValue(o, v)) return v;
+        std::atomic_ref<uint32_t> slot(slot_[uid]);
+        uint32_t s = slot.load(std::memory_order_relaxed);
+        switch (o.kind) {
+        case BinaryPlistReader::DataKind:
+        case BinaryPlistReader::Ascii:
+        case BinaryPlistReader::Utf16:
+            for (;;) {
+                if (s == 0) {
+                    if (slot.compare_exchange_weak(s, mine(seenByWorker), std::memory_order_relaxed)) {
+                        claimed_.push_back(uint32_t(uid));
+                        return textValue(o);
+                    }
+                    continue;
+                }
+                if (s == mine(seenByWorker)) {
+                    v = textValue(o);
+                    if (!remember(v)) return Value();
+                    slot.store(mine(uint32_t(memo_.size())), std::memory_order_relaxed);
+                    return v;
+                }
+                if (workerOf(s) == worker_) return memo_[(s & lowMask) - 1];
+                // Read elsewhere: one copy of our own, however often it is used here.
+                if (uint32_t* known = foreign_.find(uintptr_t(uid) + 1)) return memo_[*known];
+                v = textValue(o);
+                if (!remember(v)) return Value();
+                foreign_.insert(uintptr_t(uid) + 1, uint32_t(memo_.size() - 1));
+                return v;
+            }
+        case BinaryPlistReader::DictKind:
+            for (;;) {
+                if (s == busy || s == mine(busyInWorker)) {
+                    fail("Archiv: zyklische Verweise");
+                    return Value();
+                }
+                if (s != 0 && workerOf(s) == worker_) return memo_[(s & lowMask) - 1];
+                if (s != 0) {
+                    // Shared with another range or with what was read before:
+                    // one reader keeps it one container.
+                    giveUp();
+                    return Value();
+                }
+                if (depth >= maxArchiveDepth) {
+                    fail("Archiv: zu tief verschachtelt");
+                    return Value();
+                }
+                if (slot.compare_exchange_weak(s, mine(busyInWorker), std::memory_order_relaxed)) {
+                    claimed_.push_back(uint32_t(uid));
+                    break;
+                }
+            }
+            v = classed(o, depth);
+            if (!error_.isEmpty() || !remember(v)) return Value();
+            slot.store(mine(uint32_t(memo_.size())), std::memory_order_relaxed);
+            return v;
+        default:
+            fail("Archiv beschädigt: unerwartete Objektart");
+            return Value();
+        }
+    }
+
+    Value textValue(const Obj& o)
+    {
+        return o.kind == BinaryPlistReader::DataKind ? Value(pl_.bytes(o)) : Value(pl_.string(o));
+    }
+
+    void giveUp()
+    {
+        t_.stop.store(true, std::memory_order_relaxed);
+        fail("Archiv: geteilter Container");
+    }
+
+    // The items of a large array, read by workers over ranges of it. False
+    // when it is read here after all; with restart_ set the whole archive is
+    // read again by one reader.
+    bool readSpread(const Obj& items, int depth, std::vector<Value>& out)
+    {
+        const uint64_t cores = std::max(1u, std::thread::hardware_concurrency());
+        const int workers = int(std::min<uint64_t>({cores, uint64_t(maxWorkers), items.count / itemsPerWorker}));
+        if (workers < 2) return false;
+        out.resize(size_t(items.count));
+        std::vector<std::unique_ptr<Reader>> readers;
+        for (int w = 0; w < workers; ++w) readers.push_back(std::make_unique<Reader>(*this, w + 1));
+        auto work = [&](int w) {
+            Reader& r = *readers[size_t(w)];
+            const uint64_t begin = items.count * uint64_t(w) / uint64_t(workers);
+            const uint64_t end = items.count * uint64_t(w + 1) / uint64_t(workers);
+            for (uint64_t i = begin; i < end && r.error_.isEmpty(); ++i) {
+                if (t_.stop.load(std::memory_order_relaxed)) {
+                    r.fail("Archiv: abgebrochen");
+                    break;
+                }
+                uint64_t ii, iu;
+                if (!pl_.arrayRef(items, i, ii)) r.damaged();
+                else if (r.uidAt(ii, iu)) out[size_t(i)] = r.decode(iu, depth + 1);
+            }
+            if (!r.error_.isEmpty()) t_.stop.store(true, std::memory_order_relaxed);
+        };
+        {
+            // A range whose thread cannot start is read here, after the first.
+            std::vector<std::jthread> pool;
+            std::vector<int> here;
+            for (int w = 1; w < workers; ++w) {
+                try {
+                    pool.emplace_back(work, w);
+                } catch (const std::system_error&) {
+                    here.push_back(w);
+                }
+            }
+            work(0);
+            for (int w : here) work(w);
+        }  // every worker is joined here
+        uint64_t memoTotal = memo_.size();
+        for (const auto& r : readers) memoTotal += r->memo_.size();
+        for (const auto& r : readers) {
+            if (!r->error_.isEmpty() || memoTotal >= seenOnce - 1) {
+                restart_ = true;
+                fail(r->error_.isEmpty() ? QStringLiteral("Archiv: zu viele Objekte") : r->error_);
+                return true;
+            }
+        }
+        // The workers' memos follow ours, and the slots they took point there.
+        for (const auto& r : readers) {
+            const uint32_t start = uint32_t(memo_.size());
+            for (uint32_t uid : r->claimed_) {
+                const uint32_t low = slot_[uid] & lowMask;
+                slot_[uid] = low == seenByWorker ? seenOnce : start + low;
+            }
+            memo_.insert(memo_.end(), std::make_move_iterator(r->memo_.begin()),
+                         std::make_move_iterator(r->memo_.end()));
+        }
+        return true;
+    }
+
     Value number(const Obj& o)
     {
         int64_t v;
@@ -260,14 +495,14 @@ private:
             return ArchiveClass::None;
         }
         if (!uidAt(f[FClass], uid)) return ArchiveClass::None;
-        int8_t& known = classOf_[uid];
-        if (known != notLooked) {
-            if (known < 0) fail("Archiv: unbekannte Klasse");
-            else if (isTextAttributeClass(ArchiveClass(known)) && attributeDepth_ == 0)
+        std::atomic_ref<int8_t> known(classOf_[uid]);
+        if (const int8_t c = known.load(std::memory_order_relaxed); c != notLooked) {
+            if (c < 0) fail("Archiv: unbekannte Klasse");
+            else if (isTextAttributeClass(ArchiveClass(c)) && attributeDepth_ == 0)
                 fail("Archiv: Textattribut außerhalb eines formatierten Textes");
-            return ArchiveClass(known);
+            return ArchiveClass(c);
         }
-        known = int8_t(ArchiveClass::None);
+        known.store(int8_t(ArchiveClass::None), std::memory_order_relaxed);
         uint64_t index;
         Obj o, name;
         uint64_t cf[FieldCount];
@@ -283,7 +518,7 @@ private:
             fail(QStringLiteral("Archiv: unbekannte Klasse \"%1\"").arg(n.left(80)));
             return c;
         }
-        known = int8_t(c);
+        known.store(int8_t(c), std::memory_order_relaxed);
         if (isTextAttributeClass(c) && attributeDepth_ == 0) {
             fail(QStringLiteral("Archiv: Klasse \"%1\" außerhalb eines formatierten Textes").arg(n.left(80)));
             return ArchiveClass::None;
@@ -484,7 +719,18 @@ private:
             fail("Archiv beschädigt: Schlüssel und Werte passen nicht zusammen");
             return Dict();
         }
-        std::vector<DictEntry> entries;
+        // The entries are gathered in a buffer of this nesting level, kept for the next dictionary.
+        if (openDicts_ == entryBuffers_.size()) entryBuffers_.emplace_back();
+        std::vector<DictEntry>& entries = entryBuffers_[openDicts_++];
+        struct Close {
+            size_t& open;
+            std::vector<DictEntry>& entries;
+            ~Close()
+            {
+                entries.clear();
+                --open;
+            }
+        } close{openDicts_, entries};
         entries.reserve(size_t(std::min<uint64_t>(keys.count, 1 << 16)));
         for (uint64_t i = 0; i < keys.count; ++i) {
             uint64_t ki, vi, ku, vu;
@@ -507,6 +753,10 @@ private:
         if (!kindField(f[FObjects], BinaryPlistReader::ArrayKind, items)) return Array();
         auto* node = new ArrayNode;
         Array out(node);
+        // The slots of this reader must not look like a worker's.
+        if (parallel_ && items.count >= parallelItems && count_ <= std::numeric_limits<uint32_t>::max()
+            && memo_.size() < lowMask && readSpread(items, depth, node->items))
+            return error_.isEmpty() ? out : Array();
         node->items.reserve(size_t(std::min<uint64_t>(items.count, 1 << 16)));
         for (uint64_t i = 0; i < items.count; ++i) {
             uint64_t ii, iu;
@@ -711,13 +961,22 @@ private:
         return Value(out);
     }
 
-    BinaryPlistReader pl_;
+    SharedTables own_;
+    SharedTables& t_;
+    BinaryPlistReader& pl_;
+    std::vector<int8_t>& fieldOf_;
+    std::vector<uint32_t>& slot_;
+    std::vector<int8_t>& classOf_;
     Obj objects_;
     uint64_t count_ = 0;
-    std::vector<int8_t> fieldOf_;   // per plist object: which field name it is
-    std::vector<uint32_t> slot_;    // per UID: 0 not read, busy, or memo index + 1
     std::vector<Value> memo_;
-    std::vector<int8_t> classOf_;   // per UID of a class entry
+    const bool parallel_;      // large arrays may be spread over threads
+    const uint32_t worker_ = 0;  // a worker's number, 0 on the calling thread
+    bool restart_ = false;     // read again by one reader
+    std::vector<uint32_t> claimed_;  // the slots a worker took
+    PointerMap foreign_;       // a worker's copies of texts read elsewhere
+    std::deque<std::vector<DictEntry>> entryBuffers_;  // by nesting of the dictionaries being read
+    size_t openDicts_ = 0;
     PointerMap keyIndex_;
     std::vector<Key> keys_;
     int attributeDepth_ = 0;  // inside the attributes of a rich text

@@ -1,6 +1,8 @@
 #include "contacts/widgets/PersonDialogFixture.h"
 
+#include "contacts/functions/PersonAddress.h"
 #include "contacts/widgets/ClAnredeBox.h"
+#include "contacts/widgets/ClAnsprechpartnerBox.h"
 #include "contacts/widgets/ClEditPerson.h"
 #include "contacts/widgets/ClZahlart.h"
 #include "contacts/widgets/PersonPickLists.h"
@@ -52,6 +54,32 @@ TEST_F(PersonDialogListsTest, TheDialogOpensTheSalutationAndPaymentMethodLists)
     newEntryNamed<ClAnredeBox>(QStringLiteral("Prof."));
     d->anredeAnpassenButton->click();
     EXPECT_GE(d->titelComboBox->findText(QStringLiteral("Prof.")), 0);
+    d->cancelButton->click();
+    EXPECT_TRUE(prompts.done());
+}
+
+TEST_F(PersonDialogListsTest, TheShownContactStaysShownWhenAnotherGoes)
+{
+    Array addresses = dicArray(adler, KEY("PersAdrArray"));
+    while (addresses.size() < 2) addresses.append(Value(Dict()));
+    for (const char* name : {"Klein<Otto", "Roth<Eva"}) addresses.append(Value(Dict{{KEY("Name1"), Value(name)}}));
+    pers->store().setChanged(adler);
+    list->doubleClick(list->rowOf(adler));
+    ClEditPerson* d = onlyDialog();
+    ASSERT_NE(d, nullptr);
+    d->changeAdrIdx(3);  // Eva Roth
+    prompts.inDialog(QStringLiteral("ClAnsprechpartnerBox"), [](QObject* w) {
+        auto* box = qobject_cast<ClAnsprechpartnerBox*>(w);
+        ASSERT_NE(box, nullptr);
+        box->markRow(2, false);  // Otto Klein
+        box->deleteEntry();
+        box->ok();
+    });
+    d->ansprechpartnerAnpassenButton->click();
+    EXPECT_EQ(d->adrIdx, 2);
+    EXPECT_EQ(persAdrName1(d->aktDic(), d->adrIdx), QStringLiteral("Roth<Eva"));
+    EXPECT_GE(d->ansprechpartnerPopup->findText(QStringLiteral("Roth"), Qt::MatchContains), 0);
+    EXPECT_LT(d->ansprechpartnerPopup->findText(QStringLiteral("Klein"), Qt::MatchContains), 0);
     d->cancelButton->click();
     EXPECT_TRUE(prompts.done());
 }

@@ -4,6 +4,7 @@
 #include "contacts/widgets/ClAnredeBox.h"
 #include "contacts/widgets/ClAnsprechpartnerBox.h"
 #include "contacts/widgets/ClEditPersCondition.h"
+#include "contacts/widgets/ClPersonGroupBox.h"
 #include "contacts/widgets/ClZahlart.h"
 #include "support/Shots.h"
 
@@ -212,10 +213,13 @@ TEST_F(PersonPickListsTest, TheInvoiceAndDeliveryAddressesKeepTheirPlaces)
     EXPECT_FALSE(list.rowsMovable());
 }
 
-TEST_F(PersonPickListsTest, ThePersonConditionOffersItsFields)
+TEST_F(PersonPickListsTest, ThePersonGroupListEditsPersonConditions)
 {
-    ClEditPersCondition condition;
-    EXPECT_EQ(condition.fieldTab,
-              (QStringList{"Umsatz", "Gewinn", "PLZ", "Rech.-Datum", "Erinnerung"}));
-    EXPECT_EQ(condition.typeTab, (std::vector<int>{0, 0, 0, 2, 2}));
+    ClPersonGroupBox groups(*pers);
+    groups.awakeFromNib();
+    auto* condition = qobject_cast<ClEditPersCondition*>(groups.EditConditionBox.data());
+    ASSERT_NE(condition, nullptr);
+    EXPECT_TRUE(groups.validateToolbarItem(QStringLiteral("NewCondition")));
+    EXPECT_EQ(condition->fieldTab, (QStringList{"Umsatz", "Gewinn", "PLZ", "Rech.-Datum", "Erinnerung"}));
+    EXPECT_EQ(condition->typeTab, (std::vector<int>{0, 0, 0, 2, 2}));
 }

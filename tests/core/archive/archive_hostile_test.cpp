@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 #include <random>
+#include <set>
 
 namespace {
 
@@ -311,4 +312,23 @@ TEST(HostileKeyedArchive, ForeignClassesAndShapesAreRefused)
     }
     refusal(QByteArray());
     refusal(QByteArray("garbage that is not an archive at all, long enough for a trailer"));
+}
+
+// A large list is read by several threads; one text behind all its entries
+// still gives a few copies, not one per entry.
+TEST(HostileKeyedArchive, OneLongTextBehindEveryEntryOfALargeListIsNotMultiplied)
+{
+    ArchiveBuilder a;
+    int arrayClass = a.cls("NSMutableArray");
+    int text = a.add(a.p.str(QByteArray(20000, 'y').constData()));
+    std::vector<int> refs(60000, a.p.uid(uint32_t(text)));
+    int list = a.add(a.p.dict({{a.p.str("$class"), a.p.uid(uint32_t(arrayClass))}, {a.p.str("NS.objects"), a.p.array(refs)}}));
+    QString error;
+    Array items = unarchiveObject(a.build(uint32_t(list)), &error).toArray();
+    ASSERT_TRUE(error.isEmpty()) << error.toStdString();
+    ASSERT_EQ(items.size(), 60000);
+    std::set<const QChar*> copies;
+    for (const Value& v : items) copies.insert(v.toText().constData());
+    EXPECT_EQ(items.at(59999).toText().size(), 20000);
+    EXPECT_LE(copies.size(), 32u);
 }

@@ -1,0 +1,177 @@
+// Opening and saving a large data file beside the cipher's own figures: the
+// 200,000 article-like records of the container benchmark in one root
+// dictionary. Each step is measured alone, and the save and the load carry
+// the ratio to the cipher work they contain, measured in the same iteration.
+#include "MixedRecords.h"
+
+#include "core/app/InitGlobals.h"
+#include "core/archive/KeyedArchiveReader.h"
+#include "core/archive/KeyedArchiveWriter.h"
+#include "core/container/DataFile.h"
+#include "core/container/PackModuleData.h"
+#include "core/container/ParallelDecrypt.h"
+#include "core/crypto/Crypt.h"
+#include "core/crypto/InstallationKeys.h"
+#include "core/crypto/Md5.h"
+#include "core/tables/RecordListHeader.h"
+#include "core/values/Values.h"
+
+#include <QFileInfo>
+#include <QTemporaryDir>
+#include <benchmark/benchmark.h>
+#include <chrono>
+
+namespace {
+
+double secondsSince(std::chrono::steady_clock::time_point start)
+{
+    return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+}
+
+struct Fixture {
+    Fixture()
+    {
+        initGlobals();
+        keys = defaultInstallationKeys();
+        setInstallationKeys(&keys);
+        root.set(KEY("ArtikelArray"), Value(bench::mixedRecords()));
+        root.set(KEY("FileId"), Value(4711));
+        packed = writeKeyedArchive(Value(root));
+        path = dir.path() + QStringLiteral("/Artikel");
+        main.setHolder(&holder);
+        main.struct_size = 320;
+        main.growth = 10000;
+        main.type = fourCharCode("QovA");
+        main.version = 0x1A000000;
+        secondary.struct_size = 96;
+        iv = QByteArray::fromHex("0102030405060708");
+        cipher = cryptData(packed, true, keys.dataKey, iv, CRYPT_DES).data;
+    }
+    IoResult save()
+    {
+        RecordListHeader* dict = packModuleData(&root);
+        return writeDataFile(path, &main, 0, &secondary, 0, nullptr, nullptr, nullptr, dict, true);
+    }
+    Value load()
+    {
+        RecordListHeader* dict = packModuleData(nullptr);
+        if (!readDataFile(path, &main, &secondary, nullptr, nullptr, nullptr, dict).ok()) return {};
+        return unpackModuleData(dict);
+    }
+    InstallationKeys keys;
+    QTemporaryDir dir;
+    QString path;
+    Dict root;
+    QByteArray packed, iv, cipher;
+    void* holder = nullptr;
+    RecordListHeader main, secondary;
+};
+
+Fixture& fixture()
+{
+    static Fixture f;
+    return f;
+}
+
+void bytesProcessed(benchmark::State& state)
+{
+    state.SetBytesProcessed(int64_t(state.iterations()) * fixture().packed.size());
+    state.counters["archive_MB"] = double(fixture().packed.size()) / 1e6;
+}
+
+void BM_Unarchive(benchmark::State& state)
+{
+    Fixture& f = fixture();
+    for (auto _ : state) {
+        Value v = readKeyedArchive(f.packed);
+        if (v.toDict().value(KEY("ArtikelArray")).toArray().size() != bench::recordCount)
+            state.SkipWithError("unarchive failed");
+    }
+    bytesProcessed(state);
+}
+
+void BM_Pack(benchmark::State& state)
+{
+    Fixture& f = fixture();
+    for (auto _ : state) benchmark::DoNotOptimize(writeKeyedArchive(Value(f.root)).size());
+    bytesProcessed(state);
+}
+
+void BM_Md5(benchmark::State& state)
+{
+    Fixture& f = fixture();
+    for (auto _ : state) benchmark::DoNotOptimize(md5OfData(f.packed));
+    bytesProcessed(state);
+}
+
+void BM_DesCbcEncrypt(benchmark::State& state)
+{
+    Fixture& f = fixture();
+    for (auto _ : state) benchmark::DoNotOptimize(cryptData(f.packed, true, f.keys.dataKey, f.iv, CRYPT_DES).data.size());
+    bytesProcessed(state);
+}
+
+void BM_DesCbcDecrypt(benchmark::State& state)
+{
+    Fixture& f = fixture();
+    for (auto _ : state)
+        if (decryptParallel(f.cipher, f.keys.dataKey, f.iv, CRYPT_DES).data.size() != f.packed.size())
+            state.SkipWithError("decryption failed");
+    bytesProcessed(state);
+}
+
+// The whole save (pack, digest, encrypt, write with ".old"), and its ratio to
+// encrypting the packed bytes alone in the same iteration.
+void BM_Save(benchmark::State& state)
+{
+    Fixture& f = fixture();
+    double save = 0, encrypt = 0;
+    for (auto _ : state) {
+        auto t0 = std::chrono::steady_clock::now();
+        benchmark::DoNotOptimize(cryptData(f.packed, true, f.keys.dataKey, f.iv, CRYPT_DES).data.size());
+        encrypt += secondsSince(t0);
+        auto t1 = std::chrono::steady_clock::now();
+        if (!f.save().ok()) state.SkipWithError("write failed");
+        save += secondsSince(t1);
+        state.SetIterationTime(secondsSince(t1));
+    }
+    state.counters["encrypt_ms"] = 1000 * encrypt / double(state.iterations());
+    state.counters["save_to_encrypt"] = save / encrypt;
+    bytesProcessed(state);
+}
+
+// The whole load (read, decrypt, digest, unarchive), and its ratio to
+// decrypting and unarchiving alone in the same iteration.
+void BM_Load(benchmark::State& state)
+{
+    Fixture& f = fixture();
+    if (!f.save().ok()) state.SkipWithError("write failed");
+    double load = 0, parts = 0;
+    for (auto _ : state) {
+        auto t0 = std::chrono::steady_clock::now();
+        CryptResult plain = decryptParallel(f.cipher, f.keys.dataKey, f.iv, CRYPT_DES);
+        Value v = readKeyedArchive(plain.data);
+        parts += secondsSince(t0);
+        v = Value();
+        auto t1 = std::chrono::steady_clock::now();
+        v = f.load();
+        if (v.toDict().value(KEY("ArtikelArray")).toArray().size() != bench::recordCount)
+            state.SkipWithError("load failed");
+        load += secondsSince(t1);
+        state.SetIterationTime(secondsSince(t1));
+    }
+    state.counters["decrypt_unarchive_ms"] = 1000 * parts / double(state.iterations());
+    state.counters["load_to_parts"] = load / parts;
+    bytesProcessed(state);
+}
+
+} // namespace
+
+BENCHMARK(BM_Unarchive)->Unit(benchmark::kMillisecond)->Iterations(5)->UseRealTime();
+BENCHMARK(BM_Pack)->Unit(benchmark::kMillisecond)->Iterations(3)->UseRealTime();
+BENCHMARK(BM_Md5)->Unit(benchmark::kMillisecond)->Iterations(3)->UseRealTime();
+BENCHMARK(BM_DesCbcEncrypt)->Unit(benchmark::kMillisecond)->Iterations(3)->UseRealTime();
+BENCHMARK(BM_DesCbcDecrypt)->Unit(benchmark::kMillisecond)->Iterations(3)->UseRealTime();
+BENCHMARK(BM_Save)->Unit(benchmark::kMillisecond)->Iterations(3)->UseManualTime();
+BENCHMARK(BM_Load)->Unit(benchmark::kMillisecond)->Iterations(3)->UseManualTime();
+BENCHMARK_MAIN();

@@ -1,0 +1,111 @@
+// Large lists are read by several threads at once: what they give must be
+// what one reader gives, with shared containers, refusals and key budgets alike.
+#include "core/archive/KeyedArchiveReader.h"
+#include "core/archive/KeyedArchiveWriter.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+constexpr int listLength = 40000;  // long enough to be spread over threads
+
+Dict record(int i)
+{
+    return Dict{{KEY("Name"), QStringLiteral("Marke%1").arg(i, 5, 10, QLatin1Char('0'))},
+                {KEY("Land"), QStringLiteral("Deutschland")},
+                {KEY("Nr"), Value::int64(int64_t(i) * 1000)},
+                {KEY("Menge"), i % 7},
+                {KEY("Preis"), i * 0.5},
+                {KEY("Aktiv"), i % 2 == 0},
+                {KEY("Datum"), Value(Date{double(i)})},
+                {KEY("Bild"), QByteArray(4, char(i))},
+                {KEY("Gruppen"), Value(IndexSet{1, i % 40 + 2})},
+                {KEY("Adressen"), Array{Dict{{KEY("Ort"), QStringLiteral("Köln %1").arg(i)}}}}};
+}
+
+Array recordList()
+{
+    Array list;
+    list.reserve(listLength);
+    for (int i = 0; i < listLength; ++i) list.append(Value(record(i)));
+    return list;
+}
+
+QString refusalOf(const QByteArray& data)
+{
+    QString error;
+    EXPECT_TRUE(readKeyedArchive(data, &error).isNull());
+    return error;
+}
+
+} // namespace
+
+TEST(KeyedArchiveSpread, ALargeListReadsBackAsItWasWritten)
+{
+    const Array list = recordList();
+    QString error;
+    Value back = readKeyedArchive(writeKeyedArchive(Value(Dict{{KEY("Liste"), list}, {KEY("FileId"), 7}})), &error);
+    ASSERT_TRUE(error.isEmpty()) << error.toStdString();
+    EXPECT_EQ(back.toDict().value(KEY("Liste")), Value(list));
+    EXPECT_EQ(back.toDict().value(KEY("FileId")).type(), ValueType::Int32);
+}
+
+TEST(KeyedArchiveSpread, AContainerSharedAcrossTheListStaysOneContainer)
+{
+    struct Case {
+        const char* name;
+        int first, second;  // the records that share it; -1: the root beside the list
+    };
+    for (const Case& c : {Case{"first and last record", 0, listLength - 1}, Case{"root and a record", -1, 30000},
+                          Case{"neighbours", 20000, 20001}}) {
+        SCOPED_TRACE(c.name);
+        Array list = recordList();
+        Array shared{1, 2, 3};
+        Dict root{{KEY("Liste"), list}};
+        for (int at : {c.first, c.second}) {
+            if (at < 0) root.set(KEY("Anfang"), shared);
+            else list.at(at).toDict().set(KEY("Geteilt"), shared);
+        }
+        QString error;
+        Dict back = readKeyedArchive(writeKeyedArchive(Value(root)), &error).toDict();
+        ASSERT_TRUE(error.isEmpty()) << error.toStdString();
+        Array backList = back.value(KEY("Liste")).toArray();
+        auto sharedAt = [&](int at) {
+            return (at < 0 ? back.value(KEY("Anfang")) : backList.at(at).toDict().value(KEY("Geteilt"))).toArray();
+        };
+        EXPECT_EQ(sharedAt(c.first), shared);
+        EXPECT_TRUE(sharedAt(c.first).sameAs(sharedAt(c.second)));
+        EXPECT_EQ(Value(backList), Value(list));
+    }
+}
+
+TEST(KeyedArchiveSpread, OfTwoDamagedRecordsTheFirstIsReported)
+{
+    QByteArray data = writeKeyedArchive(Value(recordList()));
+    // The names are ASCII texts of ten characters (marker 0x5A): one made an
+    // object of no kind, a later one a reference where a value belongs.
+    auto markerOf = [&](int i) { return data.indexOf(QStringLiteral("Marke%1").arg(i, 5, 10, QLatin1Char('0')).toLatin1()) - 1; };
+    ASSERT_EQ(uint8_t(data[markerOf(100)]), 0x5A);
+    data[markerOf(39000)] = char(0x80);
+    EXPECT_EQ(refusalOf(data), QStringLiteral("Archiv beschädigt: unerwartete Objektart"));
+    data[markerOf(100)] = char(0x7A);
+    EXPECT_EQ(refusalOf(data), QStringLiteral("Archiv beschädigt: ungültiges Objekt"));
+}
+
+TEST(KeyedArchiveSpread, TheBudgetOfOutsideKeysHoldsForALargeList)
+{
+    // Every record its own key, under a text no program key has ("Qf..." after writing).
+    Array list;
+    for (int i = 0; i < listLength; ++i)
+        list.append(Value(Dict{{Key(QStringLiteral("Xfeld%1").arg(i)), i}}));
+    QByteArray data = writeKeyedArchive(Value(list));
+    data.replace("Xfeld", "Qfeld");
+    const Key::OutsideShare limits = Key::outsideLimits();
+    const Key::OutsideShare used = Key::outsideUsed();
+    Key::setOutsideLimits({used.keys + 1000, limits.chars});
+    const QString error = refusalOf(data);
+    const Key::OutsideShare after = Key::outsideUsed();
+    Key::setOutsideLimits(limits);
+    EXPECT_EQ(error, QStringLiteral("Archiv: zu viele verschiedene Schlüssel"));
+    EXPECT_LE(after.keys, used.keys + 1000);
+}
