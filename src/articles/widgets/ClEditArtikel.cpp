@@ -6,6 +6,7 @@
 #include "articles/edit/PurchaseTable.h"
 #include "articles/edit/SupplierSection.h"
 #include "articles/functions/ArticleTypes.h"
+#include "articles/functions/BundleSum.h"
 #include "articles/functions/PriceRows.h"
 #include "articles/functions/PurchasePrice.h"
 #include "articles/functions/SalePrice.h"
@@ -383,9 +384,27 @@ void ClEditArtikel::changeBundle()
 {
     Dict& w = aktDic();
     const Array members = dicArray(w, KEY("ArtklBundleArray"));
-    bundleListbox().openBundleBox(members, dicBool(w, KEY("Netto")), &w, true);
+    const bool changed = bundleListbox().openBundleBox(members, dicBool(w, KEY("Netto")), &w, true);
     if (dicArray(w, KEY("ArtklBundleArray")).isEmpty()) w.remove(KEY("ArtklBundleArray"));
     showBundleTitle();
+    if (!changed || !prefBool(KEY("BundleCalcPrice"), false)) return;
+    // The members' sums become level 1, the current supplier's first purchase price and the weight.
+    const bool netto = dicBool(w, KEY("Netto"));
+    int64_t purchase = 0;
+    double weight = 0;
+    int64_t sum = calcBundleSum(*arts_, w, &purchase, &weight, dicBool(w, KEY("Euro")), netto);
+    if (netto) sum = grossFromNet(sum, rate());
+    const int64_t entry = aktLiefPos(w);
+    // The members' purchase prices are net; an entry that keeps gross prices gets the gross.
+    setArtklEk(w, entry, 0, liefLong(w, entry, KEY("ArtklSaveEkBrutto")) != 0 ? grossFromNet(purchase, rate()) : purchase);
+    takeDouble(w, KEY("Gewicht"), weight);
+    showOptionalDouble(gewichtField, weight);
+    brutto[0] = sum;
+    showAmount(bruttotab[0], sum);
+    showAmount(nettotab[0], netFromGross(sum, rate()));
+    reloadPurchaseTable();
+    setSupplierEntryMenu();
+    set_spanne();
 }
 
 void ClEditArtikel::changeKundenPreis()
