@@ -241,6 +241,29 @@ void BM_TypeAheadFirstKeystroke(benchmark::State& state)
 }
 BENCHMARK(BM_TypeAheadFirstKeystroke)->Unit(benchmark::kMillisecond)->UseRealTime();
 
+// The first keystroke as the user makes it: the list was shown without a
+// search text, so the articles shown are the candidates.
+void BM_TypeAheadFirstKeystrokeAfterShown(benchmark::State& state)
+{
+    Articles& a = company().arts();
+    ListState list(a.store());
+    ArticleList articles(a, list);
+    a.store().followSearchMode();
+    a.store().prepareSearchTexts();
+    const QStringList first = {"s", "h", "8", "x"};
+    size_t k = 0;
+    for (auto _ : state) {
+        state.PauseTiming();
+        list.setSearchString(QString());
+        articles.calcDisp();
+        list.setSearchString(first[k++ % first.size()]);
+        state.ResumeTiming();
+        articles.calcDisp();
+    }
+    state.counters["shown"] = double(list.disp().size());
+}
+BENCHMARK(BM_TypeAheadFirstKeystrokeAfterShown)->Unit(benchmark::kMillisecond)->UseRealTime();
+
 // 10,000 new articles, each with its Link and the next number (the whole run is one iteration).
 void BM_NewArticlesNumbered(benchmark::State& state)
 {

@@ -201,8 +201,10 @@ void ArticleList::calcDisp()
         return in;
     };
     if (narrowing) {
+        // Nothing changed since they passed the other tests: only the words are new,
+        // and they are decided beside the records.
         for (int i : candidates)
-            if (list.contains(i) && passes(i)) shown_.push_back(i);
+            if (list.contains(i) && search(i)) shown_.push_back(i);
     } else {
         const int n = list.count();
         for (int i = 0; i < n; ++i)

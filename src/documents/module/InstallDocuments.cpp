@@ -1,6 +1,7 @@
 #include "documents/module/InstallDocuments.h"
 
 #include "core/modules/ModuleSet.h"
+#include "documents/module/DocumentsForPersonList.h"
 #include "documents/module/FakturModule.h"
 #include "documents/module/FakturServices.h"
 
@@ -13,4 +14,7 @@ void installDocuments(ModuleSet& modules)
     setDocumentServices(&services);
     static FakturFormSource formSource;
     setFormDocumentSource(&formSource);
+    // Before the article windows, which pass the person list's document questions on to it.
+    static DocumentsForPersonList forPersonList;
+    setPersonListServices(&forPersonList);
 }

@@ -1,5 +1,6 @@
 #include "framework/store/StoreSideData.h"
 
+#include <algorithm>
 #include <thread>
 
 namespace {
@@ -59,11 +60,14 @@ void StoreSideData::permute(const std::vector<int>& order)
     // Each array on a thread of its own: they share nothing, and moving a
     // value or a text copies its bytes without touching any reference count.
     std::thread identities([&] { permuteVector(identities_, order); });
-    std::thread texts([&] { permuteVector(texts_, order); });
+    // Without a prepared search text every text is empty, and nothing moves.
+    const bool anyText = std::any_of(flags_.begin(), flags_.end(), [](uint8_t f) { return f & HasText; });
+    std::thread texts;
+    if (anyText) texts = std::thread([&] { permuteVector(texts_, order); });
     permuteVector(links_, order);
     permuteVector(flags_, order);
     identities.join();
-    texts.join();
+    if (texts.joinable()) texts.join();
 }
 
 void StoreSideData::clearMarks()

@@ -164,3 +164,22 @@ TEST_F(ArticleFilters, GroupsConditionsAndCombinations)
     prompts.expectMessage();
     EXPECT_EQ(shown(FirstGroup + 2), QStringList());
 }
+
+TEST_F(ArticleFilters, TypingOnNarrowsAndFollowsChanges)
+{
+    Dict a = article("Schraube A"), b = article("Schraube B"), m = article("Mutter");
+    EXPECT_EQ(shown(All).size(), 7);
+    EXPECT_EQ(shown(All, QStringLiteral("sch")), QStringList({"Schraube A", "Schraube B"}));
+    // A change between two keys is seen: the list is tested again, not only what was shown.
+    dicSetBool(b, KEY("Inaktiv"), true);
+    arts->store().setChanged(b);
+    EXPECT_EQ(shown(All, QStringLiteral("schr")), QStringList({"Schraube A"}));
+    dicSetString(m, KEY("ArtklBezeich"), QStringLiteral("Schraube Zink"));
+    arts->store().setChanged(m);
+    EXPECT_EQ(shown(All, QStringLiteral("schra")), QStringList({"Schraube A", "Schraube Zink"}));
+    EXPECT_EQ(shown(All, QStringLiteral("schrau zink")), QStringList({"Schraube Zink"}));
+    // Taking a key back widens the list again.
+    EXPECT_EQ(shown(All, QStringLiteral("schrau")), QStringList({"Schraube A", "Schraube Zink"}));
+    prefSetBool(KEY("ShowInaktiveArtikel"), true);
+    EXPECT_EQ(shown(All, QStringLiteral("schraub")), QStringList({"Schraube A", "Schraube B", "Schraube Zink"}));
+}

@@ -41,6 +41,7 @@ protected:
                                      "Zeitschriften Abo 2024", "zeitschriften abo 2025", "ZEITSCHRIFTEN ABO 2024 März"};
             dicSetString(d, KEY("Name"), names[rng() % 9]);
             dicSetString(d, KEY("Remark"), names[rng() % 9]);
+            if (i % 7 == 3) d.remove(KEY("Name"));  // without the text it sorts as an empty one
             if (rng() % 2) dicSetDouble(d, KEY("Anteile"), double(rng() % 3) * 1e-8);  // below the step: all equal
             if (rng() % 2) dicSetDouble(d, KEY("Kurs"), double(rng() % 3));
             if (rng() % 2) d.set(KEY("RemindTime"), Value(dateOfDayNumber(day(2025, 2, 1 + int(rng() % 2)))));
@@ -233,6 +234,11 @@ TEST_F(JournalOrderTest, ALargeJournalSortsLikeASmallOne)
                 ASSERT_EQ(journal().indexOfLink(link), i) << code;
                 ASSERT_EQ(journal().linkAt(i), link) << code;
                 ASSERT_EQ(dicLong(journal().dict(i), KEY("Link")), link) << code;
+                // Half the search texts are prepared (none before the first sort): a
+                // prepared one moved with its record, as a fresh one would read.
+                if (i % 2 == 0)
+                    ASSERT_EQ(journal().preparedSearchText(i), dicString(journal().dict(i), KEY("Name")).toCaseFolded())
+                        << code;
             }
         }
     }
