@@ -29,6 +29,13 @@ std::vector<Dict> markedArticles(const ArticleList& list)
 
 std::optional<Dict> newArticleEntry(ArticleList& list, bool option)
 {
+    std::optional<Dict> article = makeNewArticle(list, option);
+    if (article) articleDialogs().open(*article, -1, true, false);
+    return article;
+}
+
+std::optional<Dict> makeNewArticle(ArticleList& list, bool option)
+{
     Articles& arts = list.articles();
     ArticleStore& store = arts.store();
     const bool useTemplate = option != prefBool(KEY("DefaultWithoutAlt"), false);
@@ -55,7 +62,6 @@ std::optional<Dict> newArticleEntry(ArticleList& list, bool option)
             article.set(KEY("GroupIdxSet"), Value(one));
         }
     }
-    articleDialogs().open(article, -1, true, false);
     return article;
 }
 

@@ -15,6 +15,8 @@ class ArticleList;
 // article; in the group the list shows (without template); opened in its
 // dialog. None when the list is full.
 std::optional<Dict> newArticleEntry(ArticleList& list, bool option);
+// The same article without opening it (the dialog's Next on a new article opens it in place).
+std::optional<Dict> makeNewArticle(ArticleList& list, bool option);
 
 // The first marked article opens in its dialog; with the Option key the
 // marked articles are marked changed (after a question), so that they are

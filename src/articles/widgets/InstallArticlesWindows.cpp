@@ -1,6 +1,7 @@
 #include "articles/widgets/InstallArticlesWindows.h"
 
 #include "articles/store/Articles.h"
+#include "articles/widgets/ArticleDialogWindows.h"
 #include "articles/widgets/ArticlesForPersonList.h"
 #include "articles/widgets/ClArtikel.h"
 #include "core/widgets/InterfaceBuilders.h"
@@ -14,6 +15,10 @@ void installArticlesWindows()
         auto* list = new ClArtikel(articles());
         list->awakeFromNib();
         windowRegistry().registerWindow(QStringLiteral("Artikel"), list);
+        // The article dialogs step through this list.
+        static ArticleDialogWindows dialogs;
+        dialogs.setList(list);
+        setArticleDialogs(&dialogs);
         static ArticlesForPersonList services(list, personListServices());
         setPersonListServices(&services);
         return {list};

@@ -19,6 +19,7 @@
 #include "contacts/widgets/ClPersonGroupBox.h"
 #include "contacts/widgets/ClSecretTextBox.h"
 #include "contacts/widgets/ClZahlart.h"
+#include "contacts/widgets/FormParts.h"
 #include "contacts/widgets/PersonPickLists.h"
 #include "contacts/widgets/RichTextField.h"
 #include "core/access/PrefAccess.h"
@@ -72,21 +73,6 @@ const QLocale& german()
 
 QString shortWeekday(const QDate& d) { return german().dayName(d.dayOfWeek(), QLocale::ShortFormat); }
 
-// Setters that leave a key alone while the field shows what it holds, so
-// that showing a record never counts as editing it.
-void takeText(Dict& d, Key k, const QString& text, bool lineBreaks = true)
-{
-    const QString stored = lineBreaks ? lineBreaksToBars(text) : text;
-    if (dicString(d, k) != stored) dicSetString(d, k, stored);
-}
-void takeLong(Dict& d, Key k, int64_t v)
-{
-    if (dicLong(d, k) != v) dicSetLong(d, k, v);
-}
-void takeBool(Dict& d, Key k, bool v)
-{
-    if (dicBool(d, k) != v) dicSetBool(d, k, v);
-}
 void takeDay(Dict& d, Key k, const ClMyDatePicker* picker)
 {
     const std::optional<Date> shown =
@@ -112,13 +98,6 @@ void fillMenu(QComboBox* popup, const std::vector<RecordMenuItem>& items, int fi
     }
 }
 
-void selectTag(QComboBox* popup, int64_t tag)
-{
-    const int i = popup->findData(QVariant::fromValue(qlonglong(tag)));
-    popup->setCurrentIndex(i >= 0 ? i : 0);
-}
-
-int64_t tagOf(const QComboBox* popup) { return popup->currentData().toLongLong(); }
 } // namespace
 
 ClEditPerson::ClEditPerson(Persons& pers, ClPerson* list, QWidget* parent) : ClDialog(parent), pers_(&pers), list_(list)
@@ -522,11 +501,7 @@ void ClEditPerson::readRecordFields()
     takeText(w, KEY("Url"), website->text());
     takeText(w, KEY("Bemerk1"), bemerk1->text());
     takeText(w, KEY("Bemerk2"), bemerk2->text());
-    const RichText info = textView->richText();
-    if (!(info == dicAttributedString(w, KEY("Info")))) {
-        if (info.isEmpty()) w.remove(KEY("Info"));
-        else w.set(KEY("Info"), Value(info));
-    }
+    takeRichText(w, KEY("Info"), textView->richText());
     takeText(w, KEY("Inhaber"), ktoInhaber->text());
     takeText(w, KEY("Bank"), bankname->text());
     takeText(w, KEY("BLZ"), blz->text());
@@ -549,16 +524,7 @@ void ClEditPerson::readRecordFields()
     takeLong(w, KEY("FormatLink"), tagOf(formatPopup));
     takeLong(w, KEY("ZZusatztextLink"), tagOf(zusatztextPopup));
     takeLong(w, KEY("RechStatus"), statusPopup->currentIndex() - 2);
-    if (remindCheck->isChecked()) {
-        const Date shown = dateOfDateTime(remindDate->dateTime());
-        const Value* v = w.find(KEY("RemindTime"));
-        // The field shows minutes: a stored time within the same minute is what it shows.
-        const bool same = v && v->isDate()
-            && dateTimeOfDate(v->toDate()).toSecsSinceEpoch() / 60 == remindDate->dateTime().toSecsSinceEpoch() / 60;
-        if (!same) dicSetDate(w, KEY("RemindTime"), shown);
-    } else {
-        w.remove(KEY("RemindTime"));
-    }
+    takeRemindTime(w, KEY("RemindTime"), remindCheck->isChecked() ? std::optional(remindDate->dateTime()) : std::nullopt);
     takeLong(w, KEY("LastBuy"), rechnungDate->holdsNoDate() ? 0 : dayNumberOfQDate(rechnungDate->date()));
     takeLong(w, KEY("Einzugsart"), tagOf(lastschriftPopup));
     takeText(w, KEY("ShopKdNr"), shopKdNr->text(), false);

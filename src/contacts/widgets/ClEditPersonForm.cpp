@@ -1,6 +1,7 @@
 // The fields of the person dialog and their places.
 #include "contacts/list/PersonCells.h"
 #include "contacts/widgets/ClEditPerson.h"
+#include "contacts/widgets/FormParts.h"
 #include "contacts/widgets/RichTextField.h"
 #include "framework/widgets/ClMyDatePicker.h"
 #include "framework/widgets/ClMyImageView.h"
@@ -18,13 +19,6 @@
 #include <QVBoxLayout>
 
 namespace {
-QLineEdit* field(QWidget* parent = nullptr)
-{
-    auto* f = new QLineEdit(parent);
-    f->setMinimumWidth(60);
-    return f;
-}
-
 QToolButton* sideButton(const QString& text, const QString& tip)
 {
     auto* b = new QToolButton;
@@ -32,34 +26,6 @@ QToolButton* sideButton(const QString& text, const QString& tip)
     b->setToolTip(tip);
     b->setFocusPolicy(Qt::NoFocus);
     return b;
-}
-
-QWidget* row(std::initializer_list<QWidget*> widgets, std::initializer_list<int> stretches = {})
-{
-    auto* w = new QWidget;
-    auto* h = new QHBoxLayout(w);
-    h->setContentsMargins(0, 0, 0, 0);
-    h->setSpacing(4);
-    auto s = stretches.begin();
-    bool grows = false;
-    for (QWidget* x : widgets) {
-        const int stretch = s != stretches.end() ? *s++ : 0;
-        grows = grows || stretch > 0;
-        h->addWidget(x, stretch);
-    }
-    // Fields of a fixed width stand at the start of their row.
-    if (!grows) h->addStretch(1);
-    return w;
-}
-
-QFormLayout* form(QWidget* owner)
-{
-    auto* f = new QFormLayout(owner);
-    f->setLabelAlignment(Qt::AlignRight | Qt::AlignVCenter);
-    f->setFieldGrowthPolicy(QFormLayout::AllNonFixedFieldsGrow);
-    f->setVerticalSpacing(4);
-    f->setHorizontalSpacing(6);
-    return f;
 }
 
 ClMyDatePicker* datePicker()
@@ -81,8 +47,8 @@ void ClEditPerson::buildForm()
 
     auto* notes = new QFormLayout;
     notes->setLabelAlignment(Qt::AlignRight | Qt::AlignVCenter);
-    bemerk1 = field();
-    bemerk2 = field();
+    bemerk1 = formField();
+    bemerk2 = formField();
     notes->addRow(QStringLiteral("Bemerkung 1:"), bemerk1);
     notes->addRow(QStringLiteral("Bemerkung 2:"), bemerk2);
     body()->addLayout(notes);
@@ -111,11 +77,11 @@ QWidget* ClEditPerson::buildAddressPart()
     ansprechpartnerPopup->setMinimumContentsLength(16);
     lieferKdNrTxt = new QLabel(QStringLiteral("Kunden-Nr.:"));
     lieferKdNrTxt->setToolTip(QStringLiteral("Adresse eines anderen Kunden verwenden"));
-    lieferKdNrField = field();
+    lieferKdNrField = formField();
     lieferKdNrField->setMaximumWidth(90);
     ansprechpartnerAnpassenButton = new QPushButton(QStringLiteral("…"));
     ansprechpartnerAnpassenButton->setToolTip(QStringLiteral("Ansprechpartner bearbeiten"));
-    outer->addWidget(row({ansprechpartnerPopup, ansprechpartnerAnpassenButton, lieferKdNrTxt, lieferKdNrField}, {1, 0, 0, 0}));
+    outer->addWidget(formRow({ansprechpartnerPopup, ansprechpartnerAnpassenButton, lieferKdNrTxt, lieferKdNrField}, {1, 0, 0, 0}));
 
     titelComboBox = new QComboBox;
     titelComboBox->setEditable(true);
@@ -127,34 +93,34 @@ QWidget* ClEditPerson::buildAddressPart()
 
     auto* top = new QHBoxLayout;
     auto* fieldsWidget = new QWidget;
-    QFormLayout* f = form(fieldsWidget);
+    QFormLayout* f = formLayout(fieldsWidget);
     f->setContentsMargins(0, 0, 0, 0);
     anredeAnpassenButton = new QPushButton(QStringLiteral("…"));
     anredeAnpassenButton->setToolTip(QStringLiteral("Anreden anpassen"));
-    f->addRow(QStringLiteral("Titel:"), row({titelComboBox, anredeAnpassenButton, firmaCheck, syncAbCheck}, {1, 0, 0, 0}));
+    f->addRow(QStringLiteral("Titel:"), formRow({titelComboBox, anredeAnpassenButton, firmaCheck, syncAbCheck}, {1, 0, 0, 0}));
 
     // Each name line as one text or as first and last name.
-    firmenname = field();
-    nameBox1 = row({firmenname}, {1});
-    vorname1 = field();
+    firmenname = formField();
+    nameBox1 = formRow({firmenname}, {1});
+    vorname1 = formField();
     vorname1->setPlaceholderText(QStringLiteral("Vorname"));
-    nachname1 = field();
+    nachname1 = formField();
     nachname1->setPlaceholderText(QStringLiteral("Nachname"));
-    vorNachBox1 = row({vorname1, nachname1}, {1, 1});
+    vorNachBox1 = formRow({vorname1, nachname1}, {1, 1});
     switchButton1 = sideButton(QStringLiteral("⇄"), QStringLiteral("Vor- und Nachname getrennt oder in einer Zeile"));
-    f->addRow(QStringLiteral("Name:"), row({nameBox1, vorNachBox1, switchButton1}, {1, 1, 0}));
-    zusatz2 = field();
-    nameBox2 = row({zusatz2}, {1});
-    vorname2 = field();
+    f->addRow(QStringLiteral("Name:"), formRow({nameBox1, vorNachBox1, switchButton1}, {1, 1, 0}));
+    zusatz2 = formField();
+    nameBox2 = formRow({zusatz2}, {1});
+    vorname2 = formField();
     vorname2->setPlaceholderText(QStringLiteral("Vorname"));
-    nachname2 = field();
+    nachname2 = formField();
     nachname2->setPlaceholderText(QStringLiteral("Nachname"));
-    vorNachBox2 = row({vorname2, nachname2}, {1, 1});
+    vorNachBox2 = formRow({vorname2, nachname2}, {1, 1});
     switchButton2 = sideButton(QStringLiteral("⇄"), QStringLiteral("Vor- und Nachname getrennt oder in einer Zeile"));
-    f->addRow(QStringLiteral("Zusatz:"), row({nameBox2, vorNachBox2, switchButton2}, {1, 1, 0}));
+    f->addRow(QStringLiteral("Zusatz:"), formRow({nameBox2, vorNachBox2, switchButton2}, {1, 1, 0}));
 
-    positionField = field();
-    abteilungField = field();
+    positionField = formField();
+    abteilungField = formField();
     f->addRow(QStringLiteral("Position:"), positionField);
     f->addRow(QStringLiteral("Abteilung:"), abteilungField);
     top->addWidget(fieldsWidget, 1);
@@ -168,45 +134,45 @@ QWidget* ClEditPerson::buildAddressPart()
     outer->addLayout(top);
 
     auto* restWidget = new QWidget;
-    QFormLayout* r = form(restWidget);
+    QFormLayout* r = formLayout(restWidget);
     r->setContentsMargins(0, 0, 0, 0);
-    strasse = field();
+    strasse = formField();
     r->addRow(QStringLiteral("Straße:"), strasse);
-    plz = field();
+    plz = formField();
     plz->setMaximumWidth(70);
-    ort = field();
+    ort = formField();
     auto* mapButton = sideButton(QStringLiteral("Karte"), QStringLiteral("Adresse auf der Karte zeigen"));
     connect(mapButton, &QToolButton::clicked, this, [this] { callGoogleMaps(); });
-    r->addRow(QStringLiteral("PLZ/Ort:"), row({plz, ort, mapButton}, {0, 1, 0}));
-    land = field();
+    r->addRow(QStringLiteral("PLZ/Ort:"), formRow({plz, ort, mapButton}, {0, 1, 0}));
+    land = formField();
     r->addRow(QStringLiteral("Land:"), land);
-    tel = field();
-    mobil = field();
-    privat = field();
-    fax = field();
+    tel = formField();
+    mobil = formField();
+    privat = formField();
+    fax = formField();
     auto dialButton = [this](void (ClEditPerson::*dial)()) {
         QToolButton* b = sideButton(QStringLiteral("Wählen"), QStringLiteral("Nummer wählen"));
         connect(b, &QToolButton::clicked, this, [this, dial] { (this->*dial)(); });
         return b;
     };
-    r->addRow(QStringLiteral("Telefon:"), row({tel, dialButton(&ClEditPerson::dialTel)}, {1, 0}));
-    r->addRow(QStringLiteral("Mobil:"), row({mobil, dialButton(&ClEditPerson::dialMobil)}, {1, 0}));
-    r->addRow(QStringLiteral("Privat:"), row({privat, dialButton(&ClEditPerson::dialPrivat)}, {1, 0}));
+    r->addRow(QStringLiteral("Telefon:"), formRow({tel, dialButton(&ClEditPerson::dialTel)}, {1, 0}));
+    r->addRow(QStringLiteral("Mobil:"), formRow({mobil, dialButton(&ClEditPerson::dialMobil)}, {1, 0}));
+    r->addRow(QStringLiteral("Privat:"), formRow({privat, dialButton(&ClEditPerson::dialPrivat)}, {1, 0}));
     r->addRow(QStringLiteral("Fax:"), fax);
-    email = field();
+    email = formField();
     auto* mailButton = sideButton(QStringLiteral("Mail"), QStringLiteral("E-Mail schreiben"));
     connect(mailButton, &QToolButton::clicked, this, [this] { sendEmail(); });
-    r->addRow(QStringLiteral("E-Mail:"), row({email, mailButton}, {1, 0}));
-    rechEmail = field();
+    r->addRow(QStringLiteral("E-Mail:"), formRow({email, mailButton}, {1, 0}));
+    rechEmail = formField();
     r->addRow(QStringLiteral("Rechn.-E-Mail:"), rechEmail);
-    anrede = field();
+    anrede = formField();
     auto* anredeButton = sideButton(QStringLiteral("Erzeugen"), QStringLiteral("Briefanrede aus Titel und Namen erzeugen"));
     connect(anredeButton, &QToolButton::clicked, this, [this] { createAnrede(); });
-    r->addRow(QStringLiteral("Anrede:"), row({anrede, anredeButton}, {1, 0}));
-    ihrZeichen = field();
+    r->addRow(QStringLiteral("Anrede:"), formRow({anrede, anredeButton}, {1, 0}));
+    ihrZeichen = formField();
     r->addRow(QStringLiteral("Ihr Zeichen:"), ihrZeichen);
     birthDate = datePicker();
-    r->addRow(QStringLiteral("Geburtstag:"), row({birthDate}, {0}));
+    r->addRow(QStringLiteral("Geburtstag:"), formRow({birthDate}, {0}));
     outer->addWidget(restWidget);
     outer->addStretch(1);
     return box;
@@ -215,23 +181,23 @@ QWidget* ClEditPerson::buildAddressPart()
 QWidget* ClEditPerson::buildCustomerPart()
 {
     auto* box = new QGroupBox(QStringLiteral("Kunde"));
-    QFormLayout* f = form(box);
-    kundenNr = field();
-    eigeneKdNr = field();
-    umstId = field();
+    QFormLayout* f = formLayout(box);
+    kundenNr = formField();
+    eigeneKdNr = formField();
+    umstId = formField();
     f->addRow(QStringLiteral("Kunden-Nr.:"), kundenNr);
     f->addRow(QStringLiteral("Eigene Kd.-Nr.:"), eigeneKdNr);
     f->addRow(QStringLiteral("USt-IdNr.:"), umstId);
-    website = field();
+    website = formField();
     auto* webButton = sideButton(QStringLiteral("Öffnen"), QStringLiteral("Website im Browser öffnen"));
     connect(webButton, &QToolButton::clicked, this, [this] { callWebsite(); });
-    f->addRow(QStringLiteral("Website:"), row({website, webButton}, {1, 0}));
-    rabatt = field();
+    f->addRow(QStringLiteral("Website:"), formRow({website, webButton}, {1, 0}));
+    rabatt = formField();
     rabatt->setMaximumWidth(80);
-    provisionField = field();
+    provisionField = formField();
     provisionField->setMaximumWidth(80);
-    f->addRow(QStringLiteral("Rabatt %:"), row({rabatt}, {0}));
-    f->addRow(QStringLiteral("Provision %:"), row({provisionField}, {0}));
+    f->addRow(QStringLiteral("Rabatt %:"), formRow({rabatt}, {0}));
+    f->addRow(QStringLiteral("Provision %:"), formRow({provisionField}, {0}));
 
     preisPopup = new QComboBox;
     preisPopup->addItem(QStringLiteral("Keine feste Preisstufe"));
@@ -248,7 +214,7 @@ QWidget* ClEditPerson::buildCustomerPart()
     zahlartPopup->setMinimumContentsLength(14);
     zahlartAnpassenButton = new QPushButton(QStringLiteral("…"));
     zahlartAnpassenButton->setToolTip(QStringLiteral("Zahlarten anpassen"));
-    f->addRow(QStringLiteral("Zahlart:"), row({zahlartPopup, zahlartAnpassenButton}, {1, 0}));
+    f->addRow(QStringLiteral("Zahlart:"), formRow({zahlartPopup, zahlartAnpassenButton}, {1, 0}));
     formatPopup = new QComboBox;
     formatPopup->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
     formatPopup->setMinimumContentsLength(14);
@@ -258,7 +224,7 @@ QWidget* ClEditPerson::buildCustomerPart()
     zusatztextPopup->setMinimumContentsLength(14);
     f->addRow(QStringLiteral("Zusatztext:"), zusatztextPopup);
     rechnungDate = datePicker();
-    f->addRow(QStringLiteral("Letzte Rechnung:"), row({rechnungDate}, {0}));
+    f->addRow(QStringLiteral("Letzte Rechnung:"), formRow({rechnungDate}, {0}));
 
     remindCheck = new QCheckBox;
     remindCheck->setToolTip(QStringLiteral("An diese Person erinnern"));
@@ -268,7 +234,7 @@ QWidget* ClEditPerson::buildCustomerPart()
     remindDate->setCalendarPopup(true);
     weekdayTxt = new QLabel;
     weekdayTxt->setMinimumWidth(24);
-    f->addRow(QStringLiteral("Erinnerung:"), row({remindCheck, remindDate, weekdayTxt}, {0, 0, 1}));
+    f->addRow(QStringLiteral("Erinnerung:"), formRow({remindCheck, remindDate, weekdayTxt}, {0, 0, 1}));
 
     noMwstCheck = new QCheckBox(QStringLiteral("Ohne MwSt."));
     rechPerMailCheck = new QCheckBox(QStringLiteral("Rechnung per E-Mail"));
@@ -286,26 +252,26 @@ QWidget* ClEditPerson::buildCustomerPart()
     secretTextButton->setToolTip(QStringLiteral("Mit dem Master-Passwort geschützter Text"));
     for (QPushButton* b : {gruppeButton, anhangButton, secretTextButton}) b->setAutoDefault(false);
     f->addRow(QStringLiteral("Gruppen:"), gruppeButton);
-    f->addRow(QString(), row({anhangButton, secretTextButton}, {1, 1}));
+    f->addRow(QString(), formRow({anhangButton, secretTextButton}, {1, 1}));
     return box;
 }
 
 QWidget* ClEditPerson::buildBankPart()
 {
     auto* box = new QGroupBox(QStringLiteral("Bank und E-Rechnung"));
-    QFormLayout* f = form(box);
-    ktoInhaber = field();
-    bankname = field();
-    blz = field();
-    ktoNrField = field();
-    mandatIdField = field();
+    QFormLayout* f = formLayout(box);
+    ktoInhaber = formField();
+    bankname = formField();
+    blz = formField();
+    ktoNrField = formField();
+    mandatIdField = formField();
     mandatDate = datePicker();
     f->addRow(QStringLiteral("Kontoinhaber:"), ktoInhaber);
     f->addRow(QStringLiteral("Bank:"), bankname);
     f->addRow(QStringLiteral("BLZ/BIC:"), blz);
     f->addRow(QStringLiteral("Konto/IBAN:"), ktoNrField);
     f->addRow(QStringLiteral("Mandats-Ref.:"), mandatIdField);
-    f->addRow(QStringLiteral("Mandat vom:"), row({mandatDate}, {0}));
+    f->addRow(QStringLiteral("Mandat vom:"), formRow({mandatDate}, {0}));
     lastschriftPopup = new QComboBox;
     lastschriftPopup->addItem(QStringLiteral("Keine Lastschrift"), 0);
     lastschriftPopup->addItem(QStringLiteral("Bankeinzug"), 1);
@@ -317,9 +283,9 @@ QWidget* ClEditPerson::buildBankPart()
     xrechPopup->addItem(QStringLiteral("PDF und XRechnung"), 2);
     xrechPopup->addItem(QStringLiteral("Nur XRechnung"), 3);
     f->addRow(QStringLiteral("E-Rechnung:"), xrechPopup);
-    leitwegIdField = field();
+    leitwegIdField = formField();
     f->addRow(QStringLiteral("Leitweg-ID:"), leitwegIdField);
-    shopKdNr = field();
+    shopKdNr = formField();
     f->addRow(QStringLiteral("Shop-Kd.-Nr.:"), shopKdNr);
 
     DateinutzungCheck = new QCheckBox(QStringLiteral("gefragt"));

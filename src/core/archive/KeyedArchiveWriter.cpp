@@ -87,14 +87,19 @@ public:
 
     // Measuring without a plan, writing with one. With an order, the
     // measuring walk notes the keys and the writing walk puts them in order.
-    Writer(const Plan* plan, KeyTextOrder* order) : measure_(plan == nullptr), order_(order)
+    // With into, the bytes go there (the plan's length) and ready hears how far they are final.
+    Writer(const Plan* plan, KeyTextOrder* order, char* into = nullptr,
+           const std::function<void(int64_t)>* ready = nullptr)
+        : measure_(plan == nullptr), into_(into), ready_(ready && *ready ? ready : nullptr), order_(order)
     {
         if (plan) {
             plan_ = *plan;
             if (order_) keyUidOfRank_.assign(size_t(order_->keyCount()), 0);
             refSize_ = bytesFor(plan_.plainObjects + plan_.archiveObjects - 1);
-            out_.resize(qsizetype(plan_.bytes));
-            adviseLargePages(out_.data(), plan_.bytes);
+            if (!into_) out_.resize(qsizetype(plan_.bytes));
+            base_ = into_ ? into_ : out_.data();
+            capacity_ = plan_.bytes;
+            adviseLargePages(base_, plan_.bytes);
             offsets_.reserve(size_t(plan_.plainObjects));
             adviseLargePages(offsets_.data(), plan_.plainObjects * sizeof(uint64_t));
             archObj_.reserve(size_t(plan_.archiveObjects));
@@ -115,6 +120,8 @@ public:
         uint32_t rootUid = root.isNull() ? 0 : encode(root, 0);
         if (!error_.isEmpty()) return false;
         finish(rootUid);
+        if (into_ && error_.isEmpty() && pos_ != plan_.bytes) error_ = changedText();
+        if (error_.isEmpty() && ready_) (*ready_)(int64_t(pos_));
         return error_.isEmpty();
     }
 
@@ -131,12 +138,27 @@ private:
     static constexpr uint32_t noId = 0xFFFFFFFFu;
 
     // ---- bytes
+    static QString changedText() { return QStringLiteral("Archiv: Daten haben sich seit dem Messen geändert"); }
     char* room(uint64_t n)
     {
         if (measure_) return nullptr;
         // The plan sized the buffer; growing only guards against a walk that differs.
-        if (pos_ + n > uint64_t(out_.size())) out_.resize(qsizetype(std::max<uint64_t>(pos_ + n, uint64_t(out_.size()) * 2)));
-        return out_.data() + pos_;
+        if (pos_ + n > capacity_ || pos_ + n < pos_) {
+            if (into_) {
+                // Another thread may be reading the buffer: it never moves; the rest goes nowhere.
+                error_ = changedText();
+                junk_.resize(qsizetype(std::min<uint64_t>(n, uint64_t(1) << 30)));
+                return junk_.data();
+            }
+            out_.resize(qsizetype(std::max<uint64_t>(pos_ + n, uint64_t(out_.size()) * 2)));
+            base_ = out_.data();
+            capacity_ = uint64_t(out_.size());
+        }
+        if (ready_ && pos_ >= nextReady_) {
+            (*ready_)(int64_t(pos_));
+            nextReady_ = pos_ + readyStep;
+        }
+        return base_ + pos_;
     }
     void put(const void* p, uint64_t n)
     {
@@ -744,6 +766,10 @@ private:
             pos_ = tableStart + total * uint64_t(bytesFor(tableStart)) + 32;
             return;
         }
+        if (into_ && (nPlain != plan_.plainObjects || nArch != plan_.archiveObjects)) {
+            error_ = changedText();
+            return;
+        }
         Q_ASSERT(nPlain == plan_.plainObjects && nArch == plan_.archiveObjects);
         // UID objects, one per archive object, in a block of equal-sized entries.
         const uint64_t uidBase = pos_;
@@ -752,15 +778,18 @@ private:
             *d++ = char(0x80 | (uidSize - 1));
             d = storeBig(d, u, uidSize);
         }
-        pos_ = uint64_t(d - out_.data());
+        if (!error_.isEmpty()) return;
+        pos_ = uint64_t(d - base_);
         offsets_[objects] = pos_;
         putMarker(0xA0, nArch);
         d = room(uint64_t(nArch) * uint64_t(refSize_));
+        if (!error_.isEmpty()) return;
         for (uint32_t u = 0; u < nArch; ++u) d = storeBig(d, archObj_[u], refSize_);
-        const uint64_t tableStart = uint64_t(d - out_.data());
+        const uint64_t tableStart = uint64_t(d - base_);
         const int offsetSize = bytesFor(tableStart);
         pos_ = tableStart;
         d = room(total * uint64_t(offsetSize) + 32);
+        if (!error_.isEmpty()) return;
         for (uint64_t id = 0; id < nPlain; ++id) d = storeBig(d, offsets_[id], offsetSize);
         for (uint64_t u = 0; u < nArch; ++u) d = storeBig(d, uidBase + u * uidObjectSize, offsetSize);
         memset(d, 0, 6);
@@ -770,8 +799,8 @@ private:
         d = storeBig(d, total, 8);
         d = storeBig(d, frame, 8);
         d = storeBig(d, tableStart, 8);
-        pos_ = uint64_t(d - out_.data());
-        Q_ASSERT(pos_ == plan_.bytes);
+        pos_ = uint64_t(d - base_);
+        Q_ASSERT(into_ || pos_ == plan_.bytes);
     }
     static char* storeBig(char* d, uint64_t v, int n)
     {
@@ -784,6 +813,13 @@ private:
     }
     bool measure_;
     QByteArray out_;
+    char* into_ = nullptr;
+    char* base_ = nullptr;       // where the bytes go: into_ or out_
+    uint64_t capacity_ = 0;
+    QByteArray junk_;            // what a walk that differs from its plan writes
+    const std::function<void(int64_t)>* ready_ = nullptr;
+    static constexpr uint64_t readyStep = uint64_t(1) << 20;
+    uint64_t nextReady_ = readyStep;
     uint64_t pos_ = 0;
     uint32_t nextId_ = 0;
     std::vector<uint64_t> offsets_;
@@ -828,6 +864,41 @@ QByteArray writeKeyedArchive(const Value& root, QString* error)
     }
     if (error) error->clear();
     return w.take();
+}
+
+struct KeyedArchivePlan::State {
+    KeyTextOrder order;
+    Writer::Plan plan;
+};
+
+KeyedArchivePlan::KeyedArchivePlan() = default;
+KeyedArchivePlan::~KeyedArchivePlan() = default;
+
+int64_t KeyedArchivePlan::measure(const Value& root, QString* error)
+{
+    s_ = std::make_unique<State>();
+    Writer m(nullptr, &s_->order);
+    if (!m.run(root)) {
+        if (error) *error = m.error();
+        s_.reset();
+        return -1;
+    }
+    s_->plan = m.plan();
+    s_->order.rank();
+    if (error) error->clear();
+    return int64_t(s_->plan.bytes);
+}
+
+bool KeyedArchivePlan::write(const Value& root, char* out, const std::function<void(int64_t)>& ready, QString* error)
+{
+    if (!s_) {
+        if (error) *error = QStringLiteral("Archiv: nicht gemessen");
+        return false;
+    }
+    Writer w(&s_->plan, &s_->order, out, &ready);
+    const bool ok = w.run(root);
+    if (error) *error = ok ? QString() : w.error();
+    return ok;
 }
 
 int64_t measureKeyedArchive(const Value& root, QString* error)

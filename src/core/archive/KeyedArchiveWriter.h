@@ -4,6 +4,8 @@
 #include <QByteArray>
 #include <QString>
 #include <cstdint>
+#include <functional>
+#include <memory>
 
 // The keyed archive of a value: the binary property list the platform's keyed
 // archiver writes, readable by common property-list tools.
@@ -25,6 +27,25 @@
 // for several runs an NSArray of them with "NSAttributeInfo" holding length
 // and list index of each run as LEB128), NSNull for a null inside a container.
 QByteArray writeKeyedArchive(const Value& root, QString* error = nullptr);
+
+// The same archive in two steps: measured first, its bytes written later
+// straight into a buffer of the measured size, which another thread may
+// follow as they are made.
+class KeyedArchivePlan {
+public:
+    KeyedArchivePlan();
+    ~KeyedArchivePlan();
+    // The archive's length, or -1 and the reason when it cannot be written.
+    int64_t measure(const Value& root, QString* error = nullptr);
+    // Writes the archive of root into out (measure()'s length). ready(n) hears
+    // now and then, and at the end, that the first n bytes are final. False when
+    // root no longer gives the archive that was measured.
+    bool write(const Value& root, char* out, const std::function<void(int64_t)>& ready, QString* error = nullptr);
+
+private:
+    struct State;
+    std::unique_ptr<State> s_;
+};
 
 // The exact length writeKeyedArchive would produce, found by the same walk
 // without building the bytes; -1 when it would fail.

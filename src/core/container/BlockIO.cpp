@@ -7,12 +7,18 @@
 #include "core/crypto/Crypt.h"
 #include "core/crypto/InstallationKeys.h"
 #include "core/crypto/Md5.h"
+#include "core/container/PackModuleData.h"
+#include "core/container/PackProgress.h"
+#include "core/files/AtomicWrite.h"
+#include "core/messages/Protocol.h"
+#include "core/state/Globals.h"
 #include "core/text/DisplayPath.h"
 #include "core/text/Format.h"
 #include "core/text/Localizable.h"
 #include "core/units/Clock.h"
 
 #include <QtEndian>
+#include <algorithm>
 #include <cstdlib>
 #include <cstring>
 #include <limits>
@@ -210,59 +216,143 @@ IoResult Expand(DataFileCursor& f, int64_t size, uint8_t* dest)
     return good ? result : result.add(checksumError(f.path()));
 }
 
-IoResult save_block(QByteArray& file, RecordListHeader* t, int64_t count)
+namespace {
+// The descriptor of a table about to be written, or a failure when the table cannot be.
+IoResult describe(const RecordListHeader* t, int64_t count, BlockDescriptor& d)
 {
     IoResult result;
-    if (t->struct_size % 4 != 0 && !t->encrypt) result.note(loc(QStringLiteral("save_block: w->struct_size&3 != 0")));
     if (count < 0 || count > t->size || t->struct_size < 1 || t->struct_size > std::numeric_limits<int32_t>::max()
         || count > std::numeric_limits<int32_t>::max() || (count > 0 && !t->bytes())) {
         return result.fail(QString()).log(
             fmt(QStringLiteral("save_block: count %ld of %ld records of %ld bytes"), count, t->size, t->struct_size));
     }
-    BlockDescriptor d;
     d.count = int32_t(count);
     d.recordSize = int32_t(t->struct_size);
     d.sortCode = t->sortCode;
     d.ascending = t->sortDirection ? 1 : 0;
     d.cipherType = uint8_t(2 * t->encrypt);
-    const int64_t plainSize = count * t->struct_size;
-    uint8_t descBytes[descriptorBytes];
+    return result;
+}
 
-    if (t->encrypt) {
-        QByteArray plain = QByteArray::fromRawData(reinterpret_cast<const char*>(t->bytes()), qsizetype(plainSize));
-        QByteArray iv = blockIv();
-        std::memcpy(d.iv, iv.constData(), 8);
-        // CBC encryption cannot be spread, but the digest can run beside it;
-        // where no thread can start it runs after.
-        Md5Digest md5;
-        const uint8_t* bytes = t->bytes();
-        bool digested = false;
-        CryptAllResult cipher;
-        {
-            std::jthread digest;
-            if (plainSize >= (int64_t(1) << 20)) {
-                try {
-                    digest = std::jthread([&md5, bytes, plainSize] { md5 = md5OfBytes(bytes, size_t(plainSize)); });
-                    digested = true;
-                } catch (const std::system_error&) {
-                }
-            }
-            cipher = cryptAll(plain, true, installationKeys().dataKey, iv, CRYPT_DES);
-        }  // the digest's thread is joined here
-        if (!digested) md5 = md5OfBytes(bytes, size_t(plainSize));
-        std::memcpy(d.md5, md5.data(), 16);
-        result.add(cipher.result);
-        if (!cipher.data) return result;
-        d.cipherLength = uint32_t(cipher.data->size());
-        d.toBytes(descBytes);
-        result.add(appendBytes(file, descBytes, descriptorBytes));
-        if (result.ok()) result.add(appendBytes(file, cipher.data->constData(), cipher.data->size()));
-        return result;
+constexpr int64_t cipherPiece = int64_t(4) << 20;  // a multiple of every block length
+
+// Runs f on a thread of its own, or here when none can start.
+template <class F>
+std::jthread beside(F f)
+{
+    try {
+        return std::jthread(std::move(f));
+    } catch (const std::system_error&) {
+        f();
+        return {};
     }
+}
+
+// The file's bytes in memory as the place of an encrypted block.
+struct MemorySink {
+    QByteArray& file;
+    IoResult failure;
+    bool write(const void* p, size_t n)
+    {
+        if (failure.ok()) failure = appendBytes(file, p, int64_t(n));
+        return failure.ok();
+    }
+    void writeAt(uint64_t at, const void* p, size_t n) { std::memcpy(file.data() + at, p, n); }
+    uint64_t size() const { return uint64_t(file.size()); }
+    void startWriteback() {}
+};
+
+template <class Sink>
+IoResult encryptBlock(Sink& file, RecordListHeader* t, int64_t count, PackProgress* progress)
+{
+    BlockDescriptor d;
+    IoResult result = describe(t, count, d);
+    if (!result.ok()) return result;
+    const int64_t plainSize = count * t->struct_size;
+    const uint8_t* bytes = t->bytes();
+    const QByteArray iv = blockIv();
+    std::memcpy(d.iv, iv.constData(), 8);
+    CbcEncryptor cipher(installationKeys().dataKey, iv, CRYPT_DES);
+    const int64_t cipherLength = cipher.cipherLength(plainSize);
+    if (cipher.error() != CryptError::None || cipherLength > std::numeric_limits<int32_t>::max())
+        return result.fail(loc(QStringLiteral("cryptAll: cryptStatus != kCCSuccess")));
+    d.cipherLength = uint32_t(cipherLength);
+    Buffer pieces = checkedMalloc(2 * (cipherPiece + 16), result);
+    if (!pieces) return result;
+
+    uint8_t descBytes[descriptorBytes];
+    d.toBytes(descBytes);
+    const uint64_t descriptorAt = file.size();
+    file.write(descBytes, descriptorBytes);
+    const int64_t start = g.debug ? msClock() : 0;
+    auto ready = [progress](int64_t n) { return !progress || progress->waitFor(n); };
+    Md5Digest md5;
+    bool complete = true;
+    {
+        // CBC encryption cannot be spread; the digest runs beside it, and each
+        // piece is written while the next one is encrypted.
+        std::jthread digest = beside([&md5, &ready, bytes, plainSize] {
+            Md5Stream m;
+            for (int64_t at = 0; at < plainSize; at += cipherPiece) {
+                const int64_t n = std::min(cipherPiece, plainSize - at);
+                if (!ready(at + n)) return;
+                m.update(bytes + at, size_t(n));
+            }
+            md5 = m.digest();
+        });
+        std::jthread writer;
+        int64_t at = 0;
+        int piece = 0;
+        do {
+            const int64_t n = std::min(cipherPiece, plainSize - at);
+            if (!ready(at + n)) {
+                complete = false;
+                break;
+            }
+            uint8_t* out = pieces.get() + (piece++ & 1) * (cipherPiece + 16);
+            size_t made = size_t(n);
+            if (at + n == plainSize) made = cipher.finish(bytes + at, size_t(n), out);
+            else cipher.update(bytes + at, size_t(n), out);
+            if (writer.joinable()) writer.join();
+            writer = beside([&file, out, made] {
+                if (file.write(out, made)) file.startWriteback();
+            });
+            at += n;
+        } while (at < plainSize);
+    }  // the digest and the last piece are through here
+    if (!complete) return result.fail(QString());  // the packing failed and says why
+    if (g.debug) logMessage(fmt(QStringLiteral("%@: %ld %lld ms"), "Encrypt", plainSize, msClock() - start));
+    std::memcpy(d.md5, md5.data(), 16);
+    d.toBytes(descBytes);
+    file.writeAt(descriptorAt, descBytes, descriptorBytes);
+    return result;
+}
+} // namespace
+
+IoResult save_block(QByteArray& file, RecordListHeader* t, int64_t count)
+{
+    IoResult result;
+    if (t->encrypt) {
+        result.add(completePack(t));
+        if (!result.ok()) return result;
+        MemorySink sink{file, IoResult()};
+        result.add(encryptBlock(sink, t, count, nullptr));
+        return result.add(sink.failure);
+    }
+    if (t->struct_size % 4 != 0) result.note(loc(QStringLiteral("save_block: w->struct_size&3 != 0")));
+    BlockDescriptor d;
+    result.add(describe(t, count, d));
+    if (!result.ok()) return result;
+    uint8_t descBytes[descriptorBytes];
     d.toBytes(descBytes);
     result.add(compress(t, file, descriptorBytes, descBytes));
-    if (result.ok() && count > 0) result.add(compress(t, file, plainSize, t->bytes()));
+    if (result.ok() && count > 0) result.add(compress(t, file, count * t->struct_size, t->bytes()));
     return result;
+}
+
+IoResult saveEncryptedBlock(AtomicWriteSink& file, RecordListHeader* t, int64_t count, PackProgress* progress)
+{
+    return encryptBlock(file, t, count, progress);
 }
 
 IoResult readBlock(DataFileCursor& f, RecordListHeader* t, const LegacyTableEntry& legacy, int64_t fileVersion,

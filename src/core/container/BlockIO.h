@@ -7,12 +7,22 @@
 #include <QByteArray>
 #include <cstdint>
 
+class AtomicWriteSink;
+class PackProgress;
+
 // The block layer of the data files: one table is a descriptor and its records,
 // coded by the word coder, or stored raw, or encrypted. Nothing here opens a
 // box: every message travels in the result.
 
 // Appends one table to the file's bytes.
 IoResult save_block(QByteArray& file, RecordListHeader* table, int64_t count);
+
+// Writes one encrypted table to the file while it is encrypted, piece by
+// piece: the descriptor first and its digest put in at the end; the digest
+// and the writing of each piece run beside the cipher. With progress the
+// table's bytes are still being made: each piece waits for its bytes.
+IoResult saveEncryptedBlock(AtomicWriteSink& file, RecordListHeader* table, int64_t count,
+                            PackProgress* progress = nullptr);
 
 // Appends size bytes as one block: encoded, or raw when they cannot be encoded
 // (noted: "Datei wird unkomprimiert"; encrypted tables are always raw). Fails

@@ -2,6 +2,8 @@
 
 #include "core/state/Globals.h"
 #include "core/container/BlockIO.h"
+#include "core/container/PackModuleData.h"
+#include "core/container/PackProgress.h"
 #include "core/container/ContainerFormat.h"
 #include "core/container/DataFileHeader.h"
 #include "core/files/AtomicWrite.h"
@@ -14,6 +16,8 @@
 #include <QFile>
 #include <QFileInfo>
 #include <new>
+#include <system_error>
+#include <thread>
 
 using namespace containerformat;
 
@@ -53,27 +57,65 @@ IoResult writeDataFile(const QString& path, RecordListHeader* t1, int64_t count1
     h.checksum = headerChecksum(head);
     h.toBytes(head);
 
-    // Room for the worst case at once: the pages that stay unused are never touched.
-    int64_t bound = headerBytes;
-    for (int i = 0; i < 6; ++i) {
-        if (!tables[i] || counts[i] < 0 || tables[i]->struct_size < 1) continue;
-        int64_t plain = counts[i] * tables[i]->struct_size;
-        bound += tables[i]->encrypt ? descriptorBytes + plain + 16 : 2 * descriptorBytes + 2 * plain + 16;
-    }
-    QByteArray file;
-    try {
-        file.reserve(qsizetype(bound));
-    } catch (const std::bad_alloc&) {
-        return result.fail(QString()).log(QStringLiteral("Malloc Error"));
-    }
-    file.append(reinterpret_cast<const char*>(head), headerBytes);
-    for (int i = 0; i < 6; ++i) {
-        if (!tables[i]) continue;
-        result.add(save_block(file, tables[i], counts[i]));
+    // The plain tables are coded in memory; an encrypted one goes to the file
+    // as it is encrypted, and a dictionary still to be packed as it is packed.
+    auto writeTables = [&](PackProgress* progress) {
+        return writeFileAtomically(
+            path,
+            [&](AtomicWriteSink& sink) {
+                IoResult r;
+                QByteArray pending;
+                try {
+                    pending.append(reinterpret_cast<const char*>(head), headerBytes);
+                } catch (const std::bad_alloc&) {
+                    return r.fail(QString()).log(QStringLiteral("Malloc Error"));
+                }
+                for (int i = 0; i < 6 && r.ok(); ++i) {
+                    if (!tables[i]) continue;
+                    if (!tables[i]->encrypt) {
+                        r.add(save_block(pending, tables[i], counts[i]));
+                        continue;
+                    }
+                    if (!sink.write(pending.constData(), size_t(pending.size()))) return r;
+                    pending.clear();
+                    r.add(saveEncryptedBlock(sink, tables[i], counts[i], packPending(tables[i]) ? progress : nullptr));
+                }
+                if (r.ok()) sink.write(pending.constData(), size_t(pending.size()));
+                return r;
+            },
+            makeBackup);
+    };
+    int last = 5;
+    while (!tables[last]) --last;
+    RecordListHeader* dictionary = tables[last];
+    if (dictionary->encrypt && packPending(dictionary)) {
+        // This thread makes the archive's bytes; a writer follows them with the cipher.
+        PackProgress progress;
+        IoResult written, packed;
+        bool streamed = false;
+        {
+            std::jthread writer;
+            try {
+                writer = std::jthread([&] { written = writeTables(&progress); });
+                streamed = true;
+            } catch (const std::system_error&) {
+            }
+            if (streamed) {
+                packed = completePack(dictionary, [&progress](int64_t n) { progress.advance(n); });
+                if (!packed.ok()) progress.abandon();
+            }
+        }  // the writer is joined here
+        if (streamed && packed.ok()) {
+            result.add(written);
+            if (result.ok()) setHfsCodes(path, creatorTavo, t1->type);
+            return result;
+        }
+        // Without a thread, or when the dictionary changed since it was measured: packed whole first.
+        result.add(completePack(dictionary, {}, streamed));
         if (!result.ok()) return result;
+        if (last >= 2) counts[last] = dictionary->size;
     }
-
-    result.add(writeFileAtomically(path, file, makeBackup));
+    result.add(writeTables(nullptr));
     if (result.ok()) setHfsCodes(path, creatorTavo, t1->type);
     return result;
 }

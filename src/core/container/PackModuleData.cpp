@@ -10,11 +10,41 @@
 #include <cstdlib>
 #include <cstring>
 #include <limits>
+#include <memory>
 
 namespace {
 RootArchiveCodec codec{nullptr, nullptr};
 void* packedBytes = nullptr;
 RecordListHeader packedTable;
+// The dictionary measured for the table, whose bytes are still to be made.
+struct PendingPack {
+    Value root;
+    std::unique_ptr<KeyedArchivePlan> plan;
+} pending;
+
+// The cipher and the block descriptor count in 32 bits.
+constexpr qsizetype packLimit = std::numeric_limits<int32_t>::max() - 64;
+
+IoResult packFailure(int64_t bytes, const QString& why)
+{
+    return IoResult::failure(loc(QStringLiteral("NSArchiver Error (vermutlich 4 GB-Grenze überschritten)")))
+        .log(fmt(QStringLiteral("packModuleData: %@ Byte: %@"), bytes, why));
+}
+
+// Measures the pending dictionary and makes room for its bytes.
+IoResult measurePending(RecordListHeader& t)
+{
+    QString why;
+    pending.plan = std::make_unique<KeyedArchivePlan>();
+    const int64_t n = pending.plan->measure(pending.root, &why);
+    t.size = 0;
+    if (n <= 0 || n > packLimit || growRecordArray(&t, n) != 0) {
+        pending = {};
+        return packFailure(n < 0 ? 0 : n, why);
+    }
+    t.size = n;
+    return IoResult();
+}
 
 RecordListHeader& table()
 {
@@ -42,20 +72,24 @@ RecordListHeader* packModuleData(const Dict* root, bool giveFileId, IoResult* re
 {
     RecordListHeader& t = table();
     t.size = 0;
+    pending = {};
     if (!root) return &t;
     Dict d = *root;
     if (giveFileId && d.value(KEY("FileId")).toInt64() == 0)
         d.set(KEY("FileId"), Value::int32(int32_t(uint32_t(uint64_t(msClock()) & 0xFFFFFFFFu))));
+    auto report = [&](const IoResult& failure) {
+        if (result) result->add(failure);
+        else logError(failure.logLines().join(QLatin1Char('\n')));
+    };
+    if (!codec.archive) {
+        pending.root = Value(d);
+        if (IoResult measured = measurePending(t); !measured.ok()) report(measured);
+        return &t;
+    }
     QString why;
     QByteArray bytes = rootArchiveCodec().archive(Value(d), &why);
-    // The cipher and the block descriptor count in 32 bits.
-    constexpr qsizetype limit = std::numeric_limits<int32_t>::max() - 64;
-    if (bytes.isEmpty() || bytes.size() > limit || growRecordArray(&t, bytes.size()) != 0) {
-        const QString line = fmt(QStringLiteral("packModuleData: %@ Byte: %@"), int64_t(bytes.size()), why);
-        if (result)
-            result->fail(loc(QStringLiteral("NSArchiver Error (vermutlich 4 GB-Grenze überschritten)"))).log(line);
-        else
-            logError(line);
+    if (bytes.isEmpty() || bytes.size() > packLimit || growRecordArray(&t, bytes.size()) != 0) {
+        report(packFailure(bytes.size(), why));
         return &t;
     }
     std::memcpy(t.bytes(), bytes.constData(), size_t(bytes.size()));
@@ -63,8 +97,26 @@ RecordListHeader* packModuleData(const Dict* root, bool giveFileId, IoResult* re
     return &t;
 }
 
+bool packPending(const RecordListHeader* t) { return t == &packedTable && !pending.root.isNull(); }
+
+IoResult completePack(RecordListHeader* t, const std::function<void(int64_t)>& ready, bool again)
+{
+    if (!packPending(t)) return IoResult();
+    if (again || !pending.plan) {
+        if (IoResult measured = measurePending(*t); !measured.ok()) return measured;
+    }
+    QString why;
+    if (pending.plan->write(pending.root, reinterpret_cast<char*>(t->bytes()), ready, &why)) {
+        pending = {};
+        return IoResult();
+    }
+    pending.plan.reset();  // the next completion measures again
+    return packFailure(t->size, why);
+}
+
 Value unpackModuleData(const RecordListHeader* t, QString* error)
 {
+    if (packPending(t)) completePack(&packedTable);
     if (!t || !t->bytes() || t->size <= 0) {
         if (error) *error = QStringLiteral("no dictionary");
         return {};

@@ -5,6 +5,7 @@
 
 #include <QByteArray>
 #include <QString>
+#include <functional>
 
 // How a module's root dictionary becomes the bytes of its data file's last
 // table and back (the keyed archive; tests may install their own).
@@ -17,12 +18,21 @@ const RootArchiveCodec& rootArchiveCodec();
 
 // The one table of packed root dictionaries (record size 1, encrypted). With a
 // dictionary: gives it a "FileId" when it has none, archives it and holds the
-// bytes until the next call. When archiving fails the table is left empty,
+// bytes until the next call. The keyed archive is measured here and its bytes
+// are made when the table is first written (completePack), so that they can
+// be encrypted and written while they are made. When archiving fails the table is left empty,
 // which writeDataFile refuses to write, and result (when given) receives the
 // message; without it the failure goes to the protocol. With null: an empty
 // table to read into.
 // giveFileId false keeps a dictionary without one (the installation's default files).
 RecordListHeader* packModuleData(const Dict* root, bool giveFileId = true, IoResult* result = nullptr);
+
+// Whether the table's bytes are still to be made.
+bool packPending(const RecordListHeader* table);
+// Makes the bytes of a pending table on this thread (nothing when none are
+// pending); ready hears how many are final as they come. again measures the
+// dictionary anew first (it changed since it was measured).
+IoResult completePack(RecordListHeader* table, const std::function<void(int64_t)>& ready = {}, bool again = false);
 
 // The root dictionary of a table read by readDataFile; null and the reason in
 // error when the bytes are not an archive of a dictionary.

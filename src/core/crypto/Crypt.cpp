@@ -117,6 +117,52 @@ CryptResult cryptData(const QByteArray& data, bool encrypt, const QByteArray& ke
     return r;
 }
 
+struct CbcEncryptor::State {
+    CipherContext ctx;
+    nettle_cipher_func* f = nullptr;
+    uint8_t chain[16] = {};
+    ~State() { secureWipe(this, sizeof *this); }
+};
+
+CbcEncryptor::CbcEncryptor(const QByteArray& key, const QByteArray& iv, int type)
+{
+    const CipherSizes sz = cipherSizes(type);
+    block_ = sz.blockLength;
+    if (key.size() < sz.keyLength) {
+        error_ = CryptError::KeyTooShort;
+        return;
+    }
+    if (iv.size() < block_) {
+        error_ = CryptError::IvTooShort;
+        return;
+    }
+    s_ = std::make_unique<State>();
+    s_->f = setupCipher(s_->ctx, type, true, reinterpret_cast<const uint8_t*>(key.constData()));
+    std::memcpy(s_->chain, iv.constData(), size_t(block_));
+}
+
+CbcEncryptor::~CbcEncryptor() = default;
+
+void CbcEncryptor::update(const uint8_t* in, size_t n, uint8_t* out)
+{
+    if (n == 0 || !s_) return;
+    cbc_encrypt(&s_->ctx, s_->f, size_t(block_), s_->chain, n, out, in);
+}
+
+size_t CbcEncryptor::finish(const uint8_t* in, size_t n, uint8_t* out)
+{
+    const size_t whole = n - n % size_t(block_);
+    update(in, whole, out);
+    uint8_t last[16];
+    const size_t rest = n - whole;
+    const size_t pad = size_t(block_) - rest;
+    if (rest) std::memcpy(last, in + whole, rest);
+    std::memset(last + rest, int(pad), pad);
+    update(last, size_t(block_), out + whole);
+    secureWipe(last, sizeof last);
+    return whole + size_t(block_);
+}
+
 CryptAllResult cryptAll(const QByteArray& data, bool encrypt, const QByteArray& key, const QByteArray& iv, int type)
 {
     CryptAllResult out;

@@ -3,6 +3,8 @@
 
 #include <QByteArray>
 #include <cstddef>
+#include <cstdint>
+#include <memory>
 #include <optional>
 
 // Cipher types: the number passed to cryptAll and stored in data-file block descriptors.
@@ -42,6 +44,33 @@ struct CryptResult {
 // No messages, no protocol: usable on any thread.
 CryptResult cryptData(const QByteArray& data, bool encrypt, const QByteArray& key,
                       const QByteArray& iv, int type);
+
+// CBC encryption of a text handed over in pieces, as it is produced: the same
+// bytes as cryptData(encrypt) of the whole text. Usable on any thread.
+class CbcEncryptor {
+public:
+    // error() tells when the key or the IV is too short for the type.
+    CbcEncryptor(const QByteArray& key, const QByteArray& iv, int type);
+    ~CbcEncryptor();
+    CbcEncryptor(const CbcEncryptor&) = delete;
+    CbcEncryptor& operator=(const CbcEncryptor&) = delete;
+
+    CryptError error() const { return error_; }
+    int blockLength() const { return block_; }
+    // The length of the cipher text of n plain bytes (with its padding).
+    int64_t cipherLength(int64_t n) const { return n + block_ - n % block_; }
+    // Encrypts n bytes, a multiple of the block length, from in to out (may be the same).
+    void update(const uint8_t* in, size_t n, uint8_t* out);
+    // The last n bytes (any length) and the padding; out has room for n + blockLength()
+    // bytes. Answers the bytes written.
+    size_t finish(const uint8_t* in, size_t n, uint8_t* out);
+
+private:
+    struct State;
+    std::unique_ptr<State> s_;  // the key schedule and the chain
+    int block_ = 16;
+    CryptError error_ = CryptError::None;
+};
 
 // What cryptAll gives: the data, or none and the failure with its message.
 struct CryptAllResult {

@@ -14,6 +14,29 @@ Md5Digest md5OfBytes(const void* p, std::size_t n)
     return d;
 }
 
+struct Md5Stream::State {
+    md5_ctx ctx;
+};
+
+Md5Stream::Md5Stream() : s_(new State)
+{
+    md5_init(&s_->ctx);
+}
+
+Md5Stream::~Md5Stream() { delete s_; }
+
+void Md5Stream::update(const void* p, std::size_t n)
+{
+    if (n) md5_update(&s_->ctx, n, static_cast<const uint8_t*>(p));
+}
+
+Md5Digest Md5Stream::digest()
+{
+    Md5Digest d;
+    md5_digest(&s_->ctx, MD5_DIGEST_SIZE, d.data());
+    return d;
+}
+
 Md5Digest md5OfData(const QByteArray& data) { return md5OfBytes(data.constData(), size_t(data.size())); }
 
 bool md5Differs(const void* p, std::size_t n, const uint8_t* stored)

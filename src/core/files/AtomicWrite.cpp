@@ -135,7 +135,58 @@ void setAtomicWriteFailureForTest(bool fail)
         hook() = nullptr;
 }
 
+bool AtomicWriteSink::write(const void* p, size_t n)
+{
+    if (error_) return false;
+    if (!writeAll(fd_, static_cast<const char*>(p), qsizetype(n))) {
+        error_ = errno ? errno : EIO;
+        return false;
+    }
+    size_ += n;
+    return true;
+}
+
+bool AtomicWriteSink::writeAt(uint64_t offset, const void* p, size_t n)
+{
+    if (error_) return false;
+    if (offset + n > size_) {
+        error_ = EINVAL;
+        return false;
+    }
+    const char* b = static_cast<const char*>(p);
+    while (n > 0) {
+        const ssize_t w = ::pwrite(fd_, b, n, off_t(offset));
+        if (w < 0 && errno == EINTR) continue;
+        if (w <= 0) {
+            error_ = w < 0 ? errno : EIO;
+            return false;
+        }
+        b += w;
+        n -= size_t(w);
+        offset += uint64_t(w);
+    }
+    return true;
+}
+
+void AtomicWriteSink::startWriteback()
+{
+    if (error_ || size_ <= writebackFrom_) return;
+    // Only a hint: where the system has no such call, the flush at the end does it all.
+    ::sync_file_range(fd_, off_t(writebackFrom_), off_t(size_ - writebackFrom_), SYNC_FILE_RANGE_WRITE);
+    writebackFrom_ = size_;
+}
+
 IoResult writeFileAtomically(const QString& path, const QByteArray& data, bool keepOld)
+{
+    return writeFileAtomically(
+        path, [&data](AtomicWriteSink& sink) {
+            sink.write(data.constData(), size_t(data.size()));
+            return IoResult();
+        },
+        keepOld);
+}
+
+IoResult writeFileAtomically(const QString& path, const AtomicWriteProducer& produce, bool keepOld)
 {
     const QFileInfo fi(path);
     const QByteArray dir = QFile::encodeName(fi.absolutePath());
@@ -174,8 +225,14 @@ IoResult writeFileAtomically(const QString& path, const QByteArray& data, bool k
     }
     if (exists) ::fchmod(fd, st.st_mode & 07777);
 
-    bool ok = writeAll(fd, data.constData(), data.size());
-    int err = ok ? atStep(AtomicWriteStep::TempWritten) : errno;
+    AtomicWriteSink sink(fd);
+    IoResult produced = produce(sink);
+    if (!produced.ok()) {
+        ::close(fd);
+        ::unlink(tmp.constData());
+        return produced;
+    }
+    int err = sink.error() ? sink.error() : atStep(AtomicWriteStep::TempWritten);
     AtomicWriteStep step = AtomicWriteStep::TempWritten;
     if (!err) {
         step = AtomicWriteStep::TempSynced;
@@ -217,5 +274,5 @@ IoResult writeFileAtomically(const QString& path, const QByteArray& data, bool k
     atStep(AtomicWriteStep::Renamed);
     syncFolder(dir);
     atStep(AtomicWriteStep::FolderSynced);
-    return IoResult();
+    return produced;
 }

@@ -3,6 +3,8 @@
 
 #include <QByteArray>
 #include <QString>
+#include <cstddef>
+#include <cstdint>
 #include <functional>
 
 // Writes a whole file so that no failure and no kill ever loses the previous
@@ -13,6 +15,32 @@
 // there is one at every moment. On failure the previous file is untouched and
 // the result says why, in German ("Kein Speicherplatz auf dem Datenträger").
 IoResult writeFileAtomically(const QString& path, const QByteArray& data, bool keepOld);
+
+// The temporary file of a write whose bytes are handed over as they are made:
+// appended front to back; a place already written may be written again (a
+// head filled in last). The first failure is kept and ends the write.
+class AtomicWriteSink {
+public:
+    explicit AtomicWriteSink(int fd) : fd_(fd) {}
+    bool write(const void* p, size_t n);
+    bool writeAt(uint64_t offset, const void* p, size_t n);
+    uint64_t size() const { return size_; }
+    // Lets the system start writing what was appended to disk, without
+    // waiting, so that the flush at the end has little left to do.
+    void startWriteback();
+    int error() const { return error_; }
+
+private:
+    int fd_;
+    uint64_t size_ = 0;
+    uint64_t writebackFrom_ = 0;
+    int error_ = 0;
+};
+
+// The same steps, with the data written by produce. A failure produce answers
+// ends the write without a message of its own; the previous file stays.
+using AtomicWriteProducer = std::function<IoResult(AtomicWriteSink& sink)>;
+IoResult writeFileAtomically(const QString& path, const AtomicWriteProducer& produce, bool keepOld);
 
 // The steps of a write, in order.
 enum class AtomicWriteStep {
