@@ -44,13 +44,11 @@ void FaktNumbers::unlistIn(ByNumber& by, int64_t k, const Dict& d)
 void FaktNumbers::add(const Entry& e)
 {
     if (e.faktNr != 0) {
-        listIn(byFaktNr_, key(e.faktNr, 0), e.doc);
-        if (e.faktYear != 0) listIn(byFaktNr_, key(e.faktNr, e.faktYear), e.doc);
+        listIn(byFaktNr_, key(e.faktNr, e.faktYear), e.doc);
         allFakt_.add(e.faktNr);
         (e.faktYear == 0 ? undated_ : faktByYear_[e.faktYear]).add(e.faktNr);
     }
     if (e.rechNr != 0) {
-        listIn(byRechNr_, key(e.rechNr, 0), e.doc);
         const int a = e.rechYear[rechnungSlot], b = e.rechYear[gutschriftSlot];
         if (a != 0) listIn(byRechNr_, key(e.rechNr, a), e.doc);
         if (b != 0 && b != a) listIn(byRechNr_, key(e.rechNr, b), e.doc);
@@ -63,13 +61,11 @@ void FaktNumbers::add(const Entry& e)
 void FaktNumbers::remove(const Entry& e)
 {
     if (e.faktNr != 0) {
-        unlistIn(byFaktNr_, key(e.faktNr, 0), e.doc.dict);
-        if (e.faktYear != 0) unlistIn(byFaktNr_, key(e.faktNr, e.faktYear), e.doc.dict);
+        unlistIn(byFaktNr_, key(e.faktNr, e.faktYear), e.doc.dict);
         allFakt_.remove(e.faktNr);
         (e.faktYear == 0 ? undated_ : faktByYear_[e.faktYear]).remove(e.faktNr);
     }
     if (e.rechNr != 0) {
-        unlistIn(byRechNr_, key(e.rechNr, 0), e.doc.dict);
         const int a = e.rechYear[rechnungSlot], b = e.rechYear[gutschriftSlot];
         if (a != 0) unlistIn(byRechNr_, key(e.rechNr, a), e.doc.dict);
         if (b != 0 && b != a) unlistIn(byRechNr_, key(e.rechNr, b), e.doc.dict);
@@ -121,6 +117,16 @@ const std::vector<FaktNumbers::Candidate>& FaktNumbers::withFaktNr(int64_t nr, i
 {
     auto it = byFaktNr_.find(key(nr, year));
     return it == byFaktNr_.end() ? none() : it->second;
+}
+
+std::vector<FaktNumbers::Candidate> FaktNumbers::withFaktNrAnyYear(int64_t nr) const
+{
+    std::vector<Candidate> all = withFaktNr(nr, 0);
+    for (const auto& [year, numbers] : faktByYear_) {
+        const std::vector<Candidate>& of = withFaktNr(nr, year);
+        all.insert(all.end(), of.begin(), of.end());
+    }
+    return all;
 }
 
 const std::vector<FaktNumbers::Candidate>& FaktNumbers::withRechNr(int64_t nr, int year) const

@@ -40,10 +40,13 @@ public:
     void update(const Dict& dict, const FaktRecord& rec, int index);
     void forget(const Dict& dict);
 
-    // The documents with the document number (of its year; year 0: of any
-    // year) or with the invoice number (whose invoice or credit-note date lies
-    // in the year; year 0: any), as they were last told. Deleted ones are never listed.
+    // The documents with the document number of the year (year 0: the undated
+    // ones), of any year, or with the invoice number whose invoice or
+    // credit-note date lies in the year, as they were last told. Each is
+    // listed under its year alone, so that numbering a document lists it
+    // once or twice. Deleted ones are never listed.
     const std::vector<Candidate>& withFaktNr(int64_t nr, int year) const;
+    std::vector<Candidate> withFaktNrAnyYear(int64_t nr) const;
     const std::vector<Candidate>& withRechNr(int64_t nr, int year) const;
 
     // Document numbers of the dated documents of a year (none when there are
@@ -72,7 +75,7 @@ private:
     static bool sameEntry(const Entry& a, const Entry& b);
 
     QHash<const void*, Entry> entries_;  // by dictionary identity
-    ByNumber byFaktNr_, byRechNr_;  // by number (year 0) and by number and year
+    ByNumber byFaktNr_, byRechNr_;  // by number and year
     std::map<int, NumbersInUse> faktByYear_;
     NumbersInUse undated_, allFakt_;
     std::map<int, NumbersInUse> rechByYear_[int(RechSlot::Count)];

@@ -15,6 +15,7 @@
 #include "framework/store/Groups.h"
 
 #include <QDate>
+#include <algorithm>
 
 namespace {
 // The places of the candidates that are still what they were told to be.
@@ -61,10 +62,16 @@ int searchFaktNr(Documents& docs, int64_t number, bool warn, int excluded, int y
 {
     const int64_t start = g.debug ? msClock() : 0;
     auto match = [&](const FaktRecord& r) { return r.fFakt_nr == number && (year == 0 || faktYear(r) == year); };
-    int found = lastMatching(docs, docs.store().numbers().withFaktNr(number, year), excluded, match);
-    // Documents without any date count for the current year.
-    if (found < 0 && year == yearOfDayNumber(todayDayNumber()))
-        found = lastMatching(docs, docs.store().numbers().withFaktNr(number, 0), excluded, match);
+    const FaktNumbers& numbers = docs.store().numbers();
+    int found = -1;
+    if (year == 0) {
+        found = lastMatching(docs, numbers.withFaktNrAnyYear(number), excluded, match);
+    } else {
+        found = lastMatching(docs, numbers.withFaktNr(number, year), excluded, match);
+        // Documents without any date count for the current year.
+        if (year == yearOfDayNumber(todayDayNumber()))
+            found = std::max(found, lastMatching(docs, numbers.withFaktNr(number, 0), excluded, match));
+    }
     if (g.debug) logMessage(fmt(QStringLiteral("searchFaktNr: %lld ms"), msClock() - start));
     if (found < 0 && warn)
         errBox(year != 0 ? fmt(QStringLiteral("Faktur Nr. %ld aus dem Jahr %ld ist nicht in der Liste"), number,

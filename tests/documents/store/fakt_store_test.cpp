@@ -326,6 +326,11 @@ TEST_F(FaktStoreTest, LookupsThatFindNothingAnswerMinusOne)
     const int thisYear = yearOfDayNumber(todayDayNumber());
     EXPECT_EQ(searchFaktNr(docs(), 300, false, -1, thisYear), undated);
     EXPECT_EQ(searchFaktNr(docs(), 300, false, -1, thisYear - 1), -1);
+    const int dated = addDoc(FaktKind::angebot, {{0, todayDayNumber()}}, 300);
+    EXPECT_EQ(searchFaktNr(docs(), 300, false, -1, thisYear), dated) << "the last one, dated or not";
+    EXPECT_EQ(searchFaktNr(docs(), 300, false, dated, thisYear), undated);
+    EXPECT_EQ(searchFaktNr(docs(), 300, false, dated, 0), undated);
+    docs().store().removeAt(dated);
 
     // After a record before them left the table, the others are found at their new places.
     deleteFaktRecord(docs(), a, false);
