@@ -414,9 +414,10 @@ IoResult readBlock(DataFileCursor& f, RecordListHeader* t, const LegacyTableEntr
             }
             QByteArray iv(reinterpret_cast<const char*>(d.iv), 8);
             int64_t plainLength = 0;
+            Md5Digest md5;
             CryptError e = decryptParallelInto(f.here(), d.cipherLength, installationKeys().dataKey, iv, d.cipherType,
-                                               dest, room, &plainLength);
-            if (e != CryptError::None || plainLength != plainSize || md5Differs(dest, size_t(plainSize), d.md5))
+                                               dest, room, &plainLength, 0, &md5);
+            if (e != CryptError::None || plainLength != plainSize || std::memcmp(md5.data(), d.md5, 16) != 0)
                 return result.add(checksumError(f.path()));
             if (!direct) copyRestrided(t->bytes(), t->struct_size, dest, recSize, count);
         }

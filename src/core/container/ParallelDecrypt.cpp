@@ -1,13 +1,17 @@
 #include "core/container/ParallelDecrypt.h"
 
 #include <algorithm>
+#include <atomic>
+#include <condition_variable>
 #include <cstring>
+#include <mutex>
 #include <system_error>
 #include <thread>
 #include <vector>
 
 namespace {
 constexpr int64_t minChunkBytes = 1 << 20;
+constexpr int64_t pieceBytes = 2 << 20;
 
 QByteArray rawBytes(const uint8_t* p, int64_t n)
 {
@@ -16,7 +20,8 @@ QByteArray rawBytes(const uint8_t* p, int64_t n)
 } // namespace
 
 CryptError decryptParallelInto(const uint8_t* cipher, int64_t n, const QByteArray& key, const QByteArray& iv,
-                               int type, uint8_t* dest, int64_t destCapacity, int64_t* plainLength, int maxThreads)
+                               int type, uint8_t* dest, int64_t destCapacity, int64_t* plainLength, int maxThreads,
+                               Md5Digest* digest)
 {
     *plainLength = 0;
     const int64_t block = cipherSizes(type).blockLength;
@@ -31,69 +36,102 @@ CryptError decryptParallelInto(const uint8_t* cipher, int64_t n, const QByteArra
         }
         std::memcpy(dest, r.data.constData(), size_t(r.data.size()));
         *plainLength = r.data.size();
+        if (digest) *digest = md5OfBytes(dest, size_t(*plainLength));
         secureWipe(r.data);
         return CryptError::None;
     }
 
+    // Pieces in the order of the text, taken by the threads one after the
+    // other, so that the digest can follow them while the rest is decrypted.
     const int64_t blocks = n / block;
-    std::vector<int64_t> start(static_cast<size_t>(threads) + 1);
-    for (int i = 0; i <= threads; ++i) start[size_t(i)] = blocks * i / threads * block;
-    // Every chunk but the last fills its own place; the last one ends at most
+    const int64_t pieceBlocks = std::max<int64_t>(1, pieceBytes / block);
+    const int64_t pieces = (blocks + pieceBlocks - 1) / pieceBlocks;
+    auto startOf = [&](int64_t i) { return std::min(i * pieceBlocks, blocks) * block; };
+    // Every piece but the last fills its own place; the last one ends at most
     // one padding block short of n.
-    if (start[size_t(threads) - 1] > destCapacity) return CryptError::TooLarge;
+    if (startOf(pieces - 1) > destCapacity) return CryptError::TooLarge;
 
-    std::vector<CryptError> errors(static_cast<size_t>(threads), CryptError::None);
+    std::vector<std::atomic<uint8_t>> state(static_cast<size_t>(pieces));  // 0 to do, 1 done, 2 failed
+    std::atomic<int64_t> next{0};
+    std::atomic<bool> failed{false};
+    std::atomic<int> firstError{int(CryptError::None)};
+    std::mutex m;
+    std::condition_variable doneCv;
     QByteArray last;
-    auto work = [&](int i) {
-        const int64_t a = start[size_t(i)], b = start[size_t(i) + 1];
+    auto decryptPiece = [&](int64_t i) {
+        const int64_t a = startOf(i), b = startOf(i + 1);
         QByteArray chainIv = i == 0 ? iv.left(int(block)) : rawBytes(cipher + a - block, block);
-        if (i == threads - 1) {
+        if (i == pieces - 1) {
             CryptResult r = cryptData(rawBytes(cipher + a, b - a), false, key, chainIv, type);
-            errors[size_t(i)] = r.error;
             last = std::move(r.data);
-            return;
+            return r.error;
         }
-        // A chunk in the middle has no padding of its own: one more block that
+        // A piece in the middle has no padding of its own: one more block that
         // decrypts to a whole padding block, E(last cipher block XOR padding),
         // makes it a complete CBC text whose padding check passes.
         QByteArray padIn(static_cast<qsizetype>(block), static_cast<char>(block));
         for (int64_t k = 0; k < block; ++k) padIn[qsizetype(k)] = char(uint8_t(block) ^ cipher[b - block + k]);
         CryptResult tail = cryptData(padIn, true, key, QByteArray(int(block), '\0'), type);
-        if (!tail.ok()) {
-            errors[size_t(i)] = tail.error;
-            return;
-        }
-        QByteArray chunk(qsizetype(b - a + block), Qt::Uninitialized);
-        std::memcpy(chunk.data(), cipher + a, size_t(b - a));
-        std::memcpy(chunk.data() + (b - a), tail.data.constData(), size_t(block));
-        CryptResult r = cryptData(chunk, false, key, chainIv, type);
-        errors[size_t(i)] = r.error;
+        if (!tail.ok()) return tail.error;
+        QByteArray piece(qsizetype(b - a + block), Qt::Uninitialized);
+        std::memcpy(piece.data(), cipher + a, size_t(b - a));
+        std::memcpy(piece.data() + (b - a), tail.data.constData(), size_t(block));
+        CryptResult r = cryptData(piece, false, key, chainIv, type);
         if (r.ok()) std::memcpy(dest + a, r.data.constData(), size_t(b - a));
         secureWipe(r.data);
+        return r.error;
+    };
+    auto work = [&] {
+        for (int64_t i = next.fetch_add(1); i < pieces && !failed.load(); i = next.fetch_add(1)) {
+            const CryptError e = decryptPiece(i);
+            {
+                std::lock_guard lock(m);
+                state[size_t(i)] = e == CryptError::None ? 1 : 2;
+                if (e != CryptError::None && !failed.exchange(true)) firstError = int(e);
+            }
+            doneCv.notify_all();
+        }
+    };
+    Md5Stream md5;
+    bool digested = false;
+    auto follow = [&] {
+        for (int64_t i = 0; i < pieces; ++i) {
+            std::unique_lock lock(m);
+            doneCv.wait(lock, [&] { return state[size_t(i)] != 0 || failed.load(); });
+            if (state[size_t(i)] != 1) return;
+            lock.unlock();
+            const int64_t a = startOf(i);
+            if (i < pieces - 1) md5.update(dest + a, size_t(startOf(i + 1) - a));
+            else md5.update(last.constData(), size_t(last.size()));
+        }
+        digested = true;
     };
     {
-        // A chunk whose thread cannot start is decrypted here, after the own one.
+        // A piece nobody took is decrypted here; a digest that cannot follow is made after.
         std::vector<std::jthread> pool;
         pool.reserve(size_t(threads));
-        std::vector<int> serial;
-        for (int i = 1; i < threads; ++i) {
+        std::jthread follower;
+        if (digest) {
             try {
-                pool.emplace_back(work, i);
+                follower = std::jthread(follow);
             } catch (const std::system_error&) {
-                serial.push_back(i);
             }
         }
-        work(0);
-        for (int i : serial) work(i);
+        for (int i = 1; i < threads; ++i) {
+            try {
+                pool.emplace_back(work);
+            } catch (const std::system_error&) {
+                break;
+            }
+        }
+        work();
     }  // every worker is joined here, before anything is reported
 
-    for (CryptError e : errors) {
-        if (e != CryptError::None) {
-            secureWipe(last);
-            return e;
-        }
+    if (failed.load()) {
+        secureWipe(last);
+        return CryptError(firstError.load());
     }
-    const int64_t a = start[size_t(threads) - 1];
+    const int64_t a = startOf(pieces - 1);
     if (a + last.size() > destCapacity) {
         secureWipe(last);
         return CryptError::TooLarge;
@@ -101,6 +139,7 @@ CryptError decryptParallelInto(const uint8_t* cipher, int64_t n, const QByteArra
     std::memcpy(dest + a, last.constData(), size_t(last.size()));
     *plainLength = a + last.size();
     secureWipe(last);
+    if (digest) *digest = digested ? md5.digest() : md5OfBytes(dest, size_t(*plainLength));
     return CryptError::None;
 }
 

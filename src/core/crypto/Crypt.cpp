@@ -13,6 +13,7 @@
 
 #include <cstring>
 #include <limits>
+#include <string.h>
 
 namespace {
 
@@ -63,8 +64,9 @@ CipherSizes cipherSizes(int type)
 
 void secureWipe(void* p, std::size_t n)
 {
-    volatile unsigned char* b = static_cast<volatile unsigned char*>(p);
-    while (n--) *b++ = 0;
+    // explicit_bzero is a memset the compiler may not drop, at memset's speed:
+    // the plain text of a whole data file passes through here.
+    if (n) explicit_bzero(p, n);
 }
 
 void secureWipe(QByteArray& bytes)

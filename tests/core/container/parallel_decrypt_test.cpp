@@ -25,6 +25,30 @@ TEST(ParallelDecrypt, EqualsTheSequentialDecryption)
     }
 }
 
+TEST(ParallelDecrypt, TheDigestMadeBesideIsThatOfThePlainBytes)
+{
+    const QByteArray key = QByteArray::fromHex("0123456789abcdef");
+    const QByteArray iv = QByteArray::fromHex("1234567890abcdef");
+    // One piece, pieces ending exactly at the padding block, a short last piece.
+    for (qsizetype n : {qsizetype(100), qsizetype(2 << 20) - 8, qsizetype(6 << 20), qsizetype((9 << 20) + 5)}) {
+        SCOPED_TRACE(n);
+        QByteArray plain(n, '\0');
+        for (qsizetype i = 0; i < n; ++i) plain[i] = char((i * 7 + i / 4099) & 0xFF);
+        const QByteArray cipher = cryptData(plain, true, key, iv, CRYPT_DES).data;
+        for (int threads : {1, 2, 6}) {
+            QByteArray out(cipher.size(), '\0');
+            int64_t length = 0;
+            Md5Digest digest{};
+            ASSERT_EQ(decryptParallelInto(reinterpret_cast<const uint8_t*>(cipher.constData()), cipher.size(), key, iv,
+                                          CRYPT_DES, reinterpret_cast<uint8_t*>(out.data()), out.size(), &length,
+                                          threads, &digest),
+                      CryptError::None);
+            EXPECT_EQ(out.left(qsizetype(length)), plain) << threads;
+            EXPECT_EQ(digest, md5OfData(plain)) << threads;
+        }
+    }
+}
+
 TEST(ParallelDecrypt, WrongKeyOrCutTextFailsLikeTheSequentialOne)
 {
     const QByteArray key = QByteArray::fromHex("0123456789abcdef");
