@@ -438,6 +438,22 @@ TEST_F(ArticleDialogTest, TheTypeShowsWhatItNeedsAndAPositionIsKeptInTheList)
     EXPECT_EQ(dicLong(bolzen, KEY("Pos")), 3);
 }
 
+TEST_F(ArticleDialogTest, TheTemplateTakesWhatIsTypedButNotTheRecordsLife)
+{
+    window->doubleClick(row(clip));
+    ClEditArtikel* d = onlyDialog();
+    ASSERT_NE(d, nullptr);
+    d->remarkField->setText(QStringLiteral("Vorlage"));
+    d->saveVoreinstellungButton->click();
+    const std::optional<Dict> templ = arts->artikelDefault();
+    ASSERT_TRUE(templ);
+    EXPECT_EQ(dicString(*templ, KEY("Remark")), QStringLiteral("Vorlage"));
+    EXPECT_FALSE(templ->contains(KEY("OpenDialog")));
+    EXPECT_TRUE(arts->store().listChanged());
+    d->cancelButton->click();
+    EXPECT_TRUE(dicString(clip, KEY("Remark")).isEmpty()) << "the article itself keeps what it had";
+}
+
 // Every field of the dialog at its default size: none cut off, none outside the window.
 TEST_F(ArticleDialogTest, AtItsDefaultSizeNoFieldIsCutOff)
 {
