@@ -449,15 +449,12 @@ void ClEditArtikel::setPreisBox()
     set_spanne();
 }
 
-int64_t ClEditArtikel::purchaseForLevel(int level, bool wholeUnits) const
+int64_t ClEditArtikel::purchaseForLevel(int level) const
 {
     const Dict& w = session().record().working();
-    int64_t quantity = 100;
-    if (level > 0) {
-        const int64_t threshold = fieldHundredths(anz_but[size_t(level)]);
-        // The quantity of a level is its threshold; typed as a margin it counts whole units, 0 as one.
-        quantity = wholeUnits ? std::max<int64_t>(1, threshold / 100) * 100 : threshold * 100 / 100;
-    }
+    // Level 1 is one unit, the others their threshold; an empty threshold
+    // counts as one unit too, so that showing and typing a margin take the same purchase row.
+    const int64_t quantity = level > 0 ? std::max<int64_t>(100, fieldHundredths(anz_but[size_t(level)])) : 100;
     const int64_t unit = fieldLong(preiseinheitField);
     return calcArtklEk(w, dicBool(w, KEY("Euro")), currentSupplier, quantity, unit == 0 ? 1.0 : double(unit));
 }
@@ -467,7 +464,7 @@ void ClEditArtikel::set_spanne()
     const size_t n = size_t(akt_vk);
     spanneTxt->setText(fmt(QStringLiteral("Gewinnspanne VK %lld:"), akt_vk + 1));
     last_netto[n] = netFromGross(brutto[n], rate());
-    const MarginLine line = marginLine(last_netto[n], purchaseForLevel(int(akt_vk), false), prefBool(KEY("GewinnProzAufEK"), false));
+    const MarginLine line = marginLine(last_netto[n], purchaseForLevel(int(akt_vk)), prefBool(KEY("GewinnProzAufEK"), false));
     if (line.margin) showAmount(spanneEuroField, *line.margin);
     else spanneEuroField->clear();
     if (line.percent == 0) spanneProzField->clear();
@@ -524,7 +521,7 @@ void ClEditArtikel::changeSpanneEuro()
     // An emptied field changes no price: it would set the level to the purchase price.
     if (typed.isEmpty()) return;
     const int64_t margin = fieldMoney(spanneEuroField);
-    const int64_t purchase = purchaseForLevel(int(akt_vk), true);
+    const int64_t purchase = purchaseForLevel(int(akt_vk));
     const int64_t net = purchase + margin;
     const size_t n = size_t(akt_vk);
     brutto[n] = grossFromNet(net, rate());
@@ -543,7 +540,7 @@ void ClEditArtikel::changeSpanneProz()
     if (typed.isEmpty() || artklEk(aktDic(), aktLiefPos(aktDic()), 0) == 0) return;
     const bool onPurchase = prefBool(KEY("GewinnProzAufEK"), false);
     bool capped = false;
-    const int64_t purchase = purchaseForLevel(int(akt_vk), true);
+    const int64_t purchase = purchaseForLevel(int(akt_vk));
     const int64_t margin = marginFromPercent(purchase, decimalToHundredths(typed), onPurchase, &capped);
     if (capped) {
         errBox(QStringLiteral("||Der Gewinn auf den VK-Preis muß < 100% sein"));

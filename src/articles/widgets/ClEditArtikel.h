@@ -147,7 +147,7 @@ private:
     void reloadPurchaseTable();
     void setSupplierEntryMenu();
     int rate() const;
-    int64_t purchaseForLevel(int level, bool wholeUnits) const;
+    int64_t purchaseForLevel(int level) const;
 
     Articles* arts_;
     Persons* pers_;
