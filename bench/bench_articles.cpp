@@ -202,42 +202,46 @@ void BM_FindArtklByLink(benchmark::State& state)
 }
 BENCHMARK(BM_FindArtklByLink)->Unit(benchmark::kNanosecond);
 
+// The article list without its window, its search texts made before the first keystroke.
+struct TypeAheadList {
+    TypeAheadList() : arts(company().arts()), list(arts.store()), articles(arts, list)
+    {
+        arts.store().followSearchMode();
+        arts.store().prepareSearchTexts();
+    }
+    Articles& arts;
+    ListState list;
+    ArticleList articles;
+};
+const QStringList firstKeys = {"s", "h", "8", "x"};
+
 // One keystroke of the type-ahead search: the list's display pass (filter 0)
-// with the words typed so far (the texts are made before the first keystroke).
+// with the words typed so far.
 void BM_TypeAheadKeystroke(benchmark::State& state)
 {
-    Articles& a = company().arts();
-    ListState list(a.store());
-    ArticleList articles(a, list);
-    a.store().followSearchMode();
-    a.store().prepareSearchTexts();
+    TypeAheadList t;
     const QStringList typed = {"s", "sc", "sch", "schr", "schra", "schrau", "schraub", "schraube", "schraube v",
                                "schraube ve", "schraube ver", "schraube verz"};
     size_t k = 0;
     for (auto _ : state) {
-        list.setSearchString(typed[k++ % typed.size()]);
-        articles.calcDisp();
+        t.list.setSearchString(typed[k++ % typed.size()]);
+        t.articles.calcDisp();
     }
-    state.counters["shown"] = double(list.disp().size());
+    state.counters["shown"] = double(t.list.disp().size());
 }
 BENCHMARK(BM_TypeAheadKeystroke)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 // The first keystroke: every article is tested (nothing was shown before to narrow).
 void BM_TypeAheadFirstKeystroke(benchmark::State& state)
 {
-    Articles& a = company().arts();
-    ListState list(a.store());
-    ArticleList articles(a, list);
-    a.store().followSearchMode();
-    a.store().prepareSearchTexts();
-    const QStringList first = {"s", "h", "8", "x"};
+    TypeAheadList t;
     size_t k = 0;
     for (auto _ : state) {
-        list.setSearchString(first[k++ % first.size()]);
-        articles.forget();
-        articles.calcDisp();
+        t.list.setSearchString(firstKeys[k++ % firstKeys.size()]);
+        t.articles.forget();
+        t.articles.calcDisp();
     }
-    state.counters["shown"] = double(list.disp().size());
+    state.counters["shown"] = double(t.list.disp().size());
 }
 BENCHMARK(BM_TypeAheadFirstKeystroke)->Unit(benchmark::kMillisecond)->UseRealTime();
 
@@ -245,22 +249,17 @@ BENCHMARK(BM_TypeAheadFirstKeystroke)->Unit(benchmark::kMillisecond)->UseRealTim
 // search text, so the articles shown are the candidates.
 void BM_TypeAheadFirstKeystrokeAfterShown(benchmark::State& state)
 {
-    Articles& a = company().arts();
-    ListState list(a.store());
-    ArticleList articles(a, list);
-    a.store().followSearchMode();
-    a.store().prepareSearchTexts();
-    const QStringList first = {"s", "h", "8", "x"};
+    TypeAheadList t;
     size_t k = 0;
     for (auto _ : state) {
         state.PauseTiming();
-        list.setSearchString(QString());
-        articles.calcDisp();
-        list.setSearchString(first[k++ % first.size()]);
+        t.list.setSearchString(QString());
+        t.articles.calcDisp();
+        t.list.setSearchString(firstKeys[k++ % firstKeys.size()]);
         state.ResumeTiming();
-        articles.calcDisp();
+        t.articles.calcDisp();
     }
-    state.counters["shown"] = double(list.disp().size());
+    state.counters["shown"] = double(t.list.disp().size());
 }
 BENCHMARK(BM_TypeAheadFirstKeystrokeAfterShown)->Unit(benchmark::kMillisecond)->UseRealTime();
 

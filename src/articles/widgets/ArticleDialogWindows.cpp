@@ -41,8 +41,8 @@ bool ArticleDialogWindows::open(const Dict& article, int64_t disp, bool newEntry
     dialog->setExitButton(g.lastButton);
     if (!before.empty()) dialog->move(before.back()->pos() + QPoint(10, 22));
     dialogs_.emplace_back(dialog);
-    connect(dialog, &ClEditArtikel::closed, this, [this](ClEditArtikel* d) {
-        std::erase_if(dialogs_, [d](const QPointer<ClEditArtikel>& p) { return !p || p == d; });
+    connect(dialog, &ClRecordDialog::closed, this, [this](ClRecordDialog* d) {
+        std::erase_if(dialogs_, [d](const QPointer<ClEditArtikel>& p) { return !p || p.data() == d; });
         d->deleteLater();
     });
     if (!dialog->openArtikelStd(article, disp, newEntry, modal) && !dialog->dialogIsOpen()) {

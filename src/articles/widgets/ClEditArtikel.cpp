@@ -6,6 +6,7 @@
 #include "articles/edit/PurchaseTable.h"
 #include "articles/edit/SupplierSection.h"
 #include "articles/functions/ArticleTypes.h"
+#include "articles/functions/BundleSum.h"
 #include "articles/functions/PriceRows.h"
 #include "articles/functions/PurchasePrice.h"
 #include "articles/functions/SalePrice.h"
@@ -58,7 +59,6 @@
 #include <QTableWidget>
 
 namespace {
-constexpr int64_t resortDelay_ms = 250;
 constexpr int articlePictureKind = 2;
 const QStringList purchaseColumns = {QStringLiteral("Anzahl"), QStringLiteral("Name"), QStringLiteral("Netto"),
                                      QStringLiteral("Brutto")};
@@ -97,7 +97,7 @@ const std::array<const char*, 8> holtvanKeys = {"DigitalDruck", "VLFDruck", "Ink
 } // namespace
 
 ClEditArtikel::ClEditArtikel(Articles& arts, Persons& pers, ClArtikel* list, QWidget* parent)
-    : ClDialog(parent), arts_(&arts), pers_(&pers), list_(list)
+    : ClRecordDialog(parent), arts_(&arts), pers_(&pers), list_(list)
 {
     setModulName(QStringLiteral("EditArtikel"));
     session().nameKey = QStringLiteral("ArtklBezeich");
@@ -384,9 +384,27 @@ void ClEditArtikel::changeBundle()
 {
     Dict& w = aktDic();
     const Array members = dicArray(w, KEY("ArtklBundleArray"));
-    bundleListbox().openBundleBox(members, dicBool(w, KEY("Netto")), &w, true);
+    const bool changed = bundleListbox().openBundleBox(members, dicBool(w, KEY("Netto")), &w, true);
     if (dicArray(w, KEY("ArtklBundleArray")).isEmpty()) w.remove(KEY("ArtklBundleArray"));
     showBundleTitle();
+    if (!changed || !prefBool(KEY("BundleCalcPrice"), false)) return;
+    // The members' sums become level 1, the current supplier's first purchase price and the weight.
+    const bool netto = dicBool(w, KEY("Netto"));
+    int64_t purchase = 0;
+    double weight = 0;
+    int64_t sum = calcBundleSum(*arts_, w, &purchase, &weight, dicBool(w, KEY("Euro")), netto);
+    if (netto) sum = grossFromNet(sum, rate());
+    const int64_t entry = aktLiefPos(w);
+    // The members' purchase prices are net; an entry that keeps gross prices gets the gross.
+    setArtklEk(w, entry, 0, liefLong(w, entry, KEY("ArtklSaveEkBrutto")) != 0 ? grossFromNet(purchase, rate()) : purchase);
+    takeDouble(w, KEY("Gewicht"), weight);
+    showOptionalDouble(gewichtField, weight);
+    brutto[0] = sum;
+    showAmount(bruttotab[0], sum);
+    showAmount(nettotab[0], netFromGross(sum, rate()));
+    reloadPurchaseTable();
+    setSupplierEntryMenu();
+    set_spanne();
 }
 
 void ClEditArtikel::changeKundenPreis()
@@ -431,15 +449,12 @@ void ClEditArtikel::setPreisBox()
     set_spanne();
 }
 
-int64_t ClEditArtikel::purchaseForLevel(int level, bool wholeUnits) const
+int64_t ClEditArtikel::purchaseForLevel(int level) const
 {
     const Dict& w = session().record().working();
-    int64_t quantity = 100;
-    if (level > 0) {
-        const int64_t threshold = fieldHundredths(anz_but[size_t(level)]);
-        // The quantity of a level is its threshold; typed as a margin it counts whole units, 0 as one.
-        quantity = wholeUnits ? std::max<int64_t>(1, threshold / 100) * 100 : threshold * 100 / 100;
-    }
+    // Level 1 is one unit, the others their threshold; an empty threshold
+    // counts as one unit too, so that showing and typing a margin take the same purchase row.
+    const int64_t quantity = level > 0 ? std::max<int64_t>(100, fieldHundredths(anz_but[size_t(level)])) : 100;
     const int64_t unit = fieldLong(preiseinheitField);
     return calcArtklEk(w, dicBool(w, KEY("Euro")), currentSupplier, quantity, unit == 0 ? 1.0 : double(unit));
 }
@@ -449,7 +464,7 @@ void ClEditArtikel::set_spanne()
     const size_t n = size_t(akt_vk);
     spanneTxt->setText(fmt(QStringLiteral("Gewinnspanne VK %lld:"), akt_vk + 1));
     last_netto[n] = netFromGross(brutto[n], rate());
-    const MarginLine line = marginLine(last_netto[n], purchaseForLevel(int(akt_vk), false), prefBool(KEY("GewinnProzAufEK"), false));
+    const MarginLine line = marginLine(last_netto[n], purchaseForLevel(int(akt_vk)), prefBool(KEY("GewinnProzAufEK"), false));
     if (line.margin) showAmount(spanneEuroField, *line.margin);
     else spanneEuroField->clear();
     if (line.percent == 0) spanneProzField->clear();
@@ -506,7 +521,7 @@ void ClEditArtikel::changeSpanneEuro()
     // An emptied field changes no price: it would set the level to the purchase price.
     if (typed.isEmpty()) return;
     const int64_t margin = fieldMoney(spanneEuroField);
-    const int64_t purchase = purchaseForLevel(int(akt_vk), true);
+    const int64_t purchase = purchaseForLevel(int(akt_vk));
     const int64_t net = purchase + margin;
     const size_t n = size_t(akt_vk);
     brutto[n] = grossFromNet(net, rate());
@@ -525,7 +540,7 @@ void ClEditArtikel::changeSpanneProz()
     if (typed.isEmpty() || artklEk(aktDic(), aktLiefPos(aktDic()), 0) == 0) return;
     const bool onPurchase = prefBool(KEY("GewinnProzAufEK"), false);
     bool capped = false;
-    const int64_t purchase = purchaseForLevel(int(akt_vk), true);
+    const int64_t purchase = purchaseForLevel(int(akt_vk));
     const int64_t margin = marginFromPercent(purchase, decimalToHundredths(typed), onPurchase, &capped);
     if (capped) {
         errBox(QStringLiteral("||Der Gewinn auf den VK-Preis muß < 100% sein"));
@@ -802,12 +817,7 @@ int ClEditArtikel::collectData(bool ask)
     return -1;
 }
 
-void ClEditArtikel::ok()
-{
-    if (collectData(false) == 0) ClDialog::ok();
-    arts_->store().setSortTimer(sortLater ? resortDelay_ms : 0);
-    sortLater = false;
-}
+RecordStore& ClEditArtikel::sortedStore() { return arts_->store(); }
 
 void ClEditArtikel::cancel()
 {
@@ -829,63 +839,25 @@ void ClEditArtikel::closeWithoutStoring()
     ClDialog::cancel();
 }
 
-bool ClEditArtikel::step(uint8_t exitCode, int delta, bool wasNew)
+bool ClEditArtikel::openNeighbour(int64_t row, int delta, bool wasNew, bool modal)
 {
-    const bool modal = session().modal();
-    const int64_t row = session().disp_pos + delta;
-    stepping_ = true;
-    const bool more = session().step(exitCode, [&]() -> bool {
-        if (!list_) return false;
-        if (wasNew) {
-            // Next on a new article starts another one.
-            if (delta < 0) return false;
-            std::optional<Dict> a = makeNewArticle(list_->list(), false);
-            if (!a) return false;
-            list_->calcDisp(0);
-            openArtikelStd(*a, -1, true, modal);
-            return true;
-        }
-        if (row < 0 || row >= int64_t(list_->disp().size())) return false;
-        list_->markRow(int(row), false);
-        const Dict a = list_->state().recordAt(int(row));
-        if (articleDialogs().isOpen(a)) {
-            articleDialogs().open(a, row, false, false);
-            return false;
-        }
-        openArtikelStd(a, row, false, modal);
+    if (!list_) return false;
+    if (wasNew) {
+        // Next on a new article starts another one.
+        if (delta < 0) return false;
+        std::optional<Dict> a = makeNewArticle(list_->list(), false);
+        if (!a) return false;
+        list_->calcDisp(0);
+        openArtikelStd(*a, -1, true, modal);
         return true;
-    });
-    stepping_ = false;
-    if (!more) {
-        arts_->store().setSortTimer(sortLater ? resortDelay_ms : 0);
-        sortLater = false;
-        if (!dialogIsOpen()) emit closed(this);
     }
-    return more;
-}
-
-void ClEditArtikel::next()
-{
-    const bool wasNew = session().newEntry;
-    if (collectData(false) == 0) step(ExitNext, 1, wasNew);
-}
-
-void ClEditArtikel::previous()
-{
-    const bool wasNew = session().newEntry;
-    if (collectData(false) == 0) step(ExitPrevious, -1, wasNew);
-}
-
-bool ClEditArtikel::windowShouldClose()
-{
-    if (!session().record().hasRecord() || !dialogIsOpen()) return true;
-    const int64_t mode = prefLong(KEY("EditCloseMode"), 0);
-    if (mode == 2) return true;
-    return collectData(mode == 0) != -1;
-}
-
-void ClEditArtikel::hideDialog()
-{
-    ClDialog::hideDialog();
-    if (!stepping_) emit closed(this);
+    if (row < 0 || row >= int64_t(list_->disp().size())) return false;
+    list_->markRow(int(row), false);
+    const Dict a = list_->state().recordAt(int(row));
+    if (articleDialogs().isOpen(a)) {
+        articleDialogs().open(a, row, false, false);  // its own window comes to the front
+        return false;
+    }
+    openArtikelStd(a, row, false, modal);
+    return true;
 }

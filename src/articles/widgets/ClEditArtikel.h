@@ -1,5 +1,5 @@
 #pragma once
-#include "framework/widgets/ClDialog.h"
+#include "contacts/widgets/ClRecordDialog.h"
 
 #include <QImage>
 #include <QPointer>
@@ -27,7 +27,7 @@ class RichTextField;
 // picture, reminder, remark and the large text. It edits a working copy;
 // storing checks and writes it (articles/edit/ArticleStoreStep.h). One window
 // per article; several can be open.
-class ClEditArtikel : public ClDialog {
+class ClEditArtikel : public ClRecordDialog {
     Q_OBJECT
 public:
     ClEditArtikel(Articles& arts, Persons& pers, ClArtikel* list, QWidget* parent = nullptr);
@@ -76,7 +76,6 @@ public:
     int64_t aktInfotextLink = 0;
     int64_t akt_vk = 0;
     std::array<int64_t, 5> brutto{}, last_netto{};
-    bool sortLater = false;
     bool newEntry() const { return session().newEntry; }
     Link link() const { return session().record().link(); }
 
@@ -88,8 +87,7 @@ public:
 
     // ---- Fields
     void readFields();
-    // 0 stored or nothing to store, -1 stay in the dialog.
-    int collectData(bool ask);
+    int collectData(bool ask) override;
     void setPreisBox();
     void set_spanne();
     void setLieferantenBox();
@@ -127,15 +125,11 @@ public:
     void callWebsite(int64_t index);
     void websiteAnpassen();
 
-    void ok() override;
     void cancel() override;
-    void next() override;
-    void previous() override;
-    bool windowShouldClose() override;
-    void hideDialog() override;
 
-signals:
-    void closed(ClEditArtikel* dialog);
+protected:
+    RecordStore& sortedStore() override;
+    bool openNeighbour(int64_t row, int delta, bool wasNew, bool modal) override;
 
 private:
     void buildForm();
@@ -153,14 +147,12 @@ private:
     void reloadPurchaseTable();
     void setSupplierEntryMenu();
     int rate() const;
-    int64_t purchaseForLevel(int level, bool wholeUnits) const;
-    bool step(uint8_t exitCode, int delta, bool wasNew);
+    int64_t purchaseForLevel(int level) const;
 
     Articles* arts_;
     Persons* pers_;
     QPointer<ClArtikel> list_;
     QImage orgImage_;
     bool placeholder_ = false;
-    bool stepping_ = false;
     bool filling_ = false;
 };

@@ -5,11 +5,13 @@
 #include <optional>
 
 // The protected text of a person under a password of its own. Unprotected it
-// is the rich text "SecretText"; protected it is "SecretTextCrypt": the keyed
-// archive of the text behind its MD5 digest, AES-128 in CBC mode with the
-// checked padding, keyed by the editor key of the password (the installation's
-// key filler with the password over its start) and the installation's IV.
-// The digest tells a wrong password even where the padding happens to pass.
+// is the rich text "SecretText"; protected it is "SecretTextCrypt":
+//   "TST1", PBKDF2 iterations (4 bytes, big-endian), salt (16), IV (16),
+//   then AES-128-CBC with the checked padding over the MD5 digest of the keyed
+//   archive of the text followed by that archive.
+// The key is PBKDF2-HMAC-SHA256 of the password over a salt of its own, so a
+// copied data file does not give the text away to a quick guess. The digest
+// tells a wrong password even where the padding happens to pass.
 
 bool hasProtectedSecretText(const Dict& person);
 

@@ -60,7 +60,6 @@
 
 namespace {
 constexpr int personPictureKind = 1;
-constexpr int64_t resortDelay_ms = 250;
 // The address menu ends with these items after the addresses.
 constexpr int64_t separatorTag = -1, newContactTag = -2;
 constexpr int addressMenuTail = 2;
@@ -100,7 +99,7 @@ void fillMenu(QComboBox* popup, const std::vector<RecordMenuItem>& items, int fi
 
 } // namespace
 
-ClEditPerson::ClEditPerson(Persons& pers, ClPerson* list, QWidget* parent) : ClDialog(parent), pers_(&pers), list_(list)
+ClEditPerson::ClEditPerson(Persons& pers, ClPerson* list, QWidget* parent) : ClRecordDialog(parent), pers_(&pers), list_(list)
 {
     setModulName(QStringLiteral("EditPerson"));
     session().nameKey = QStringLiteral("Nr");
@@ -722,14 +721,7 @@ int ClEditPerson::collectData(bool ask)
     return -1;
 }
 
-int64_t ClEditPerson::sortDelay() const { return resortDelay_ms; }
-
-void ClEditPerson::ok()
-{
-    if (collectData(false) == 0) ClDialog::ok();
-    if (sortLater) pers_->store().setSortTimer(sortDelay());
-    sortLater = false;
-}
+RecordStore& ClEditPerson::sortedStore() { return pers_->store(); }
 
 void ClEditPerson::cancel()
 {
@@ -751,62 +743,24 @@ void ClEditPerson::closeWithoutStoring()
     ClDialog::cancel();
 }
 
-bool ClEditPerson::step(uint8_t exitCode, int delta, bool wasNew)
+bool ClEditPerson::openNeighbour(int64_t row, int delta, bool wasNew, bool modal)
 {
-    const bool modal = session().modal();
-    const int64_t row = session().disp_pos + delta;
-    stepping_ = true;
-    const bool more = session().step(exitCode, [&]() -> bool {
-        if (!list_) return false;
-        if (wasNew) {
-            // Next on a new person starts another one.
-            if (delta < 0) return false;
-            std::optional<Dict> p = list_->makeNewPerson();
-            if (!p) return false;
-            openPerson(*p, -1, true, -1, -1, modal);
-            return true;
-        }
-        if (row < 0 || row >= int64_t(list_->disp().size())) return false;
-        list_->markRow(int(row), false);
-        const Dict p = list_->state().recordAt(int(row));
-        if (personDialogs().isOpen(p)) {
-            personDialogs().open(p, row, false, -1, -1, false);  // its own window comes to the front
-            return false;
-        }
-        openPerson(p, row, false, -1, -1, modal);
+    if (!list_) return false;
+    if (wasNew) {
+        // Next on a new person starts another one.
+        if (delta < 0) return false;
+        std::optional<Dict> p = list_->makeNewPerson();
+        if (!p) return false;
+        openPerson(*p, -1, true, -1, -1, modal);
         return true;
-    });
-    stepping_ = false;
-    if (!more) {
-        if (sortLater) pers_->store().setSortTimer(sortDelay());
-        sortLater = false;
-        if (!dialogIsOpen()) emit closed(this);
     }
-    return more;
-}
-
-void ClEditPerson::next()
-{
-    const bool wasNew = session().newEntry;
-    if (collectData(false) == 0) step(ExitNext, 1, wasNew);
-}
-
-void ClEditPerson::previous()
-{
-    const bool wasNew = session().newEntry;
-    if (collectData(false) == 0) step(ExitPrevious, -1, wasNew);
-}
-
-bool ClEditPerson::windowShouldClose()
-{
-    if (!session().record().hasRecord() || !dialogIsOpen()) return true;
-    const int64_t mode = prefLong(KEY("EditCloseMode"), 0);
-    if (mode == 2) return true;
-    return collectData(mode == 0) != -1;
-}
-
-void ClEditPerson::hideDialog()
-{
-    ClDialog::hideDialog();
-    if (!stepping_) emit closed(this);
+    if (row < 0 || row >= int64_t(list_->disp().size())) return false;
+    list_->markRow(int(row), false);
+    const Dict p = list_->state().recordAt(int(row));
+    if (personDialogs().isOpen(p)) {
+        personDialogs().open(p, row, false, -1, -1, false);  // its own window comes to the front
+        return false;
+    }
+    openPerson(p, row, false, -1, -1, modal);
+    return true;
 }

@@ -1,6 +1,6 @@
 #pragma once
 #include "contacts/edit/NameLines.h"
-#include "framework/widgets/ClDialog.h"
+#include "contacts/widgets/ClRecordDialog.h"
 
 #include <QImage>
 #include <QPointer>
@@ -27,7 +27,7 @@ class RichTextField;
 // (0 the invoice address, 1 the delivery address, 2 and up the contact
 // persons). It edits a working copy; storing checks and writes it (see
 // contacts/edit/PersonStoreStep.h). One window per person; several can be open.
-class ClEditPerson : public ClDialog {
+class ClEditPerson : public ClRecordDialog {
     Q_OBJECT
 public:
     ClEditPerson(Persons& pers, ClPerson* list, QWidget* parent = nullptr);
@@ -81,7 +81,6 @@ public:
     int64_t adrIdx = 0;
     bool isVorNachname1 = false, isVorNachname2 = false;
     int64_t faktLink2 = -1;
-    bool sortLater = false;
     bool newEntry() const { return session().newEntry; }
     int64_t dispPos() const { return session().disp_pos; }
 
@@ -99,8 +98,7 @@ public:
 
     // ---- Fields
     void readFields();
-    // 0 stored or nothing to store, -1 stay in the dialog.
-    int collectData(bool ask);
+    int collectData(bool ask) override;
     void getAdrFields();
     void setAdrFields(const Dict& address, bool borrowed);
     QString getAdrName(bool secondLine) const;
@@ -133,18 +131,11 @@ public:
     void changeRemindDate();
     void saveVoreinstellung();
 
-    void ok() override;
     void cancel() override;
-    void next() override;
-    void previous() override;
-    bool windowShouldClose() override;
-    void hideDialog() override;
-
-signals:
-    // The dialog closed (a step to the next person does not count).
-    void closed(ClEditPerson* dialog);
 
 protected:
+    RecordStore& sortedStore() override;
+    bool openNeighbour(int64_t row, int delta, bool wasNew, bool modal) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
@@ -165,13 +156,10 @@ private:
     void setAddressEnabled(bool enabled);
     void applyNameLine(int line, const NameLine& n);
     NameLine nameLine(int line) const;
-    bool step(uint8_t exitCode, int delta, bool wasNew);
     void pastePicture();
-    int64_t sortDelay() const;
 
     Persons* pers_;
     QPointer<ClPerson> list_;
     QImage orgImage_;                      // the picture of the address as shown
     std::map<int64_t, QImage> pictures_;   // pictures the user gave, by address index
-    bool stepping_ = false;
 };

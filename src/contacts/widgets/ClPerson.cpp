@@ -483,7 +483,11 @@ void ClPerson::showInaktive(bool on)
     calcDisp(0);
 }
 
-void ClPerson::calcGewinn() { personListServices().calcGewinn(); }
+void ClPerson::calcGewinn()
+{
+    personListServices().calcGewinn();
+    calcDisp(0);  // the turnover columns show the new figures
+}
 
 void ClPerson::sendEmail()
 {

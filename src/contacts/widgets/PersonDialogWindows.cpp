@@ -41,8 +41,8 @@ void PersonDialogWindows::open(const Dict& person, int64_t disp, bool newEntry, 
     dialog->setExitButton(g.lastButton);
     if (!before.empty()) dialog->move(before.back()->pos() + QPoint(10, 22));
     dialogs_.emplace_back(dialog);
-    connect(dialog, &ClEditPerson::closed, this, [this](ClEditPerson* d) {
-        std::erase_if(dialogs_, [d](const QPointer<ClEditPerson>& p) { return !p || p == d; });
+    connect(dialog, &ClRecordDialog::closed, this, [this](ClRecordDialog* d) {
+        std::erase_if(dialogs_, [d](const QPointer<ClEditPerson>& p) { return !p || p.data() == d; });
         d->deleteLater();
     });
     dialog->openPerson(person, disp, newEntry, ansprech, faktLink, modal);

@@ -22,22 +22,6 @@
 #include <vector>
 
 namespace {
-bool runOnce(Dict& root, Key marker)
-{
-    if (dicBool(root, marker)) return false;
-    dicSetBool(root, marker, true);
-    return true;
-}
-
-void renameKey(Dict& d, Key from, Key to)
-{
-    const Value* v = d.find(from);
-    if (!v) return;
-    const Value moved = *v;
-    d.remove(from);
-    d.set(to, moved);
-}
-
 // The records of the table with their dictionaries (every index was checked on reading).
 template <class F>
 void forEachDocument(Documents& docs, F f)
@@ -114,7 +98,7 @@ void runFakturConversions(Documents& docs)
             }
             r.remind_date_old = 0;
         });
-    if (runOnce(root, KEY("Conv11_6"))) {
+    if (dicMarkOnce(root, KEY("Conv11_6"))) {
         forEachDocument(docs, [](FaktRecord& r, Dict& d) {
             if (r.isDeleted()) dicSetBool(d, KEY("Deleted"), true);
             const int64_t old = dicLong(d, KEY("Link"));
@@ -124,13 +108,13 @@ void runFakturConversions(Documents& docs)
         });
         changed = true;
     }
-    if (runOnce(root, KEY("Conv11_7"))) {
+    if (dicMarkOnce(root, KEY("Conv11_7"))) {
         RecordListHeader& t = recordList(ListFaktur);
         for (int64_t i = 0; i < t.size; ++i)
             calcFaktGewinn(docs, int(i), false, false, t.record<FaktRecord>(i)->dateOld[FaktKind::gutschrift] != 0);
         changed = true;
     }
-    if (runOnce(root, KEY("Conv11_7_6_7"))) {
+    if (dicMarkOnce(root, KEY("Conv11_7_6_7"))) {
         forEachDocument(docs, [](FaktRecord& r, Dict& d) {
             // A document without any date keeps no creation time rather than one in 2083.
             if (!d.contains(KEY("CreateTime")))
@@ -138,8 +122,8 @@ void runFakturConversions(Documents& docs)
                     if (std::optional<Date> at = dayNumberToDate(day)) d.set(KEY("CreateTime"), Value(*at));
             if (!d.contains(KEY("ChangeTime")) && d.contains(KEY("CreateTime")))
                 d.set(KEY("ChangeTime"), d.value(KEY("CreateTime")));
-            renameKey(d, KEY("FaktKundenName"), KEY("Name"));
-            renameKey(d, KEY("FaktBemerk"), KEY("Remark"));
+            dicRenameKey(d, KEY("FaktKundenName"), KEY("Name"));
+            dicRenameKey(d, KEY("FaktBemerk"), KEY("Remark"));
             d.remove(KEY("FertigBisDate"));
             d.remove(KEY("NibArray"));
             if (r.fRab_proz_old != 0) {
@@ -149,7 +133,7 @@ void runFakturConversions(Documents& docs)
         });
         changed = true;
     }
-    if (runOnce(root, KEY("Conv26_0_2"))) {
+    if (dicMarkOnce(root, KEY("Conv26_0_2"))) {
         Persons& pers = persons();
         forEachDocument(docs, [&pers](FaktRecord& r, Dict&) {
             const uint16_t invoiced = r.dateOld[FaktKind::rechnung];

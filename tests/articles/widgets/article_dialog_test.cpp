@@ -4,6 +4,7 @@
 #include "articles/widgets/ArticleListWindowFixture.h"
 #include "articles/widgets/ArticlePickLists.h"
 #include "articles/widgets/ClArtikelGroupBox.h"
+#include "articles/widgets/ClBundleListbox.h"
 #include "articles/widgets/ClPreisListbox.h"
 #include "articles/widgets/ClEditArtikel.h"
 #include "contacts/PersonEditFakes.h"
@@ -378,6 +379,79 @@ TEST_F(ArticleDialogTest, GroupsAndCustomerPricesAreChosenInTheirListsAndCancelK
         EXPECT_EQ(dicLong(arts->groups().dict(0), KEY("Member")), store ? 1 : 0) << "counted once stored";
         QApplication::processEvents();
     }
+}
+
+TEST_F(ArticleDialogTest, ABundleTakesItsMembersSumsWhenTheSettingSaysSo)
+{
+    prefSetBool(KEY("BundleCalcPrice"), true);
+    setArtklVk(bolzen, 0, 1190);  // gross
+    setArtklEk(bolzen, 0, 0, 400);
+    dicSetDouble(bolzen, KEY("Gewicht"), 0.5);
+    window->doubleClick(row(anker));
+    ClEditArtikel* d = onlyDialog();
+    ASSERT_NE(d, nullptr);
+    prompts.inDialog(QStringLiteral("ClBundleListbox"), [this](QObject* w) {
+        auto* box = qobject_cast<ClBundleListbox*>(w);
+        ASSERT_NE(box, nullptr);
+        box->addArtikel(linkOf(bolzen));
+        box->ok();
+    });
+    d->bundleButton->click();
+    EXPECT_EQ(d->bundleButton->text(), QStringLiteral("1 Bundle-Mitglieder"));
+    EXPECT_EQ(d->bruttotab[0]->text(), QStringLiteral("11,90"));
+    EXPECT_EQ(d->liefPreisTV->item(0, 2)->text(), QStringLiteral("4,00"));
+    d->okButton->click();
+    EXPECT_EQ(artklVk(anker, 0), 1190);
+    EXPECT_EQ(artklEk(anker, 0, 0), 400);
+    EXPECT_EQ(dicArray(anker, KEY("ArtklBundleArray")).size(), 1);
+}
+
+TEST_F(ArticleDialogTest, TheTypeShowsWhatItNeedsAndAPositionIsKeptInTheList)
+{
+    arts->sortData(QStringLiteral("Pos"), true);
+    window->doubleClick(row(bolzen));
+    ClEditArtikel* d = onlyDialog();
+    ASSERT_NE(d, nullptr);
+    const struct {
+        int type;
+        bool prices, texts, stock;
+    } types[] = {{0, true, true, true}, {1, false, false, false}, {2, false, true, false},
+                 {5, true, true, false}, {6, true, true, true},   {8, false, false, false}};
+    for (const auto& t : types) {
+        d->typePopup->setCurrentIndex(t.type);
+        emit d->typePopup->activated(t.type);
+        for (QWidget* box : {d->mwstBox, d->preisBox, d->lieferantBox, d->massBox, d->holtvanBox})
+            EXPECT_EQ(box->isVisibleTo(d), t.prices) << t.type;
+        EXPECT_EQ(d->kelvattBox->isVisibleTo(d), t.texts) << t.type;
+        EXPECT_EQ(d->lagerBox->isVisibleTo(d), t.stock) << t.type;
+    }
+    d->typePopup->setCurrentIndex(0);
+    emit d->typePopup->activated(0);
+    ASSERT_TRUE(d->posField->isEnabled()) << "sorted by position";
+    d->posField->setText(QStringLiteral("0"));
+    d->okButton->click();
+    EXPECT_EQ(dicLong(bolzen, KEY("Pos")), 1);
+    QApplication::processEvents();
+    window->doubleClick(row(bolzen));
+    onlyDialog()->posField->setText(QStringLiteral("99"));
+    onlyDialog()->okButton->click();
+    EXPECT_EQ(dicLong(bolzen, KEY("Pos")), 3);
+}
+
+TEST_F(ArticleDialogTest, TheTemplateTakesWhatIsTypedButNotTheRecordsLife)
+{
+    window->doubleClick(row(clip));
+    ClEditArtikel* d = onlyDialog();
+    ASSERT_NE(d, nullptr);
+    d->remarkField->setText(QStringLiteral("Vorlage"));
+    d->saveVoreinstellungButton->click();
+    const std::optional<Dict> templ = arts->artikelDefault();
+    ASSERT_TRUE(templ);
+    EXPECT_EQ(dicString(*templ, KEY("Remark")), QStringLiteral("Vorlage"));
+    EXPECT_FALSE(templ->contains(KEY("OpenDialog")));
+    EXPECT_TRUE(arts->store().listChanged());
+    d->cancelButton->click();
+    EXPECT_TRUE(dicString(clip, KEY("Remark")).isEmpty()) << "the article itself keeps what it had";
 }
 
 // Every field of the dialog at its default size: none cut off, none outside the window.

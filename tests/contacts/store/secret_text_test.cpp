@@ -51,3 +51,30 @@ TEST_F(SecretTextTest, PlainAndEmptyTexts)
     EXPECT_FALSE(person.contains(KEY("SecretText")));
     EXPECT_FALSE(person.contains(KEY("SecretTextCrypt")));
 }
+
+TEST_F(SecretTextTest, EachSealHasItsOwnSaltAndCraftedHeadersAreRefused)
+{
+    Dict a = add(QStringLiteral("Anna Berg"));
+    Dict b = add(QStringLiteral("Bernd Ost"));
+    const RichText text(QStringLiteral("Kontonummer 123"));
+    ASSERT_TRUE(writeSecretText(a, text, QStringLiteral("pw")));
+    ASSERT_TRUE(writeSecretText(b, text, QStringLiteral("pw")));
+    const QByteArray sa = a.find(KEY("SecretTextCrypt"))->toData();
+    const QByteArray sb = b.find(KEY("SecretTextCrypt"))->toData();
+    EXPECT_NE(sa.mid(8), sb.mid(8)) << "same text and password must not give the same bytes";
+
+    // An iteration count far beyond what we write must be refused, not run.
+    QByteArray huge = sa;
+    huge[4] = char(0xFF), huge[5] = char(0xFF), huge[6] = char(0xFF), huge[7] = char(0xFF);
+    QByteArray zero = sa;
+    zero[4] = zero[5] = zero[6] = zero[7] = 0;
+    QByteArray wrongMagic = sa;
+    wrongMagic[0] = 'X';
+    for (const QByteArray& bad : {huge, zero, wrongMagic, sa.left(40), QByteArray("TST1")}) {
+        Dict p = deepCopyDictionary(a);
+        p.set(KEY("SecretTextCrypt"), Value(bad));
+        QString message;
+        EXPECT_FALSE(readSecretText(p, QStringLiteral("pw"), &message));
+        EXPECT_FALSE(message.isEmpty());
+    }
+}
