@@ -2,7 +2,17 @@
 // 200,000 article-like records of the container benchmark in one root
 // dictionary. Each step is measured alone, and the save and the load carry
 // the ratio to the cipher work they contain, measured in the same iteration.
+#include "LargeCompany.h"
 #include "MixedRecords.h"
+
+#include "articles/module/InstallArticles.h"
+#include "bookkeeping/file/InstallBookkeeping.h"
+#include "contacts/module/InstallContacts.h"
+#include "core/modules/DataFileModules.h"
+#include "core/modules/ListDescriptors.h"
+#include "core/modules/ModuleSet.h"
+#include "core/tables/RecordLists.h"
+#include "documents/module/InstallDocuments.h"
 
 #include "core/app/InitGlobals.h"
 #include "core/archive/KeyedArchiveReader.h"
@@ -16,10 +26,14 @@
 #include "core/tables/RecordListHeader.h"
 #include "core/values/Values.h"
 
+#include <QDir>
 #include <QFileInfo>
 #include <QTemporaryDir>
 #include <benchmark/benchmark.h>
 #include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <unistd.h>
 
 namespace {
 
@@ -165,6 +179,88 @@ void BM_Load(benchmark::State& state)
     bytesProcessed(state);
 }
 
+// The whole large company (persons, articles, documents, bookings): its four
+// files loaded by their modules, as the company start loads them, beside
+// decrypting and unarchiving their dictionaries alone in the same iteration,
+// and the memory it takes beside its packed size. The folder is
+// TAVOLIN_LARGE_COMPANY when set (tavolin2-large-company writes one), else written first.
+int64_t residentBytes()
+{
+    long pages = 0, resident = 0;
+    if (FILE* f = std::fopen("/proc/self/statm", "r")) {
+        if (std::fscanf(f, "%ld %ld", &pages, &resident) != 2) resident = 0;
+        std::fclose(f);
+    }
+    return int64_t(resident) * sysconf(_SC_PAGESIZE);
+}
+
+void BM_OpenLargeCompany(benchmark::State& state)
+{
+    fixture();  // keys and globals
+    QTemporaryDir written;
+    QString folder = qEnvironmentVariable("TAVOLIN_LARGE_COMPANY");
+    if (folder.isEmpty()) {
+        folder = written.path();
+        const QString failure = bench::writeLargeCompany(folder);
+        if (!failure.isEmpty()) state.SkipWithError(qPrintable(failure));
+    }
+    folder = QDir(folder).absolutePath() + QLatin1Char('/');
+    int64_t packed = 0;
+    for (const DataFileDescriptor& file : dataFiles()) packed += QFileInfo(folder + file.fileName).size();
+    double open = 0, parts = 0, memory = 0;
+    for (auto _ : state) {
+        // Decrypting and unarchiving each file's dictionary alone.
+        for (const DataFileDescriptor& file : dataFiles()) {
+            clearRecordLists();
+            ModuleSet modules;
+            addDataFileModules(modules);
+            RecordModule* m = modules.module(file.moduleName);
+            m->setUp();
+            RecordListHeader* t[6] = {};
+            std::vector<ListKind> kinds = tablesOf(file.id);
+            size_t n = std::min<size_t>(kinds.size(), 5);
+            for (size_t i = 0; i < n; ++i) t[i] = &recordList(kinds[i]);
+            t[n] = packModuleData(nullptr);
+            if (!readDataFile(folder + file.fileName, t[0], t[1], t[2], t[3], t[4], t[5]).ok())
+                state.SkipWithError("read failed");
+            const QByteArray plain(reinterpret_cast<const char*>(t[n]->bytes()), qsizetype(t[n]->size));
+            packModuleData(nullptr);
+            const QByteArray cipher = cryptData(plain, true, fixture().keys.dataKey, fixture().iv, CRYPT_DES).data;
+            auto t0 = std::chrono::steady_clock::now();
+            CryptResult p = decryptParallel(cipher, fixture().keys.dataKey, fixture().iv, CRYPT_DES);
+            Value v = readKeyedArchive(p.data);
+            parts += secondsSince(t0);
+            if (!v.isDict()) state.SkipWithError("unarchive failed");
+        }
+        clearRecordLists();
+        const int64_t before = residentBytes();
+        {
+            ModuleSet modules;
+            addDataFileModules(modules);
+            installContacts(modules);
+            installArticles(modules);
+            installDocuments(modules);
+            installBookkeeping(modules);
+            auto t0 = std::chrono::steady_clock::now();
+            for (const DataFileDescriptor& file : dataFiles()) {
+                RecordModule* m = modules.module(file.moduleName);
+                m->setUp();
+                m->setFilepath(folder + file.fileName);
+                if (!m->load().ok()) state.SkipWithError("load failed");
+            }
+            const double took = secondsSince(t0);
+            open += took;
+            state.SetIterationTime(took);
+            memory = double(residentBytes() - before);
+        }
+        clearRecordLists();
+    }
+    state.counters["packed_MB"] = double(packed) / 1e6;
+    state.counters["decrypt_unarchive_ms"] = 1000 * parts / double(state.iterations());
+    state.counters["open_to_parts"] = open / parts;
+    state.counters["memory_to_packed"] = memory / double(packed);
+}
+
 } // namespace
 
 BENCHMARK(BM_Unarchive)->Unit(benchmark::kMillisecond)->Iterations(5)->UseRealTime();
@@ -174,4 +270,5 @@ BENCHMARK(BM_DesCbcEncrypt)->Unit(benchmark::kMillisecond)->Iterations(3)->UseRe
 BENCHMARK(BM_DesCbcDecrypt)->Unit(benchmark::kMillisecond)->Iterations(3)->UseRealTime();
 BENCHMARK(BM_Save)->Unit(benchmark::kMillisecond)->Iterations(3)->UseManualTime();
 BENCHMARK(BM_Load)->Unit(benchmark::kMillisecond)->Iterations(3)->UseManualTime();
+BENCHMARK(BM_OpenLargeCompany)->Unit(benchmark::kMillisecond)->Iterations(2)->UseManualTime();
 BENCHMARK_MAIN();
