@@ -1,5 +1,6 @@
 #include "articles/picklists/PriceRowCells.h"
 
+#include "articles/edit/ArticleMargins.h"
 #include "articles/functions/PriceRows.h"
 #include "articles/functions/PurchasePrice.h"
 #include "articles/functions/SalePrice.h"
@@ -18,18 +19,6 @@ int64_t netOfRow(const Dict& article, const Dict& priceRow)
 {
     const int64_t p = dicMoney(priceRow, KEY("ArtklPreis"));
     return storesNet(article) ? p : netFromGross(p, rateOf(article));
-}
-
-// a * b / c rounded half away from zero, in whole numbers.
-int64_t mulDivRounded(int64_t a, int64_t b, int64_t c)
-{
-    if (c == 0) return 0;
-    const __int128 p = __int128(a) * b;
-    __int128 q = p / c, r = p % c;
-    if (r < 0) r = -r;
-    const __int128 absC = c < 0 ? -__int128(c) : __int128(c);
-    if (2 * r >= absC) q += ((p < 0) != (c < 0)) ? -1 : 1;
-    return int64_t(q);
 }
 
 int64_t purchaseForRow(const Dict& article, const Dict& priceRow)
@@ -113,24 +102,16 @@ PriceMargin priceRowMargin(const Dict& article, int row)
     const int64_t net = netOfRow(article, r);
     if (net == 0) return m;
     m.amount = net - m.purchase;
-    const int64_t base = prefBool(KEY("GewinnProzAufEK"), false) ? m.purchase : net;
-    m.percent = mulDivRounded(*m.amount, 10000, base);
+    m.percent = marginPercent(net, m.purchase, prefBool(KEY("GewinnProzAufEK"), false));
     return m;
 }
 
 void setPriceRowMarginPercent(Dict& article, Dict& priceRow, int, int64_t percent, bool* cut)
 {
+    // The same rule as the edit dialog's margin field, so both give one price.
     const bool onPurchase = prefBool(KEY("GewinnProzAufEK"), false);
-    if (cut) *cut = false;
-    if (!onPurchase && percent >= 10000) {
-        percent = 9999;
-        if (cut) *cut = true;
-    }
     const int64_t purchase = purchaseForRow(article, priceRow);
-    // A margin on the sale price is a markup of p / (1 - p) on the purchase price.
-    const int64_t margin = onPurchase ? mulDivRounded(purchase, percent, 10000)
-                                      : mulDivRounded(purchase, percent, 10000 - percent);
-    storeNet(article, priceRow, purchase + margin);
+    storeNet(article, priceRow, purchase + marginFromPercent(purchase, percent, onPurchase, cut));
 }
 
 void setPriceRowMarginAmount(Dict& article, Dict& priceRow, int, int64_t amount)

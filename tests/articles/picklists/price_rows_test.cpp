@@ -59,6 +59,7 @@ TEST_F(PriceRowsTest, MarginsAreExactInCents)
         {300, 2500, false, 400},  // 25 % of the sale price
         {100, 6000, false, 250},  // not 2.49
         {100, 2900, true, 129},   // a markup, not 1.28
+        {100, 2950, true, 129},   // cut to whole cents, as in the edit dialog
         {1999, 3333, false, 2998},
     };
     for (const Case& c : cases) {
