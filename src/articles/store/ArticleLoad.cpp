@@ -16,6 +16,7 @@
 #include "framework/store/Link.h"
 #include "framework/store/WorkingKeys.h"
 
+#include <charconv>
 #include <vector>
 
 namespace {
@@ -72,9 +73,15 @@ void conv11_5(Articles& arts, const RecordListHeader* legacy)
     arts.store().setListChanged(true);
 }
 
-bool isDefaultName(const Dict& row, Key key, const char* pattern, int index)
+// Is the name the one given by default, prefix and position ("VK 3")? Compared in place:
+// this runs for every price row of every article.
+bool isDefaultName(const Dict& row, Key key, QLatin1StringView prefix, int index)
 {
-    return dicString(row, key) == QString::fromLatin1(pattern).arg(index + 1);
+    const QString name = dicString(row, key);
+    if (!name.startsWith(prefix)) return false;
+    char digits[16];
+    const auto end = std::to_chars(digits, digits + sizeof digits, index + 1).ptr;
+    return QStringView(name).sliced(prefix.size()) == QLatin1StringView(digits, end - digits);
 }
 
 // Sale rows, supplier entries and info texts lose what they need not store.
@@ -99,7 +106,7 @@ void conv11_7_6_7(Articles& arts)
                 if (!rows.at(i).isDict()) continue;
                 Dict row = rows.at(i).toDict();
                 for (Key k : {KEY("Changed"), KEY("ChangeSet"), KEY("ChangeTime")}) row.remove(k);
-                if (isDefaultName(row, KEY("Name"), "VK %1", i)) row.remove(KEY("Name"));
+                if (isDefaultName(row, KEY("Name"), QLatin1StringView("VK "), i)) row.remove(KEY("Name"));
                 const bool empty = dicLong(row, KEY("ArtklPreis")) == 0 && dicLong(row, KEY("ArtklAnzahl")) == 0
                     && dicLong(row, KEY("ArtklVkKundenID")) == 0 && dicDouble(row, KEY("ArtklVkRabatt")) == 0;
                 if (trimming && empty) rows.removeAt(i);
@@ -112,7 +119,7 @@ void conv11_7_6_7(Articles& arts)
             const std::vector<Dict> rows = dictsOf(entry, KEY("ArtklEkArray"));
             for (size_t j = 0; j < rows.size(); ++j) {
                 Dict row = rows[j];
-                if (isDefaultName(row, KEY("ArtklEkName"), "EK %1", int(j))) row.remove(KEY("ArtklEkName"));
+                if (isDefaultName(row, KEY("ArtklEkName"), QLatin1StringView("EK "), int(j))) row.remove(KEY("ArtklEkName"));
                 if (dicLong(row, KEY("ArtklEkPreis")) == 0) row.remove(KEY("ArtklEkPreis"));
             }
         }

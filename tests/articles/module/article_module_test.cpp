@@ -205,6 +205,43 @@ TEST_F(ArticleFile, OldFilesAreConvertedOnce)
     EXPECT_FALSE(changeFlags().listChanged(QStringLiteral("Artikel")));
 }
 
+// Only a name that is exactly the default one of its row ("VK " or "EK " and the row's number) goes.
+TEST_F(ArticleFile, ConvertedRowsLoseOnlyExactDefaultNames)
+{
+    const QStringList vkNames{"VK 2", "VK 2", "VK 03", "VK 4x", "vk 5", "VK", "VK 7", "VK  8", "VK 9", "VK 10"};
+    const std::vector<bool> vkGone{false, true, false, false, false, false, true, false, true, true};
+    Array vk, ek;
+    for (const QString& n : vkNames) vk.append(Value(Dict{{KEY("ArtklPreis"), Value(1)}, {KEY("Name"), Value(n)}}));
+    for (const char* n : {"EK 1", "EK 1", "EK 3 "})
+        ek.append(Value(Dict{{KEY("ArtklEkPreis"), Value(5)}, {KEY("ArtklEkName"), Value(n)}}));
+    Dict a{{KEY("ArtklBezeich"), Value("Zeilen")}, {KEY("Link"), Value(0x105)}, {KEY("VkArray"), Value(vk)},
+           {KEY("ArtklLiefArray"), Value(Array{Value(Dict{{KEY("ArtklEkArray"), Value(ek)}})})}};
+    Dict root{{KEY("ArtikelArray"), Value(Array{Value(a)})}, {KEY("Conv11_5"), Value(true)}};
+    void* holder = nullptr;
+    RecordListHeader t, secondary;
+    t.setHolder(&holder);
+    t.struct_size = 320;
+    t.type = fourCharCode("QovA");
+    t.version = 0x1A000000;
+    secondary.struct_size = 96;
+    ASSERT_TRUE(writeDataFile(path(), &t, 0, &secondary, 0, nullptr, nullptr, nullptr, packModuleData(&root), false).ok());
+    freeRecordArray(&t);
+
+    IoResult r = reload();
+    ASSERT_TRUE(r.ok()) << r.failureText().toStdString();
+    ASSERT_EQ(arts().store().count(), 1);
+    const Dict b = arts().store().dict(0);
+    const Array rows = b.value(KEY("VkArray")).toArray();
+    ASSERT_EQ(rows.size(), vkNames.size());
+    for (int i = 0; i < rows.size(); ++i)
+        EXPECT_EQ(rows.at(i).toDict().contains(KEY("Name")), !vkGone[size_t(i)]) << vkNames[i].toStdString();
+    const Array eks = b.value(KEY("ArtklLiefArray")).toArray().at(0).toDict().value(KEY("ArtklEkArray")).toArray();
+    ASSERT_EQ(eks.size(), 3);
+    EXPECT_FALSE(eks.at(0).toDict().contains(KEY("ArtklEkName")));
+    EXPECT_EQ(dicString(eks.at(1).toDict(), KEY("ArtklEkName")), QStringLiteral("EK 1"));
+    EXPECT_EQ(dicString(eks.at(2).toDict(), KEY("ArtklEkName")), QStringLiteral("EK 3 "));
+}
+
 TEST_F(ArticleFile, FilesBeforeVersion13AreRefused)
 {
     writeLegacyFile(0x0C000000);
