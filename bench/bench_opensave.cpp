@@ -33,6 +33,7 @@
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <map>
 #include <unistd.h>
 
 namespace {
@@ -208,6 +209,7 @@ void BM_OpenLargeCompany(benchmark::State& state)
     int64_t packed = 0;
     for (const DataFileDescriptor& file : dataFiles()) packed += QFileInfo(folder + file.fileName).size();
     double open = 0, parts = 0, memory = 0;
+    std::map<QString, double> perFile;
     for (auto _ : state) {
         // Decrypting and unarchiving each file's dictionary alone.
         for (const DataFileDescriptor& file : dataFiles()) {
@@ -243,10 +245,12 @@ void BM_OpenLargeCompany(benchmark::State& state)
             installBookkeeping(modules);
             auto t0 = std::chrono::steady_clock::now();
             for (const DataFileDescriptor& file : dataFiles()) {
+                auto t1 = std::chrono::steady_clock::now();
                 RecordModule* m = modules.module(file.moduleName);
                 m->setUp();
                 m->setFilepath(folder + file.fileName);
                 if (!m->load().ok()) state.SkipWithError("load failed");
+                perFile[file.fileName] += secondsSince(t1);
             }
             const double took = secondsSince(t0);
             open += took;
@@ -259,6 +263,8 @@ void BM_OpenLargeCompany(benchmark::State& state)
     state.counters["decrypt_unarchive_ms"] = 1000 * parts / double(state.iterations());
     state.counters["open_to_parts"] = open / parts;
     state.counters["memory_to_packed"] = memory / double(packed);
+    for (const auto& [name, seconds] : perFile)
+        state.counters[(name + QStringLiteral("_ms")).toStdString()] = 1000 * seconds / double(state.iterations());
 }
 
 } // namespace

@@ -109,27 +109,39 @@ inline QStringList rowTexts(const FormRows& rows)
     return out;
 }
 
+// The data folder and the fixed page metrics a form test lays out in (borders, lines and columns
+// per inch, zoom 1), a fresh layout state and record context, and the fixed
+// text measurer; then the measurer and the layout state let go again.
+inline void setUpFormMetrics(const QString& dataPath, TextMeasurer* measurer)
+{
+    g.dataPath = dataPath;
+    prefSetLong(KEY("BorderLeft"), 16);
+    prefSetLong(KEY("BorderRight"), 16);
+    prefSetLong(KEY("BorderTop"), 5);
+    prefSetDouble(KEY("LinesZoll"), 6.0);
+    prefSetDouble(KEY("SpaltenZoll"), 12.0);
+    g.formZoom = 1.0;
+    lay = LayState();
+    clearRecordContext();
+    setTextMeasurer(measurer);
+}
+inline void tearDownFormMetrics()
+{
+    setTextMeasurer(nullptr);
+    lay = LayState();
+}
+
 // Globals as a company sets them up, fixed metrics, scripted prompts.
 class FormsFixture : public GlobalsFixture {
 protected:
     void SetUp() override
     {
         GlobalsFixture::SetUp();
-        g.dataPath = dataFolder();
-        prefSetLong(KEY("BorderLeft"), 16);
-        prefSetLong(KEY("BorderRight"), 16);
-        prefSetLong(KEY("BorderTop"), 5);
-        prefSetDouble(KEY("LinesZoll"), 6.0);
-        prefSetDouble(KEY("SpaltenZoll"), 12.0);
-        g.formZoom = 1.0;
-        lay = LayState();
-        clearRecordContext();
-        setTextMeasurer(&measurer);
+        setUpFormMetrics(dataFolder(), &measurer);
     }
     void TearDown() override
     {
-        setTextMeasurer(nullptr);
-        lay = LayState();
+        tearDownFormMetrics();
         GlobalsFixture::TearDown();
     }
     // Starts a run over the form text.

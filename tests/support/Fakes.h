@@ -41,6 +41,16 @@ public:
     // that no step ends is ended by its close box and fails the test.
     using DialogStep = std::function<void(QObject* window)>;
     void inDialog(const QString& name, DialogStep step) { dialogSteps_.push_back({name, std::move(step)}); }
+    // The same for a window of class W (a QObject), named by its class; the step gets it as W.
+    template <class W>
+    void inDialogOf(std::function<void(W&)> step)
+    {
+        inDialog(QString::fromLatin1(W::staticMetaObject.className()), [step = std::move(step)](QObject* window) {
+            auto* w = qobject_cast<W*>(window);
+            ASSERT_NE(w, nullptr);
+            step(*w);
+        });
+    }
 
     void beep() override { ++beeps; }
     void message(const QString& title, const QString& text, Style style) override;

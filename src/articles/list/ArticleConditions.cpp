@@ -2,9 +2,8 @@
 
 #include "articles/functions/Stock.h"
 #include "core/access/RecordAccess.h"
-#include "core/units/DayNumbers.h"
 #include "core/units/DecimalText.h"
-#include "framework/list/ConditionCompare.h"
+#include "framework/conditions/Condition.h"
 
 namespace {
 double conditionValue(const Dict& group)
@@ -12,12 +11,6 @@ double conditionValue(const Dict& group)
     const Value* v = group.find(KEY("ConditionValue"));
     if (!v) return 0;
     return v->isText() ? decimalToDouble(v->toText()) : v->toDouble();
-}
-
-double dayOf(const Dict& d, Key k)
-{
-    const Value* v = d.find(k);
-    return v && v->isDate() ? double(dayNumberOfDate(v->toDate())) : 0.0;
 }
 } // namespace
 
@@ -34,7 +27,7 @@ bool checkArticleCondition(const Dict& article, const Dict& group, bool* unknown
     case 4: val = artklSoll(article) / 100.0; break;
     case 5: val = dicLong(article, KEY("Auftrag")) / 100.0; break;
     case 6: val = dicLong(article, KEY("Bestellt")) / 100.0; break;
-    case 7: return compareConditionDouble(op, dayOf(group, KEY("ConditionDate")), dayOf(article, KEY("RemindTime")));
+    case 7: return compareConditionDouble(op, conditionDay(group, KEY("ConditionDate")), conditionDay(article, KEY("RemindTime")));
     default:
         if (unknownField) *unknownField = true;
         return false;

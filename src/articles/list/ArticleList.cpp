@@ -4,7 +4,7 @@
 #include "articles/list/ArticleConditions.h"
 #include "articles/list/ArticleFilters.h"
 #include "articles/store/Articles.h"
-#include "contacts/list/WordMatcher.h"
+#include "framework/list/WordMatcher.h"
 #include "core/access/PrefAccess.h"
 #include "core/access/RecordAccess.h"
 #include "core/messages/MessageBoxes.h"

@@ -16,8 +16,6 @@
 #include "core/messages/Protocol.h"
 #include "core/state/Globals.h"
 #include "core/units/Clock.h"
-#include "core/units/DayNumbers.h"
-#include "core/widgets/ClApp.h"
 #include "core/widgets/ToolbarItems.h"
 #include "framework/groups/ActivStates.h"
 #include "framework/list/ListFont.h"
@@ -29,21 +27,14 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QLabel>
-#include <QListView>
 #include <QMenu>
 #include <QStyle>
 
 namespace {
 const QString windowName = QStringLiteral("Artikel");
 
-struct Column {
-    const char* ident;
-    const char* title;
-    bool visible;
-    int width;
-};
 // The columns of the list; which ones show the user chooses in the header menu.
-const Column articleColumns[] = {
+const ClBase::ColumnSpec articleColumns[] = {
     {"Pos", "Pos", true, 45},           {"ArtklNr", "Art.-Nr.", true, 80},  {"Name", "Bezeichnung", true, 240},
     {"FormArtklType", "Typ", false, 90}, {"EK", "EK", false, 70},           {"Preis", "Preis", true, 80},
     {"VK2", "VK2", false, 70},          {"VK3", "VK3", false, 70},          {"VK4", "VK4", false, 70},
@@ -74,13 +65,9 @@ ClArtikel::ClArtikel(Articles& arts, QWidget* parent)
     showNameKey = QStringLiteral("ArtklBezeich");
     setGroupMenuPos(ArticleFilter::FirstGroup);
     registerForDrags();
-    for (const Column& c : articleColumns)
-        addColumn(QString::fromLatin1(c.ident), QString::fromUtf8(c.title), c.visible, c.width);
+    addColumns(articleColumns);
     using namespace ArticleFilter;
-    const struct {
-        const char* title;
-        int64_t tag;
-    } filters[] = {{"Alle", All},
+    const FilterSpec filters[] = {{"Alle", All},
                    {"Unter Sollbestand", BelowTarget},
                    {"Aufträge nicht gedeckt", OrdersNotCovered},
                    {"Unter Soll oder Aufträge nicht gedeckt", BelowTargetOrOrders},
@@ -93,20 +80,14 @@ ClArtikel::ClArtikel(Articles& arts, QWidget* parent)
                    {"Gelöschte", Deleted},
                    {"Keine", Nothing},
                    {"Gruppen-Filter", Groups}};
-    for (const auto& f : filters) addFilterItem(QString::fromUtf8(f.title), f.tag);
+    addFilterItems(filters);
     refreshFromStore();
 }
 
 void ClArtikel::refreshFromStore()
 {
     // A company start gives the articles new arrays: the list follows them.
-    setBaseDic(arts_->artklBaseDic());
-    if (!shownGroups_.sameAs(arts_->groupArray())) {
-        shownGroups_ = arts_->groupArray();
-        setGroupArray(shownGroups_);
-        setFilterMenu(false);
-        setColumnSort(arts_->artklBaseDic());
-    }
+    followStore(arts_->artklBaseDic(), arts_->groupArray());
 }
 
 bool ClArtikel::optionHeld() const { return g.optionKey || (QApplication::keyboardModifiers() & Qt::AltModifier); }
@@ -164,19 +145,14 @@ void ClArtikel::setToolbarFilterColumns()
         for (QAction* a : calcSollMenu->actions()) a->setChecked(a->data().toLongLong() == chosen);
     }
     // "Nicht synchronisierte" only on a machine in a network.
-    if (auto* view = qobject_cast<QListView*>(filterPopup->view())) {
-        const int unsynced = filterPopup->findData(QVariant::fromValue(qlonglong(ArticleFilter::NotSynchronised)));
-        if (unsynced >= 0) view->setRowHidden(unsynced, ownStation() == 0);
-    }
+    showFilterItemInNetworkOnly(ArticleFilter::NotSynchronised);
     setColumn(fillColumnArray());
 }
 
 void ClArtikel::buildMenus()
 {
-    auto add = [this](const QString& title, auto action, bool needsSelection = true) {
-        QAction* a = contextMenu->addAction(title, this, action);
-        if (needsSelection) needsSelection_ << a;
-        return a;
+    auto add = [this](const QString& title, std::function<void()> action, bool needsSelection = true) {
+        return addContextAction(title, std::move(action), needsSelection);
     };
     add(QStringLiteral("Neuer Artikel"), [this] { newEntry(); }, false);
     add(QStringLiteral("Bearbeiten"), [this] { editEntry(); });
@@ -192,10 +168,7 @@ void ClArtikel::buildMenus()
         windows->addAction(a);
         connect(a, &QAction::triggered, this, [this, i] { calcSoll(i); });
     }
-    connect(contextMenu, &QMenu::aboutToShow, this, [this] {
-        const bool any = !selectedRows().empty();
-        for (QAction* a : needsSelection_) a->setEnabled(any);
-    });
+    connect(contextMenu, &QMenu::aboutToShow, this, [this] { enableSelectionActions(); });
 }
 
 // ---- Display
@@ -289,29 +262,12 @@ void ClArtikel::prepareOpen() { setToolbarFilterColumns(); }
 
 void ClArtikel::openDueReminders()
 {
-    const ArticleStore& s = arts_->store();
-    const Date now = dateOfDateTime(programClock().now());
-    bool due = false;
-    for (int i = s.count() - 1; i >= 0 && !due; --i) {
-        if (s.isDeleted(i)) continue;
-        const Value* r = s.dict(i).find(KEY("RemindTime"));
-        due = r && r->isDate() && r->toDate() < now;
-    }
-    if (!due) return;
-    setFilter(ArticleFilter::DueReminders);
-    if (clApp) clApp->openWindow(this, windowName);
+    openOnDueReminders(ArticleFilter::DueReminders, windowName);
 }
 
 // ---- Clicks and commands
 
-int ClArtikel::rowOf(const Dict& article) const
-{
-    const int index = arts_->store().indexOfRecord(article);
-    const auto& rows = disp().indices();
-    for (size_t r = 0; r < rows.size(); ++r)
-        if (rows[r] == index) return int(r);
-    return -1;
-}
+int ClArtikel::rowOf(const Dict& article) const { return rowOfIndex(arts_->store().indexOfRecord(article)); }
 
 void ClArtikel::doubleClick(int row)
 {

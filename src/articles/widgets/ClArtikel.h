@@ -65,6 +65,4 @@ private:
 
     Articles* arts_;
     ArticleList list_;
-    Array shownGroups_;  // the group array the filter pop-up was built from
-    QList<QAction*> needsSelection_;
 };

@@ -1,5 +1,5 @@
 #pragma once
-#include "contacts/list/WordMatcher.h"
+#include "framework/list/WordMatcher.h"
 #include "core/values/Values.h"
 
 #include <QSet>

@@ -4,17 +4,7 @@
 #include "core/access/PrefAccess.h"
 #include "core/access/RecordAccess.h"
 #include "core/settings/SecData.h"
-#include "core/units/DayNumbers.h"
 #include "framework/conditions/Condition.h"
-
-
-namespace {
-double dayOf(const Dict& d, Key k)
-{
-    const Value* v = d.find(k);
-    return v && v->isDate() ? double(dayNumberOfDate(v->toDate())) : 0.0;
-}
-} // namespace
 
 PersonVisibilityRules::PersonVisibilityRules()
     : onlyOwn(dicBool(secData, KEY("ShowOnlyMARecords"))), employee(dicLong(secData, KEY("MitarbeiterLink"))),
@@ -52,7 +42,7 @@ bool checkPersonCondition(const Dict& person, const Dict& group)
         case 1: return conditionHundredths(dicMoney(p, KEY("Gewinn")));
         case 2: return readConditionNumber(persAdrString(p, KEY("PLZ"), 0)).value_or(0.0);
         case 3: return double(dicLong(p, KEY("LastBuy")));
-        case 4: return dayOf(p, KEY("RemindTime"));
+        case 4: return conditionDay(p, KEY("RemindTime"));
         default: return std::nullopt;
         }
     });

@@ -21,8 +21,6 @@
 #include "core/ui/AskDelete.h"
 #include "core/ui/OpenWebsite.h"
 #include "core/units/Clock.h"
-#include "core/units/DayNumbers.h"
-#include "core/widgets/ClApp.h"
 #include "core/widgets/ToolbarItems.h"
 #include "framework/groups/ActivStates.h"
 #include "framework/store/Link.h"
@@ -35,7 +33,6 @@
 #include <QComboBox>
 #include <QHeaderView>
 #include <QLabel>
-#include <QListView>
 #include <QMenu>
 #include <QStyle>
 #include <QWidgetAction>
@@ -43,14 +40,8 @@
 namespace {
 const QString windowName = QStringLiteral("Personen");
 
-struct Column {
-    const char* ident;
-    const char* title;
-    bool visible;
-    int width;
-};
 // The columns of the list; which ones show the user chooses in the header menu.
-const Column personColumns[] = {
+const ClBase::ColumnSpec personColumns[] = {
     {"Pos", "Pos", false, 40},           {"Nr", "Nr.", true, 60},
     {"Titel", "Titel", false, 60},       {"Name1", "Name", true, 180},
     {"Name2", "Name 2", true, 140},      {"Strasse", "Straße", true, 150},
@@ -80,12 +71,8 @@ ClPerson::ClPerson(Persons& pers, QWidget* parent) : ClBase(pers.store(), parent
     setProperty("modulName", windowName);
     showNameKey = QStringLiteral("Nr");
     setGroupMenuPos(PersonFilter::firstGroup);
-    for (const Column& c : personColumns)
-        addColumn(QString::fromLatin1(c.ident), QString::fromUtf8(c.title), c.visible, c.width);
-    const struct {
-        const char* title;
-        int64_t tag;
-    } filters[] = {{"Alle", PersonFilter::all},
+    addColumns(personColumns);
+    const FilterSpec filters[] = {{"Alle", PersonFilter::all},
                    {"Lieferanten markierter Artikel", PersonFilter::suppliers},
                    {"Kunden markierter Belege", PersonFilter::customers},
                    {"Fällige Erinnerungen", PersonFilter::reminders},
@@ -95,7 +82,7 @@ ClPerson::ClPerson(Persons& pers, QWidget* parent) : ClBase(pers.store(), parent
                    {"Gelöschte", PersonFilter::deleted},
                    {"Datennutzung erlaubt", PersonFilter::consent},
                    {"Gruppen-/Projekt-Filter", PersonFilter::groupFilter}};
-    for (const auto& f : filters) addFilterItem(QString::fromUtf8(f.title), f.tag);
+    addFilterItems(filters);
     refreshFromStore();
 }
 
@@ -113,13 +100,7 @@ ClPersonGroupBox* ClPerson::groupBox()
 void ClPerson::refreshFromStore()
 {
     // A company start gives the persons new arrays: the list follows them.
-    setBaseDic(pers_->personenDic());
-    if (!shownGroups_.sameAs(pers_->groupArray())) {
-        shownGroups_ = pers_->groupArray();
-        setGroupArray(shownGroups_);
-        setFilterMenu(false);
-        setColumnSort(pers_->personenDic());
-    }
+    followStore(pers_->personenDic(), pers_->groupArray());
 }
 
 // ---- Set-up
@@ -175,10 +156,7 @@ void ClPerson::setToolbarFilterColumns()
         showInaktiveBut->setChecked(prefBool(KEY("ShowInaktivePers"), false));
     }
     // "Nicht synchronisierte" only on a machine in a network.
-    if (auto* list = qobject_cast<QListView*>(filterPopup->view())) {
-        const int unsynced = filterPopup->findData(QVariant::fromValue(qlonglong(PersonFilter::unsynced)));
-        if (unsynced >= 0) list->setRowHidden(unsynced, ownStation() == 0);
-    }
+    showFilterItemInNetworkOnly(PersonFilter::unsynced);
     // The second remark is never hidden.
     Array columns = fillColumnArray();
     for (const Value& v : columns.items()) {
@@ -192,10 +170,8 @@ void ClPerson::setToolbarFilterColumns()
 
 void ClPerson::buildMenus()
 {
-    auto add = [this](const QString& title, auto action, bool needsSelection = true) {
-        QAction* a = contextMenu->addAction(title, this, action);
-        if (needsSelection) needsSelection_ << a;
-        return a;
+    auto add = [this](const QString& title, std::function<void()> action, bool needsSelection = true) {
+        return addContextAction(title, std::move(action), needsSelection);
     };
     add(QStringLiteral("Neue Person"), [this] { newEntry(); }, false);
     add(QStringLiteral("Bearbeiten"), [this] { editEntry(); });
@@ -209,7 +185,7 @@ void ClPerson::buildMenus()
     add(QStringLiteral("Mobil wählen …"), [this] { callMobil(); });
     contextMenu->addSeparator();
     mitarbeiterMenu = contextMenu->addMenu(QStringLiteral("Mitarbeiter"));
-    needsSelection_ << mitarbeiterMenu->menuAction();
+    addSelectionAction(mitarbeiterMenu->menuAction());
     connect(mitarbeiterMenu, &QMenu::aboutToShow, this, [this] {
         mitarbeiterMenu->clear();
         for (const Dict& e : personEmployees(*pers_)) {
@@ -228,11 +204,7 @@ void ClPerson::buildMenus()
     connect(contextMenu, &QMenu::aboutToShow, this, [this] { contextMenuAboutToShow(); });
 }
 
-void ClPerson::contextMenuAboutToShow()
-{
-    const bool any = !selectedRows().empty();
-    for (QAction* a : needsSelection_) a->setEnabled(any);
-}
+void ClPerson::contextMenuAboutToShow() { enableSelectionActions(); }
 
 // ---- Display
 
@@ -349,17 +321,7 @@ void ClPerson::prepareOpen()
 
 void ClPerson::openDueReminders()
 {
-    const PersonStore& s = pers_->store();
-    const Date now = dateOfDateTime(programClock().now());
-    bool due = false;
-    for (int i = s.count() - 1; i >= 0 && !due; --i) {
-        if (s.isDeleted(i)) continue;
-        const Value* r = s.dict(i).find(KEY("RemindTime"));
-        due = r && r->isDate() && r->toDate() < now;
-    }
-    if (!due) return;
-    setFilter(PersonFilter::reminders);
-    if (clApp) clApp->openWindow(this, windowName);
+    openOnDueReminders(PersonFilter::reminders, windowName);
 }
 
 // ---- Clicks
@@ -371,14 +333,7 @@ std::vector<Dict> ClPerson::markedPersons() const
     return out;
 }
 
-int ClPerson::rowOf(const Dict& person) const
-{
-    const int index = pers_->store().indexOfRecord(person);
-    const auto& rows = disp().indices();
-    for (size_t r = 0; r < rows.size(); ++r)
-        if (rows[r] == index) return int(r);
-    return -1;
-}
+int ClPerson::rowOf(const Dict& person) const { return rowOfIndex(pers_->store().indexOfRecord(person)); }
 
 void ClPerson::singleClick()
 {

@@ -91,6 +91,4 @@ private:
     Persons* pers_;
     std::unique_ptr<ClPersonGroupBox> groupBox_;
     PersonDisplay display_;
-    Array shownGroups_;  // the group array the filter pop-up was built from
-    QList<QAction*> needsSelection_;
 };

@@ -116,7 +116,13 @@ IoResult completePack(RecordListHeader* t, const std::function<void(int64_t)>& r
 
 Value unpackModuleData(const RecordListHeader* t, QString* error)
 {
-    if (packPending(t)) completePack(&packedTable);
+    if (packPending(t)) {
+        // Unpacked bytes not yet written would be read as garbage: say why instead.
+        if (const IoResult r = completePack(&packedTable); !r.ok()) {
+            if (error) *error = r.failureText();
+            return {};
+        }
+    }
     if (!t || !t->bytes() || t->size <= 0) {
         if (error) *error = QStringLiteral("no dictionary");
         return {};

@@ -18,15 +18,10 @@ const QStringList& conditionOperatorNames()
     return names;
 }
 
-bool compareConditionDouble(int64_t op, double comp, double val)
+double conditionDay(const Dict& record, Key key)
 {
-    switch (op) {
-    case ConditionEqual: return val == comp;
-    case ConditionNotEqual: return val != comp;
-    case ConditionLess: return val < comp;
-    case ConditionGreaterOrEqual: return val >= comp;
-    default: return false;
-    }
+    const Value* v = record.find(key);
+    return v && v->isDate() ? double(dayNumberOfDate(v->toDate())) : 0.0;
 }
 
 std::optional<double> readConditionNumber(const QString& text)

@@ -1,5 +1,6 @@
 #pragma once
 #include "core/values/Values.h"
+#include "framework/list/ConditionCompare.h"
 
 #include <QString>
 #include <QStringList>
@@ -19,7 +20,6 @@ enum ConditionOperator : int64_t { ConditionEqual = 0, ConditionNotEqual = 1, Co
 constexpr int conditionOperatorCount = 4;
 // "ist gleich", "ist ungleich", "ist kleiner", "ist größer oder gleich", looked up once.
 const QStringList& conditionOperatorNames();
-bool compareConditionDouble(int64_t op, double comp, double val);
 
 // The fields a module offers, by index: their names and types.
 enum ConditionFieldType : int { ConditionNumberField = 0, ConditionDateField = 2 };
@@ -38,6 +38,8 @@ std::optional<double> readConditionNumber(const QString& text);
 // for a number field (a stored text that is no number reads as 0), the day
 // number of "ConditionDate" for a date field.
 double conditionComparand(const Dict& group, int fieldType);
+// A record's date under `key` as the day number compared; 0 without one.
+double conditionDay(const Dict& record, Key key);
 // A record's amount or quantity in hundredths as the value compared.
 inline double conditionHundredths(int64_t hundredths) { return double(hundredths) / 100.0; }
 

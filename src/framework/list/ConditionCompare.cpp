@@ -1,12 +1,14 @@
 #include "framework/list/ConditionCompare.h"
 
+#include "framework/conditions/Condition.h"
+
 bool compareConditionDouble(int64_t op, double comp, double val)
 {
     switch (op) {
-    case 0: return val == comp;
-    case 1: return val != comp;
-    case 2: return val < comp;
-    case 3: return val >= comp;
+    case ConditionEqual: return val == comp;
+    case ConditionNotEqual: return val != comp;
+    case ConditionLess: return val < comp;
+    case ConditionGreaterOrEqual: return val >= comp;
     default: return false;
     }
 }

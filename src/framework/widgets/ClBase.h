@@ -8,15 +8,18 @@
 #include "core/values/Values.h"
 
 #include <QHash>
+#include <QList>
 #include <QPointer>
 #include <QStyle>
 #include <functional>
 #include <initializer_list>
 #include <memory>
+#include <span>
 #include <vector>
 
 class ClOutlineView;
 class QAbstractItemView;
+class QAction;
 class ClTableView;
 class QComboBox;
 class QLabel;
@@ -100,11 +103,24 @@ public:
     void setSortTimer(int64_t ms);
 
     // ---- Set-up
+    // A module's tables of its columns and filter items (texts in UTF-8).
+    struct ColumnSpec {
+        const char* ident;
+        const char* title;
+        bool visible;
+        int width;
+    };
+    struct FilterSpec {
+        const char* title;
+        int64_t tag;
+    };
     // The columns of the list; before awakeFromNib.
     void addColumn(const QString& ident, const QString& title, bool visible = true, int width = 0);
+    void addColumns(std::span<const ColumnSpec> specs);
     const std::vector<ListColumn>& columns() const override { return columns_; }
     // A filter item of the pop-up with its filter number; before awakeFromNib.
     void addFilterItem(const QString& title, int64_t tag);
+    void addFilterItems(std::span<const FilterSpec> specs);
     // The rows can be dragged to another place (lists with a manual order).
     void registerForDrags();
     virtual void awakeFromNib();
@@ -215,6 +231,21 @@ public:
     QAbstractItemView* view() const;
 
 protected:
+    // ---- What the module lists share
+    // A company start gives the module new arrays: the list follows its root
+    // dictionary and, when the groups changed, rebuilds the filter pop-up.
+    void followStore(const Dict& baseDic, const Array& groups);
+    // At a company start: the window opens on the due reminders when there are any.
+    void openOnDueReminders(int64_t reminderFilter, const QString& windowName);
+    // The row that shows the record at a store index, or -1.
+    int rowOfIndex(int index) const;
+    // A filter item that only a machine in a network shows ("Nicht synchronisierte").
+    void showFilterItemInNetworkOnly(int64_t tag);
+    // A command of the context menu; one that needs a selection is enabled only with one.
+    QAction* addContextAction(const QString& title, std::function<void()> action, bool needsSelection = true);
+    void addSelectionAction(QAction* action);
+    void enableSelectionActions();
+
     // Toolbar items with an image of the desktop's theme (the style's where it has
     // none); label and tip are keys of the "Localizable" table.
     struct ToolbarImageItem {
@@ -243,6 +274,8 @@ private:
     std::vector<ListColumn> columns_;
     QHash<QString, QColor> columnColors_;
     QStringList shownItems_;
+    Array shownGroups_;  // the group array the filter pop-up was built from
+    QList<QAction*> needsSelection_;
     bool dragsRegistered_ = false;
     bool awake_ = false;
     int recalcGuard_ = 0;  // while an operation recalculates itself, a stale list waits for it

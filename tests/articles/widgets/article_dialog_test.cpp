@@ -65,14 +65,7 @@ protected:
         EXPECT_EQ(open.size(), 1u);
         return open.empty() ? nullptr : open.front();
     }
-    void inArticleDialog(std::function<void(ClEditArtikel&)> act)
-    {
-        prompts.inDialog(QStringLiteral("ClEditArtikel"), [act](QObject* w) {
-            auto* d = qobject_cast<ClEditArtikel*>(w);
-            ASSERT_NE(d, nullptr);
-            act(*d);
-        });
-    }
+    void inArticleDialog(std::function<void(ClEditArtikel&)> act) { prompts.inDialogOf<ClEditArtikel>(std::move(act)); }
     static void type(QLineEdit* field, const QString& text)
     {
         field->setText(text);

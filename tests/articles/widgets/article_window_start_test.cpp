@@ -12,14 +12,12 @@
 #include "contacts/widgets/InstallContactsWindows.h"
 #include "core/access/PrefAccess.h"
 #include "core/access/RecordAccess.h"
-#include "core/shell/AppShell.h"
 #include "core/shell/ModuleWindows.h"
 #include "core/units/Clock.h"
 #include "core/units/DayNumbers.h"
 #include "core/widgets/ClApp.h"
-#include "core/widgets/WindowRegistry.h"
 #include "framework/widgets/RecordTableModel.h"
-#include "support/ProgramStartFixture.h"
+#include "support/WindowStartFixture.h"
 #include "support/Shots.h"
 
 #include <QApplication>
@@ -27,25 +25,17 @@
 #include <QMenuBar>
 #include <gtest/gtest.h>
 
-class ArticleWindowStart : public ProgramStartFixture {
+class ArticleWindowStart : public WindowStartFixture {
 protected:
     void SetUp() override
     {
-        ProgramStartFixture::SetUp();
-        setAppShell(clApp);
-        setModuleWindows(&windowRegistry());
+        WindowStartFixture::SetUp();
         installContacts(ClTavo::adr4c()->modules());
         installArticles(ClTavo::adr4c()->modules());
         installContactsWindows();
         installArticlesWindows();
         // The main window's menu, as the program builds it.
         if (!clApp->menuBar) clApp->loadNib(QStringLiteral("Main"), clApp);
-    }
-    void TearDown() override
-    {
-        setModuleWindows(nullptr);
-        setAppShell(nullptr);
-        ProgramStartFixture::TearDown();
     }
     ClArtikel* window() const { return qobject_cast<ClArtikel*>(windowRegistry().window(QStringLiteral("Artikel"))); }
     // The main window's menu item of a module window.

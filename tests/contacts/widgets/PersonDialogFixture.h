@@ -49,22 +49,8 @@ protected:
         return open.empty() ? nullptr : open.front();
     }
     // A step in the modal run of a person dialog.
-    void inPersonDialog(std::function<void(ClEditPerson&)> act)
-    {
-        prompts.inDialog(QStringLiteral("ClEditPerson"), [act](QObject* w) {
-            auto* d = qobject_cast<ClEditPerson*>(w);
-            ASSERT_NE(d, nullptr);
-            act(*d);
-        });
-    }
-    void inGroupBox(std::function<void(ClPersonGroupBox&)> act)
-    {
-        prompts.inDialog(QStringLiteral("ClPersonGroupBox"), [act](QObject* w) {
-            auto* b = qobject_cast<ClPersonGroupBox*>(w);
-            ASSERT_NE(b, nullptr);
-            act(*b);
-        });
-    }
+    void inPersonDialog(std::function<void(ClEditPerson&)> act) { prompts.inDialogOf<ClEditPerson>(std::move(act)); }
+    void inGroupBox(std::function<void(ClPersonGroupBox&)> act) { prompts.inDialogOf<ClPersonGroupBox>(std::move(act)); }
     // Ticks a group of the group list (by its Link).
     static void tick(ClPersonGroupBox& box, Link group, Qt::CheckState state)
     {

@@ -11,35 +11,25 @@
 #include "contacts/widgets/InstallContactsWindows.h"
 #include "core/access/PrefAccess.h"
 #include "core/access/RecordAccess.h"
-#include "core/shell/AppShell.h"
 #include "core/shell/ModuleWindows.h"
 #include "core/units/Clock.h"
 #include "core/units/DayNumbers.h"
 #include "core/widgets/ClApp.h"
-#include "core/widgets/WindowRegistry.h"
 #include "framework/widgets/RecordTableModel.h"
-#include "support/ProgramStartFixture.h"
+#include "support/WindowStartFixture.h"
 #include "support/Shots.h"
 
 #include <QApplication>
 #include <QLabel>
 #include <gtest/gtest.h>
 
-class PersonWindowStart : public ProgramStartFixture {
+class PersonWindowStart : public WindowStartFixture {
 protected:
     void SetUp() override
     {
-        ProgramStartFixture::SetUp();
-        setAppShell(clApp);
-        setModuleWindows(&windowRegistry());
+        WindowStartFixture::SetUp();
         installContacts(ClTavo::adr4c()->modules());
         installContactsWindows();
-    }
-    void TearDown() override
-    {
-        setModuleWindows(nullptr);
-        setAppShell(nullptr);
-        ProgramStartFixture::TearDown();
     }
     ClPerson* window() const { return qobject_cast<ClPerson*>(windowRegistry().window(QStringLiteral("Personen"))); }
 };

@@ -19,7 +19,7 @@ Dict record(int i)
                 {KEY("Aktiv"), i % 2 == 0},
                 {KEY("Datum"), Value(Date{double(i)})},
                 {KEY("Bild"), QByteArray(4, char(i))},
-                {KEY("Gruppen"), Value(IndexSet{1, i % 40 + 2})},
+                {KEY("Gruppen"), Value(IndexSet{1, uint64_t(i % 40 + 2)})},
                 {KEY("Adressen"), Array{Dict{{KEY("Ort"), QStringLiteral("Köln %1").arg(i)}}}}};
 }
 

@@ -57,21 +57,11 @@ protected:
     void SetUp() override
     {
         DocumentsFixture::SetUp();
-        g.dataPath = dataFolder();
-        prefSetLong(KEY("BorderLeft"), 16);
-        prefSetLong(KEY("BorderRight"), 16);
-        prefSetLong(KEY("BorderTop"), 5);
-        prefSetDouble(KEY("LinesZoll"), 6.0);
-        prefSetDouble(KEY("SpaltenZoll"), 12.0);
-        g.formZoom = 1.0;
-        lay = LayState();
-        clearRecordContext();
-        setTextMeasurer(&measurer);
+        setUpFormMetrics(dataFolder(), &measurer);
     }
     void TearDown() override
     {
-        setTextMeasurer(nullptr);
-        lay = LayState();
+        tearDownFormMetrics();
         clearRecordContext();
         DocumentsFixture::TearDown();
     }

@@ -1,4 +1,4 @@
-#include "contacts/list/WordMatcher.h"
+#include "framework/list/WordMatcher.h"
 
 #include <cstring>
 
