@@ -36,6 +36,8 @@ std::optional<Dict> newArtkl(Articles& arts, const Dict* templ, bool newEntry, b
     const Value added = list.addListEntry(templ, newEntry && numbered, &index);
     if (added.isNull()) return std::nullopt;
     Dict article = added.toDict();
+    // Room for the keys a new article gets, so that they are not added one reallocation at a time.
+    article.reserve(article.size() + 12);
     if (!templ) {
         for (const DictEntry& e : freshArticle()) article.set(e.key, e.value);
         dicSetLong(article, KEY("MwstIdx"), 2);
