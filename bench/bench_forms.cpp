@@ -55,7 +55,7 @@ private:
 RichText helvetica(const QString& text)
 {
     Dict a;
-    a.set(textattr::font(), fontValue(FontSpec{QStringLiteral("Helvetica"), 10, std::nullopt}));
+    a.set(textattr::font(), fontValue(FontChoice{QStringLiteral("Helvetica"), 10, std::nullopt}));
     RichText t;
     t.append(text, a);
     return t;

@@ -52,7 +52,7 @@ public:
 inline Dict fontAttributes(const QString& name = QStringLiteral("Helvetica"), double size = 12)
 {
     Dict a;
-    a.set(textattr::font(), fontValue(FontSpec{name, size, std::nullopt}));
+    a.set(textattr::font(), fontValue(FontChoice{name, size, std::nullopt}));
     return a;
 }
 

@@ -34,7 +34,7 @@ namespace {
 const QString windowName = QStringLiteral("Artikel");
 
 // The columns of the list; which ones show the user chooses in the header menu.
-const ClBase::ColumnSpec articleColumns[] = {
+const ClBase::ColumnEntry articleColumns[] = {
     {"Pos", "Pos", true, 45},           {"ArtklNr", "Art.-Nr.", true, 80},  {"Name", "Bezeichnung", true, 240},
     {"FormArtklType", "Typ", false, 90}, {"EK", "EK", false, 70},           {"Preis", "Preis", true, 80},
     {"VK2", "VK2", false, 70},          {"VK3", "VK3", false, 70},          {"VK4", "VK4", false, 70},
@@ -67,7 +67,7 @@ ClArtikel::ClArtikel(Articles& arts, QWidget* parent)
     registerForDrags();
     addColumns(articleColumns);
     using namespace ArticleFilter;
-    const FilterSpec filters[] = {{"Alle", All},
+    const FilterEntry filters[] = {{"Alle", All},
                    {"Unter Sollbestand", BelowTarget},
                    {"Aufträge nicht gedeckt", OrdersNotCovered},
                    {"Unter Soll oder Aufträge nicht gedeckt", BelowTargetOrOrders},

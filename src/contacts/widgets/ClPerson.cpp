@@ -41,7 +41,7 @@ namespace {
 const QString windowName = QStringLiteral("Personen");
 
 // The columns of the list; which ones show the user chooses in the header menu.
-const ClBase::ColumnSpec personColumns[] = {
+const ClBase::ColumnEntry personColumns[] = {
     {"Pos", "Pos", false, 40},           {"Nr", "Nr.", true, 60},
     {"Titel", "Titel", false, 60},       {"Name1", "Name", true, 180},
     {"Name2", "Name 2", true, 140},      {"Strasse", "Straße", true, 150},
@@ -72,7 +72,7 @@ ClPerson::ClPerson(Persons& pers, QWidget* parent) : ClBase(pers.store(), parent
     showNameKey = QStringLiteral("Nr");
     setGroupMenuPos(PersonFilter::firstGroup);
     addColumns(personColumns);
-    const FilterSpec filters[] = {{"Alle", PersonFilter::all},
+    const FilterEntry filters[] = {{"Alle", PersonFilter::all},
                    {"Lieferanten markierter Artikel", PersonFilter::suppliers},
                    {"Kunden markierter Belege", PersonFilter::customers},
                    {"Fällige Erinnerungen", PersonFilter::reminders},

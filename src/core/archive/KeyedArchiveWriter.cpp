@@ -622,7 +622,7 @@ private:
         attributes_ = true;
         return uid;
     }
-    uint32_t encodeFont(const Dict& node, const FontSpec& f)
+    uint32_t encodeFont(const Dict& node, const FontChoice& f)
     {
         uint32_t uid;
         if (!enter(uintptr_t(node.node()), uid)) return uid;
@@ -632,7 +632,7 @@ private:
         archObj_[uid] = classedObject(ArchiveClass::Font, {{CNameKey, uidTag | name}, {CSizeKey, size}, {CFontFlagsKey, flags}});
         return uid;
     }
-    uint32_t encodeParagraph(const Dict& node, const ParagraphSpec& p)
+    uint32_t encodeParagraph(const Dict& node, const ParagraphFormat& p)
     {
         uint32_t uid;
         if (!enter(uintptr_t(node.node()), uid)) return uid;

@@ -30,7 +30,7 @@ struct ShownFont {
 
 std::optional<ShownFont> shownFont(const Dict& a)
 {
-    const std::optional<FontSpec> f = fontOf(a);
+    const std::optional<FontChoice> f = fontOf(a);
     if (!f) return std::nullopt;
     const FontFace face = parseFontName(f->name);
     return ShownFont{face.family, face.bold, face.italic, f->size};
@@ -117,15 +117,15 @@ Dict runAttributes(const QTextCharFormat& f)
         if (!font) {
             out.remove(textattr::font());
         } else {
-            const std::optional<FontSpec> was = fontOf(own);
-            FontSpec spec;
+            const std::optional<FontChoice> was = fontOf(own);
+            FontChoice chosen;
             // A new face of the same family keeps the family's PostScript naming.
             const QString base = was && parseFontName(was->name).family == font->family ? was->name
                 : font->family.isEmpty()                                                ? defaultFontName()
                                                                                         : font->family;
-            spec.name = fontNameWithTraits(base, font->bold, font->italic);
-            spec.size = font->size > 0 ? font->size : was ? was->size : defaultFontSize;
-            out.set(textattr::font(), fontValue(spec));
+            chosen.name = fontNameWithTraits(base, font->bold, font->italic);
+            chosen.size = font->size > 0 ? font->size : was ? was->size : defaultFontSize;
+            out.set(textattr::font(), fontValue(chosen));
         }
     }
 
@@ -212,7 +212,7 @@ struct ShownParagraph {
     friend bool operator==(const ShownParagraph&, const ShownParagraph&) = default;
 };
 
-ShownParagraph shownParagraph(const ParagraphSpec& p)
+ShownParagraph shownParagraph(const ParagraphFormat& p)
 {
     ShownParagraph s;
     s.alignment = p.alignment;
@@ -243,9 +243,9 @@ ShownParagraph shownParagraph(const QTextBlockFormat& f)
     return s;
 }
 
-ParagraphSpec paragraphSpec(const ShownParagraph& s)
+ParagraphFormat paragraphFormat(const ShownParagraph& s)
 {
-    ParagraphSpec p;
+    ParagraphFormat p;
     p.alignment = s.alignment;
     p.headIndent = s.left;
     p.firstLineHeadIndent = s.left + s.first;
@@ -287,7 +287,7 @@ std::optional<Value> changedParagraph(const QTextBlockFormat& f)
     const ShownParagraph was = own.isNull() ? ShownParagraph() : shownParagraph(paragraphOfValue(own));
     if (shown == was) return std::nullopt;
     if (shown == ShownParagraph()) return Value();
-    return paragraphValue(paragraphSpec(shown));
+    return paragraphValue(paragraphFormat(shown));
 }
 
 // A paragraph runs to its line end, which belongs to it; its style is that of its first character.

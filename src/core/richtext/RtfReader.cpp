@@ -34,7 +34,7 @@ struct CharState {
 struct Group {
     Dest dest = Dest::Text;
     CharState chars;
-    ParagraphSpec para;
+    ParagraphFormat para;
     int pendingTabAlignment = AlignLeft;
     int ucSkip = 1;
     bool isField = false;
@@ -260,8 +260,8 @@ private:
         if (w == "up") { s.baselineHalfPoints = std::clamp(on, -3276, 3276); return true; }
         if (w == "dn") { s.baselineHalfPoints = -std::clamp(on, -3276, 3276); return true; }
         // Paragraph format.
-        ParagraphSpec& p = g.para;
-        if (w == "pard") { p = ParagraphSpec(); g.leftIndent = g.firstIndent = 0; g.pendingTabAlignment = AlignLeft; return true; }
+        ParagraphFormat& p = g.para;
+        if (w == "pard") { p = ParagraphFormat(); g.leftIndent = g.firstIndent = 0; g.pendingTabAlignment = AlignLeft; return true; }
         if (w == "ql") { p.alignment = AlignLeft; return true; }
         if (w == "qr") { p.alignment = AlignRight; return true; }
         if (w == "qc") { p.alignment = AlignCenter; return true; }
@@ -420,13 +420,13 @@ private:
         return b < 0 ? t.mid(a + 1) : t.mid(a + 1, b - a - 1);
     }
 
-    Dict attributesOf(const CharState& s, const ParagraphSpec& p)
+    Dict attributesOf(const CharState& s, const ParagraphFormat& p)
     {
         Dict a;
         const int f = s.font >= 0 ? s.font : defaultFont_;
         auto it = std::find_if(fonts_.begin(), fonts_.end(), [&](const auto& e) { return e.first == f; });
         const QString base = it != fonts_.end() ? it->second.name : QStringLiteral("Helvetica");
-        a.set(textattr::font(), fontValue(FontSpec{fontNameWithTraits(base, s.bold, s.italic), s.halfPoints / 2.0, std::nullopt}));
+        a.set(textattr::font(), fontValue(FontChoice{fontNameWithTraits(base, s.bold, s.italic), s.halfPoints / 2.0, std::nullopt}));
         if (s.color > 0 && s.color < int(colors_.size()) && colors_[size_t(s.color)])
             a.set(textattr::color(), Value(*colors_[size_t(s.color)]));
         if (s.underline) a.set(textattr::underline(), Value::int32(s.underline));
@@ -464,7 +464,7 @@ private:
     std::array<int, 3> colorEntry_{-1, -1, -1};
     QString instruction_;
     CharState runChars_;
-    ParagraphSpec runPara_;
+    ParagraphFormat runPara_;
     bool haveRun_ = false;
     QString pending_;
     std::optional<Dict> lastAttributes_;

@@ -15,7 +15,7 @@ struct RunFormat {
     bool bold = false, italic = false;
     int underline = 0, strike = 0, color = 0, superscript = 0, baselineHalfPoints = 0;
     QString link;
-    ParagraphSpec para;
+    ParagraphFormat para;
 };
 
 int twips(double points) { return int(std::lround(points * 20.0)); }
@@ -43,7 +43,7 @@ public:
         int pos = 0;
         for (const RichTextRun& r : text.runs()) {
             const RunFormat f = formatOf(r.attributes);
-            writeParagraph(body, f.para, first ? ParagraphSpec() : prev.para, first);
+            writeParagraph(body, f.para, first ? ParagraphFormat() : prev.para, first);
             writeChars(body, f, prev, first);
             if (!f.link.isEmpty()) {
                 body += "{\\field{\\*\\fldinst{HYPERLINK \"";
@@ -128,7 +128,7 @@ private:
         return f;
     }
 
-    static void writeParagraph(QByteArray& out, const ParagraphSpec& p, const ParagraphSpec& prev, bool first)
+    static void writeParagraph(QByteArray& out, const ParagraphFormat& p, const ParagraphFormat& prev, bool first)
     {
         if (!first && p == prev) return;
         if (first && p.isDefault()) return;

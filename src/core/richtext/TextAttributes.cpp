@@ -39,7 +39,7 @@ double lengthOf(const Dict& d, Key k)
 }
 } // namespace
 
-Value fontValue(const FontSpec& font)
+Value fontValue(const FontChoice& font)
 {
     Dict d;
     d.set(kName(), Value(font.name));
@@ -48,13 +48,13 @@ Value fontValue(const FontSpec& font)
     return Value(d);
 }
 
-std::optional<FontSpec> fontOfValue(const Value& v)
+std::optional<FontChoice> fontOfValue(const Value& v)
 {
     if (!v.isDict()) return std::nullopt;
     const Dict d = v.toDict();
     const Value* name = d.find(kName());
     if (!name || !name->isText()) return std::nullopt;
-    FontSpec f;
+    FontChoice f;
     f.name = name->toText();
     const Value* size = d.find(kSize());
     f.size = size && size->isNumber() && size->toDouble() > 0 ? size->toDouble() : 12.0;
@@ -62,13 +62,13 @@ std::optional<FontSpec> fontOfValue(const Value& v)
     return f;
 }
 
-std::optional<FontSpec> fontOf(const Dict& attributes)
+std::optional<FontChoice> fontOf(const Dict& attributes)
 {
     const Value* v = attributes.find(textattr::font());
     return v ? fontOfValue(*v) : std::nullopt;
 }
 
-Value paragraphValue(const ParagraphSpec& p)
+Value paragraphValue(const ParagraphFormat& p)
 {
     Dict d;
     d.set(kAlignment(), Value::int32(p.alignment));
@@ -92,9 +92,9 @@ Value paragraphValue(const ParagraphSpec& p)
     return Value(d);
 }
 
-ParagraphSpec paragraphOfValue(const Value& v)
+ParagraphFormat paragraphOfValue(const Value& v)
 {
-    ParagraphSpec p;
+    ParagraphFormat p;
     if (!v.isDict()) return p;
     const Dict d = v.toDict();
     if (const Value* a = d.find(kAlignment()); a && a->isInteger()) p.alignment = int32_t(a->toInt64());
@@ -116,10 +116,10 @@ ParagraphSpec paragraphOfValue(const Value& v)
     return p;
 }
 
-ParagraphSpec paragraphOf(const Dict& attributes)
+ParagraphFormat paragraphOf(const Dict& attributes)
 {
     const Value* v = attributes.find(textattr::paragraph());
-    return v ? paragraphOfValue(*v) : ParagraphSpec();
+    return v ? paragraphOfValue(*v) : ParagraphFormat();
 }
 
 Dict attributesAt(const RichText& text, int index)

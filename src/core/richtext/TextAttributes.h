@@ -11,7 +11,7 @@
 namespace textattr {
 Key font();            // "NSFont": {"NSName", "NSSize", "NSfFlags"}
 Key color();           // "NSColor": a colour
-Key paragraph();       // "NSParagraphStyle": see ParagraphSpec
+Key paragraph();       // "NSParagraphStyle": see ParagraphFormat
 Key underline();       // "NSUnderline": 1 single, 9 double (0 or missing: none)
 Key strikethrough();   // "NSStrikethrough": 1 single
 Key superscript();     // "NSSuperScript": 1 up, -1 down
@@ -23,11 +23,11 @@ Key attachment();      // "NSAttachment": a picture or a bar code (laid-out item
 // The character that stands for an attachment in the text.
 constexpr char16_t attachmentCharacter = 0xFFFC;
 
-struct FontSpec {
+struct FontChoice {
     QString name;       // the PostScript name ("Helvetica-Bold")
     double size = 12;   // points
     std::optional<int32_t> flags;  // kept as an archive gave them
-    friend bool operator==(const FontSpec&, const FontSpec&) = default;
+    friend bool operator==(const FontChoice&, const FontChoice&) = default;
 };
 
 // Text alignment as archived: 0 left, 1 right, 2 centred, 3 justified, 4 natural.
@@ -40,24 +40,24 @@ struct TabStop {
 };
 
 // Lengths in points; a field that is 0 is not stored.
-struct ParagraphSpec {
+struct ParagraphFormat {
     int32_t alignment = AlignNatural;
     std::vector<TabStop> tabs;
     double firstLineHeadIndent = 0, headIndent = 0, tailIndent = 0;
     double lineSpacing = 0, paragraphSpacing = 0, paragraphSpacingBefore = 0;
-    bool isDefault() const { return *this == ParagraphSpec(); }
-    friend bool operator==(const ParagraphSpec&, const ParagraphSpec&) = default;
+    bool isDefault() const { return *this == ParagraphFormat(); }
+    friend bool operator==(const ParagraphFormat&, const ParagraphFormat&) = default;
 };
 
-Value fontValue(const FontSpec& font);
+Value fontValue(const FontChoice& font);
 // Nil when the run has no font or it is no font dictionary.
-std::optional<FontSpec> fontOf(const Dict& attributes);
-std::optional<FontSpec> fontOfValue(const Value& v);
+std::optional<FontChoice> fontOf(const Dict& attributes);
+std::optional<FontChoice> fontOfValue(const Value& v);
 
-Value paragraphValue(const ParagraphSpec& p);
+Value paragraphValue(const ParagraphFormat& p);
 // The default paragraph when the run has none.
-ParagraphSpec paragraphOf(const Dict& attributes);
-ParagraphSpec paragraphOfValue(const Value& v);
+ParagraphFormat paragraphOf(const Dict& attributes);
+ParagraphFormat paragraphOfValue(const Value& v);
 
 // The attributes of character `index` (empty outside the text).
 Dict attributesAt(const RichText& text, int index);

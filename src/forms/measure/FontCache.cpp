@@ -9,20 +9,20 @@
 
 namespace {
 
-struct Spec {
+struct FontKey {
     QString family;
     double size;
     bool bold, italic, underline, strike;
-    friend bool operator==(const Spec&, const Spec&) = default;
+    friend bool operator==(const FontKey&, const FontKey&) = default;
 };
-size_t qHash(const Spec& s, size_t seed = 0)
+size_t qHash(const FontKey& s, size_t seed = 0)
 {
     return qHashMulti(seed, s.family, s.size, s.bold, s.italic, s.underline, s.strike);
 }
 
-Spec specOf(const Dict& a)
+FontKey fontKeyOf(const Dict& a)
 {
-    const std::optional<FontSpec> f = fontOf(a);
+    const std::optional<FontChoice> f = fontOf(a);
     const InstalledFace face = installedFace(f ? f->name : defaultFontName());
     auto flag = [&](Key k) {
         const Value* v = a.find(k);
@@ -32,7 +32,7 @@ Spec specOf(const Dict& a)
             flag(textattr::strikethrough())};
 }
 
-QFont makeFont(const Spec& s, double pointSize)
+QFont makeFont(const FontKey& s, double pointSize)
 {
     QFont font(s.family);
     font.setPointSizeF(std::max(pointSize, 0.1));
@@ -76,14 +76,14 @@ QPaintDevice* pointsDevice()
 
 const RunFont& runFont(const Dict& attributes)
 {
-    static QHash<Spec, std::shared_ptr<RunFont>> bySpec;
+    static QHash<FontKey, std::shared_ptr<RunFont>> byKey;
     static ByNode recent[64];
     ByNode& slot = recent[(reinterpret_cast<uintptr_t>(attributes.node()) >> 4) & 63];
     const DictNode* fontNode = fontNodeOf(attributes);
     if (slot.node == attributes.node() && slot.font && slot.entries == attributes.size() && slot.fontNode == fontNode)
         return *slot.font;
-    const Spec s = specOf(attributes);
-    std::shared_ptr<RunFont>& f = bySpec[s];
+    const FontKey s = fontKeyOf(attributes);
+    std::shared_ptr<RunFont>& f = byKey[s];
     if (!f) {
         QFont font = makeFont(s, s.size);
         f = std::make_shared<RunFont>(font, s.size);

@@ -15,7 +15,7 @@ double shiftOf(const Dict& a, double size)
     return shift;
 }
 
-double nextTab(double x, const ParagraphSpec& para)
+double nextTab(double x, const ParagraphFormat& para)
 {
     for (const TabStop& t : para.tabs)
         if (t.location > x + 0.01) return t.location;

@@ -47,8 +47,8 @@ bool slotEnabled(FamilySlot slot, const RecordContext& ctx)
 Dict zoomedAttributes(const Dict& a, double factor)
 {
     Dict out = a.deepCopy();
-    const std::optional<FontSpec> f = fontOf(a);
-    FontSpec font = f ? *f : FontSpec{defaultFontName(), defaultFontSize, std::nullopt};
+    const std::optional<FontChoice> f = fontOf(a);
+    FontChoice font = f ? *f : FontChoice{defaultFontName(), defaultFontSize, std::nullopt};
     font.size *= factor;
     out.set(textattr::font(), fontValue(font));
     if (const Value* att = a.find(textattr::attachment())) out.set(textattr::attachment(), scaledAttachment(*att, factor));

@@ -104,23 +104,23 @@ public:
 
     // ---- Set-up
     // A module's tables of its columns and filter items (texts in UTF-8).
-    struct ColumnSpec {
+    struct ColumnEntry {
         const char* ident;
         const char* title;
         bool visible;
         int width;
     };
-    struct FilterSpec {
+    struct FilterEntry {
         const char* title;
         int64_t tag;
     };
     // The columns of the list; before awakeFromNib.
     void addColumn(const QString& ident, const QString& title, bool visible = true, int width = 0);
-    void addColumns(std::span<const ColumnSpec> specs);
+    void addColumns(std::span<const ColumnEntry> entries);
     const std::vector<ListColumn>& columns() const override { return columns_; }
     // A filter item of the pop-up with its filter number; before awakeFromNib.
     void addFilterItem(const QString& title, int64_t tag);
-    void addFilterItems(std::span<const FilterSpec> specs);
+    void addFilterItems(std::span<const FilterEntry> entries);
     // The rows can be dragged to another place (lists with a manual order).
     void registerForDrags();
     virtual void awakeFromNib();

@@ -15,15 +15,15 @@
 #include <QListView>
 #include <QMenu>
 
-void ClBase::addColumns(std::span<const ColumnSpec> specs)
+void ClBase::addColumns(std::span<const ColumnEntry> entries)
 {
-    for (const ColumnSpec& c : specs)
+    for (const ColumnEntry& c : entries)
         addColumn(QString::fromLatin1(c.ident), QString::fromUtf8(c.title), c.visible, c.width);
 }
 
-void ClBase::addFilterItems(std::span<const FilterSpec> specs)
+void ClBase::addFilterItems(std::span<const FilterEntry> entries)
 {
-    for (const FilterSpec& f : specs) addFilterItem(QString::fromUtf8(f.title), f.tag);
+    for (const FilterEntry& f : entries) addFilterItem(QString::fromUtf8(f.title), f.tag);
 }
 
 void ClBase::followStore(const Dict& baseDic, const Array& groups)

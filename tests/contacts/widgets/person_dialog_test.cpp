@@ -280,11 +280,11 @@ TEST_F(PersonDialogTest, APictureIsScaledOnTheWayInAndItsFileWrittenOnlyWhenStor
 TEST_F(PersonDialogTest, TheInfoTextKeepsItsRunsThroughDialogArchiveAndDialog)
 {
     Dict bold;
-    bold.set(textattr::font(), fontValue(FontSpec{QStringLiteral("Helvetica-Bold"), 14, 16}));
+    bold.set(textattr::font(), fontValue(FontChoice{QStringLiteral("Helvetica-Bold"), 14, 16}));
     Dict red;
     red.set(textattr::color(), Value(Color{0.8f, 0.1f, 0.1f, 1}));
     red.set(textattr::underline(), Value::int32(9));
-    ParagraphSpec centred;
+    ParagraphFormat centred;
     centred.alignment = AlignCenter;
     red.set(textattr::paragraph(), paragraphValue(centred));
     RichText info;

@@ -26,7 +26,7 @@ inline QString describeAttributes(const Dict& a)
     num(textattr::baselineOffset(), "up");
     if (const Value* l = a.find(textattr::link())) parts << QStringLiteral("link=") + l->toText();
     if (a.contains(textattr::paragraph())) {
-        const ParagraphSpec p = paragraphOf(a);
+        const ParagraphFormat p = paragraphOf(a);
         QStringList ps;
         ps << QStringLiteral("align=%1").arg(p.alignment);
         for (const TabStop& t : p.tabs) ps << QStringLiteral("tab=%1%2").arg(t.location).arg(t.alignment ? QStringLiteral("/%1").arg(t.alignment) : QString());

@@ -185,8 +185,8 @@ TEST(RichTextArchive, ATextArchivedOnTheMacReadsWholeAndWritesBackReadably)
 TEST(RichTextArchive, OurFontsAndParagraphsSurviveASave)
 {
     Dict a;
-    a.set(textattr::font(), fontValue(FontSpec{QStringLiteral("Times-Roman"), 10.5, std::nullopt}));
-    ParagraphSpec p;
+    a.set(textattr::font(), fontValue(FontChoice{QStringLiteral("Times-Roman"), 10.5, std::nullopt}));
+    ParagraphFormat p;
     p.alignment = AlignRight;
     p.tabs = {{56.7, AlignLeft}};
     p.tailIndent = -12;

@@ -13,7 +13,7 @@ namespace {
 Dict font(const char* name, double size, std::optional<int32_t> flags = std::nullopt)
 {
     Dict a;
-    a.set(textattr::font(), fontValue(FontSpec{QString::fromLatin1(name), size, flags}));
+    a.set(textattr::font(), fontValue(FontChoice{QString::fromLatin1(name), size, flags}));
     return a;
 }
 
@@ -23,9 +23,9 @@ Dict with(Dict a, Key k, Value v)
     return a;
 }
 
-ParagraphSpec centredWithTabs()
+ParagraphFormat centredWithTabs()
 {
-    ParagraphSpec p;
+    ParagraphFormat p;
     p.alignment = AlignCenter;
     p.tabs = {{28, AlignLeft}, {200, AlignRight}, {310, 3}};
     p.headIndent = 10;
@@ -42,10 +42,10 @@ ParagraphSpec centredWithTabs()
 // without attributes and a trailing line end.
 RichText everyAttribute()
 {
-    ParagraphSpec right;
+    ParagraphFormat right;
     right.alignment = AlignRight;
     right.tailIndent = -12;
-    ParagraphSpec left;
+    ParagraphFormat left;
     left.alignment = AlignLeft;
     const Dict bold = font("Helvetica-Bold", 14, 16);
     RichText t;

@@ -10,7 +10,7 @@ namespace {
 Dict attrs(const QString& font, double size)
 {
     Dict d;
-    d.set(textattr::font(), fontValue(FontSpec{font, size, std::nullopt}));
+    d.set(textattr::font(), fontValue(FontChoice{font, size, std::nullopt}));
     return d;
 }
 
@@ -27,7 +27,7 @@ RichText roundTrip(const RichText& t)
 // Every attribute the program stores comes back as it was written.
 TEST(RtfWriter, RoundTripOfEveryStoredAttribute)
 {
-    ParagraphSpec para;
+    ParagraphFormat para;
     para.alignment = AlignRight;
     para.tabs = {{28.35, AlignLeft}, {200, AlignRight}, {300, AlignCenter}};
     para.headIndent = 36;
@@ -43,9 +43,9 @@ TEST(RtfWriter, RoundTripOfEveryStoredAttribute)
     };
     const Case cases[] = {
         {"plain", [](Dict&) {}},
-        {"bold", [](Dict& d) { d.set(textattr::font(), fontValue(FontSpec{"Helvetica-Bold", 12, std::nullopt})); }},
-        {"italic", [](Dict& d) { d.set(textattr::font(), fontValue(FontSpec{"Times-Italic", 10.5, std::nullopt})); }},
-        {"bold italic, unknown family", [](Dict& d) { d.set(textattr::font(), fontValue(FontSpec{"Optima-BoldItalic", 14, std::nullopt})); }},
+        {"bold", [](Dict& d) { d.set(textattr::font(), fontValue(FontChoice{"Helvetica-Bold", 12, std::nullopt})); }},
+        {"italic", [](Dict& d) { d.set(textattr::font(), fontValue(FontChoice{"Times-Italic", 10.5, std::nullopt})); }},
+        {"bold italic, unknown family", [](Dict& d) { d.set(textattr::font(), fontValue(FontChoice{"Optima-BoldItalic", 14, std::nullopt})); }},
         {"colour", [](Dict& d) { d.set(textattr::color(), Value(Color{1.0f, 0.0f, 128 / 255.0f, 1.0f})); }},
         {"underline", [](Dict& d) { d.set(textattr::underline(), Value::int32(1)); }},
         {"double underline", [](Dict& d) { d.set(textattr::underline(), Value::int32(9)); }},
@@ -56,7 +56,7 @@ TEST(RtfWriter, RoundTripOfEveryStoredAttribute)
         {"link", [](Dict& d) { d.set(textattr::link(), Value("https://example.org/?a=1&b=2#x")); }},
         {"paragraph", [&](Dict& d) { d.set(textattr::paragraph(), paragraphValue(para)); }},
         {"centred paragraph", [](Dict& d) {
-             ParagraphSpec p;
+             ParagraphFormat p;
              p.alignment = AlignCenter;
              d.set(textattr::paragraph(), paragraphValue(p));
          }},

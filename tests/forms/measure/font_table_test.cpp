@@ -39,7 +39,7 @@ TEST(FontTable, TheFontsOfTheTableAreInstalled)
         SCOPED_TRACE(family);
         EXPECT_TRUE(QFontDatabase::hasFamily(QString::fromLatin1(family)));
         Dict a;
-        a.set(textattr::font(), fontValue(FontSpec{QStringLiteral("Helvetica"), 12, std::nullopt}));
+        a.set(textattr::font(), fontValue(FontChoice{QStringLiteral("Helvetica"), 12, std::nullopt}));
         QFont f(QString::fromLatin1(family));
         EXPECT_EQ(QFontInfo(f).family(), QString::fromLatin1(family));
     }
@@ -49,7 +49,7 @@ TEST(FontTable, TheFontsOfTheTableAreInstalled)
 TEST(FontTable, MeasuresWithTheMetricsOfTheMacFont)
 {
     Dict a;
-    a.set(textattr::font(), fontValue(FontSpec{QStringLiteral("Helvetica"), 12, std::nullopt}));
+    a.set(textattr::font(), fontValue(FontChoice{QStringLiteral("Helvetica"), 12, std::nullopt}));
     RichText t;
     t.append(QStringLiteral("Rechnung"), a);
     const ItemLayout l = layoutItem(t);
