@@ -115,16 +115,13 @@ void ArticleStore::followSearchMode()
 void ArticleStore::sortArticles(const QString& key, bool ascending, const Array& groups)
 {
     const std::vector<int> order = articleSortOrder(*this, key, ascending, groups);
-    Array records = data();
-    auto& items = records.items();
-    std::vector<Value> sorted;
-    sorted.reserve(items.size());
-    for (int i : order) sorted.push_back(std::move(items[size_t(i)]));
-    items.swap(sorted);
+    pendingOrder_ = order;
+    applyOrder(order);
+    pendingOrder_.clear();
     if (key == QLatin1String("Pos")) {
         int64_t pos = 0;
         bool renumbered = false;
-        for (const Value& v : items) {
+        for (const Value& v : data().items()) {
             if (!v.isDict()) continue;
             Dict d = v.toDict();
             if (dicBool(d, KEY("Deleted"))) continue;
@@ -135,9 +132,6 @@ void ArticleStore::sortArticles(const QString& key, bool ascending, const Array&
         }
         if (renumbered) setListChanged(true);
     }
-    pendingOrder_ = order;
-    recordsReordered(order);
-    pendingOrder_.clear();
 }
 
 const PackedSearchTexts& ArticleStore::packedSearchTexts() const

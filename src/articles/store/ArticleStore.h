@@ -1,5 +1,5 @@
 #pragma once
-#include "contacts/store/PackedSearchTexts.h"
+#include "framework/list/PackedSearchTexts.h"
 #include "framework/store/DictStore.h"
 #include "framework/store/RecordNumbers.h"
 

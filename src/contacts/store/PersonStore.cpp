@@ -177,14 +177,8 @@ void PersonStore::followSearchMode()
 void PersonStore::sortPersons(const QString& key, bool ascending, const Array& groups)
 {
     const std::vector<int> order = personSortOrder(*this, key, ascending, groups);
-    Array records = data();
-    auto& items = records.items();
-    std::vector<Value> sorted;
-    sorted.reserve(items.size());
-    for (int i : order) sorted.push_back(std::move(items[size_t(i)]));
-    items.swap(sorted);
     pendingOrder_ = order;
-    recordsReordered(order);
+    applyOrder(order);
     pendingOrder_.clear();
 }
 

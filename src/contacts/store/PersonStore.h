@@ -1,5 +1,5 @@
 #pragma once
-#include "contacts/store/PackedSearchTexts.h"
+#include "framework/list/PackedSearchTexts.h"
 #include "contacts/store/PersonNumbers.h"
 #include "framework/store/DictStore.h"
 

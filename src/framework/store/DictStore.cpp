@@ -89,6 +89,16 @@ int DictStore::appendRecord(const Dict& record)
 
 void DictStore::removeRecord(int index) { data_.removeAt(index); }
 
+void DictStore::applyOrder(const std::vector<int>& order)
+{
+    auto& items = data_.items();
+    std::vector<Value> sorted;
+    sorted.reserve(items.size());
+    for (int i : order) sorted.push_back(std::move(items[size_t(i)]));
+    items.swap(sorted);
+    recordsReordered(order);
+}
+
 void DictStore::sortByKey(Key key, bool ascending)
 {
     const int n = count();
@@ -109,12 +119,7 @@ void DictStore::sortByKey(Key key, bool ascending)
         }
         order = keys.order(ascending);
     }
-    auto& items = data_.items();
-    std::vector<Value> sorted;
-    sorted.reserve(items.size());
-    for (int i : order) sorted.push_back(std::move(items[size_t(i)]));
-    items.swap(sorted);
-    recordsReordered(order);
+    applyOrder(order);
 }
 
 std::vector<Link> DictStore::moveBlockBefore(const std::vector<Link>& links, Link before)

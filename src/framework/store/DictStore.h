@@ -42,6 +42,10 @@ public:
     std::vector<Link> moveBlockBefore(const std::vector<Link>& links, Link before);
 
 protected:
+    // Puts the records in `order` (order[i] is the old index of the new i-th
+    // record) and brings the store's index and side data along.
+    void applyOrder(const std::vector<int>& order);
+
     int appendRecord(const Dict& record) override;
     void removeRecord(int index) override;
     Value identityAt(int index) const override { return data_.at(index); }

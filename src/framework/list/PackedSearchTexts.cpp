@@ -1,4 +1,4 @@
-#include "contacts/store/PackedSearchTexts.h"
+#include "framework/list/PackedSearchTexts.h"
 
 #include "framework/store/RecordStore.h"
 
