@@ -16,6 +16,7 @@
 #include "core/richtext/TextAttributes.h"
 #include "core/state/Globals.h"
 #include "core/tables/RecordLists.h"
+#include "core/units/Clock.h"
 #include "core/units/DayNumbers.h"
 #include "documents/module/FakturModule.h"
 #include "documents/numbering/FaktNumbering.h"
@@ -237,6 +238,10 @@ void BM_NewDocumentNumbered(benchmark::State& state)
 {
     Company& c = company();
     const uint16_t today = todayDayNumber();
+    // The numbers are gathered once after a load, at the first document numbered.
+    const int64_t start = usClock();
+    benchmark::DoNotOptimize(c.docs().store().numbers());
+    state.counters["numbers_first_ms"] = double(usClock() - start) / 1000.0;
     for (auto _ : state) {
         const int i = newFaktur(c.docs(), nullptr, nullptr, true);
         FaktRecord& r = *c.docs().record(i);
