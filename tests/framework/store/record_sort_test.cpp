@@ -89,6 +89,7 @@ TEST_F(RecordSortTest, PathFindsTheValueAtEveryDepthAndNothingWhereItEnds)
         {"first address", RecordSortPath(KEY("PersAdrArray")).then(0).then(KEY("Name1")), "A"},
         {"second address", RecordSortPath(KEY("PersAdrArray")).then(1).then(KEY("Name1")), "B"},
         {"place beyond the array", RecordSortPath(KEY("PersAdrArray")).then(2).then(KEY("Name1")), nullptr},
+        {"place before the array", RecordSortPath(KEY("PersAdrArray")).then(-1).then(KEY("Name1")), nullptr},
         {"missing key inside", RecordSortPath(KEY("PersAdrArray")).then(0).then(KEY("Fehlt")), nullptr},
         {"missing key outside", RecordSortPath(KEY("Fehlt")).then(0).then(KEY("Name1")), nullptr},
         {"place in a text", RecordSortPath(KEY("Name")).then(0), nullptr},
