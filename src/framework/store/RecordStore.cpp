@@ -39,6 +39,12 @@ Link RecordStore::readLink(int index) const { return dicLong(dict(index), linkKe
 
 bool RecordStore::readDeleted(int index) const { return dicBool(dict(index), KEY("Deleted")); }
 
+void RecordStore::leaveRoom(Array& records)
+{
+    const int n = records.size();
+    if (records.items().capacity() < size_t(n) + size_t(n / 8)) records.reserve(n + n / 4);
+}
+
 void RecordStore::rebuild() const
 {
     const int n = count();
