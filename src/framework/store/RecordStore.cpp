@@ -425,7 +425,13 @@ void RecordStore::prepareSearchTexts() const
     for (int i = 0; i < count(); ++i) preparedSearchText(i);
 }
 
-Value RecordStore::sortValue(const Dict& record, Key key) const { return record.value(key); }
+RecordSortPath RecordStore::sortPath(Key key) const { return RecordSortPath(key); }
+
+Value RecordStore::sortValue(const Dict& record, Key key) const
+{
+    const Value* v = sortPath(key).find(record);
+    return v ? *v : Value();
+}
 
 void RecordStore::preTrans(Dict&) {}
 void RecordStore::postTrans(Dict&) {}

@@ -1,6 +1,7 @@
 #pragma once
 #include "framework/store/Link.h"
 #include "framework/store/LinkIndex.h"
+#include "framework/store/RecordSortPath.h"
 #include "framework/store/StoreSideData.h"
 #include "framework/store/StoreObserver.h"
 #include "core/values/Values.h"
@@ -145,7 +146,11 @@ public:
     void prepareSearchTexts() const;
 
     // ---- Sorting by a column
-    // The value a header sort orders by: the record's value under the key.
+    // Where a header sort finds the value it orders by: the record's value
+    // under the key; a module names a nested one (an address's field), or an
+    // empty path where it computes the value in sortValue().
+    virtual RecordSortPath sortPath(Key key) const;
+    // The value a header sort orders by: the one along sortPath().
     virtual Value sortValue(const Dict& record, Key key) const;
 
     // ---- Sync
