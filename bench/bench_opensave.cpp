@@ -78,9 +78,14 @@ struct Fixture {
     }
     Value load()
     {
+        // As a module reads its file: unarchived while the digest is still being made.
         RecordListHeader* dict = packModuleData(nullptr);
-        if (!readDataFile(path, &main, &secondary, nullptr, nullptr, nullptr, dict).ok()) return {};
-        return unpackModuleData(dict);
+        Value root;
+        if (!readDataFile(path, &main, &secondary, nullptr, nullptr, nullptr, dict, nullptr,
+                          [&] { root = unpackModuleData(dict); })
+                 .ok())
+            return {};
+        return root;
     }
     InstallationKeys keys;
     QTemporaryDir dir;
