@@ -1,6 +1,7 @@
 #include "core/access/RecordAccess.h"
 #include "core/values/RichText.h"
 #include "framework/StoreFixture.h"
+#include "framework/store/StoreLinks.h"
 #include "framework/store/DictStore.h"
 #include "framework/store/RecordSortPath.h"
 
@@ -14,13 +15,6 @@
 using RecordSortTest = StoreFixture;
 
 namespace {
-std::vector<int64_t> linksOf(const DictStore& s)
-{
-    std::vector<int64_t> out;
-    for (int i = 0; i < s.count(); ++i) out.push_back(s.linkAt(i));
-    return out;
-}
-
 Dict personWithAddresses(const QString& name, std::initializer_list<const char*> names1)
 {
     Dict d;
