@@ -10,11 +10,11 @@
 
 #include <vector>
 
-int64_t articleVatRate(const Dict& article)
-{
-    const int64_t idx = dicLong(article, KEY("MwstIdx"));
-    return tavo.mwst[idx >= 0 && idx < 7 ? idx : 2];
-}
+namespace {
+int64_t vatRateOfSlot(int64_t idx) { return tavo.mwst[idx >= 0 && idx < 7 ? idx : 2]; }
+} // namespace
+
+int64_t articleVatRate(const Dict& article) { return vatRateOfSlot(dicLong(article, KEY("MwstIdx"))); }
 
 namespace {
 // The scale rule: a row qualifies when its threshold is at most the quantity
@@ -56,6 +56,38 @@ RowFigures rowFigures(const Dict& row)
         if (e.key == idKey) f.id = entryLong(row, e);
         else if (e.key == thresholdKey) f.threshold = entryLong(row, e);
         else if (e.key == priceKey) f.price = entryLong(row, e);
+    }
+    return f;
+}
+
+// What the price reads of the article itself, in one pass over its entries
+// (one binary search per key costs more, in mispredicted branches, than
+// reading the few dozen entries straight through).
+struct ArticleFigures {
+    const Value* rows = nullptr;
+    bool netto = false;
+    bool euro = false;
+    // Read when the price needs them, as dicLong reads them.
+    const DictEntry* vatSlot = nullptr;
+    const DictEntry* priceUnit = nullptr;
+    int64_t vatRate(const Dict& article) const { return vatRateOfSlot(vatSlot ? entryLong(article, *vatSlot) : 0); }
+    int64_t unit(const Dict& article) const { return priceUnit ? entryLong(article, *priceUnit) : 0; }
+};
+
+ArticleFigures articleFigures(const Dict& article)
+{
+    static const Key rowsKey = KEY("VkArray");
+    static const Key nettoKey = KEY("Netto");
+    static const Key euroKey = KEY("Euro");
+    static const Key vatKey = KEY("MwstIdx");
+    static const Key unitKey = KEY("Preiseinheit");
+    ArticleFigures f;
+    for (const DictEntry& e : article.entries()) {
+        if (e.key == rowsKey) f.rows = &e.value;
+        else if (e.key == nettoKey) f.netto = e.value.toBool();
+        else if (e.key == euroKey) f.euro = e.value.toBool();
+        else if (e.key == vatKey) f.vatSlot = &e;
+        else if (e.key == unitKey) f.priceUnit = &e;
     }
     return f;
 }
@@ -110,7 +142,8 @@ int64_t calcArtklVk(const Dict& article, int64_t quantity, bool wantEuro, int64_
                     Link customerLink, bool wantNet, double* discount)
 {
     prefetchEntries(article);
-    const Value* vk = article.find(KEY("VkArray"));
+    const ArticleFigures art = articleFigures(article);
+    const Value* vk = art.rows;
     static const std::vector<Value> noRows;
     const std::vector<Value>& rows = vk && vk->isArray() ? vk->toArray().items() : noRows;
     prefetchRows(rows);
@@ -158,18 +191,18 @@ int64_t calcArtklVk(const Dict& article, int64_t quantity, bool wantEuro, int64_
     }
 
     int64_t price = choice.price;
-    const bool netto = dicBool(article, KEY("Netto"));
-    int64_t rate = vatRate < 0 ? articleVatRate(article) : vatRate;
-    if (vatRate == 0 && wantNet && !netto) rate = articleVatRate(article);
+    const bool netto = art.netto;
+    int64_t rate = vatRate < 0 ? art.vatRate(article) : vatRate;
+    if (vatRate == 0 && wantNet && !netto) rate = art.vatRate(article);
     if (netto && !wantNet) price = grossFromNet(price, int(rate));
     else if (!netto && wantNet) price = netFromGross(price, int(rate));
 
     if (lineQuantity != noQuantity) {
-        int64_t unit = dicLong(article, KEY("Preiseinheit"));
+        int64_t unit = art.unit(article);
         if (unit <= 0) unit = 1;
         price = divideRounded(__int128(lineQuantity) * price, __int128(100) * unit, Rounding::HalfAwayFromZero);
     }
-    return convertCurrency(price, dicBool(article, KEY("Euro")) ? 1 : 0, wantEuro ? 1 : 0);
+    return convertCurrency(price, art.euro ? 1 : 0, wantEuro ? 1 : 0);
 }
 
 int64_t artklVkBrutto(int64_t n, const Dict& article, bool wantEuro)
