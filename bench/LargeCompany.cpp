@@ -1,11 +1,13 @@
 #include "LargeCompany.h"
 
 #include "articles/module/ArticleModule.h"
+#include "articles/store/ArticleLoad.h"
 
 #include "contacts/functions/PersonAddress.h"
 #include "contacts/module/PersonModule.h"
 #include "contacts/store/PersonNew.h"
 #include "contacts/store/PersonDefaults.h"
+#include "contacts/store/PersonLoad.h"
 #include "contacts/store/Persons.h"
 #include "core/access/RecordAccess.h"
 #include "core/tables/RecordLists.h"
@@ -241,12 +243,15 @@ QString writeLargeCompany(const QString& folder, int persons, int bookings, int 
     module.setUpDefaults();
     addLargeCompanyPersons(module.persons(), persons);
     module.clean(true);
+    // The files carry the conversion markers a file the program saved after loading carries.
+    markPersonConversionsDone(module.persons().personenDic());
     IoResult written = module.writeFile(QDir(folder).filePath(QStringLiteral("Personen")), false);
     if (written.ok()) {
         ArticleModule stock;
         stock.setUpDefaults();
         addLargeCompanyArticles(stock.articles(), module.persons(), articles < 0 ? 2 * persons : articles);
         stock.clean(true);
+        markArticleConversionsDone(stock.articles().artklBaseDic());
         written = stock.writeFile(QDir(folder).filePath(QStringLiteral("Artikel")), false);
         if (written.ok())
             written = writeLargeDocuments(QDir(folder).filePath(QStringLiteral("Fakturierung")), module.persons(),

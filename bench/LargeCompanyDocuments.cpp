@@ -12,6 +12,7 @@
 #include "core/access/RecordAccess.h"
 #include "core/units/DayNumbers.h"
 #include "documents/functions/FaktFunctions.h"
+#include "documents/module/FakturLoad.h"
 #include "documents/module/FakturModule.h"
 #include "documents/store/FaktKinds.h"
 #include "documents/store/FaktNew.h"
@@ -113,6 +114,7 @@ IoResult writeLargeDocuments(const QString& path, const Persons& pers, const Art
     module.setUpDefaults();
     addLargeCompanyDocuments(module.docs(), pers, arts, count);
     module.clean(true);
+    markFakturConversionsDone(module.docs().root());
     IoResult packed = module.pack().result;
     if (!packed.ok()) return packed;
     return module.writeFile(path, false);

@@ -16,9 +16,11 @@
 #include "core/richtext/TextAttributes.h"
 #include "core/state/Globals.h"
 #include "core/tables/RecordLists.h"
+#include "core/units/Clock.h"
 #include "core/units/DayNumbers.h"
 #include "documents/module/FakturModule.h"
 #include "documents/numbering/FaktNumbering.h"
+#include "documents/stock/FaktProfit.h"
 #include "documents/store/FaktKinds.h"
 #include "documents/store/FaktLookups.h"
 #include "documents/store/FaktNew.h"
@@ -236,6 +238,10 @@ void BM_NewDocumentNumbered(benchmark::State& state)
 {
     Company& c = company();
     const uint16_t today = todayDayNumber();
+    // The numbers are gathered once after a load, at the first document numbered.
+    const int64_t start = usClock();
+    benchmark::DoNotOptimize(c.docs().store().numbers());
+    state.counters["numbers_first_ms"] = double(usClock() - start) / 1000.0;
     for (auto _ : state) {
         const int i = newFaktur(c.docs(), nullptr, nullptr, true);
         FaktRecord& r = *c.docs().record(i);
@@ -246,6 +252,19 @@ void BM_NewDocumentNumbered(benchmark::State& state)
     state.counters["documents"] = c.docs().count();
 }
 BENCHMARK(BM_NewDocumentNumbered)->Unit(benchmark::kMicrosecond)->Iterations(20000);
+
+// The profit of every document from its lines, as loading an older file
+// recalculates it once: each line's article looked up by its Link.
+void BM_ProfitOfAllDocuments(benchmark::State& state)
+{
+    Company& c = company();
+    Documents& docs = c.docs();
+    for (auto _ : state)
+        for (int i = 0; i < docs.count(); ++i)
+            calcFaktGewinn(docs, i, false, false, docs.record(i)->dateOld[FaktKind::gutschrift] != 0);
+    state.counters["documents"] = docs.count();
+}
+BENCHMARK(BM_ProfitOfAllDocuments)->Unit(benchmark::kMillisecond)->Iterations(3)->UseRealTime();
 
 RecordListHeader* table(ListKind kind) { return &recordList(kind); }
 QString containerPath() { return company().dir.path() + QStringLiteral("/Container"); }

@@ -28,10 +28,11 @@ public:
         }
         return t;
     }
-    Value sortValue(const Dict& r, Key key) const override
+    // "Name1" is the invoice address's.
+    RecordSortPath sortPath(Key key) const override
     {
-        if (key == KEY("Name1")) return r.value(KEY("PersAdrArray")).toArray().at(0).toDict().value(key);
-        return DictStore::sortValue(r, key);
+        if (key == KEY("Name1")) return RecordSortPath(KEY("PersAdrArray")).then(0).then(key);
+        return DictStore::sortPath(key);
     }
 };
 

@@ -15,6 +15,10 @@
 #include "documents/module/InstallDocuments.h"
 
 #include "core/app/InitGlobals.h"
+#include "core/app/Saver.h"
+#include "core/company/LockFile.h"
+#include "core/modules/ChangeFlags.h"
+#include "core/state/Globals.h"
 #include "core/archive/KeyedArchiveReader.h"
 #include "core/archive/KeyedArchiveWriter.h"
 #include "core/container/DataFile.h"
@@ -26,9 +30,13 @@
 #include "core/tables/RecordListHeader.h"
 #include "core/values/Values.h"
 
+#include <QCoreApplication>
 #include <QDir>
+#include <QElapsedTimer>
+#include <QEventLoop>
 #include <QFileInfo>
 #include <QTemporaryDir>
+#include <QTimer>
 #include <benchmark/benchmark.h>
 #include <chrono>
 #include <cstdio>
@@ -267,6 +275,84 @@ void BM_OpenLargeCompany(benchmark::State& state)
         state.counters[(name + QStringLiteral("_ms")).toStdString()] = 1000 * seconds / double(state.iterations());
 }
 
+// A save of the whole large company ("Speichern" with every list changed)
+// while a 1 ms timer runs on the event loop: the longest gap between two of
+// its calls, beside packing the four dictionaries alone in the same
+// iteration. The files are written into a folder of their own.
+void BM_SaveBesideTheEventLoop(benchmark::State& state)
+{
+    fixture();
+    static int argc = 1;
+    static char name[] = "bench_opensave";
+    static char* argv[] = {name, nullptr};
+    if (!QCoreApplication::instance()) new QCoreApplication(argc, argv);
+    QTemporaryDir written, target;
+    QString folder = qEnvironmentVariable("TAVOLIN_LARGE_COMPANY");
+    if (folder.isEmpty()) {
+        folder = written.path();
+        const QString failure = bench::writeLargeCompany(folder);
+        if (!failure.isEmpty()) state.SkipWithError(qPrintable(failure));
+    }
+    folder = QDir(folder).absolutePath() + QLatin1Char('/');
+    const QString out = target.path() + QLatin1Char('/');
+    clearRecordLists();
+    ModuleSet modules;
+    addDataFileModules(modules);
+    installContacts(modules);
+    installArticles(modules);
+    installDocuments(modules);
+    installBookkeeping(modules);
+    for (const DataFileDescriptor& file : dataFiles()) {
+        RecordModule* m = modules.module(file.moduleName);
+        m->setUp();
+        m->setFilepath(folder + file.fileName);
+        if (!m->load().ok()) state.SkipWithError("load failed");
+        m->setFilepath(out + file.fileName);
+    }
+    g.dataPath = out;
+    g.prefsPath = out + QStringLiteral("Preferences");
+    tavo.lockFd = takeLockFile(out);
+    Saver saver(modules, {[](const QString&, bool) { return IoResult(); }, [] { return true; },
+                          [] { return QString(); }});
+    double stall = 0, pack = 0, save = 0;
+    for (auto _ : state) {
+        auto t0 = std::chrono::steady_clock::now();
+        for (const DataFileDescriptor& file : dataFiles())
+            benchmark::DoNotOptimize(writeKeyedArchive(Value(modules.module(file.moduleName)->rootDictionary())).size());
+        pack += secondsSince(t0);
+
+        for (const QString& flag : allDataChangeFlags()) changeFlags().setListChanged(flag, true);
+        QEventLoop loop;
+        QElapsedTimer clock;
+        qint64 last = -1, longest = 0;
+        QTimer ticks;
+        ticks.setTimerType(Qt::PreciseTimer);
+        QObject::connect(&ticks, &QTimer::timeout, [&] {
+            const qint64 now = clock.nsecsElapsed();
+            if (last >= 0) longest = std::max(longest, now - last);
+            last = now;
+            if (!saver.writing() && !changeFlags().anyChanged(allDataChangeFlags())) loop.quit();
+        });
+        std::chrono::steady_clock::time_point t1;
+        QTimer::singleShot(5, [&] {
+            t1 = std::chrono::steady_clock::now();
+            if (saver.startSaveAllFiles(false)) state.SkipWithError("save failed");
+        });
+        clock.start();
+        ticks.start(1);
+        loop.exec();
+        ticks.stop();
+        save += secondsSince(t1);
+        stall += double(longest) / 1e9;
+        state.SetIterationTime(double(longest) / 1e9);
+    }
+    releaseLockFile(tavo.lockFd);
+    tavo.lockFd = -1;
+    state.counters["pack_ms"] = 1000 * pack / double(state.iterations());
+    state.counters["save_ms"] = 1000 * save / double(state.iterations());
+    state.counters["stall_to_pack"] = stall / pack;
+}
+
 } // namespace
 
 BENCHMARK(BM_Unarchive)->Unit(benchmark::kMillisecond)->Iterations(5)->UseRealTime();
@@ -277,4 +363,5 @@ BENCHMARK(BM_DesCbcDecrypt)->Unit(benchmark::kMillisecond)->Iterations(3)->UseRe
 BENCHMARK(BM_Save)->Unit(benchmark::kMillisecond)->Iterations(3)->UseManualTime();
 BENCHMARK(BM_Load)->Unit(benchmark::kMillisecond)->Iterations(3)->UseManualTime();
 BENCHMARK(BM_OpenLargeCompany)->Unit(benchmark::kMillisecond)->Iterations(2)->UseManualTime();
+BENCHMARK(BM_SaveBesideTheEventLoop)->Unit(benchmark::kMillisecond)->Iterations(3)->UseManualTime();
 BENCHMARK_MAIN();

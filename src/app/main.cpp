@@ -46,8 +46,10 @@ int main(int argc, char** argv)
         // Shutdown, logout and Ctrl+C quit through the controller, which saves.
         auto* termination = new TerminationSignals(&app);
         QObject::connect(termination, &TerminationSignals::terminationRequested, ClTavo::adr4c(), &ClTavo::quit);
+        // The session may end right after: the files are written before this returns.
         QObject::connect(&app, &QGuiApplication::commitDataRequest, ClTavo::adr4c(), [] {
-            if (ClTavo::adr4c()->anythingUnsaved()) ClTavo::adr4c()->saveAll();
+            ClTavo::adr4c()->saver().waitForWrite();
+            if (ClTavo::adr4c()->anythingUnsaved()) ClTavo::adr4c()->saveAllFiles(false);
         });
         if (app.mainWindow) app.mainWindow->show();
         // Files named on the command line (the desktop opens files so) go to the text editor.
@@ -58,6 +60,7 @@ int main(int argc, char** argv)
         });
         code = app.exec();
     }
+    ClTavo::adr4c()->saver().waitForWrite();  // never end in the middle of a write
     uninstallProgram();
     setPrompter(nullptr);
     return code;

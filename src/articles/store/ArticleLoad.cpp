@@ -228,13 +228,23 @@ void tidyGroups(Articles& arts)
 }
 } // namespace
 
+namespace {
+Key markLegacyFlags() { return KEY("Conv11_5"); }
+Key markTidyRows() { return KEY("Conv11_7_6_7"); }
+} // namespace
+
+void markArticleConversionsDone(Dict& root)
+{
+    for (Key marker : {markLegacyFlags(), markTidyRows()}) dicSetBool(root, marker, true);
+}
+
 IoResult convertLoadedArticles(Articles& arts, const RecordListHeader* legacy)
 {
     IoResult result;
     Dict& root = arts.artklBaseDic();
     arts.fillEmptyUnits();
-    if (dicMarkOnce(root, KEY("Conv11_5"))) conv11_5(arts, legacy);
-    if (dicMarkOnce(root, KEY("Conv11_7_6_7"))) conv11_7_6_7(arts);
+    if (dicMarkOnce(root, markLegacyFlags())) conv11_5(arts, legacy);
+    if (dicMarkOnce(root, markTidyRows())) conv11_7_6_7(arts);
     consistencyCheck(arts, legacy, result);
     tidyArticles(arts);
     calcGroupMemberAnz(arts.artklArray(), arts.groupArray(), KEY("GroupIdxSet"), arts.store().moduleName());

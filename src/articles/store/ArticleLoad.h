@@ -1,5 +1,6 @@
 #pragma once
 #include "core/files/IoResult.h"
+#include "core/values/Values.h"
 
 struct RecordListHeader;
 class Articles;
@@ -13,3 +14,7 @@ class Articles;
 // no other machine still waits for are purged; the group members are counted.
 // The messages of the consistency check (Master switch) come back in the result.
 IoResult convertLoadedArticles(Articles& arts, const RecordListHeader* legacy);
+
+// Sets the markers of all one-time conversions in an articles root
+// dictionary, as a loaded file carries them: a file made in this form needs none of them.
+void markArticleConversionsDone(Dict& root);

@@ -62,12 +62,14 @@ std::optional<Dict> newArtkl(Articles& arts, const Dict* templ, bool newEntry, b
         list.numberChanged(article);
         return article;
     }
-    if (!article.contains(KEY("CreateTime"))) article.set(KEY("CreateTime"), stampNow());
+    // One reading of the clock per article: the store's stamp when it gave the Link.
+    const Value now = numbered ? article.value(KEY("CreateTime")) : stampNow();
+    if (!article.contains(KEY("CreateTime"))) article.set(KEY("CreateTime"), now);
     for (Key k : {KEY("Bestand"), KEY("Verkauft"), KEY("Auftrag"), KEY("Bestellt"), KEY("Gewinn"), KEY("Umsatz"),
                   KEY("IcalId"), KEY("AnhangArray")})
         article.remove(k);
     dicSetLong(article, KEY("Mitarbeiter"), dicLong(secData, KEY("MitarbeiterLink")));
-    list.setChanged(index);
+    list.setChanged(index, now);
     return article;
 }
 

@@ -68,6 +68,10 @@ void renameKey(Dict& d, Key from, Key to)
     d.set(to, moved);
 }
 
+Key markBirthdays() { return KEY("Conv11_0_1"); }
+Key markLegacyFlags() { return KEY("Conv11_5"); }
+Key markAddressLinks() { return KEY("Conv11_7_6_7"); }
+
 bool runOnce(Dict& root, Key marker)
 {
     if (dicBool(root, marker)) return false;
@@ -79,11 +83,11 @@ void conversions(Persons& pers, const RecordListHeader* legacy)
 {
     Dict& root = pers.personenDic();
     const std::vector<LegacyRef> refs = legacyRefs(legacy, pers.persArray());
-    if (runOnce(root, KEY("Conv11_0_1"))) {
+    if (runOnce(root, markBirthdays())) {
         if (std::optional<Dict> templ = pers.personenDefault()) birthdaysAtNoon(*templ);
         for (const LegacyRef& r : refs) birthdaysAtNoon(r.person);
     }
-    if (runOnce(root, KEY("Conv11_5"))) {
+    if (runOnce(root, markLegacyFlags())) {
         for (const LegacyRef& r : refs) {
             Dict p = r.person;
             uint16_t flags = r.record->flags();
@@ -105,7 +109,7 @@ void conversions(Persons& pers, const RecordListHeader* legacy)
         }
         pers.store().setListChanged(true);
     }
-    if (runOnce(root, KEY("Conv11_7_6_7"))) {
+    if (runOnce(root, markAddressLinks())) {
         for (const Value& v : pers.persArray().items())
             for (Dict a : addressesOf(v.toDict())) renameKey(a, KEY("PersApLink"), KEY("Link"));
         const int64_t dunning = prefLong(KEY("FristMahnung"), 0);
@@ -206,6 +210,11 @@ void tidyList(DictStore& list)
     list.setListChanged(false);
 }
 } // namespace
+
+void markPersonConversionsDone(Dict& root)
+{
+    for (Key marker : {markBirthdays(), markLegacyFlags(), markAddressLinks()}) dicSetBool(root, marker, true);
+}
 
 IoResult convertLoadedPersons(Persons& pers, const RecordListHeader* legacy)
 {

@@ -1,5 +1,6 @@
 #pragma once
 #include "core/files/IoResult.h"
+#include "core/values/Values.h"
 
 struct RecordListHeader;
 class Persons;
@@ -13,3 +14,7 @@ class Persons;
 // persons; the group members are counted; the Address Book is read back.
 // The messages of the consistency check (Master switch) come back in the result.
 IoResult convertLoadedPersons(Persons& pers, const RecordListHeader* legacy);
+
+// Sets the markers of all one-time conversions in a persons root dictionary,
+// as a loaded file carries them: a file made in this form needs none of them.
+void markPersonConversionsDone(Dict& root);

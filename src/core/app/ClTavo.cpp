@@ -25,10 +25,11 @@ ClTavo* ClTavo::adr4c()
 }
 
 ClTavo::ClTavo()
-    : tick_({[this](bool final) { return saveAllFiles(final); }, [this] { return anythingUnsaved(); },
+    : tick_({[this](bool final) { return saver_.startSaveAllFiles(final); }, [this] { return anythingUnsaved(); },
              [this] {
                  for (const auto& m : modules_.all()) m->timer();
-             }}),
+             },
+             [this] { return saver_.writing(); }}),
       saver_(modules_, {[](const QString& path, bool backup) { return savePrefs(path, backup); },
                         [this] { return saveUserDefaults_ ? saveUserDefaults_() : true; },
                         [] { return folderPanel(KEY("LastBackupDirectory"), QStringLiteral("Ziel-Ordner für Daten auswählen")); }})
@@ -51,7 +52,11 @@ void ClTavo::awakeFromNib()
     addDataFileModules(modules_);
 }
 
-void ClTavo::iniTavoForMandant(int index) { ::iniTavoForMandant(index, modules_); }
+void ClTavo::iniTavoForMandant(int index)
+{
+    saver_.waitForWrite();  // the modules are set up anew
+    ::iniTavoForMandant(index, modules_);
+}
 
 void ClTavo::timer() { tick_.run(); }
 

@@ -21,9 +21,10 @@ public:
     void timer();
     // 0 cancel, 1 quit.
     int applicationShouldTerminate();
-    // YES when saving was refused or failed.
+    // YES when saving was refused or failed; waits for the files to be written.
     bool saveAllFiles(bool final) { return saver_.saveAllFiles(final); }
-    void saveAll() { saveAllFiles(false); }
+    // "Speichern": the files are written beside the event loop.
+    void saveAll() { saver_.startSaveAllFiles(false); }
     void saveAllAs() { saver_.saveAllFilesDest(); }
     void quitNoSave();
     // Asks, then drops the pending sync of every record.

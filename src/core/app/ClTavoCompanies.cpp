@@ -36,6 +36,7 @@ void ClTavo::changeMandant(int64_t link)
 void ClTavo::setMandant(int index)
 {
     if (index < 0 || index >= g.mandantArray.size()) return;
+    saver_.waitForWrite();
     g.timerOn = 0;
     appShell().closeAllOwnWindows();
     // The stores build their Link indexes anew when the modules are set up.

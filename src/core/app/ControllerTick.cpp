@@ -77,6 +77,8 @@ void ControllerTick::run()
 
 void ControllerTick::autosave(int64_t now)
 {
+    // Tried again at the next tick, once the running write has ended.
+    if (hooks_.writing && hooks_.writing()) return;
     int64_t mode = prefLong(KEY("AutosaveAktiv"), 0);
     int64_t clockSeconds = prefLong(KEY("AutosaveClock"), 0);
     int hours = int(clockSeconds / 3600);

@@ -11,6 +11,7 @@ public:
         std::function<bool(bool)> saveAllFiles;  // the saver; answers YES on refusal or failure
         std::function<bool()> anythingUnsaved;   // the change test of the four data files
         std::function<void()> moduleTimers;      // the deferred re-sorts, in module order
+        std::function<bool()> writing;           // a save's write is running: the autosave waits for its end
     };
 
     explicit ControllerTick(Hooks hooks) : hooks_(std::move(hooks)) {}

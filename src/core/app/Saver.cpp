@@ -3,6 +3,7 @@
 #include "core/access/PrefAccess.h"
 #include "core/access/RecordAccess.h"
 #include "core/state/Globals.h"
+#include "core/app/FileWriteJob.h"
 #include "core/app/WindowFrame.h"
 #include "core/company/LockFile.h"
 #include "core/messages/MessageBoxes.h"
@@ -20,6 +21,8 @@
 #include "core/units/DayNumbers.h"
 
 #include <QDir>
+#include <QMetaObject>
+#include <QObject>
 
 bool Saver::mustWrite(const DataFileDescriptor& file) const
 {
@@ -51,9 +54,25 @@ void Saver::refreshInfolines()
     }
 }
 
+Saver::Saver(ModuleSet& modules, Hooks hooks)
+    : modules_(modules), hooks_(std::move(hooks)), events_(std::make_unique<QObject>())
+{
+}
+
+Saver::~Saver() { waitForWrite(); }
+
 bool Saver::saveAllFiles(bool final)
 {
+    bool failed = startSaveAllFiles(final);
+    if (waitForWrite()) failed = true;
+    return failed;
+}
+
+bool Saver::startSaveAllFiles(bool final)
+{
     if (g.readOnly) return true;
+    // One save at a time: what changed since the running one took its files is taken now.
+    waitForWrite();
     std::vector<const DataFileDescriptor*> toWrite;
     for (const DataFileDescriptor& file : dataFiles())
         if (mustWrite(file)) toWrite.push_back(&file);
@@ -67,6 +86,8 @@ bool Saver::saveAllFiles(bool final)
     if (saveTavoPreferences(g.prefsPath, true) != 0) return true;
     logMessage(QStringLiteral("Preferences gesichert"));
 
+    std::vector<std::unique_ptr<PreparedWrite>> writes;
+    bool packFailed = false;
     for (const DataFileDescriptor* file : toWrite) {
         RecordModule* m = modules_.module(file->moduleName);
         if (!m) continue;
@@ -76,28 +97,138 @@ bool Saver::saveAllFiles(bool final)
         m->clean(final);
         m->rootDictionary().set(KEY("ProgVersion"), Value::int64(g.progVersion));
         IoValue<int64_t> packed = m->pack();
-        progressWindow().hideTimebar(file->packedText);
-        if (showResult(packed.result) != 0) return true;  // this file and the later ones keep their flags
-        QString storing = fmt(file->storeText, packed.value / 1'000'000);
-        logMessage(storing);
-        progressWindow().showTimebar(storing, 1);
-        IoResult written = m->writeFile(m->filepath(), true);
-        progressWindow().hideTimebar(file->storedText);
-        // Shown once the file is written, never in the middle of it.
-        if (showResult(written) != 0) return true;  // the later files keep their flags
+        if (!packed.result.ok()) {
+            progressWindow().hideTimebar(file->packedText);
+            showResult(packed.result);
+            packFailed = true;  // this file and the later ones keep their flags
+            break;
+        }
+        // Packed and copied here, as the records are now, and written beside the
+        // event loop. Its flags are cleared at the same moment: a change from
+        // now on marks the list again.
+        std::unique_ptr<PreparedWrite> write = m->prepareWrite(m->filepath(), true);
+        Taken taken{file, {}, packed.value};
+        for (const QString& flag : changeFlagsOf(file->id))
+            if (changeFlags().listChanged(flag)) taken.flags << flag;
         changeFlags().clear(changeFlagsOf(file->id));
+        taken_.push_back(std::move(taken));
+        const bool stop = write->failed();  // the later files keep their flags
+        writes.push_back(std::move(write));
+        progressWindow().hideTimebar(file->packedText);
+        showResult(packed.result);  // its notes
+        if (stop) break;
+    }
+    if (writes.empty()) {
+        if (packFailed) return true;
+        g.syncedSinceSave = 0;
+        savedAll();
+        return false;
     }
 
+    packFailed_ = packFailed;
+    syncedBefore_ = g.syncedSinceSave != 0;
+    g.syncedSinceSave = 0;  // a record synced during the write sets it again
+    barAt_ = 0;
+    barShown_ = true;
+    logMessage(storingText(taken_[0]));
+    progressWindow().showTimebar(storingText(taken_[0]), 1);
+    job_ = std::make_unique<FileWriteJob>(std::move(writes));
+    QObject* events = events_.get();
+    job_->start([this, events] {
+        QMetaObject::invokeMethod(events, [this] { deliverWrite(); }, Qt::QueuedConnection);
+    });
+    return packFailed;
+}
+
+bool Saver::waitForWrite()
+{
+    if (!job_) return false;
+    job_->join();
+    return completeWrite();
+}
+
+void Saver::deliverWrite()
+{
+    if (!job_) return;  // a wait has reported it
+    if (!advancing_) {
+        advancing_ = true;
+        advanceBars();
+        advancing_ = false;
+        if (job_ && job_->finished()) completeWrite();
+    }
+}
+
+void Saver::advanceBars()
+{
+    // The bars pump the event loop: each step is recorded before it is shown,
+    // and a wait meanwhile may have completed the write.
+    while (job_ && barAt_ < job_->ended()) {
+        const size_t k = barAt_;
+        if (!barShown_) {
+            barShown_ = true;
+            progressWindow().showTimebar(storingText(taken_[k]), 1);
+            continue;
+        }
+        barAt_ = k + 1;
+        barShown_ = false;
+        const bool next = barAt_ < job_->count() && job_->result(k).ok();
+        progressWindow().hideTimebar(taken_[k].file->storedText);
+        if (!job_ || barAt_ != k + 1 || barShown_) return;
+        if (next) {
+            barShown_ = true;
+            logMessage(storingText(taken_[barAt_]));
+            progressWindow().showTimebar(storingText(taken_[barAt_]), 1);
+        }
+    }
+}
+
+bool Saver::completeWrite()
+{
+    // From here on nothing runs: whatever the reports below let happen may save anew.
+    std::unique_ptr<FileWriteJob> job = std::move(job_);
+    job->join();
+    std::vector<Taken> taken = std::move(taken_);
+    taken_.clear();
+    const size_t ended = job->ended();
+    std::vector<IoResult> results;
+    for (size_t i = 0; i < ended; ++i) results.push_back(job->result(i));
+    job.reset();
+    size_t barAt = barAt_;
+    bool barShown = barShown_;
+    barShown_ = false;
+
+    bool ok = !packFailed_;
+    for (size_t i = 0; i < taken.size(); ++i) {
+        if (i < ended && results[i].ok()) continue;
+        ok = false;
+        for (const QString& flag : taken[i].flags) changeFlags().setListChanged(flag, true);
+    }
+    if (!ok && syncedBefore_) g.syncedSinceSave = 1;
+
+    // The bars of the files written since the event loop last heard, then the messages, in order.
+    for (; barAt < ended; ++barAt, barShown = false) {
+        if (!barShown) progressWindow().showTimebar(storingText(taken[barAt]), 1);
+        progressWindow().hideTimebar(taken[barAt].file->storedText);
+    }
+    // Shown once the file is written, never in the middle of it.
+    for (const IoResult& r : results) showResult(r);
+    if (ok) savedAll();
+    return !ok;
+}
+
+void Saver::savedAll()
+{
     if (hooks_.saveUserDefaults && !hooks_.saveUserDefaults()) errBox(QStringLiteral("savePlist Error"));
     refreshInfolines();
     closeProtocol();
-    g.syncedSinceSave = 0;
     g.lastSave = nowLocalSeconds();
-    return false;
 }
+
+QString Saver::storingText(const Taken& taken) { return fmt(taken.file->storeText, taken.packedBytes / 1'000'000); }
 
 int Saver::saveAllFilesDest()
 {
+    waitForWrite();
     QString folder = hooks_.chooseBackupFolder ? hooks_.chooseBackupFolder() : QString();
     if (folder.isEmpty()) return -1;
     if (!folder.endsWith(QLatin1Char('/'))) folder += QLatin1Char('/');
@@ -114,6 +245,8 @@ int Saver::saveAllFilesDest()
 
 int Saver::applicationShouldTerminate()
 {
+    // The program never ends, nor gives the company up, while a file is being written.
+    waitForWrite();
     if (!g.readOnly) {
         if (!prefBool(KEY("OpenDefaultPos"), false)) {
             for (const QString& name : rememberedWindows())
@@ -146,6 +279,7 @@ int Saver::closeWindowsForQuit()
 
 bool Saver::quitNoSave()
 {
+    waitForWrite();
     if (g.syncedSinceSave) {
         errBox(QStringLiteral("Beenden ohne Speichern ist nicht möglich, weil nach dem letzten Speichern Datensätze "
                               "mit anderen Rechnern synchronisiert wurden"));

@@ -4,13 +4,23 @@
 #include <QString>
 #include <QStringList>
 #include <functional>
+#include <memory>
+#include <vector>
 
+class FileWriteJob;
 class ModuleSet;
+class QObject;
 struct DataFileDescriptor;
 
 // The order of saving: the settings, then every data file whose lists changed,
 // then the machine-local settings; Save As into another folder; quitting with
 // and without saving.
+//
+// The data files are taken on this thread (packed, their tables copied, their
+// change flags cleared) and then written beside the event loop, one save at a
+// time. A change made meanwhile marks its list again; a file that was not
+// written gets its flags back. Quitting, Save As, a company switch and the
+// next save wait for the running write first.
 class Saver {
 public:
     struct Hooks {
@@ -19,10 +29,21 @@ public:
         std::function<QString()> chooseBackupFolder;                     // empty when cancelled
     };
 
-    Saver(ModuleSet& modules, Hooks hooks) : modules_(modules), hooks_(std::move(hooks)) {}
+    Saver(ModuleSet& modules, Hooks hooks);
+    Saver(const Saver&) = delete;
+    Saver& operator=(const Saver&) = delete;
+    ~Saver();  // waits for a running write
 
-    // YES when saving was refused or failed; final strips the records' working keys.
+    // Saves and waits for the write: YES when saving was refused or failed;
+    // final strips the records' working keys.
     bool saveAllFiles(bool final);
+    // Takes the files and starts writing them; the event loop hears of the end
+    // and reports it. YES when the save was refused or failed before.
+    bool startSaveAllFiles(bool final);
+    // Whether a save's write is running.
+    bool writing() const { return job_ != nullptr; }
+    // Waits for the running write and reports it; YES when it failed.
+    bool waitForWrite();
     // 0, or -1 when the folder choice was cancelled or a file could not be written.
     int saveAllFilesDest();
     int saveTavoPreferences(const QString& path, bool backup);
@@ -38,7 +59,28 @@ private:
     int closeWindowsForQuit();
     // The info lines of the module windows after a save.
     void refreshInfolines();
+    // What a save does once its files are written.
+    void savedAll();
+    // On the event loop, after each file: the progress, and the end.
+    void deliverWrite();
+    void advanceBars();
+    bool completeWrite();
+
+    struct Taken {
+        const DataFileDescriptor* file;
+        QStringList flags;  // the change flags that were set when it was taken
+        int64_t packedBytes;
+    };
+    static QString storingText(const Taken& taken);
 
     ModuleSet& modules_;
     Hooks hooks_;
+    std::unique_ptr<FileWriteJob> job_;
+    std::vector<Taken> taken_;  // the files of the running write, in order
+    bool packFailed_ = false;   // a later file could not be packed: the save fails
+    bool syncedBefore_ = false;
+    size_t barAt_ = 0;          // the file whose storing bar is shown or comes next
+    bool barShown_ = false;
+    bool advancing_ = false;
+    std::unique_ptr<QObject> events_;  // receives the writer's notes on this thread
 };

@@ -15,6 +15,8 @@
 
 #include <QFile>
 #include <QFileInfo>
+#include <cstdlib>
+#include <cstring>
 #include <new>
 #include <system_error>
 #include <thread>
@@ -26,17 +28,13 @@ IoResult cantBeRead(const QString& path)
 {
     return IoResult::failure(fmt(loc(QStringLiteral("\"%@\"||can't be read")), displayPath(path)));
 }
-} // namespace
 
-IoResult writeDataFile(const QString& path, RecordListHeader* t1, int64_t count1, RecordListHeader* t2,
-                       int64_t count2, RecordListHeader* t3, RecordListHeader* t4, RecordListHeader* t5,
-                       RecordListHeader* t6, bool makeBackup)
+IoResult writeContainer(const QString& path, RecordListHeader* (&tables)[6], int64_t (&counts)[6], uint16_t day,
+                        bool makeBackup)
 {
     IoResult result;
+    RecordListHeader* const t1 = tables[0];
     if (!t1) return result.fail(QString()).log(QStringLiteral("writeDataFile: no first table"));
-    RecordListHeader* tables[6] = {t1, t2, t3, t4, t5, t6};
-    int64_t counts[6] = {count1, count2, t3 ? t3->size : 0, t4 ? t4->size : 0, t5 ? t5->size : 0,
-                         t6 ? t6->size : 0};
 
     // A root dictionary that could not be packed must not replace the file's.
     for (int i = 5; i >= 0; --i) {
@@ -50,7 +48,7 @@ IoResult writeDataFile(const QString& path, RecordListHeader* t1, int64_t count1
     DataFileHeader h;
     h.type = t1->type;
     h.version = int32_t(t1->version);
-    h.day = g.date;
+    h.day = day;
     h.keyed = 1;  // the program always writes the keyed archive
     uint8_t head[headerBytes];
     h.toBytes(head);
@@ -118,6 +116,87 @@ IoResult writeDataFile(const QString& path, RecordListHeader* t1, int64_t count1
     result.add(writeTables(nullptr));
     if (result.ok()) setHfsCodes(path, creatorTavo, t1->type);
     return result;
+}
+} // namespace
+
+IoResult writeDataFile(const QString& path, RecordListHeader* t1, int64_t count1, RecordListHeader* t2,
+                       int64_t count2, RecordListHeader* t3, RecordListHeader* t4, RecordListHeader* t5,
+                       RecordListHeader* t6, bool makeBackup)
+{
+    RecordListHeader* tables[6] = {t1, t2, t3, t4, t5, t6};
+    int64_t counts[6] = {count1, count2, t3 ? t3->size : 0, t4 ? t4->size : 0, t5 ? t5->size : 0,
+                         t6 ? t6->size : 0};
+    return writeContainer(path, tables, counts, g.date, makeBackup);
+}
+
+DataFileSnapshot::~DataFileSnapshot()
+{
+    for (Table& t : tables_) std::free(t.data);
+}
+
+IoResult DataFileSnapshot::take(RecordListHeader* t1, int64_t count1, RecordListHeader* t2, int64_t count2,
+                                RecordListHeader* t3, RecordListHeader* t4, RecordListHeader* t5,
+                                RecordListHeader* t6)
+{
+    IoResult result;
+    RecordListHeader* given[6] = {t1, t2, t3, t4, t5, t6};
+    int64_t counts[6] = {count1, count2, t3 ? t3->size : 0, t4 ? t4->size : 0, t5 ? t5->size : 0,
+                         t6 ? t6->size : 0};
+    int last = 5;
+    while (last > 0 && !given[last]) --last;
+    RecordListHeader* dictionary = given[last];
+    if (!t1 || last == 0) return result.fail(QString()).log(QStringLiteral("DataFileSnapshot: no tables"));
+    // The dictionary's bytes are made now, so that nothing is read from the live records later.
+    if (packPending(dictionary)) {
+        IoResult packed = completePack(dictionary);
+        // It changed since it was measured (a window was repainted in between): measured again.
+        if (!packed.ok()) packed = completePack(dictionary, {}, true);
+        if (!packed.ok()) return result.add(packed);
+        counts[last] = dictionary->size;
+    }
+    if (dictionary->encrypt && counts[last] <= 0)
+        return result.fail(QString()).log(
+            QStringLiteral("DataFileSnapshot: the dictionary is empty"));
+    day_ = g.date;
+    for (int i = 0; i <= last; ++i) {
+        if (!given[i]) continue;
+        Table& t = tables_[i];
+        t.header = *given[i];
+        t.header.setHolder(&t.data);
+        t.count = counts[i];
+        if (i == last) {
+            // The packed bytes are the pack table's scratch: they move here instead of being copied.
+            t.data = given[i]->bytes();
+            if (given[i]->dataHolder) *given[i]->dataHolder = nullptr;
+            given[i]->size = 0;
+            given[i]->capacity = 0;
+        } else if (counts[i] > 0) {
+            if (counts[i] > given[i]->size || !given[i]->bytes())
+                return result.fail(QString()).log(fmt(QStringLiteral("DataFileSnapshot: %ld of %ld records"), counts[i],
+                                                      given[i]->size));
+            const size_t n = size_t(counts[i] * given[i]->struct_size);
+            t.data = std::malloc(n);
+            if (!t.data) return result.fail(QString()).log(QStringLiteral("Malloc Error"));
+            std::memcpy(t.data, given[i]->bytes(), n);
+            bytes_ += n;
+        }
+        t.header.size = t.count;
+        t.header.capacity = t.count;
+        t.present = true;
+    }
+    return result;
+}
+
+IoResult DataFileSnapshot::write(const QString& path, bool makeBackup)
+{
+    RecordListHeader* tables[6] = {};
+    int64_t counts[6] = {};
+    for (int i = 0; i < 6; ++i) {
+        if (!tables_[i].present) continue;
+        tables[i] = &tables_[i].header;
+        counts[i] = tables_[i].count;
+    }
+    return writeContainer(path, tables, counts, day_, makeBackup);
 }
 
 IoResult readDataFile(const QString& path, RecordListHeader* t1, RecordListHeader* t2, RecordListHeader* t3,

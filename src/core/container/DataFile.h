@@ -17,6 +17,37 @@ IoResult writeDataFile(const QString& path, RecordListHeader* t1, int64_t count1
                        int64_t count2, RecordListHeader* t3, RecordListHeader* t4, RecordListHeader* t5,
                        RecordListHeader* t6, bool makeBackup);
 
+// The tables of one data file taken at one moment and owned, so that another
+// thread can write them while the records go on changing. take() runs where
+// the records live: it copies the record arrays and makes the dictionary's
+// bytes (the last table given, the pack table), which move into the snapshot
+// and leave that table empty. write() may run on any thread, reads nothing
+// but the snapshot and writes as writeDataFile does.
+class DataFileSnapshot {
+public:
+    DataFileSnapshot() = default;
+    DataFileSnapshot(const DataFileSnapshot&) = delete;
+    DataFileSnapshot& operator=(const DataFileSnapshot&) = delete;
+    ~DataFileSnapshot();
+
+    IoResult take(RecordListHeader* t1, int64_t count1, RecordListHeader* t2, int64_t count2, RecordListHeader* t3,
+                  RecordListHeader* t4, RecordListHeader* t5, RecordListHeader* t6);
+    IoResult write(const QString& path, bool makeBackup);
+    // The bytes copied of the record arrays.
+    size_t copiedBytes() const { return bytes_; }
+
+private:
+    struct Table {
+        RecordListHeader header;  // a copy whose holder is data
+        void* data = nullptr;
+        int64_t count = 0;
+        bool present = false;
+    };
+    Table tables_[6];
+    uint16_t day_ = 0;
+    size_t bytes_ = 0;
+};
+
 // What a read found besides the tables.
 struct DataFileInfo {
     int64_t version = 0;          // the file's version word

@@ -1,9 +1,11 @@
 #pragma once
 #include "core/files/IoResult.h"
+#include "core/modules/PreparedWrite.h"
 #include "core/values/Values.h"
 
 #include <QString>
 #include <cstdint>
+#include <memory>
 
 // What the controller relies on of a record module that owns a data file:
 // set-up at every company start, loading from and saving to its file, the
@@ -34,6 +36,13 @@ public:
     // Writes the module's file with the dictionary packed last (packed now
     // when nothing is pending).
     virtual IoResult writeFile(const QString& path, bool backup) = 0;
+    // What writeFile would write, taken now (right after pack) so that it can be
+    // written on another thread while the records change. A module that cannot
+    // take it writes at once here.
+    virtual std::unique_ptr<PreparedWrite> prepareWrite(const QString& path, bool backup)
+    {
+        return std::make_unique<SettledWrite>(writeFile(path, backup));
+    }
     // Save As: packs and writes a copy into another folder, in the form copies
     // are stored in, without ".old".
     virtual IoResult writeCopy(const QString& path) { return writeFile(path, false); }

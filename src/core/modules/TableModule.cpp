@@ -142,13 +142,12 @@ IoResult TableModule::load()
     return again;
 }
 
-IoResult TableModule::write(const QString& path, bool backup, bool giveFileId, bool copy)
+IoResult TableModule::gather(const QString& path, bool giveFileId, bool copy, RecordListHeader* (&t)[6],
+                             int64_t (&counts)[2])
 {
     if (!refusedPath_.isEmpty() && samePath(path) == refusedPath_)
         return IoResult::failure(fmt(QStringLiteral("„%@“||wurde beim Laden abgelehnt und wird nicht überschrieben."),
                                      displayPath(path)));
-    RecordListHeader* t[6] = {};
-    int64_t counts[2] = {0, 0};
     size_t n = std::min<size_t>(tables_.size(), 5);
     for (size_t i = 0; i < n; ++i) {
         t[i] = &recordList(tables_[i].kind);
@@ -163,7 +162,51 @@ IoResult TableModule::write(const QString& path, bool backup, bool giveFileId, b
     if (!rootTable || packedAt_ != packCalls || !giveFileId) rootTable = packTable(&root_, giveFileId, &result);
     if (rootTable->size == 0) return result.ok() ? result.fail(QString()) : result;
     t[n] = rootTable;
+    return result;
+}
+
+IoResult TableModule::write(const QString& path, bool backup, bool giveFileId, bool copy)
+{
+    RecordListHeader* t[6] = {};
+    int64_t counts[2] = {0, 0};
+    IoResult result = gather(path, giveFileId, copy, t, counts);
+    if (!result.ok()) return result;
     return result.add(writeDataFile(path, t[0], counts[0], t[1], counts[1], t[2], t[3], t[4], t[5], backup));
+}
+
+namespace {
+class SnapshotWrite : public PreparedWrite {
+public:
+    SnapshotWrite(std::unique_ptr<DataFileSnapshot> snapshot, QString path, bool backup, IoResult taken)
+        : snapshot_(std::move(snapshot)), path_(std::move(path)), backup_(backup), taken_(std::move(taken))
+    {
+    }
+    IoResult run() override
+    {
+        IoResult result = std::move(taken_);
+        result.add(snapshot_->write(path_, backup_));
+        snapshot_.reset();  // the copies go as soon as they are written
+        return result;
+    }
+
+private:
+    std::unique_ptr<DataFileSnapshot> snapshot_;
+    QString path_;
+    bool backup_;
+    IoResult taken_;  // the notes of packing
+};
+} // namespace
+
+std::unique_ptr<PreparedWrite> TableModule::prepareWrite(const QString& path, bool backup)
+{
+    RecordListHeader* t[6] = {};
+    int64_t counts[2] = {0, 0};
+    IoResult result = gather(path, true, false, t, counts);
+    if (!result.ok()) return std::make_unique<SettledWrite>(result);
+    auto snapshot = std::make_unique<DataFileSnapshot>();
+    result.add(snapshot->take(t[0], counts[0], t[1], counts[1], t[2], t[3], t[4], t[5]));
+    if (!result.ok()) return std::make_unique<SettledWrite>(result);
+    return std::make_unique<SnapshotWrite>(std::move(snapshot), path, backup, std::move(result));
 }
 
 IoValue<int64_t> TableModule::pack()

@@ -41,6 +41,8 @@ public:
     Dict rootDictionary() override { return root_; }
     IoValue<int64_t> pack() override;
     IoResult writeFile(const QString& path, bool backup) override;
+    // The record tables copied and the dictionary packed now; written later, on any thread.
+    std::unique_ptr<PreparedWrite> prepareWrite(const QString& path, bool backup) override;
     // A copy names its first table again as the second one, with count 0.
     IoResult writeCopy(const QString& path) override;
     // The installation's default files are written without "FileId".
@@ -55,6 +57,8 @@ protected:
 
 private:
     IoResult readFile(const QString& path);
+    // The tables of a write (the packed dictionary last) and the counts of the first two.
+    IoResult gather(const QString& path, bool giveFileId, bool copy, RecordListHeader* (&t)[6], int64_t (&counts)[2]);
     IoResult write(const QString& path, bool backup, bool giveFileId, bool copy);
     bool keepsRecords(const Table& table) const;
 

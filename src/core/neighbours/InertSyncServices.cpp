@@ -32,9 +32,9 @@ int64_t InertSyncServices::sendCommand(const QByteArray& command)
     return command.size() > maxCommandBytes ? -1 : 0;
 }
 
-void InertSyncServices::markChanged(Dict& record, int64_t fromClient)
+void InertSyncServices::markChanged(Dict& record, int64_t fromClient, const Value& changeTime)
 {
-    if (fromClient == 0) record.set(KEY("ChangeTime"), Value(dateOfDateTime(programClock().now())));
+    if (fromClient == 0 && changeTime.isNull()) record.set(KEY("ChangeTime"), Value(dateOfDateTime(programClock().now())));
 }
 
 void InertSyncServices::clearSyncKeys(Dict& record)

@@ -23,7 +23,7 @@ public:
     void warnNotConnected(const QString&) override {}
     int64_t sendCommand(const QByteArray& command) override;
 
-    void markChanged(Dict& record, int64_t fromClient) override;
+    void markChanged(Dict& record, int64_t fromClient, const Value& changeTime = Value()) override;
     void clearSyncKeys(Dict& record) override;
     void clearChangeSet(Dict& record) override;
     bool hasSyncPending(const Dict& record) override;

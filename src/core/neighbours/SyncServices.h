@@ -35,8 +35,10 @@ public:
     virtual void warnNotConnected(const QString& what) = 0;
     virtual int64_t sendCommand(const QByteArray& command) = 0;
 
-    // Per-record change tracking.
-    virtual void markChanged(Dict& record, int64_t fromClient) = 0;
+    // Per-record change tracking. A change made here (fromClient 0) gets
+    // "ChangeTime" now, unless the caller stamped the record already and
+    // passes that moment as changeTime: the clock is then not read again.
+    virtual void markChanged(Dict& record, int64_t fromClient, const Value& changeTime = Value()) = 0;
     virtual void clearSyncKeys(Dict& record) = 0;
     virtual void clearChangeSet(Dict& record) = 0;
     virtual bool hasSyncPending(const Dict& record) = 0;

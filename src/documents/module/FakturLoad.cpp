@@ -36,6 +36,11 @@ void forEachDocument(Documents& docs, F f)
 }
 
 int faktYearOfRecord(const FaktRecord& r) { return faktYear(r); }
+
+Key markDeletedLinks() { return KEY("Conv11_6"); }
+Key markProfits() { return KEY("Conv11_7"); }
+Key markNamesAndTimes() { return KEY("Conv11_7_6_7"); }
+Key markLastBuy() { return KEY("Conv26_0_2"); }
 } // namespace
 
 IoResult checkFakturTable(const Dict& root, const QString& path)
@@ -98,7 +103,7 @@ void runFakturConversions(Documents& docs)
             }
             r.remind_date_old = 0;
         });
-    if (dicMarkOnce(root, KEY("Conv11_6"))) {
+    if (dicMarkOnce(root, markDeletedLinks())) {
         forEachDocument(docs, [](FaktRecord& r, Dict& d) {
             if (r.isDeleted()) dicSetBool(d, KEY("Deleted"), true);
             const int64_t old = dicLong(d, KEY("Link"));
@@ -108,13 +113,13 @@ void runFakturConversions(Documents& docs)
         });
         changed = true;
     }
-    if (dicMarkOnce(root, KEY("Conv11_7"))) {
+    if (dicMarkOnce(root, markProfits())) {
         RecordListHeader& t = recordList(ListFaktur);
         for (int64_t i = 0; i < t.size; ++i)
             calcFaktGewinn(docs, int(i), false, false, t.record<FaktRecord>(i)->dateOld[FaktKind::gutschrift] != 0);
         changed = true;
     }
-    if (dicMarkOnce(root, KEY("Conv11_7_6_7"))) {
+    if (dicMarkOnce(root, markNamesAndTimes())) {
         forEachDocument(docs, [](FaktRecord& r, Dict& d) {
             // A document without any date keeps no creation time rather than one in 2083.
             if (!d.contains(KEY("CreateTime")))
@@ -133,7 +138,7 @@ void runFakturConversions(Documents& docs)
         });
         changed = true;
     }
-    if (dicMarkOnce(root, KEY("Conv26_0_2"))) {
+    if (dicMarkOnce(root, markLastBuy())) {
         Persons& pers = persons();
         forEachDocument(docs, [&pers](FaktRecord& r, Dict&) {
             const uint16_t invoiced = r.dateOld[FaktKind::rechnung];
@@ -146,6 +151,11 @@ void runFakturConversions(Documents& docs)
         });
     }
     if (changed) docs.store().setListChanged(true);
+}
+
+void markFakturConversionsDone(Dict& root)
+{
+    for (Key marker : {markDeletedLinks(), markProfits(), markNamesAndTimes(), markLastBuy()}) dicSetBool(root, marker, true);
 }
 
 void fillFakturDefaults(Documents& docs, bool fresh)

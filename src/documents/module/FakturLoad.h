@@ -16,6 +16,10 @@ IoResult checkFakturTable(const Dict& root, const QString& path);
 // the table and dictionaries just read.
 void runFakturConversions(Documents& docs);
 
+// Sets the markers of those conversions in a documents root dictionary, as a
+// loaded file carries them: a file made in this form needs none of them.
+void markFakturConversionsDone(Dict& root);
+
 // Lists a file lacks get their defaults: the 14 kinds (and, for an empty
 // kinds list, no dates of kinds 11 to 13), kind 12 named "Preisanfrage",
 // every form layout with a form text per kind, the additional states, the

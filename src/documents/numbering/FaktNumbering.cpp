@@ -43,7 +43,8 @@ std::vector<const NumbersInUse*> faktSets(const FaktNumbers& n, int year)
     if (!perYear()) return {&n.allFaktNrs()};
     std::vector<const NumbersInUse*> sets;
     if (const NumbersInUse* s = n.faktNrs(year)) sets.push_back(s);
-    if (year == currentYear()) sets.push_back(&n.undatedFaktNrs());
+    // Reading the date costs more than the check; an empty set changes nothing.
+    if (!n.undatedFaktNrs().isEmpty() && year == currentYear()) sets.push_back(&n.undatedFaktNrs());
     return sets;
 }
 

@@ -50,7 +50,7 @@ int newFaktur(Documents& docs, const FaktRecord* templRecord, const Dict* templD
     int at = -1;
     // With a Link the store gives the new Link, "CreateTime" and the change
     // stamp, and drops what belonged to the template's life.
-    if (store.addListEntry(&d, withLink, &at).isNull() || at < 0) {
+    if (store.adoptListEntry(d, withLink, &at).isNull() || at < 0) {
         if (store.highWaterCounter() < linkLastCounter)
             errBox(QStringLiteral("Das Dokument kann nicht angelegt werden:|Es ist nicht genug Speicher frei."));
         return -1;

@@ -4,6 +4,7 @@
 #include "core/messages/Protocol.h"
 #include "core/text/Format.h"
 #include "framework/store/RecordSortKey.h"
+#include "framework/store/RecordSortPath.h"
 #include "framework/store/WorkingKeys.h"
 
 #include <QHash>
@@ -101,21 +102,16 @@ void DictStore::applyOrder(const std::vector<int>& order)
 
 void DictStore::sortByKey(Key key, bool ascending)
 {
-    const int n = count();
     std::vector<int> order;
     {
-        // Reading 100,000 records that lie anywhere in memory waits for memory
-        // at every step: the dictionaries are taken first (the reads overlap),
-        // and each record's entries are fetched a few records ahead.
-        std::vector<Dict> records;
-        records.reserve(size_t(n));
-        for (int i = 0; i < n; ++i) records.push_back(dict(i));
-        constexpr int ahead = 8;
+        const RecordSortPath path = sortPath(key);
         RecordSortKeys keys;
-        keys.reserve(n);
-        for (int i = 0; i < n; ++i) {
-            if (i + ahead < n) __builtin_prefetch(records[size_t(i + ahead)].entries().data());
-            keys.add(sortValue(records[size_t(i)], key));
+        keys.reserve(count());
+        if (!path.isEmpty()) {
+            // Read in place for all records at once: no value is copied but the texts.
+            keys.addAll(path.findAll(data_.items()));
+        } else {
+            for (int i = 0; i < count(); ++i) keys.add(sortValue(dict(i), key));
         }
         order = keys.order(ascending);
     }

@@ -2,6 +2,7 @@
 
 #include <QStringView>
 #include <algorithm>
+#include <bit>
 #include <cmath>
 
 void RecordSortKeys::reserve(int n)
@@ -10,8 +11,10 @@ void RecordSortKeys::reserve(int n)
     text_.reserve(size_t(std::max(n, 0)) * 12);
 }
 
-void RecordSortKeys::add(const Value& v)
+void RecordSortKeys::add(const Value* p)
 {
+    static const Value none;
+    const Value& v = p ? *p : none;
     Entry e{};
     switch (v.type()) {
     case ValueType::Null: e.rank = Missing; break;
@@ -28,9 +31,9 @@ void RecordSortKeys::add(const Value& v)
         e.rank = std::isnan(e.real) ? Missing : Number;
         break;
     case ValueType::Date:
-        e.rank = Moment;
         e.real = v.toDate().secondsSince2001;
         e.isReal = true;
+        e.rank = std::isnan(e.real) ? Missing : Moment;
         break;
     case ValueType::Text:
     case ValueType::RichText: {
@@ -38,9 +41,9 @@ void RecordSortKeys::add(const Value& v)
         e.rank = Text;
         e.textStart = text_.size();
         e.length = uint32_t(t.size());
-        for (int k = 0; k < 8; ++k) {
+        for (uint32_t k = 0; k < packedChars; ++k) {
             // A missing character packs as 0, below every character, so a shorter text comes first.
-            const uint64_t c = k < t.size() ? t.at(k).unicode() : 0;
+            const uint64_t c = k < uint32_t(t.size()) ? t.at(k).unicode() : 0;
             e.prefix[k / 4] |= c << (48 - 16 * (k % 4));
         }
         text_.insert(text_.end(), reinterpret_cast<const char16_t*>(t.utf16()),
@@ -52,6 +55,32 @@ void RecordSortKeys::add(const Value& v)
     keys_.push_back(e);
 }
 
+void RecordSortKeys::addAll(const std::vector<const Value*>& values)
+{
+    constexpr size_t ahead = 16;
+    reserve(size() + int(values.size()));
+    for (size_t i = 0; i < values.size(); ++i) {
+        if (i + ahead < values.size() && values[i + ahead]) __builtin_prefetch(values[i + ahead]);
+        add(values[i]);
+    }
+}
+
+namespace {
+// An integer against a double by their exact values. Turning the integer into
+// a double would make 2^53 and 2^53 + 1 both equal to the double 2^53 but not
+// to each other, an order a sort cannot keep.
+int compareExactly(int64_t i, double d)
+{
+    constexpr double two63 = 9223372036854775808.0;
+    if (d >= two63) return -1;
+    if (d < -two63) return 1;
+    const double whole = std::trunc(d);
+    const auto w = int64_t(whole);
+    if (i != w) return i < w ? -1 : 1;
+    return whole < d ? -1 : whole > d ? 1 : 0;
+}
+} // namespace
+
 int RecordSortKeys::compare(int ia, int ib) const
 {
     const Entry& a = keys_[size_t(ia)];
@@ -60,15 +89,12 @@ int RecordSortKeys::compare(int ia, int ib) const
     switch (a.rank) {
     case Number:
         if (!a.isReal && !b.isReal) return a.integer < b.integer ? -1 : a.integer > b.integer ? 1 : 0;
-        {
-            const double x = a.isReal ? a.real : double(a.integer);
-            const double y = b.isReal ? b.real : double(b.integer);
-            return x < y ? -1 : x > y ? 1 : 0;
-        }
+        if (a.isReal && b.isReal) return a.real < b.real ? -1 : a.real > b.real ? 1 : 0;
+        return a.isReal ? -compareExactly(b.integer, a.real) : compareExactly(a.integer, b.real);
     case Moment: return a.real < b.real ? -1 : a.real > b.real ? 1 : 0;
     case Text: {
-        if (a.prefix[0] != b.prefix[0]) return a.prefix[0] < b.prefix[0] ? -1 : 1;
-        if (a.prefix[1] != b.prefix[1]) return a.prefix[1] < b.prefix[1] ? -1 : 1;
+        for (int k = 0; k < 4; ++k)
+            if (a.prefix[k] != b.prefix[k]) return a.prefix[k] < b.prefix[k] ? -1 : 1;
         const QStringView x(text_.data() + a.textStart, qsizetype(a.length));
         const QStringView y(text_.data() + b.textStart, qsizetype(b.length));
         const int c = x.compare(y, Qt::CaseSensitive);
@@ -78,19 +104,77 @@ int RecordSortKeys::compare(int ia, int ib) const
     }
 }
 
+namespace {
+// The bits of a double as an unsigned number that orders like the double
+// (NaN never gets here; -0 is 0).
+uint64_t orderedBits(double d)
+{
+    if (d == 0) d = 0;
+    const uint64_t b = std::bit_cast<uint64_t>(d);
+    return b >> 63 ? ~b : b | (uint64_t(1) << 63);
+}
+} // namespace
+
+RecordSortKeys::Item RecordSortKeys::itemOf(const Entry& e, uint32_t index)
+{
+    constexpr int64_t exactInDouble = int64_t(1) << 53;
+    switch (e.rank) {
+    case Number:
+        if (e.isReal) return Item{{orderedBits(e.real), 0, 0, 0}, index, 0};
+        return Item{{orderedBits(double(e.integer)), 0, 0, 0}, index,
+                    e.integer >= -exactInDouble && e.integer <= exactInDouble ? 0 : partial};
+    case Moment: return Item{{orderedBits(e.real), 0, 0, 0}, index, 0};
+    case Text:
+        return Item{{e.prefix[0], e.prefix[1], e.prefix[2], e.prefix[3]}, index,
+                    e.length <= packedChars ? e.length : partial};
+    default: return Item{{0, 0, 0, 0}, index, 0};
+    }
+}
+
+template <bool ascending>
+bool RecordSortKeys::before(const Item& a, const Item& b) const
+{
+    for (int k = 0; k < 4; ++k)
+        if (a.lead[k] != b.lead[k]) return ascending ? a.lead[k] < b.lead[k] : a.lead[k] > b.lead[k];
+    // Equal leads that hold all of both: the shorter text is the smaller.
+    int c = 0;
+    if (((a.tail | b.tail) & partial) == 0) c = a.tail < b.tail ? -1 : a.tail > b.tail ? 1 : 0;
+    else c = compare(int(a.index), int(b.index));
+    if (c != 0) return ascending ? c < 0 : c > 0;
+    return a.index < b.index;
+}
+
 std::vector<int> RecordSortKeys::order(bool ascending) const
 {
-    std::vector<int> order(keys_.size());
-    for (size_t i = 0; i < order.size(); ++i) order[i] = int(i);
-    if (ascending)
-        std::sort(order.begin(), order.end(), [this](int a, int b) {
-            const int c = compare(a, b);
-            return c != 0 ? c < 0 : a < b;
-        });
-    else
-        std::sort(order.begin(), order.end(), [this](int a, int b) {
-            const int c = compare(a, b);
-            return c != 0 ? c > 0 : a < b;
-        });
+    const size_t n = keys_.size();
+    // The ranks first, in one stable counting pass, in the direction of the sort.
+    size_t counts[RankCount] = {};
+    for (const Entry& e : keys_) ++counts[e.rank];
+    size_t start[RankCount];
+    size_t at = 0;
+    for (int k = 0; k < RankCount; ++k) {
+        const int r = ascending ? k : RankCount - 1 - k;
+        start[r] = at;
+        at += counts[r];
+    }
+    std::vector<Item> items(n);
+    {
+        size_t next[RankCount];
+        std::copy(std::begin(start), std::end(start), std::begin(next));
+        for (size_t i = 0; i < n; ++i) items[next[keys_[i].rank]++] = itemOf(keys_[i], uint32_t(i));
+    }
+    // Within a rank by the packed values, where they are equal by the values
+    // themselves, then by the place before. Missing values and others are
+    // all equal, so the counting pass has already put them in order.
+    for (Rank r : {Number, Moment, Text}) {
+        const auto first = items.begin() + ptrdiff_t(start[r]);
+        const auto last = first + ptrdiff_t(counts[r]);
+        if (ascending)
+            std::sort(first, last, [this](const Item& a, const Item& b) { return before<true>(a, b); });
+        else
+            std::sort(first, last, [this](const Item& a, const Item& b) { return before<false>(a, b); });
+    }
+    std::vector<int> order(n);
+    for (size_t i = 0; i < n; ++i) order[i] = int(items[i].index);
     return order;
 }

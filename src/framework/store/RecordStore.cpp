@@ -183,8 +183,17 @@ Link RecordStore::nextLink()
 
 Value RecordStore::addListEntry(const Dict* templ, bool reset, int* index)
 {
+    return enterRecord(templ ? templ->deepCopy() : Dict(), reset, index);
+}
+
+Value RecordStore::adoptListEntry(Dict record, bool reset, int* index)
+{
+    return enterRecord(std::move(record), reset, index);
+}
+
+Value RecordStore::enterRecord(Dict record, bool reset, int* index)
+{
     if (index) *index = -1;
-    Dict record = templ ? templ->deepCopy() : Dict();
     syncServices().clearSyncKeys(record);
     catchUp();
     Link link = 0;
@@ -214,22 +223,23 @@ Value RecordStore::addListEntry(const Dict* templ, bool reset, int* index)
     setListChanged(true);
     if (reset && setDeleteFlag_) {
         if (protocolOn()) logMessage(fmt(QStringLiteral("ClBase: Neuer %@ Datensatz"), moduleName_));
-        syncServices().markChanged(record, 0);
+        syncServices().markChanged(record, 0, time);
     }
     notify(StoreObserver::Change::Appended, at);
     if (index) *index = at;
     return Value(record);
 }
 
-void RecordStore::setChanged(int index)
+void RecordStore::setChanged(int index, const Value& time)
 {
     if (!contains(index)) return;
     ensureAt(index);
     Dict record = dict(index);
     if (setDeleteFlag_) {
+        const Value changed = time.isNull() ? now() : time;
         dicSetBool(record, KEY("Changed"), true);
-        record.set(KEY("ChangeTime"), now());
-        syncServices().markChanged(record, 0);
+        record.set(KEY("ChangeTime"), changed);
+        syncServices().markChanged(record, 0, changed);
     }
     setListChanged(true);
     side_.dropText(index);
@@ -239,7 +249,7 @@ void RecordStore::setChanged(int index)
     notify(StoreObserver::Change::Record, index);
 }
 
-void RecordStore::setChanged(const Dict& record)
+void RecordStore::setChanged(const Dict& record, const Value& time)
 {
     const Value identity(record);
     int i = indexOfLink(dicLong(record, linkKey()));
@@ -253,15 +263,16 @@ void RecordStore::setChanged(const Dict& record)
             }
     }
     if (i >= 0) {
-        setChanged(i);
+        setChanged(i, time);
         return;
     }
     // Not one of this store's records: still a change of the list.
     Dict d = record;
     if (setDeleteFlag_) {
+        const Value changed = time.isNull() ? now() : time;
         dicSetBool(d, KEY("Changed"), true);
-        d.set(KEY("ChangeTime"), now());
-        syncServices().markChanged(d, 0);
+        d.set(KEY("ChangeTime"), changed);
+        syncServices().markChanged(d, 0, changed);
     }
     setListChanged(true);
 }
@@ -414,7 +425,13 @@ void RecordStore::prepareSearchTexts() const
     for (int i = 0; i < count(); ++i) preparedSearchText(i);
 }
 
-Value RecordStore::sortValue(const Dict& record, Key key) const { return record.value(key); }
+RecordSortPath RecordStore::sortPath(Key key) const { return RecordSortPath(key); }
+
+Value RecordStore::sortValue(const Dict& record, Key key) const
+{
+    const Value* v = sortPath(key).find(record);
+    return v ? *v : Value();
+}
 
 void RecordStore::preTrans(Dict&) {}
 void RecordStore::postTrans(Dict&) {}

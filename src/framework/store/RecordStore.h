@@ -1,6 +1,7 @@
 #pragma once
 #include "framework/store/Link.h"
 #include "framework/store/LinkIndex.h"
+#include "framework/store/RecordSortPath.h"
 #include "framework/store/StoreSideData.h"
 #include "framework/store/StoreObserver.h"
 #include "core/values/Values.h"
@@ -96,10 +97,16 @@ public:
     // its own Link. The list is marked changed either way. Answers the record,
     // or null when the list is full (a message said so).
     Value addListEntry(const Dict* templ, bool reset, int* index = nullptr);
+    // As addListEntry, but the dictionary itself becomes the record: for one
+    // the caller built for the list and nobody else holds (a template that
+    // is shared goes through addListEntry, which copies it).
+    Value adoptListEntry(Dict record, bool reset, int* index = nullptr);
     // A record was changed: in a sync list it gets "Changed", "ChangeTime" and
-    // a place in the sync queue; the list is marked changed; its search text is renewed.
-    void setChanged(int index);
-    void setChanged(const Dict& record);
+    // a place in the sync queue; the list is marked changed; its search text
+    // is renewed. The change time is now, or the moment given (a new record
+    // stamped once).
+    void setChanged(int index, const Value& time = Value());
+    void setChanged(const Dict& record, const Value& time = Value());
     // The record's contents were replaced from outside, as the sync applies a
     // record received from another machine in place: what the store knows of
     // it follows and the observers hear of it, but it is neither stamped nor
@@ -139,7 +146,11 @@ public:
     void prepareSearchTexts() const;
 
     // ---- Sorting by a column
-    // The value a header sort orders by: the record's value under the key.
+    // Where a header sort finds the value it orders by: the record's value
+    // under the key; a module names a nested one (an address's field), or an
+    // empty path where it computes the value in sortValue().
+    virtual RecordSortPath sortPath(Key key) const;
+    // The value a header sort orders by: the one along sortPath().
     virtual Value sortValue(const Dict& record, Key key) const;
 
     // ---- Sync
@@ -191,6 +202,7 @@ protected:
     void ensureAt(int index) const;
 
 private:
+    Value enterRecord(Dict record, bool reset, int* index);
     void raiseHighWater(int64_t counter);
     // Brings the side data up to the records: appended records are taken in,
     // anything else rebuilds.

@@ -132,10 +132,17 @@ int64_t RealSyncServices::sendCommand(const QByteArray& command)
 
 // ---- Per-record change tracking
 
-void RealSyncServices::markChanged(Dict& record, int64_t fromClient)
+void RealSyncServices::markChanged(Dict& record, int64_t fromClient, const Value& changeTime)
 {
+    const bool stamped = fromClient == 0 && !changeTime.isNull();
+    const bool inNetwork = ClientList(host_).station() >= 1;
+    // Alone, a record that carries its change time already has nothing more to note.
+    if (stamped && !inNetwork) return;
     ::markChanged(host_, record, fromClient);
-    if (ClientList(host_).station() >= 1) site_.noteMarked(record);
+    if (!inNetwork) return;
+    // One moment per change: the caller's, not a second reading.
+    if (stamped) record.set(KEY("ChangeTime"), changeTime);
+    site_.noteMarked(record);
 }
 
 void RealSyncServices::clearSyncKeys(Dict& record) { ::clearSyncKeys(record); }

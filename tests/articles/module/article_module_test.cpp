@@ -1,4 +1,5 @@
 #include "articles/module/ArticleModule.h"
+#include "articles/store/ArticleLoad.h"
 #include "articles/store/ArtklRecord.h"
 #include "articles/store/ArticleNew.h"
 #include "articles/store/ArticleRemove.h"
@@ -145,6 +146,12 @@ TEST_F(ArticleFile, DefaultsAndSavedArticlesComeBack)
     EXPECT_EQ(unitNames().size(), 11);
     EXPECT_TRUE(dicBool(arts().artklBaseDic(), KEY("Conv11_5")));
     EXPECT_TRUE(dicBool(arts().artklBaseDic(), KEY("Conv11_7_6_7")));
+    // A file made with every marker set needs no conversion: the markers are the ones loading leaves.
+    Dict marked;
+    markArticleConversionsDone(marked);
+    for (Key k : marked.keys()) EXPECT_TRUE(dicBool(arts().artklBaseDic(), k)) << k.text().toStdString();
+    for (Key k : arts().artklBaseDic().keys())
+        if (k.text().startsWith(QLatin1String("Conv"))) EXPECT_TRUE(marked.contains(k)) << k.text().toStdString();
     EXPECT_FALSE(changeFlags().listChanged(QStringLiteral("Artikel")));  // nothing to convert a second time
     // A new Link is never one the file's articles had.
     EXPECT_GT(dicLong(newArtkl(arts(), nullptr, true, true).value(), KEY("Link")), dicLong(a, KEY("Link")));

@@ -1,5 +1,6 @@
 #include "contacts/functions/PersonAddress.h"
 #include "contacts/module/PersonModule.h"
+#include "contacts/store/PersonLoad.h"
 #include "contacts/store/KundeRecord.h"
 #include "contacts/store/PersonNew.h"
 #include "contacts/store/PersonRemove.h"
@@ -166,6 +167,12 @@ TEST_F(PersonFile, OldFileIsConvertedOnce)
     EXPECT_EQ(dateTimeOfDate(persAdrGeburtstag(templ, 0).value()).time(), QTime(12, 0));
     for (const char* m : {"Conv11_0_1", "Conv11_5", "Conv11_7_6_7"})
         EXPECT_TRUE(dicBool(pers().personenDic(), Key(m))) << m;
+    // A file made with every marker set needs no conversion: the markers are the ones loading leaves.
+    Dict marked;
+    markPersonConversionsDone(marked);
+    for (Key k : marked.keys()) EXPECT_TRUE(dicBool(pers().personenDic(), k)) << k.text().toStdString();
+    for (Key k : pers().personenDic().keys())
+        if (k.text().startsWith(QLatin1String("Conv"))) EXPECT_TRUE(marked.contains(k)) << k.text().toStdString();
     EXPECT_TRUE(s.listChanged());
     ASSERT_EQ(pers().zahlartArray().size(), 1) << "a file's own payment methods stay";
     EXPECT_EQ(pers().anredeArray().size(), 9) << "missing lists get their defaults";

@@ -248,10 +248,11 @@ TEST_F(SaverTest, TheStoringTextFollowsPackingWithThePackedLength)
     EXPECT_FALSE(saver().saveAllFiles(false));
     EXPECT_EQ(progress.events,
               (std::vector<QString>{"show 1 Buchungen packen", "Buchung pack", "hide Buchungen sind gepackt",
-                                    "show 1 Buchungen speichern (3 MB)", "hide Buchungen sind gesichert",
                                     "show 1 Fakturierung packen", "undetermined", "Faktur pack",
-                                    "hide Fakturierung ist gepackt", "show 1 Fakturierung speichern (12 MB)",
-                                    "hide Faktur ist gesichert"}));
+                                    "hide Fakturierung ist gepackt", "show 1 Buchungen speichern (3 MB)",
+                                    "hide Buchungen sind gesichert", "show 1 Fakturierung speichern (12 MB)",
+                                    "hide Faktur ist gesichert"}))
+        << "every file is packed before the first is written";
 
     // A dictionary that cannot be packed stops the save before anything is written.
     progress.events.clear();

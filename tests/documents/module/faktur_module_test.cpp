@@ -5,6 +5,7 @@
 #include "core/files/HfsCodes.h"
 #include "core/messages/MessageBoxes.h"
 #include "documents/list/FaktDelete.h"
+#include "documents/module/FakturLoad.h"
 #include "documents/numbering/FaktNumbering.h"
 #include "documents/store/FaktLookups.h"
 #include "contacts/functions/PersonLookups.h"
@@ -260,5 +261,11 @@ TEST_F(FakturFile, OlderFilesAreConvertedOnce)
     Dict l0 = docs().formularFormatArray().at(0).toDict();
     EXPECT_EQ(dicAttributedString(dicArray(l0, KEY("ArtArray")).at(13).toDict(), KEY("Text")).text(), "Text 4");
     for (Key k : {KEY("Conv11_6"), KEY("Conv11_7_6_7"), KEY("Conv26_0_2")}) EXPECT_TRUE(dicBool(docs().root(), k));
+    // A file made with every marker set needs no conversion: the markers are the ones loading leaves.
+    Dict marked;
+    markFakturConversionsDone(marked);
+    for (Key k : marked.keys()) EXPECT_TRUE(dicBool(docs().root(), k)) << k.text().toStdString();
+    for (Key k : docs().root().keys())
+        if (k.text().startsWith(QLatin1String("Conv"))) EXPECT_TRUE(marked.contains(k)) << k.text().toStdString();
     EXPECT_TRUE(changeFlags().listChanged("Faktur"));
 }

@@ -1,6 +1,7 @@
 #include "framework/store/DictStore.h"
 #include "core/access/RecordAccess.h"
 #include "core/modules/ChangeFlags.h"
+#include "core/neighbours/InertSyncServices.h"
 #include "core/units/Clock.h"
 #include "core/units/DayNumbers.h"
 #include "framework/StoreFixture.h"
@@ -128,6 +129,74 @@ TEST_F(DictStoreTest, ANewRecordOfASyncListIsStampedAndQueued)
     EXPECT_TRUE(dicBool(r, KEY("Changed")));
     EXPECT_TRUE(r.contains(KEY("ChangeTime")));
     EXPECT_EQ(dicLong(r, KEY("Link")), 1);
+}
+
+TEST_F(DictStoreTest, AnAdoptedRecordIsTheCallersOwnDictionaryStrippedLikeACopy)
+{
+    DictStore s(QStringLiteral("Test"), recordsWithLinks({1}));
+    s.setSetDeleteFlag(true);
+    Dict fresh = linkedRecord(99, QStringLiteral("Neu"));
+    for (const char* k : {"ChangeSet", "SyncArray", "OpenDialog", "Mark", "Deleted", "IcalId", "AnhangArray"})
+        fresh.set(Key(k), Value(true));
+    int index = -1;
+    const Value v = s.adoptListEntry(fresh, true, &index);
+    ASSERT_EQ(index, 1);
+    EXPECT_TRUE(v.sameAs(Value(fresh)));
+    EXPECT_TRUE(s.data().at(1).sameAs(Value(fresh)));  // no copy was made
+    EXPECT_EQ(dicLong(fresh, KEY("Link")), 2);
+    for (const char* k : {"ChangeSet", "SyncArray", "OpenDialog", "Mark", "Deleted", "IcalId", "AnhangArray"})
+        EXPECT_FALSE(fresh.contains(Key(k))) << k;
+    EXPECT_TRUE(dicBool(fresh, KEY("Changed")));
+    EXPECT_EQ(s.indexOfLink(2), 1);
+
+    // Received: its own Link and deletion, without sync keys.
+    Dict received = linkedRecord(0x03000009);
+    received.set(KEY("Deleted"), Value(true));
+    received.set(KEY("ChangeSet"), Value(IndexSet{1}));
+    s.adoptListEntry(received, false, &index);
+    EXPECT_EQ(s.indexOfLink(0x03000009), index);
+    EXPECT_TRUE(s.isDeleted(index));
+    EXPECT_FALSE(received.contains(KEY("ChangeSet")));
+    expectIndexRight(s);
+}
+
+TEST_F(DictStoreTest, ARecordIsStampedWithOneMomentThatTheSyncServicesAreGiven)
+{
+    class TimeRecorder : public InertSyncServices {
+    public:
+        void markChanged(Dict& record, int64_t fromClient, const Value& changeTime) override
+        {
+            given.push_back(changeTime);
+            InertSyncServices::markChanged(record, fromClient, changeTime);
+        }
+        std::vector<Value> given;
+    } sync;
+    setSyncServices(&sync);
+    ManualClock clock;
+    setClock(&clock);
+    DictStore s(QStringLiteral("Test"));
+    s.setSetDeleteFlag(true);
+    int index = -1;
+    Dict r = s.addListEntry(nullptr, true, &index).toDict();
+    ASSERT_EQ(sync.given.size(), 1u);
+    EXPECT_EQ(sync.given[0].toDate(), dateOfDateTime(clock.now()));
+    EXPECT_EQ(r.value(KEY("ChangeTime")).toDate(), r.value(KEY("CreateTime")).toDate());
+
+    // A moment passed down is the change time; without one it is now.
+    const Date earlier = dateOfDateTime(clock.now().addSecs(-3600));
+    clock.advanceMs(5000);
+    s.setChanged(index, Value(earlier));
+    EXPECT_EQ(r.value(KEY("ChangeTime")).toDate(), earlier);
+    EXPECT_EQ(sync.given.back().toDate(), earlier);
+    s.setChanged(r);
+    EXPECT_EQ(r.value(KEY("ChangeTime")).toDate(), dateOfDateTime(clock.now()));
+    EXPECT_EQ(sync.given.back().toDate(), dateOfDateTime(clock.now()));
+    // Without a moment the inert services stamp the record themselves.
+    Dict outside;
+    syncServices().markChanged(outside, 0);
+    EXPECT_EQ(outside.value(KEY("ChangeTime")).toDate(), dateOfDateTime(clock.now()));
+    setClock(nullptr);
+    setSyncServices(nullptr);
 }
 
 TEST_F(DictStoreTest, AReceivedRecordKeepsItsLinkAndItsStateAndMarksTheListChanged)

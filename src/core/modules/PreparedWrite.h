@@ -1,0 +1,28 @@
+#pragma once
+#include "core/files/IoResult.h"
+
+#include <memory>
+#include <utility>
+
+// The write of a module's file, taken where the records live and run later,
+// on another thread: it owns everything it writes, so that the records may
+// change meanwhile.
+class PreparedWrite {
+public:
+    virtual ~PreparedWrite() = default;
+    // Writes the file; once, on any thread.
+    virtual IoResult run() = 0;
+    // It failed while it was taken: run() only answers the failure.
+    virtual bool failed() const { return false; }
+};
+
+// A write that was done (or failed) while it was taken; run() answers its result.
+class SettledWrite : public PreparedWrite {
+public:
+    explicit SettledWrite(IoResult result) : result_(std::move(result)) {}
+    IoResult run() override { return result_; }
+    bool failed() const override { return !result_.ok(); }
+
+private:
+    IoResult result_;
+};

@@ -1,0 +1,230 @@
+// A save whose files are written beside the event loop, through the real
+// saver and the data-file modules: what the file holds, which lists stay
+// marked, quitting meanwhile and a write that fails.
+#include "core/app/Saver.h"
+#include "core/company/LockFile.h"
+#include "core/crypto/InstallationKeys.h"
+#include "core/files/AtomicWrite.h"
+#include "core/modules/ChangeFlags.h"
+#include "core/modules/DataFileModules.h"
+#include "core/modules/ListDescriptors.h"
+#include "core/modules/ModuleSet.h"
+#include "core/state/Globals.h"
+#include "core/tables/RecordLists.h"
+#include "support/Fakes.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFile>
+#include <atomic>
+#include <cerrno>
+#include <chrono>
+#include <future>
+#include <gtest/gtest.h>
+#include <thread>
+
+namespace {
+
+QByteArray bytesOf(const QString& path)
+{
+    QFile f(path);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+
+// Holds the writer of one file at its first step until the test lets it go.
+class WriteGate {
+public:
+    explicit WriteGate(QString fileName) : fileName_(std::move(fileName))
+    {
+        release_ = releasePromise_.get_future().share();
+        setAtomicWriteHookForTest([this](const QString& path, AtomicWriteStep step) {
+            if (step != AtomicWriteStep::TempCreated || !path.endsWith(QLatin1Char('/') + fileName_)) return 0;
+            if (writes_++ == 0) {
+                entered_.set_value();
+                if (release_.wait_for(std::chrono::seconds(30)) != std::future_status::ready) return EIO;
+            }
+            return 0;
+        });
+    }
+    ~WriteGate()
+    {
+        open();
+        setAtomicWriteHookForTest(nullptr);
+    }
+    // Waits until the writer stands at the gate.
+    bool waitEntered() { return entered_.get_future().wait_for(std::chrono::seconds(30)) == std::future_status::ready; }
+    void open()
+    {
+        if (!opened_.exchange(true)) releasePromise_.set_value();
+    }
+    int writes() const { return writes_; }
+
+private:
+    QString fileName_;
+    std::promise<void> entered_;
+    std::promise<void> releasePromise_;
+    std::shared_future<void> release_;
+    std::atomic<bool> opened_{false};
+    std::atomic<int> writes_{0};
+};
+
+bool spinUntil(const std::function<bool()>& done)
+{
+    QElapsedTimer t;
+    t.start();
+    while (!done() && t.elapsed() < 30000) QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+    return done();
+}
+
+} // namespace
+
+class BackgroundSave : public GlobalsFixture {
+protected:
+    void SetUp() override
+    {
+        GlobalsFixture::SetUp();
+        keys = defaultInstallationKeys();
+        setInstallationKeys(&keys);
+        changeFlags().clearAll();
+        g.dataPath = dataFolder();
+        g.prefsPath = dataFolder() + "Preferences";
+        tavo.lockFd = takeLockFile(dataFolder());
+        ASSERT_GE(tavo.lockFd, 0);
+        clearRecordLists();
+        addDataFileModules(modules);
+        for (const DataFileDescriptor& file : dataFiles()) {
+            RecordModule* m = modules.module(file.moduleName);
+            m->setUp();
+            m->setFilepath(dataFolder() + file.fileName);
+        }
+        saver = std::make_unique<Saver>(modules, Saver::Hooks{[](const QString&, bool) { return IoResult(); },
+                                                              [] { return true; }, [] { return QString(); }});
+        // Every file once, so that each has its identity and a previous version.
+        ASSERT_FALSE(saver->saveAllFiles(false));
+        changeFlags().clearAll();
+    }
+    void TearDown() override
+    {
+        saver.reset();
+        modules.clear();
+        clearRecordLists();
+        changeFlags().clearAll();
+        releaseLockFile(tavo.lockFd);
+        tavo.lockFd = -1;
+        setInstallationKeys(nullptr);
+        GlobalsFixture::TearDown();
+    }
+    RecordModule* bookings() { return modules.module(QStringLiteral("Buchung")); }
+    QString bookingsPath() const { return dataFolder() + "Buchungen"; }
+    // Appends n bookings, each numbered from first in the byte after the head.
+    static void addBookings(int64_t n, int first)
+    {
+        RecordListHeader& t = recordList(ListBuch);
+        ASSERT_EQ(growRecordArray(&t, n), 0);
+        for (int64_t i = 0; i < n; ++i) t.bytes()[(t.size + i) * t.struct_size + 8] = uint8_t(first + i);
+        t.size += n;
+        changeFlags().setListChanged(QStringLiteral("Buchung"), true);
+    }
+    // What the bookings file holds: its bookings' numbers and the dictionary's "Stand".
+    std::pair<std::vector<int>, int64_t> bookingsOnDisk()
+    {
+        ModuleSet other;
+        clearRecordLists();
+        addDataFileModules(other);
+        RecordModule* m = other.module(QStringLiteral("Buchung"));
+        m->setUp();
+        m->setFilepath(bookingsPath());
+        EXPECT_TRUE(m->load().ok());
+        std::vector<int> numbers;
+        const RecordListHeader& t = recordList(ListBuch);
+        for (int64_t i = 0; i < t.size; ++i) numbers.push_back(t.bytes()[i * t.struct_size + 8]);
+        return {numbers, m->rootDictionary().value(KEY("Stand")).toInt64()};
+    }
+
+    InstallationKeys keys;
+    ModuleSet modules;
+    std::unique_ptr<Saver> saver;
+};
+
+TEST_F(BackgroundSave, TheFileHoldsTheSnapshotAndLaterChangesStayMarked)
+{
+    addBookings(3, 1);
+    bookings()->rootDictionary().set(KEY("Stand"), Value(1));
+    WriteGate gate("Buchungen");
+    ASSERT_FALSE(saver->startSaveAllFiles(false));
+    EXPECT_TRUE(saver->writing());
+    ASSERT_TRUE(gate.waitEntered());
+
+    // While the file is written: a booking changed, many appended (the array moves), the dictionary changed.
+    recordList(ListBuch).bytes()[8] = 99;
+    addBookings(5000, 4);
+    bookings()->rootDictionary().set(KEY("Stand"), Value(2));
+    EXPECT_TRUE(saver->writing()) << "still writing, the event loop free";
+    gate.open();
+    ASSERT_TRUE(spinUntil([&] { return !saver->writing(); })) << "the event loop hears of the end";
+
+    EXPECT_TRUE(changeFlags().listChanged(QStringLiteral("Buchung"))) << "the changes are for the next save";
+    EXPECT_TRUE(prompts.shown.empty());
+    auto [numbers, stand] = bookingsOnDisk();
+    EXPECT_EQ(numbers, (std::vector<int>{1, 2, 3}));
+    EXPECT_EQ(stand, 1);
+}
+
+TEST_F(BackgroundSave, QuitDuringARunningSaveWaitsThenSavesWhatChanged)
+{
+    addBookings(3, 1);
+    WriteGate gate("Buchungen");
+    ASSERT_FALSE(saver->startSaveAllFiles(false));
+    ASSERT_TRUE(gate.waitEntered());
+    addBookings(2, 4);
+    bookings()->rootDictionary().set(KEY("Stand"), Value(7));
+
+    std::atomic<bool> released{false};
+    std::thread opener([&] {
+        std::this_thread::sleep_for(std::chrono::milliseconds(200));
+        released = true;
+        gate.open();
+    });
+    const int quit = saver->applicationShouldTerminate();
+    const bool waited = released;
+    opener.join();
+    EXPECT_EQ(quit, 1);
+    EXPECT_TRUE(waited) << "the quit waited for the running write";
+    EXPECT_FALSE(saver->writing());
+    EXPECT_EQ(gate.writes(), 2) << "the running write, then the quit's own";
+    EXPECT_FALSE(changeFlags().listChanged(QStringLiteral("Buchung")));
+    EXPECT_EQ(tavo.lockFd, -1) << "the lock goes back once everything is written";
+    auto [numbers, stand] = bookingsOnDisk();
+    EXPECT_EQ(numbers, (std::vector<int>{1, 2, 3, 4, 5}));
+    EXPECT_EQ(stand, 7);
+}
+
+TEST_F(BackgroundSave, AFailedWriteIsReportedOnTheEventLoopAndKeepsThePreviousFile)
+{
+    const QByteArray before = bytesOf(bookingsPath());
+    ASSERT_FALSE(before.isEmpty());
+    addBookings(3, 1);
+    g.syncedSinceSave = 1;
+    setAtomicWriteHookForTest([](const QString& path, AtomicWriteStep step) {
+        return path.endsWith(QStringLiteral("/Buchungen")) && step == AtomicWriteStep::TempWritten ? ENOSPC : 0;
+    });
+    ASSERT_FALSE(saver->startSaveAllFiles(false)) << "the failure is not known yet";
+    EXPECT_FALSE(changeFlags().listChanged(QStringLiteral("Buchung")));
+    prompts.expectMessage();
+    ASSERT_TRUE(spinUntil([&] { return !saver->writing(); }));
+    setAtomicWriteHookForTest(nullptr);
+
+    ASSERT_EQ(prompts.shown.size(), 1u);
+    EXPECT_TRUE(prompts.shown[0].text.contains(QStringLiteral("Kein Speicherplatz auf dem Datenträger")))
+        << prompts.shown[0].text.toStdString();
+    EXPECT_TRUE(changeFlags().listChanged(QStringLiteral("Buchung"))) << "marked again";
+    EXPECT_EQ(g.syncedSinceSave, 1) << "quitting without saving stays refused";
+    EXPECT_EQ(bytesOf(bookingsPath()), before) << "the previous file is kept";
+    EXPECT_TRUE(QDir(dataFolder()).entryList({".Buchungen.tmp-*"}, QDir::Hidden | QDir::Files).isEmpty());
+
+    // The next save writes what the failed one could not.
+    EXPECT_FALSE(saver->saveAllFiles(false));
+    EXPECT_FALSE(changeFlags().listChanged(QStringLiteral("Buchung")));
+    EXPECT_EQ(bookingsOnDisk().first, (std::vector<int>{1, 2, 3}));
+}
