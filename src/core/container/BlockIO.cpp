@@ -6,6 +6,7 @@
 #include "core/container/WordCoder.h"
 #include "core/crypto/Crypt.h"
 #include "core/crypto/InstallationKeys.h"
+#include "core/container/Md5Follower.h"
 #include "core/crypto/Md5.h"
 #include "core/container/PackModuleData.h"
 #include "core/container/PackProgress.h"
@@ -355,8 +356,19 @@ IoResult saveEncryptedBlock(AtomicWriteSink& file, RecordListHeader* t, int64_t 
     return encryptBlock(file, t, count, progress);
 }
 
+PendingDigest::PendingDigest() = default;
+PendingDigest::~PendingDigest() = default;
+
+bool PendingDigest::matches()
+{
+    if (!follower) return true;
+    const Md5Digest d = follower->digest(length);
+    follower.reset();
+    return std::memcmp(d.data(), stored, 16) == 0;
+}
+
 IoResult readBlock(DataFileCursor& f, RecordListHeader* t, const LegacyTableEntry& legacy, int64_t fileVersion,
-                   int64_t* storedCount)
+                   int64_t* storedCount, PendingDigest* pending)
 {
     IoResult result;
     if (storedCount) *storedCount = 0;
@@ -414,11 +426,18 @@ IoResult readBlock(DataFileCursor& f, RecordListHeader* t, const LegacyTableEntr
             }
             QByteArray iv(reinterpret_cast<const char*>(d.iv), 8);
             int64_t plainLength = 0;
-            Md5Digest md5;
+            // The digest follows the decryption; it may go on after it where the caller checks it.
+            auto follower = std::make_unique<Md5Follower>(dest);
             CryptError e = decryptParallelInto(f.here(), d.cipherLength, installationKeys().dataKey, iv, d.cipherType,
-                                               dest, room, &plainLength, 0, &md5);
-            if (e != CryptError::None || plainLength != plainSize || std::memcmp(md5.data(), d.md5, 16) != 0)
+                                               dest, room, &plainLength, 0, follower.get());
+            if (e != CryptError::None || plainLength != plainSize) return result.add(checksumError(f.path()));
+            if (pending && direct) {
+                pending->follower = std::move(follower);
+                std::memcpy(pending->stored, d.md5, 16);
+                pending->length = plainLength;
+            } else if (const Md5Digest md5 = follower->digest(plainLength); std::memcmp(md5.data(), d.md5, 16) != 0) {
                 return result.add(checksumError(f.path()));
+            }
             if (!direct) copyRestrided(t->bytes(), t->struct_size, dest, recSize, count);
         }
         f.skip(d.cipherLength);

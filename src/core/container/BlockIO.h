@@ -6,8 +6,10 @@
 
 #include <QByteArray>
 #include <cstdint>
+#include <memory>
 
 class AtomicWriteSink;
+class Md5Follower;
 class PackProgress;
 
 // The block layer of the data files: one table is a descriptor and its records,
@@ -39,8 +41,21 @@ IoResult Expand(DataFileCursor& file, int64_t size, uint8_t* destination);
 // a table takes is bounded by what its stored bytes can stand for: a count that
 // needs more is damage, refused before anything is allocated. storedCount (when
 // given) receives the number of records the file holds for the table.
+//
+// With pending, an encrypted table decrypted straight into its records leaves
+// the comparison with its stored digest to the caller, while the digest is
+// still being made: pending->matches() must hold before any of its records are used.
+struct PendingDigest {
+    std::unique_ptr<Md5Follower> follower;
+    uint8_t stored[16] = {};
+    int64_t length = 0;
+    PendingDigest();
+    ~PendingDigest();
+    // Waits for the digest: whether it is the stored one (also when none is pending).
+    bool matches();
+};
 IoResult readBlock(DataFileCursor& file, RecordListHeader* table, const LegacyTableEntry& legacy,
-                   int64_t fileVersion, int64_t* storedCount = nullptr);
+                   int64_t fileVersion, int64_t* storedCount = nullptr, PendingDigest* pending = nullptr);
 
 // The block layer's refusals ("is a wrong or damaged file!", "Checksum error").
 IoResult damagedFile(const QString& path);

@@ -200,7 +200,8 @@ IoResult DataFileSnapshot::write(const QString& path, bool makeBackup)
 }
 
 IoResult readDataFile(const QString& path, RecordListHeader* t1, RecordListHeader* t2, RecordListHeader* t3,
-                      RecordListHeader* t4, RecordListHeader* t5, RecordListHeader* t6, DataFileInfo* info)
+                      RecordListHeader* t4, RecordListHeader* t5, RecordListHeader* t6, DataFileInfo* info,
+                      const std::function<void()>& whileChecking)
 {
     DataFileInfo found;
     if (info) *info = found;
@@ -246,13 +247,22 @@ IoResult readDataFile(const QString& path, RecordListHeader* t1, RecordListHeade
     cursor.setEndBeforeTableAllowed(h.keyed == 0);
     const int64_t version = h.version;
     RecordListHeader* tables[6] = {t1, t2, t3, t4, t5, t6};
+    int last = 5;
+    while (last > 0 && !tables[last]) --last;
+    PendingDigest pending;
     IoResult result;
     for (int i = 0; i < 6; ++i) {
         // Files before 1601 hold four tables and no dictionary block of that kind.
         if (i == 4 && version < firstDescriptorVersion) continue;
         const LegacyTableEntry legacy = i < legacyEntries ? h.legacy[i] : LegacyTableEntry{};
-        result.add(readBlock(cursor, tables[i], legacy, version, &found.storedCount[i]));
+        result.add(readBlock(cursor, tables[i], legacy, version, &found.storedCount[i],
+                             whileChecking && i == last ? &pending : nullptr));
         if (!result.ok()) return result;
+    }
+    if (whileChecking) {
+        // The dictionary's digest is made beside this; a wrong one still refuses the whole file.
+        whileChecking();
+        if (!pending.matches()) return checksumError(path);
     }
     if (info) *info = found;
     return result;

@@ -4,6 +4,7 @@
 
 #include <QString>
 #include <cstdint>
+#include <functional>
 
 // The container of the four module data files: a 64-byte header and one block
 // per table; the last table given is the module's packed root dictionary.
@@ -60,5 +61,9 @@ struct DataFileInfo {
 // damaged, cut-off or newer file is refused with its message, and the tables
 // are then to be discarded. Only a file of the non-keyed era may end after any
 // whole table: its later tables then stay empty.
+// whileChecking (when given) runs once every table is read, while the digest
+// of the last one may still be made beside it: what it makes of that table
+// is to be used only when the read succeeds.
 IoResult readDataFile(const QString& path, RecordListHeader* t1, RecordListHeader* t2, RecordListHeader* t3,
-                      RecordListHeader* t4, RecordListHeader* t5, RecordListHeader* t6, DataFileInfo* info = nullptr);
+                      RecordListHeader* t4, RecordListHeader* t5, RecordListHeader* t6, DataFileInfo* info = nullptr,
+                      const std::function<void()>& whileChecking = {});

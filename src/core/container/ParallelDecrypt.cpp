@@ -1,8 +1,9 @@
 #include "core/container/ParallelDecrypt.h"
 
+#include "core/container/Md5Follower.h"
+
 #include <algorithm>
 #include <atomic>
-#include <condition_variable>
 #include <cstring>
 #include <mutex>
 #include <system_error>
@@ -23,6 +24,19 @@ CryptError decryptParallelInto(const uint8_t* cipher, int64_t n, const QByteArra
                                int type, uint8_t* dest, int64_t destCapacity, int64_t* plainLength, int maxThreads,
                                Md5Digest* digest)
 {
+    if (!digest) return decryptParallelInto(cipher, n, key, iv, type, dest, destCapacity, plainLength, maxThreads,
+                                            static_cast<Md5Follower*>(nullptr));
+    Md5Follower follower(dest);
+    const CryptError e = decryptParallelInto(cipher, n, key, iv, type, dest, destCapacity, plainLength, maxThreads,
+                                             &follower);
+    if (e == CryptError::None) *digest = follower.digest(*plainLength);
+    return e;
+}
+
+CryptError decryptParallelInto(const uint8_t* cipher, int64_t n, const QByteArray& key, const QByteArray& iv,
+                               int type, uint8_t* dest, int64_t destCapacity, int64_t* plainLength, int maxThreads,
+                               Md5Follower* follower)
+{
     *plainLength = 0;
     const int64_t block = cipherSizes(type).blockLength;
     int threads = maxThreads > 0 ? maxThreads : int(std::max(1u, std::thread::hardware_concurrency()));
@@ -36,7 +50,7 @@ CryptError decryptParallelInto(const uint8_t* cipher, int64_t n, const QByteArra
         }
         std::memcpy(dest, r.data.constData(), size_t(r.data.size()));
         *plainLength = r.data.size();
-        if (digest) *digest = md5OfBytes(dest, size_t(*plainLength));
+        if (follower) follower->advance(*plainLength);
         secureWipe(r.data);
         return CryptError::None;
     }
@@ -56,7 +70,6 @@ CryptError decryptParallelInto(const uint8_t* cipher, int64_t n, const QByteArra
     std::atomic<bool> failed{false};
     std::atomic<int> firstError{int(CryptError::None)};
     std::mutex m;
-    std::condition_variable doneCv;
     QByteArray last;
     auto decryptPiece = [&](int64_t i) {
         const int64_t a = startOf(i), b = startOf(i + 1);
@@ -81,42 +94,23 @@ CryptError decryptParallelInto(const uint8_t* cipher, int64_t n, const QByteArra
         secureWipe(r.data);
         return r.error;
     };
+    // The pieces before the last that are done, from the front: final in dest.
+    int64_t front = 0;
     auto work = [&] {
         for (int64_t i = next.fetch_add(1); i < pieces && !failed.load(); i = next.fetch_add(1)) {
             const CryptError e = decryptPiece(i);
-            {
-                std::lock_guard lock(m);
-                state[size_t(i)] = e == CryptError::None ? 1 : 2;
-                if (e != CryptError::None && !failed.exchange(true)) firstError = int(e);
-            }
-            doneCv.notify_all();
+            std::lock_guard lock(m);
+            state[size_t(i)] = e == CryptError::None ? 1 : 2;
+            if (e != CryptError::None && !failed.exchange(true)) firstError = int(e);
+            const int64_t before = front;
+            while (front < pieces - 1 && state[size_t(front)] == 1) ++front;
+            if (follower && front != before) follower->advance(startOf(front));
         }
-    };
-    Md5Stream md5;
-    bool digested = false;
-    auto follow = [&] {
-        for (int64_t i = 0; i < pieces; ++i) {
-            std::unique_lock lock(m);
-            doneCv.wait(lock, [&] { return state[size_t(i)] != 0 || failed.load(); });
-            if (state[size_t(i)] != 1) return;
-            lock.unlock();
-            const int64_t a = startOf(i);
-            if (i < pieces - 1) md5.update(dest + a, size_t(startOf(i + 1) - a));
-            else md5.update(last.constData(), size_t(last.size()));
-        }
-        digested = true;
     };
     {
-        // A piece nobody took is decrypted here; a digest that cannot follow is made after.
+        // A piece nobody took is decrypted here.
         std::vector<std::jthread> pool;
         pool.reserve(size_t(threads));
-        std::jthread follower;
-        if (digest) {
-            try {
-                follower = std::jthread(follow);
-            } catch (const std::system_error&) {
-            }
-        }
         for (int i = 1; i < threads; ++i) {
             try {
                 pool.emplace_back(work);
@@ -139,7 +133,7 @@ CryptError decryptParallelInto(const uint8_t* cipher, int64_t n, const QByteArra
     std::memcpy(dest + a, last.constData(), size_t(last.size()));
     *plainLength = a + last.size();
     secureWipe(last);
-    if (digest) *digest = digested ? md5.digest() : md5OfBytes(dest, size_t(*plainLength));
+    if (follower) follower->advance(*plainLength);
     return CryptError::None;
 }
 

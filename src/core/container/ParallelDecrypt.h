@@ -2,6 +2,8 @@
 #include "core/crypto/Crypt.h"
 #include "core/crypto/Md5.h"
 
+class Md5Follower;
+
 #include <QByteArray>
 #include <cstdint>
 
@@ -20,3 +22,8 @@ CryptResult decryptParallel(const QByteArray& cipher, const QByteArray& key, con
 CryptError decryptParallelInto(const uint8_t* cipher, int64_t n, const QByteArray& key, const QByteArray& iv,
                                int type, uint8_t* dest, int64_t destCapacity, int64_t* plainLength,
                                int maxThreads = 0, Md5Digest* digest = nullptr);
+// The same, handing the plain bytes to follower as they become final (dest
+// from its start), so that its digest can go on after the decryption.
+CryptError decryptParallelInto(const uint8_t* cipher, int64_t n, const QByteArray& key, const QByteArray& iv,
+                               int type, uint8_t* dest, int64_t destCapacity, int64_t* plainLength, int maxThreads,
+                               Md5Follower* follower);

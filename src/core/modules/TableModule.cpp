@@ -79,7 +79,11 @@ IoResult TableModule::readFile(const QString& path)
     RecordListHeader* rootTable = packTable(nullptr);
     t[n] = rootTable;
     DataFileInfo info;
-    IoResult result = readDataFile(path, t[0], t[1], t[2], t[3], t[4], t[5], &info);
+    // The dictionary is unarchived while its digest is still being made; it is used only when the digest holds.
+    Value root;
+    QString error;
+    IoResult result = readDataFile(path, t[0], t[1], t[2], t[3], t[4], t[5], &info,
+                                   [&] { root = unpackModuleData(rootTable, &error); });
     if (!result.ok()) return result;
     // Records where this module keeps none in its files: not a file of ours.
     for (size_t i = 0; i < n; ++i) {
@@ -89,8 +93,6 @@ IoResult TableModule::readFile(const QString& path)
                                                          path, info.storedCount[i], int64_t(i + 1)));
         }
     }
-    QString error;
-    Value root = unpackModuleData(rootTable, &error);
     if (!root.isDict())
         return result.fail(fmt(QStringLiteral("Die Datei „%@“ ist beschädigt: %@"), displayPath(path), error));
     root_ = root.toDict();

@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <bit>
 #include <cmath>
+#include <thread>
 
 void RecordSortKeys::reserve(int n)
 {
@@ -11,7 +12,32 @@ void RecordSortKeys::reserve(int n)
     text_.reserve(size_t(std::max(n, 0)) * 12);
 }
 
-void RecordSortKeys::add(const Value* p)
+namespace {
+// Below this a list is read and sorted on one thread: starting threads would cost more.
+constexpr size_t manyValues = 20'000;
+
+// How many parts a job over n values is split into, one thread each.
+int partsFor(size_t n)
+{
+    if (n < manyValues) return 1;
+    return int(std::clamp(std::thread::hardware_concurrency(), 1u, 4u));
+}
+
+// Runs job(0) .. job(parts - 1), all but the first on threads of their own.
+template <class Job>
+void runParts(int parts, const Job& job)
+{
+    std::vector<std::thread> threads;
+    threads.reserve(size_t(std::max(parts - 1, 0)));
+    for (int p = 1; p < parts; ++p) threads.emplace_back(job, p);
+    job(0);
+    for (std::thread& t : threads) t.join();
+}
+} // namespace
+
+void RecordSortKeys::add(const Value* p) { keys_.push_back(entryOf(p, text_)); }
+
+RecordSortKeys::Entry RecordSortKeys::entryOf(const Value* p, std::vector<char16_t>& text)
 {
     static const Value none;
     const Value& v = p ? *p : none;
@@ -39,29 +65,59 @@ void RecordSortKeys::add(const Value* p)
     case ValueType::RichText: {
         const QString t = v.isText() ? v.toText() : v.toRichText().text();
         e.rank = Text;
-        e.textStart = text_.size();
+        e.textStart = text.size();
         e.length = uint32_t(t.size());
         for (uint32_t k = 0; k < packedChars; ++k) {
             // A missing character packs as 0, below every character, so a shorter text comes first.
             const uint64_t c = k < uint32_t(t.size()) ? t.at(k).unicode() : 0;
             e.prefix[k / 4] |= c << (48 - 16 * (k % 4));
         }
-        text_.insert(text_.end(), reinterpret_cast<const char16_t*>(t.utf16()),
-                     reinterpret_cast<const char16_t*>(t.utf16()) + t.size());
+        text.insert(text.end(), reinterpret_cast<const char16_t*>(t.utf16()),
+                    reinterpret_cast<const char16_t*>(t.utf16()) + t.size());
         break;
     }
     default: e.rank = Other; break;
     }
-    keys_.push_back(e);
+    return e;
 }
 
 void RecordSortKeys::addAll(const std::vector<const Value*>& values)
 {
     constexpr size_t ahead = 16;
-    reserve(size() + int(values.size()));
-    for (size_t i = 0; i < values.size(); ++i) {
-        if (i + ahead < values.size() && values[i + ahead]) __builtin_prefetch(values[i + ahead]);
-        add(values[i]);
+    const size_t n = values.size();
+    const size_t base = keys_.size();
+    const int parts = partsFor(n);
+    keys_.resize(base + n);
+    // Reading a value on several threads is safe as long as nothing but a
+    // text's count of users changes, and that count is atomic. A rich text's
+    // handle counts without atomics: those are read on this thread, after.
+    struct Part {
+        std::vector<char16_t> text;
+        std::vector<size_t> richTexts;
+    };
+    auto partsRead = std::vector<Part>(size_t(parts));
+    auto bound = [&](int part) { return n * size_t(part) / size_t(parts); };
+    runParts(parts, [&](int part) {
+        Part& p = partsRead[size_t(part)];
+        std::vector<char16_t>& text = parts == 1 ? text_ : p.text;
+        text.reserve(text.size() + (bound(part + 1) - bound(part)) * 12);
+        for (size_t i = bound(part); i < bound(part + 1); ++i) {
+            if (i + ahead < n && values[i + ahead]) __builtin_prefetch(values[i + ahead]);
+            const Value* v = values[i];
+            if (v && v->isRichText()) p.richTexts.push_back(i);
+            else keys_[base + i] = entryOf(v, text);
+        }
+    });
+    for (int part = 0; part < parts; ++part) {
+        const Part& p = partsRead[size_t(part)];
+        if (parts > 1) {
+            // The part's texts after those of the parts before.
+            const uint64_t offset = text_.size();
+            text_.insert(text_.end(), p.text.begin(), p.text.end());
+            for (size_t i = bound(part); i < bound(part + 1); ++i)
+                if (keys_[base + i].rank == Text) keys_[base + i].textStart += offset;
+        }
+        for (size_t i : p.richTexts) keys_[base + i] = entryOf(values[i], text_);
     }
 }
 
@@ -144,6 +200,36 @@ bool RecordSortKeys::before(const Item& a, const Item& b) const
     return a.index < b.index;
 }
 
+template <bool ascending>
+void RecordSortKeys::sortItems(Item* first, Item* last) const
+{
+    const auto less = [this](const Item& a, const Item& b) { return before<ascending>(a, b); };
+    const size_t n = size_t(last - first);
+    const int parts = partsFor(n);
+    // Each part sorted on a thread of its own (the keys and texts are only
+    // read), then neighbours merged into a second buffer and back, the pairs
+    // of a round at the same time.
+    std::vector<size_t> bounds;
+    for (int p = 0; p <= parts; ++p) bounds.push_back(n * size_t(p) / size_t(parts));
+    runParts(parts, [&](int p) { std::sort(first + bounds[size_t(p)], first + bounds[size_t(p) + 1], less); });
+    if (parts == 1) return;
+    std::vector<Item> buffer(n);
+    Item* from = first;
+    Item* to = buffer.data();
+    for (size_t width = 1; width < size_t(parts); width *= 2) {
+        const size_t pairs = (size_t(parts) + 2 * width - 1) / (2 * width);
+        runParts(int(pairs), [&](int k) {
+            const size_t p = size_t(k) * 2 * width;
+            const size_t lo = bounds[p];
+            const size_t mid = bounds[std::min(p + width, size_t(parts))];
+            const size_t hi = bounds[std::min(p + 2 * width, size_t(parts))];
+            std::merge(from + lo, from + mid, from + mid, from + hi, to + lo, less);
+        });
+        std::swap(from, to);
+    }
+    if (from != first) std::copy(from, from + n, first);
+}
+
 std::vector<int> RecordSortKeys::order(bool ascending) const
 {
     const size_t n = keys_.size();
@@ -167,12 +253,10 @@ std::vector<int> RecordSortKeys::order(bool ascending) const
     // themselves, then by the place before. Missing values and others are
     // all equal, so the counting pass has already put them in order.
     for (Rank r : {Number, Moment, Text}) {
-        const auto first = items.begin() + ptrdiff_t(start[r]);
-        const auto last = first + ptrdiff_t(counts[r]);
-        if (ascending)
-            std::sort(first, last, [this](const Item& a, const Item& b) { return before<true>(a, b); });
-        else
-            std::sort(first, last, [this](const Item& a, const Item& b) { return before<false>(a, b); });
+        Item* first = items.data() + start[r];
+        Item* last = first + counts[r];
+        if (ascending) sortItems<true>(first, last);
+        else sortItems<false>(first, last);
     }
     std::vector<int> order(n);
     for (size_t i = 0; i < n; ++i) order[i] = int(items[i].index);

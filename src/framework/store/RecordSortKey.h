@@ -16,10 +16,12 @@ public:
     void reserve(int n);
     void add(const Value& v) { add(&v); }
     void add(const Value* v);  // nullptr: missing
-    // The values of a whole list, each fetched from memory a few values ahead.
+    // The values of a whole list, each fetched from memory a few values
+    // ahead; a long list on a few threads. The values must not change meanwhile.
     void addAll(const std::vector<const Value*>& values);
     int size() const { return int(keys_.size()); }
-    // The indices 0 .. size() - 1 in sorted order.
+    // The indices 0 .. size() - 1 in sorted order (a long list sorted in
+    // parts on a few threads and merged).
     std::vector<int> order(bool ascending) const;
     // -1, 0 or 1 for the values at a and b.
     int compare(int a, int b) const;
@@ -52,7 +54,10 @@ private:
     static constexpr uint32_t partial = 0x80000000u;
     template <bool ascending>
     bool before(const Item& a, const Item& b) const;
+    template <bool ascending>
+    void sortItems(Item* first, Item* last) const;
     static Item itemOf(const Entry& e, uint32_t index);
+    static Entry entryOf(const Value* v, std::vector<char16_t>& text);
 
     std::vector<Entry> keys_;
     std::vector<char16_t> text_;

@@ -1,70 +1,77 @@
 #include "framework/store/RecordSortPath.h"
 
 #include <algorithm>
+#include <array>
 
 namespace {
-// How many records ahead the next entry is fetched: enough to cover a trip
-// to memory, few enough that the fetched lines are still there when read.
-constexpr size_t ahead = 16;
-
 void fetch(const void* p) { __builtin_prefetch(p); }
 
-// The containers of one step, taken for all values first: copying a handle
-// touches its node, and in a loop that does nothing else those loads overlap.
-template <class Container>
-std::vector<Container> containersOf(const std::vector<const Value*>& at, bool (Value::*is)() const,
-                                    Container (Value::*to)() const)
+// One step for all values: each value's container is taken, its entry found
+// and the value there put in its place. Every record lies elsewhere in
+// memory, so what the step reads is fetched ahead in three stages: the value
+// (which names its container), the container's handle (copying it touches
+// the container's node), and the entry the step will read.
+template <class Container, class Stepper>
+void stepAll(std::vector<const Value*>& at, Stepper& step)
 {
-    const Container none;  // shared by every value that is no such container
-    std::vector<Container> out;
-    out.reserve(at.size());
-    for (const Value* v : at) out.push_back(v && (v->*is)() ? (v->*to)() : none);
-    return out;
+    constexpr size_t valueAhead = 32, handleAhead = 16, entryAhead = 8;
+    constexpr size_t ring = 32;  // holds the handles from entryAhead back to handleAhead ahead
+    const size_t n = at.size();
+    const Container none;  // for every value that is no such container
+    std::array<Container, ring> handles;
+    auto take = [&](size_t i) {
+        const Value* v = at[i];
+        handles[i % ring] = v && Stepper::is(*v) ? Stepper::to(*v) : none;
+    };
+    for (size_t i = 0; i < std::min(handleAhead, n); ++i) take(i);
+    for (size_t i = 0; i < n; ++i) {
+        if (i + valueAhead < n && at[i + valueAhead]) fetch(at[i + valueAhead]);
+        if (i + handleAhead < n) take(i + handleAhead);
+        if (i + entryAhead < n) step.fetch(handles[(i + entryAhead) % ring]);
+        at[i] = step.find(handles[i % ring]);
+    }
 }
 
-void stepIntoDicts(std::vector<const Value*>& at, Key key)
-{
-    const std::vector<Dict> dicts = containersOf(at, &Value::isDict, &Value::toDict);
-    const size_t n = at.size();
-    // Records of one list mostly hold the same keys, so the key stands where
-    // it stood in the record before: that entry is fetched ahead, and the
-    // binary search only runs where the guess is wrong.
+// The value under a key of a dictionary. Records of one list mostly hold the
+// same keys, so the key stands where it stood in the record before: that
+// entry is fetched ahead, and the binary search only runs where it moved.
+struct KeyStep {
+    Key key;
     size_t guess = 0;
-    for (size_t i = 0; i < n; ++i) {
-        if (i + ahead < n) {
-            const auto& e = dicts[i + ahead].entries();
-            if (guess < e.size()) {
-                fetch(&e[guess]);
-                fetch(&e[guess] + 1);
-            }
-        }
-        const auto& e = dicts[i].entries();
-        if (guess < e.size() && e[guess].key == key) {
-            at[i] = &e[guess].value;
-            continue;
-        }
-        const auto it = std::lower_bound(e.begin(), e.end(), key, [](const DictEntry& x, Key k) { return x.key < k; });
-        if (it != e.end() && it->key == key) {
-            at[i] = &it->value;
-            guess = size_t(it - e.begin());
-        } else {
-            at[i] = nullptr;
-        }
-    }
-}
 
-void stepIntoArrays(std::vector<const Value*>& at, int place)
-{
-    const std::vector<Array> arrays = containersOf(at, &Value::isArray, &Value::toArray);
-    const size_t n = at.size();
-    for (size_t i = 0; i < n; ++i) {
-        if (i + ahead < n) {
-            const auto& items = arrays[i + ahead].items();
-            if (size_t(place) < items.size()) fetch(&items[size_t(place)]);
+    static bool is(const Value& v) { return v.isDict(); }
+    static Dict to(const Value& v) { return v.toDict(); }
+    void fetch(const Dict& d) const
+    {
+        const auto& e = d.entries();
+        if (guess < e.size()) {
+            ::fetch(&e[guess]);
+            ::fetch(&e[guess] + 1);
         }
-        at[i] = arrays[i].ptrAt(place);
     }
-}
+    const Value* find(const Dict& d)
+    {
+        const auto& e = d.entries();
+        if (guess < e.size() && e[guess].key == key) return &e[guess].value;
+        const auto it = std::lower_bound(e.begin(), e.end(), key, [](const DictEntry& x, Key k) { return x.key < k; });
+        if (it == e.end() || it->key != key) return nullptr;
+        guess = size_t(it - e.begin());
+        return &it->value;
+    }
+};
+
+// The value at a place of an array.
+struct PlaceStep {
+    int place;
+
+    static bool is(const Value& v) { return v.isArray(); }
+    static Array to(const Value& v) { return v.toArray(); }
+    void fetch(const Array& a) const
+    {
+        if (size_t(place) < a.items().size()) ::fetch(&a.items()[size_t(place)]);
+    }
+    const Value* find(const Array& a) const { return a.ptrAt(place); }
+};
 } // namespace
 
 RecordSortPath& RecordSortPath::then(Key key)
@@ -107,8 +114,13 @@ std::vector<const Value*> RecordSortPath::findAll(const std::vector<Value>& reco
             std::fill(at.begin(), at.end(), nullptr);
             break;
         }
-        if (s.place < 0) stepIntoDicts(at, s.key);
-        else stepIntoArrays(at, s.place);
+        if (s.place < 0) {
+            KeyStep step{s.key};
+            stepAll<Dict>(at, step);
+        } else {
+            PlaceStep step{s.place};
+            stepAll<Array>(at, step);
+        }
     }
     return at;
 }

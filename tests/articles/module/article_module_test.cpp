@@ -150,8 +150,11 @@ TEST_F(ArticleFile, DefaultsAndSavedArticlesComeBack)
     Dict marked;
     markArticleConversionsDone(marked);
     for (Key k : marked.keys()) EXPECT_TRUE(dicBool(arts().artklBaseDic(), k)) << k.text().toStdString();
-    for (Key k : arts().artklBaseDic().keys())
-        if (k.text().startsWith(QLatin1String("Conv"))) EXPECT_TRUE(marked.contains(k)) << k.text().toStdString();
+    for (Key k : arts().artklBaseDic().keys()) {
+        if (k.text().startsWith(QLatin1String("Conv"))) {
+            EXPECT_TRUE(marked.contains(k)) << k.text().toStdString();
+        }
+    }
     EXPECT_FALSE(changeFlags().listChanged(QStringLiteral("Artikel")));  // nothing to convert a second time
     // A new Link is never one the file's articles had.
     EXPECT_GT(dicLong(newArtkl(arts(), nullptr, true, true).value(), KEY("Link")), dicLong(a, KEY("Link")));

@@ -171,8 +171,11 @@ TEST_F(PersonFile, OldFileIsConvertedOnce)
     Dict marked;
     markPersonConversionsDone(marked);
     for (Key k : marked.keys()) EXPECT_TRUE(dicBool(pers().personenDic(), k)) << k.text().toStdString();
-    for (Key k : pers().personenDic().keys())
-        if (k.text().startsWith(QLatin1String("Conv"))) EXPECT_TRUE(marked.contains(k)) << k.text().toStdString();
+    for (Key k : pers().personenDic().keys()) {
+        if (k.text().startsWith(QLatin1String("Conv"))) {
+            EXPECT_TRUE(marked.contains(k)) << k.text().toStdString();
+        }
+    }
     EXPECT_TRUE(s.listChanged());
     ASSERT_EQ(pers().zahlartArray().size(), 1) << "a file's own payment methods stay";
     EXPECT_EQ(pers().anredeArray().size(), 9) << "missing lists get their defaults";

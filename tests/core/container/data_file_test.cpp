@@ -526,10 +526,24 @@ TEST_F(DataFileTest, LargeDictionaryDecryptsInChunksAndIsChecked)
     ASSERT_TRUE(read(&a2.h, nullptr, nullptr, nullptr, nullptr, dict).ok());
     EXPECT_EQ(unpackModuleData(dict).toDict().value(KEY("Big")).toText(), big);
 
+    // Unarchived while its digest is still being made: the same dictionary.
+    Value beside;
+    dict = packModuleData(nullptr);
+    ASSERT_TRUE(readDataFile(path, &a2.h, nullptr, nullptr, nullptr, nullptr, dict, nullptr,
+                             [&] { beside = unpackModuleData(dict); })
+                    .ok());
+    EXPECT_EQ(beside.toDict().value(KEY("Big")).toText(), big);
+
     QByteArray bad = readAll(path);
     bad[bad.size() / 2] = char(bad[bad.size() / 2] ^ 0x20);
     writeAll(path, bad);
     expectFailure(read(&a2.h, nullptr, nullptr, nullptr, nullptr, packModuleData(nullptr)), QStringLiteral("Prüfsummenfehler"));
+    // Refused just the same when the work beside the digest went through.
+    bool ran = false;
+    expectFailure(readDataFile(path, &a2.h, nullptr, nullptr, nullptr, nullptr, packModuleData(nullptr), nullptr,
+                               [&] { ran = true; }),
+                  QStringLiteral("Prüfsummenfehler"));
+    EXPECT_TRUE(ran);
 }
 
 TEST_F(DataFileTest, HeaderRefusals)

@@ -11,6 +11,7 @@
 #include "core/state/Globals.h"
 #include "core/tables/RecordHead.h"
 #include "core/tables/RecordLists.h"
+#include "core/access/RecordAccess.h"
 #include "support/Fakes.h"
 
 #include <QDir>
@@ -222,6 +223,32 @@ TEST_F(TableModules, HostileFileIsRefusedWithoutItsMemoryAndNeverWrittenOver)
     // A copy into another folder is still possible.
     ASSERT_TRUE(QDir().mkpath(dataFolder() + "Kopie"));
     EXPECT_TRUE(module("Person")->writeCopy(dataFolder() + "Kopie/Personen").ok());
+}
+
+TEST_F(TableModules, ADictionaryWithAWrongDigestIsRefusedAndNothingOfItStays)
+{
+    // Large enough for the digest to follow a decryption spread over threads.
+    RecordModule* m = module("Person");
+    const QString path = m->filepath();
+    QString big;
+    for (int i = 0; i < 600000; ++i) big += QStringLiteral("%1;").arg(i);
+    Dict root = m->rootDictionary();
+    root.set(KEY("Big"), Value(big));
+    ASSERT_TRUE(m->writeFile(path, false).ok());
+    m->setUp();
+    ASSERT_TRUE(m->load().ok());
+    EXPECT_EQ(dicString(m->rootDictionary(), KEY("Big")), big);
+
+    QByteArray bad = bytesOf(path);
+    bad[bad.size() / 2] = char(bad[bad.size() / 2] ^ 0x01);
+    writeBytes(path, bad);
+    m->setUp();
+    IoResult r = m->load();
+    EXPECT_EQ(r.code(), -1);
+    EXPECT_TRUE(r.failureText().contains("Prüfsummenfehler")) << r.failureText().toStdString();
+    EXPECT_FALSE(m->rootDictionary().contains(KEY("Big"))) << "the module stays as set up";
+    EXPECT_FALSE(m->writeFile(path, true).ok()) << "a refused file is never written over";
+    EXPECT_EQ(bytesOf(path), bad);
 }
 
 TEST_F(TableModules, RecordsWhereTheModuleKeepsNoneAreDamage)

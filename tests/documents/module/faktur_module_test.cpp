@@ -265,7 +265,10 @@ TEST_F(FakturFile, OlderFilesAreConvertedOnce)
     Dict marked;
     markFakturConversionsDone(marked);
     for (Key k : marked.keys()) EXPECT_TRUE(dicBool(docs().root(), k)) << k.text().toStdString();
-    for (Key k : docs().root().keys())
-        if (k.text().startsWith(QLatin1String("Conv"))) EXPECT_TRUE(marked.contains(k)) << k.text().toStdString();
+    for (Key k : docs().root().keys()) {
+        if (k.text().startsWith(QLatin1String("Conv"))) {
+            EXPECT_TRUE(marked.contains(k)) << k.text().toStdString();
+        }
+    }
     EXPECT_TRUE(changeFlags().listChanged("Faktur"));
 }

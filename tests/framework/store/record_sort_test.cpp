@@ -117,12 +117,49 @@ TEST_F(RecordSortTest, PathFindsTheValueAtEveryDepthAndNothingWhereItEnds)
     }
 }
 
-TEST_F(RecordSortTest, HeaderSortOrdersLikeThePlainComparisonInBothDirections)
+namespace {
+// Stores the values in records, under a key that stands at other places in
+// different records (a null value: the key is missing), and checks that a
+// header sort puts them in the plain order in both directions.
+void expectSortedPlainly(const std::vector<Value>& values, std::mt19937& rng)
+{
+    Array a;
+    for (size_t i = 0; i < values.size(); ++i) {
+        Dict d = linkedRecord(int64_t(i + 1));
+        if (!values[i].isNull()) d.set(KEY("Wert"), values[i]);
+        for (int extra = int(rng() % 4); extra > 0; --extra) d.set(Key(QStringLiteral("X%1").arg(rng() % 6)), Value(1));
+        a.append(Value(d));
+    }
+    for (bool ascending : {true, false}) {
+        SCOPED_TRACE(ascending ? "ascending" : "descending");
+        std::vector<int> expected(values.size());
+        for (size_t i = 0; i < expected.size(); ++i) expected[i] = int(i);
+        std::stable_sort(expected.begin(), expected.end(), [&](int x, int y) {
+            const int c = referenceCompare(values[size_t(x)], values[size_t(y)]);
+            return ascending ? c < 0 : c > 0;
+        });
+        std::vector<int64_t> expectedLinks;
+        std::vector<std::string> expectedValues, sortedValues;
+        for (int i : expected) {
+            expectedLinks.push_back(i + 1);
+            expectedValues.push_back(describe(values[size_t(i)]));
+        }
+
+        DictStore s(QStringLiteral("Test"), a.deepCopy());
+        s.sortByKey(KEY("Wert"), ascending);
+        for (int i = 0; i < s.count(); ++i) sortedValues.push_back(describe(s.dict(i).value(KEY("Wert"))));
+        EXPECT_EQ(sortedValues, expectedValues);
+        EXPECT_EQ(linksOf(s), expectedLinks);
+        for (int i = 0; i < s.count(); ++i) ASSERT_EQ(s.indexOfLink(s.linkAt(i)), i);
+    }
+}
+
+std::vector<Value> mixedValues()
 {
     const int64_t exact = int64_t(1) << 53;
     const double inf = std::numeric_limits<double>::infinity();
     const QChar nul(u'\0');
-    const std::vector<Value> values = {
+    return {
         Value(), Value(std::nan("")), Value(Date{std::nan("")}), Value(Date{-5}), Value(Date{100}), Value(Date{100.5}),
         Value(true), Value(1), Value(0), Value(-0.0), Value(0.0), Value(2.5), Value::int64(10), Value(-inf), Value(inf),
         Value::int64(exact), Value::int64(exact + 1), Value::int64(exact + 2), Value(double(exact)),
@@ -138,41 +175,38 @@ TEST_F(RecordSortTest, HeaderSortOrdersLikeThePlainComparisonInBothDirections)
         Value(QStringLiteral("Müller<Annabell")), Value(RichText(QStringLiteral("ab"))),
         Value(RichText(QStringLiteral("abcdefghijklmnopq"))), Value(Array()), Value(Dict()),
     };
-    // Each value three times, shuffled, under keys that stand at other places
-    // in different records (some records lack the key).
-    std::mt19937 rng(11);
-    std::vector<Value> shuffled;
-    for (int k = 0; k < 3; ++k) shuffled.insert(shuffled.end(), values.begin(), values.end());
-    std::shuffle(shuffled.begin(), shuffled.end(), rng);
-    Array a;
-    for (size_t i = 0; i < shuffled.size(); ++i) {
-        Dict d = linkedRecord(int64_t(i + 1));
-        if (!shuffled[i].isNull()) d.set(KEY("Wert"), shuffled[i]);
-        for (int extra = int(rng() % 4); extra > 0; --extra) d.set(Key(QStringLiteral("X%1").arg(rng() % 6)), Value(1));
-        a.append(Value(d));
-    }
-    for (bool ascending : {true, false}) {
-        SCOPED_TRACE(ascending ? "ascending" : "descending");
-        std::vector<int> expected(shuffled.size());
-        for (size_t i = 0; i < expected.size(); ++i) expected[i] = int(i);
-        std::stable_sort(expected.begin(), expected.end(), [&](int x, int y) {
-            const int c = referenceCompare(shuffled[size_t(x)], shuffled[size_t(y)]);
-            return ascending ? c < 0 : c > 0;
-        });
-        std::vector<int64_t> expectedLinks;
-        std::vector<std::string> expectedValues, sortedValues;
-        for (int i : expected) {
-            expectedLinks.push_back(i + 1);
-            expectedValues.push_back(describe(shuffled[size_t(i)]));
-        }
+}
+} // namespace
 
-        DictStore s(QStringLiteral("Test"), a.deepCopy());
-        s.sortByKey(KEY("Wert"), ascending);
-        for (int i = 0; i < s.count(); ++i) sortedValues.push_back(describe(s.dict(i).value(KEY("Wert"))));
-        EXPECT_EQ(sortedValues, expectedValues);
-        EXPECT_EQ(linksOf(s), expectedLinks);
-        for (int i = 0; i < s.count(); ++i) EXPECT_EQ(s.indexOfLink(s.linkAt(i)), i);
+TEST_F(RecordSortTest, HeaderSortOrdersLikeThePlainComparisonInBothDirections)
+{
+    // Each value three times, shuffled.
+    std::mt19937 rng(11);
+    const std::vector<Value> mixed = mixedValues();
+    std::vector<Value> values;
+    for (int k = 0; k < 3; ++k) values.insert(values.end(), mixed.begin(), mixed.end());
+    std::shuffle(values.begin(), values.end(), rng);
+    expectSortedPlainly(values, rng);
+}
+
+TEST_F(RecordSortTest, ALongListSortsLikeAShortOne)
+{
+    // Long enough to be read and sorted on several threads: the mixed values,
+    // and many names that share long starts.
+    std::mt19937 rng(5);
+    const std::vector<Value> mixed = mixedValues();
+    std::vector<Value> values;
+    for (int i = 0; i < 30'000; ++i) {
+        if (rng() % 4 == 0) {
+            values.push_back(mixed[rng() % mixed.size()]);
+            continue;
+        }
+        QString name = QStringLiteral("Müller-Lüdenscheid<");
+        name.truncate(int(8 + rng() % 12));
+        for (int k = int(rng() % 10); k > 0; --k) name += QChar(u'a' + char16_t(rng() % 3));
+        values.push_back(rng() % 50 == 0 ? Value(RichText(name)) : Value(name));
     }
+    expectSortedPlainly(values, rng);
 }
 
 TEST_F(RecordSortTest, StoresSortByANestedOrAComputedValue)
