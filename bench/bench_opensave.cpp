@@ -34,6 +34,7 @@
 #include <QDir>
 #include <QElapsedTimer>
 #include <QEventLoop>
+#include <QFile>
 #include <QFileInfo>
 #include <QTemporaryDir>
 #include <QTimer>
@@ -331,8 +332,14 @@ void BM_SaveBesideTheEventLoop(benchmark::State& state)
             benchmark::DoNotOptimize(writeKeyedArchive(Value(modules.module(file.moduleName)->rootDictionary())).size());
         pack += secondsSince(t0);
 
+        // Written afresh each time: no previous file and no ".old" to keep the disk's room.
+        for (const DataFileDescriptor& file : dataFiles()) {
+            QFile::remove(out + file.fileName);
+            QFile::remove(out + file.fileName + QStringLiteral(".old"));
+        }
         for (const QString& flag : allDataChangeFlags()) changeFlags().setListChanged(flag, true);
         QEventLoop loop;
+        bool started = false;
         QElapsedTimer clock;
         qint64 last = -1, longest = 0;
         QTimer ticks;
@@ -341,12 +348,13 @@ void BM_SaveBesideTheEventLoop(benchmark::State& state)
             const qint64 now = clock.nsecsElapsed();
             if (last >= 0) longest = std::max(longest, now - last);
             last = now;
-            if (!saver.writing() && !changeFlags().anyChanged(allDataChangeFlags())) loop.quit();
+            if (started && !saver.writing()) loop.quit();
         });
         std::chrono::steady_clock::time_point t1;
         QTimer::singleShot(5, [&] {
             t1 = std::chrono::steady_clock::now();
             if (saver.startSaveAllFiles(false)) state.SkipWithError("save failed");
+            started = true;
         });
         clock.start();
         ticks.start(1);

@@ -76,7 +76,7 @@ std::optional<Dict> newArtkl(Articles& arts, const Dict* templ, bool newEntry, b
 void set_artkl_nr(Articles& arts, Dict& article, bool flag)
 {
     if (!flag) return;
-    const int64_t start = msClock();
+    const int64_t start = g.debug ? msClock() : 0;
     ArticleStore& list = arts.store();
     const RecordNumbers& numbers = list.numbers();
     const int64_t next = prefLong(KEY("NextArtklNr"), 0);

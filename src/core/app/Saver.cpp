@@ -61,14 +61,11 @@ Saver::Saver(ModuleSet& modules, Hooks hooks)
 
 Saver::~Saver() { waitForWrite(); }
 
-bool Saver::saveAllFiles(bool final)
-{
-    bool failed = startSaveAllFiles(final);
-    if (waitForWrite()) failed = true;
-    return failed;
-}
+bool Saver::saveAllFiles(bool final) { return save(final, false); }
 
-bool Saver::startSaveAllFiles(bool final)
+bool Saver::startSaveAllFiles(bool final) { return save(final, true); }
+
+bool Saver::save(bool final, bool beside)
 {
     if (g.readOnly) return true;
     // One save at a time: what changed since the running one took its files is taken now.
@@ -102,6 +99,20 @@ bool Saver::startSaveAllFiles(bool final)
             showResult(packed.result);
             packFailed = true;  // this file and the later ones keep their flags
             break;
+        }
+        if (!beside) {
+            // Written here while its dictionary is packed.
+            progressWindow().hideTimebar(file->packedText);
+            showResult(packed.result);  // its notes
+            QString storing = fmt(file->storeText, packed.value / 1'000'000);
+            logMessage(storing);
+            progressWindow().showTimebar(storing, 1);
+            IoResult written = m->writeFile(m->filepath(), true);
+            progressWindow().hideTimebar(file->storedText);
+            // Shown once the file is written, never in the middle of it.
+            if (showResult(written) != 0) return true;  // the later files keep their flags
+            changeFlags().clear(changeFlagsOf(file->id));
+            continue;
         }
         // Packed and copied here, as the records are now, and written beside the
         // event loop. Its flags are cleared at the same moment: a change from

@@ -16,11 +16,12 @@ struct DataFileDescriptor;
 // then the machine-local settings; Save As into another folder; quitting with
 // and without saving.
 //
-// The data files are taken on this thread (packed, their tables copied, their
-// change flags cleared) and then written beside the event loop, one save at a
-// time. A change made meanwhile marks its list again; a file that was not
-// written gets its flags back. Quitting, Save As, a company switch and the
-// next save wait for the running write first.
+// Beside the event loop ("Speichern", the autosave) the data files are taken
+// on this thread (packed, their tables copied, their change flags cleared)
+// and then written on another, one save at a time. A change made meanwhile
+// marks its list again; a file that was not written gets its flags back.
+// Quitting, Save As, a company switch and the next save wait for the running
+// write first.
 class Saver {
 public:
     struct Hooks {
@@ -34,11 +35,13 @@ public:
     Saver& operator=(const Saver&) = delete;
     ~Saver();  // waits for a running write
 
-    // Saves and waits for the write: YES when saving was refused or failed;
-    // final strips the records' working keys.
+    // Saves here, each file written while it is packed (the quit, a company
+    // switch): YES when saving was refused or failed; final strips the
+    // records' working keys.
     bool saveAllFiles(bool final);
-    // Takes the files and starts writing them; the event loop hears of the end
-    // and reports it. YES when the save was refused or failed before.
+    // Takes the files and starts writing them beside the event loop, which
+    // hears of the end and reports it. YES when the save was refused or failed
+    // before.
     bool startSaveAllFiles(bool final);
     // Whether a save's write is running.
     bool writing() const { return job_ != nullptr; }
@@ -55,6 +58,7 @@ public:
 
 private:
     bool mustWrite(const DataFileDescriptor& file) const;
+    bool save(bool final, bool beside);
     // Closes the windows and stores the machine-local settings; 0 when a window refused.
     int closeWindowsForQuit();
     // The info lines of the module windows after a save.

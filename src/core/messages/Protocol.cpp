@@ -11,6 +11,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <memory>
+#include <mutex>
 
 namespace {
 struct ProtocolFile {
@@ -23,6 +24,13 @@ ProtocolFile& state()
 {
     static ProtocolFile s;
     return s;
+}
+
+// A save's writer thread logs too.
+std::recursive_mutex& protocolLock()
+{
+    static std::recursive_mutex m;
+    return m;
 }
 
 QString protocolPath()
@@ -54,6 +62,7 @@ void protocolWrite(const QString& text, int level)
 {
     QString line = fmt(QStringLiteral("%@ %@"),
                        programClock().now().toString(QStringLiteral("yyyy-MM-dd HH:mm:ss.zzz")), text);
+    std::lock_guard lock(protocolLock());
     systemLog().write(level, text);
     if (g.dataPath.isEmpty()) return;
     ProtocolFile& s = state();
@@ -92,6 +101,7 @@ void logProgramStart(const QString& title)
 
 void closeProtocol()
 {
+    std::lock_guard lock(protocolLock());
     ProtocolFile& s = state();
     if (!s.file) return;
     logMessage(QStringLiteral("Close_protokoll"));

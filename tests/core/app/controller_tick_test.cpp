@@ -45,12 +45,14 @@ protected:
     }
     ControllerTick makeTick()
     {
-        return ControllerTick({[this](bool) { ++saves; return false; }, [this] { return unsaved; }, nullptr});
+        return ControllerTick(
+            {[this](bool) { ++saves; return false; }, [this] { return unsaved; }, nullptr, [this] { return writing; }});
     }
     ManualClock clock{QDateTime(QDate(2026, 12, 19), QTime(10, 0))};
     CountingSync sync;
     int saves = 0;
     bool unsaved = true;
+    bool writing = false;
 };
 
 TEST_F(ControllerTickTest, AutosaveEveryNMinutes)
@@ -82,6 +84,22 @@ TEST_F(ControllerTickTest, AutosaveEveryNMinutes)
         EXPECT_EQ(saves, c.savesAfterTwentyMinutes) << c.name;
     }
     g.master = 0;
+}
+
+TEST_F(ControllerTickTest, AutosaveWaitsForTheRunningWriteThenSavesAtTheNextTick)
+{
+    prefSetLong(KEY("AutosaveAktiv"), 1);
+    prefSetLong(KEY("AutosaveMinuten"), 15);
+    ControllerTick tick = makeTick();
+    writing = true;
+    for (int i = 0; i < 4 * 60 * 16; ++i) {  // 16 minutes
+        tick.run();
+        clock.advanceMs(250);
+    }
+    EXPECT_EQ(saves, 0) << "never a second save while one writes";
+    writing = false;
+    tick.run();
+    EXPECT_EQ(saves, 1) << "due since a minute: saved as soon as the write has ended";
 }
 
 TEST_F(ControllerTickTest, DailySaveAtTheClockTime)

@@ -248,11 +248,43 @@ TEST_F(SaverTest, TheStoringTextFollowsPackingWithThePackedLength)
     EXPECT_FALSE(saver().saveAllFiles(false));
     EXPECT_EQ(progress.events,
               (std::vector<QString>{"show 1 Buchungen packen", "Buchung pack", "hide Buchungen sind gepackt",
+                                    "show 1 Buchungen speichern (3 MB)", "hide Buchungen sind gesichert",
+                                    "show 1 Fakturierung packen", "undetermined", "Faktur pack",
+                                    "hide Fakturierung ist gepackt", "show 1 Fakturierung speichern (12 MB)",
+                                    "hide Faktur ist gesichert"}));
+
+    // Beside the event loop every file is packed before the first is written;
+    // a later file that cannot be packed fails the save, the earlier one is written.
+    progress.events.clear();
+    log.clear();
+    changeFlags().setListChanged("Regel", true);
+    changeFlags().setListChanged("Faktur", true);
+    {
+        Saver beside = saver();
+        EXPECT_FALSE(beside.startSaveAllFiles(false));
+        EXPECT_FALSE(beside.waitForWrite());
+    }
+    EXPECT_EQ(progress.events,
+              (std::vector<QString>{"show 1 Buchungen packen", "Buchung pack", "hide Buchungen sind gepackt",
                                     "show 1 Fakturierung packen", "undetermined", "Faktur pack",
                                     "hide Fakturierung ist gepackt", "show 1 Buchungen speichern (3 MB)",
                                     "hide Buchungen sind gesichert", "show 1 Fakturierung speichern (12 MB)",
-                                    "hide Faktur ist gesichert"}))
-        << "every file is packed before the first is written";
+                                    "hide Faktur ist gesichert"}));
+    log.clear();
+    mods["Faktur"]->packFails = true;
+    changeFlags().setListChanged("Regel", true);
+    changeFlags().setListChanged("Faktur", true);
+    {
+        Saver beside = saver();
+        EXPECT_TRUE(beside.startSaveAllFiles(false));
+        EXPECT_TRUE(beside.waitForWrite());
+    }
+    EXPECT_EQ(std::count(log.begin(), log.end(), QString("Buchung write Buchungen .old")), 1);
+    EXPECT_FALSE(changeFlags().listChanged("Regel"));
+    EXPECT_TRUE(changeFlags().listChanged("Faktur"));
+    EXPECT_EQ(std::count(log.begin(), log.end(), QString("user defaults")), 0) << "the save failed";
+    mods["Faktur"]->packFails = false;
+    changeFlags().clearAll();
 
     // A dictionary that cannot be packed stops the save before anything is written.
     progress.events.clear();
