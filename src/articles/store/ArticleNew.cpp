@@ -31,9 +31,13 @@ std::optional<Dict> newArtkl(Articles& arts, const Dict* templ, bool newEntry, b
     if (newEntry && numbered) syncServices().warnNotConnected(QStringLiteral("Artikelnummern"));
     ArticleStore& list = arts.store();
     // A record of the list's own gets its Link here; a temporary one keeps the
-    // template's. The store copies a template; a fresh record is filled in place.
+    // template's. The store copies a template; a fresh record is made here with
+    // room for the keys it gets and taken over by the store.
     int index = -1;
-    const Value added = list.addListEntry(templ, newEntry && numbered, &index);
+    Dict fresh;
+    if (!templ) fresh.reserve(16);
+    const Value added = templ ? list.addListEntry(templ, newEntry && numbered, &index)
+                              : list.adoptListEntry(fresh, newEntry && numbered, &index);
     if (added.isNull()) return std::nullopt;
     Dict article = added.toDict();
     // Room for the keys a new article gets, so that they are not added one reallocation at a time.
