@@ -9,6 +9,7 @@
 #include "core/tables/RecordTableEdit.h"
 #include "core/text/DisplayPath.h"
 #include "core/text/Format.h"
+#include "core/text/Localizable.h"
 
 #include <QFile>
 #include <QFileInfo>
@@ -136,6 +137,7 @@ void TableModule::startReading()
     reading_.reset();
     if (path.isEmpty() || !QFileInfo::exists(path)) return;
     std::unique_ptr<Reading> r = prepareReading(path);
+    loc(QString());  // the message table loads on first use: here, before a reader may refuse its file
     try {
         Reading* raw = r.get();
         r->thread = std::thread([raw] { raw->run(); });
