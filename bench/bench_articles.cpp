@@ -29,18 +29,64 @@
 #include <QTemporaryDir>
 #include <atomic>
 #include <benchmark/benchmark.h>
+#include <mimalloc.h>
+#include <new>
 
-// Every allocation of the program (Qt's and the standard library's come here
-// too) is counted while a benchmark asks for it.
-extern "C" void* __libc_malloc(size_t);
+// Every allocation of the program is counted while a benchmark asks for it:
+// the C allocator's (Qt's texts) and operator new's (the containers), both
+// handed on to mimalloc, whose free and delete take them back.
 namespace {
 std::atomic<bool> countingAllocations{false};
 std::atomic<int64_t> allocations{0};
+inline void countAllocation()
+{
+    if (countingAllocations.load(std::memory_order_relaxed)) allocations.fetch_add(1, std::memory_order_relaxed);
+}
 } // namespace
 extern "C" void* malloc(size_t n)
 {
-    if (countingAllocations.load(std::memory_order_relaxed)) allocations.fetch_add(1, std::memory_order_relaxed);
-    return __libc_malloc(n);
+    countAllocation();
+    return mi_malloc(n);
+}
+extern "C" void* calloc(size_t count, size_t n)
+{
+    countAllocation();
+    return mi_calloc(count, n);
+}
+extern "C" void* realloc(void* p, size_t n)
+{
+    countAllocation();
+    return mi_realloc(p, n);
+}
+void* operator new(size_t n)
+{
+    countAllocation();
+    return mi_new(n);
+}
+void* operator new[](size_t n)
+{
+    countAllocation();
+    return mi_new(n);
+}
+void* operator new(size_t n, const std::nothrow_t&) noexcept
+{
+    countAllocation();
+    return mi_new_nothrow(n);
+}
+void* operator new[](size_t n, const std::nothrow_t&) noexcept
+{
+    countAllocation();
+    return mi_new_nothrow(n);
+}
+void* operator new(size_t n, std::align_val_t a)
+{
+    countAllocation();
+    return mi_new_aligned(n, size_t(a));
+}
+void* operator new[](size_t n, std::align_val_t a)
+{
+    countAllocation();
+    return mi_new_aligned(n, size_t(a));
 }
 
 namespace {

@@ -1,7 +1,6 @@
 #include "articles/functions/SalePrice.h"
 
 #include "articles/functions/PriceRows.h"
-#include "contacts/functions/PersonLookups.h"
 #include "contacts/store/Persons.h"
 #include "core/access/RecordAccess.h"
 #include "core/state/Globals.h"
@@ -9,14 +8,13 @@
 #include "core/units/ExactRounding.h"
 #include "core/units/Vat.h"
 
-#include <optional>
 #include <vector>
 
-int64_t articleVatRate(const Dict& article)
-{
-    const int64_t idx = dicLong(article, KEY("MwstIdx"));
-    return tavo.mwst[idx >= 0 && idx < 7 ? idx : 2];
-}
+namespace {
+int64_t vatRateOfSlot(int64_t idx) { return tavo.mwst[idx >= 0 && idx < 7 ? idx : 2]; }
+} // namespace
+
+int64_t articleVatRate(const Dict& article) { return vatRateOfSlot(dicLong(article, KEY("MwstIdx"))); }
 
 namespace {
 // The scale rule: a row qualifies when its threshold is at most the quantity
@@ -26,18 +24,76 @@ struct RowChoice {
     int chosen = -1;
     int64_t best = -1;
     int64_t price = 0;
-    void consider(int index, const Dict& row)
+    void consider(int index, int64_t threshold, int64_t rowPrice)
     {
-        const int64_t threshold = dicLong(row, KEY("ArtklAnzahl"));
         if (threshold > quantity || threshold <= best) return;
         best = threshold;
         chosen = index;
-        price = dicLong(row, KEY("ArtklPreis"));
+        price = rowPrice;
     }
 };
 
+// A number as dicLong reads it (another kind is reported and reads as 0).
+int64_t entryLong(const Dict& d, const DictEntry& e)
+{
+    return e.value.isNumber() ? e.value.toInt64() : dicLong(d, e.key);
+}
+
+// What the rules read of a sale price row, each key found once.
+struct RowFigures {
+    int64_t id = 0;
+    int64_t threshold = 0;
+    int64_t price = 0;
+};
+
+RowFigures rowFigures(const Dict& row)
+{
+    static const Key idKey = KEY("ArtklVkKundenID");
+    static const Key thresholdKey = KEY("ArtklAnzahl");
+    static const Key priceKey = KEY("ArtklPreis");
+    RowFigures f;
+    for (const DictEntry& e : row.entries()) {
+        if (e.key == idKey) f.id = entryLong(row, e);
+        else if (e.key == thresholdKey) f.threshold = entryLong(row, e);
+        else if (e.key == priceKey) f.price = entryLong(row, e);
+    }
+    return f;
+}
+
+// What the price reads of the article itself, in one pass over its entries
+// (one binary search per key costs more, in mispredicted branches, than
+// reading the few dozen entries straight through).
+struct ArticleFigures {
+    const Value* rows = nullptr;
+    bool netto = false;
+    bool euro = false;
+    // Read when the price needs them, as dicLong reads them.
+    const DictEntry* vatSlot = nullptr;
+    const DictEntry* priceUnit = nullptr;
+    int64_t vatRate(const Dict& article) const { return vatRateOfSlot(vatSlot ? entryLong(article, *vatSlot) : 0); }
+    int64_t unit(const Dict& article) const { return priceUnit ? entryLong(article, *priceUnit) : 0; }
+};
+
+ArticleFigures articleFigures(const Dict& article)
+{
+    static const Key rowsKey = KEY("VkArray");
+    static const Key nettoKey = KEY("Netto");
+    static const Key euroKey = KEY("Euro");
+    static const Key vatKey = KEY("MwstIdx");
+    static const Key unitKey = KEY("Preiseinheit");
+    ArticleFigures f;
+    for (const DictEntry& e : article.entries()) {
+        if (e.key == rowsKey) f.rows = &e.value;
+        else if (e.key == nettoKey) f.netto = e.value.toBool();
+        else if (e.key == euroKey) f.euro = e.value.toBool();
+        else if (e.key == vatKey) f.vatSlot = &e;
+        else if (e.key == unitKey) f.priceUnit = &e;
+    }
+    return f;
+}
+
 // The parts of a price lie anywhere in memory (the article, its rows, the
-// customer). Their entries are fetched ahead, all at once, so that the waits
+// customer). What the next step reads is fetched ahead, so that the waits
 // for memory overlap instead of following one another.
 void prefetchEntries(const Dict& d)
 {
@@ -56,58 +112,68 @@ void prefetchRows(const std::vector<Value>& rows)
         if (r.isDict()) prefetchEntries(r.toDict());
 }
 
-// What the price rules read of the customer. Made without allocating: the
-// person's dictionary and group set are shared, never new empty ones.
-struct Customer {
-    std::optional<Dict> person;
-    std::optional<IndexSet> groups;
-    int64_t fixLevel = 0;
-};
-
-Customer customerOf(Link link)
+// The customer's place in the person list, or -1. Only the place is looked
+// up: the person's own record is read when a rule needs it (fixed level,
+// groups), which most prices with customer rows never do.
+int customerIndex(Link link)
 {
-    Customer c;
-    if (link == 0 || link == -1) return c;
-    c.person = pers4Link(persons(), link);
-    if (!c.person) return c;
-    prefetchEntries(*c.person);
-    c.fixLevel = dicLong(*c.person, KEY("Fixpreis"));
-    if (const Value* g = c.person->find(KEY("GroupIdxSet")); g && g->isIndexSet()) c.groups = g->toIndexSet();
-    return c;
+    if (link == 0 || link == -1) return -1;
+    return persons().store().indexOfLink(link);
 }
 
-int64_t customerId(const Dict& row) { return dicLong(row, KEY("ArtklVkKundenID")); }
+// The group rows, from the last row down to row 5 (the last of equal
+// thresholds), of the groups the person belongs to.
+void chooseGroupRow(RowChoice& choice, const std::vector<Value>& rows, const Dict& person)
+{
+    const Value* g = person.find(KEY("GroupIdxSet"));
+    if (!g || !g->isIndexSet()) return;
+    const IndexSet groups = g->toIndexSet();
+    for (int i = int(rows.size()) - 1; i >= 5; --i) {
+        if (!rows[size_t(i)].isDict()) continue;
+        const RowFigures f = rowFigures(rows[size_t(i)].toDict());
+        if ((f.id & PRICE_GROUP_OFF) && f.id > 0 && groups.contains(uint64_t(f.id ^ PRICE_GROUP_OFF)))
+            choice.consider(i, f.threshold, f.price);
+    }
+}
 
 } // namespace
 
 int64_t calcArtklVk(const Dict& article, int64_t quantity, bool wantEuro, int64_t lineQuantity, int64_t vatRate,
                     Link customerLink, bool wantNet, double* discount)
 {
-    // The customer is looked up while the article's entries arrive.
     prefetchEntries(article);
-    const Customer customer = customerOf(customerLink);
-    const Value* vk = article.find(KEY("VkArray"));
+    const ArticleFigures art = articleFigures(article);
+    const Value* vk = art.rows;
     static const std::vector<Value> noRows;
     const std::vector<Value>& rows = vk && vk->isArray() ? vk->toArray().items() : noRows;
-    const int n = int(rows.size());
     prefetchRows(rows);
+    // The customer is looked up while the rows arrive.
+    const int customer = customerIndex(customerLink);
+    const int n = int(rows.size());
 
-    RowChoice choice{quantity == INT64_MIN ? INT64_MAX : (quantity < 0 ? -quantity : quantity)};
-    if (customer.person) {
-        for (int i = 0; i < n; ++i)
-            if (rows[size_t(i)].isDict() && customerId(rows[size_t(i)].toDict()) == customerLink)
-                choice.consider(i, rows[size_t(i)].toDict());
-        if (choice.chosen < 0 && customer.groups) {
-            for (int i = n - 1; i >= 5; --i) {
-                if (!rows[size_t(i)].isDict()) continue;
-                const Dict row = rows[size_t(i)].toDict();
-                const int64_t id = customerId(row);
-                if ((id & PRICE_GROUP_OFF) && id > 0 && customer.groups->contains(uint64_t(id ^ PRICE_GROUP_OFF)))
-                    choice.consider(i, row);
-            }
+    // One pass reads every row once: the customer's own rows and the general
+    // rows with a price are chosen side by side.
+    const int64_t wanted = quantity == INT64_MIN ? INT64_MAX : (quantity < 0 ? -quantity : quantity);
+    RowChoice own{wanted};
+    RowChoice general{wanted};
+    bool groupRows = false;
+    for (int i = 0; i < n; ++i) {
+        if (!rows[size_t(i)].isDict()) continue;
+        const RowFigures f = rowFigures(rows[size_t(i)].toDict());
+        if (f.id == 0) {
+            if (f.price != 0) general.consider(i, f.threshold, f.price);
+        } else if (customer >= 0) {
+            if (f.id == customerLink) own.consider(i, f.threshold, f.price);
+            if (i >= 5 && (f.id & PRICE_GROUP_OFF) && f.id > 0) groupRows = true;
         }
+    }
+
+    RowChoice choice = own;
+    if (customer >= 0 && choice.chosen < 0) {
+        const Dict person = persons().store().dict(customer);
+        if (groupRows) chooseGroupRow(choice, rows, person);
         // A fixed level whose row has no price falls back to the general rows.
-        const int64_t level = customer.fixLevel;
+        const int64_t level = dicLong(person, KEY("Fixpreis"));
         if (choice.chosen < 0 && level >= 1 && level <= n && rows[size_t(level - 1)].isDict()) {
             const int64_t p = dicLong(rows[size_t(level - 1)].toDict(), KEY("ArtklPreis"));
             if (p != 0) {
@@ -116,13 +182,7 @@ int64_t calcArtklVk(const Dict& article, int64_t quantity, bool wantEuro, int64_
             }
         }
     }
-    if (choice.chosen < 0) {
-        for (int i = 0; i < n; ++i) {
-            if (!rows[size_t(i)].isDict()) continue;
-            const Dict row = rows[size_t(i)].toDict();
-            if (customerId(row) == 0 && dicLong(row, KEY("ArtklPreis")) != 0) choice.consider(i, row);
-        }
-    }
+    if (choice.chosen < 0) choice = general;
     if (choice.chosen < 0) return 0;
 
     if (discount) {
@@ -131,18 +191,18 @@ int64_t calcArtklVk(const Dict& article, int64_t quantity, bool wantEuro, int64_
     }
 
     int64_t price = choice.price;
-    const bool netto = dicBool(article, KEY("Netto"));
-    int64_t rate = vatRate < 0 ? articleVatRate(article) : vatRate;
-    if (vatRate == 0 && wantNet && !netto) rate = articleVatRate(article);
+    const bool netto = art.netto;
+    int64_t rate = vatRate < 0 ? art.vatRate(article) : vatRate;
+    if (vatRate == 0 && wantNet && !netto) rate = art.vatRate(article);
     if (netto && !wantNet) price = grossFromNet(price, int(rate));
     else if (!netto && wantNet) price = netFromGross(price, int(rate));
 
     if (lineQuantity != noQuantity) {
-        int64_t unit = dicLong(article, KEY("Preiseinheit"));
+        int64_t unit = art.unit(article);
         if (unit <= 0) unit = 1;
         price = divideRounded(__int128(lineQuantity) * price, __int128(100) * unit, Rounding::HalfAwayFromZero);
     }
-    return convertCurrency(price, dicBool(article, KEY("Euro")) ? 1 : 0, wantEuro ? 1 : 0);
+    return convertCurrency(price, art.euro ? 1 : 0, wantEuro ? 1 : 0);
 }
 
 int64_t artklVkBrutto(int64_t n, const Dict& article, bool wantEuro)

@@ -31,9 +31,13 @@ std::optional<Dict> newArtkl(Articles& arts, const Dict* templ, bool newEntry, b
     if (newEntry && numbered) syncServices().warnNotConnected(QStringLiteral("Artikelnummern"));
     ArticleStore& list = arts.store();
     // A record of the list's own gets its Link here; a temporary one keeps the
-    // template's. The store copies a template; a fresh record is filled in place.
+    // template's. The store copies a template; a fresh record is made here with
+    // room for the keys it gets and taken over by the store.
     int index = -1;
-    const Value added = list.addListEntry(templ, newEntry && numbered, &index);
+    Dict fresh;
+    if (!templ) fresh.reserve(16);
+    const Value added = templ ? list.addListEntry(templ, newEntry && numbered, &index)
+                              : list.adoptListEntry(fresh, newEntry && numbered, &index);
     if (added.isNull()) return std::nullopt;
     Dict article = added.toDict();
     // Room for the keys a new article gets, so that they are not added one reallocation at a time.
@@ -76,7 +80,7 @@ std::optional<Dict> newArtkl(Articles& arts, const Dict* templ, bool newEntry, b
 void set_artkl_nr(Articles& arts, Dict& article, bool flag)
 {
     if (!flag) return;
-    const int64_t start = msClock();
+    const int64_t start = g.debug ? msClock() : 0;
     ArticleStore& list = arts.store();
     const RecordNumbers& numbers = list.numbers();
     const int64_t next = prefLong(KEY("NextArtklNr"), 0);

@@ -30,6 +30,14 @@ void FaktNumbers::clear()
     allRech_.clear();
 }
 
+void FaktNumbers::reserve(int n)
+{
+    const qsizetype room = qsizetype(std::max(n, 0)) + std::max(n, 0) / 4;
+    entries_.reserve(room);
+    byFaktNr_.reserve(size_t(room));
+    byRechNr_.reserve(size_t(room));
+}
+
 void FaktNumbers::listIn(ByNumber& by, int64_t k, const Candidate& c) { by[k].push_back(c); }
 
 void FaktNumbers::unlistIn(ByNumber& by, int64_t k, const Dict& d)

@@ -36,6 +36,9 @@ public:
     };
 
     void clear();
+    // Room for the numbers of n documents and more, so that gathering them
+    // and the documents that follow do not rehash the indexes step by step.
+    void reserve(int n);
     // The record's numbers, dates and deletion as they are now.
     void update(const Dict& dict, const FaktRecord& rec, int index);
     void forget(const Dict& dict);

@@ -20,7 +20,10 @@ Dict freshDictionary()
 {
     Array vat;
     for (int i = 0; i < 7; ++i) vat.append(Value(Dict()));
-    return Dict{{KEY("FormArtklArray"), Value(Array())}, {KEY("MwstArray"), Value(vat)}};
+    Dict d{{KEY("FormArtklArray"), Value(Array())}, {KEY("MwstArray"), Value(vat)}};
+    // Room for the keys the store and newFaktur add, so that they are not added one reallocation at a time.
+    d.reserve(12);
+    return d;
 }
 
 // The company's defaults of a document made from nothing.

@@ -63,6 +63,7 @@ const FaktNumbers& FaktStore::numbers() const
 {
     if (numbersStale_) {
         numbers_.clear();
+        numbers_.reserve(count());
         for (int i = 0; i < count(); ++i) numbers_.update(dict(i), *record(i), i);
         numbersStale_ = false;
     }

@@ -12,12 +12,14 @@
 
 DictStore::DictStore(QString moduleName, Array records) : RecordStore(std::move(moduleName)), data_(std::move(records))
 {
+    leaveRoom(data_);
     reset();
 }
 
 void DictStore::setData(const Array& records)
 {
     data_ = records;
+    leaveRoom(data_);
     reset();
 }
 

@@ -76,13 +76,13 @@ struct PlaceStep {
 
 RecordSortPath& RecordSortPath::then(Key key)
 {
-    steps_.push_back(Step{key, -1});
+    steps_.push_back(Step{false, key, 0});
     return *this;
 }
 
 RecordSortPath& RecordSortPath::then(int place)
 {
-    steps_.push_back(Step{Key(), std::max(place, 0)});
+    steps_.push_back(Step{true, Key(), place});
     return *this;
 }
 
@@ -93,7 +93,7 @@ const Value* RecordSortPath::find(const Dict& record) const
         const Step& s = steps_[k];
         if (k > 0 && !v) return nullptr;
         // The handles made here are temporaries; the nodes stay alive in the record.
-        if (s.place < 0) {
+        if (!s.byPlace) {
             if (k == 0) v = record.find(s.key);
             else v = v->isDict() ? v->toDict().find(s.key) : nullptr;
         } else {
@@ -109,12 +109,12 @@ std::vector<const Value*> RecordSortPath::findAll(const std::vector<Value>& reco
     for (size_t i = 0; i < records.size(); ++i) at[i] = steps_.empty() ? nullptr : &records[i];
     for (size_t k = 0; k < steps_.size(); ++k) {
         const Step& s = steps_[k];
-        if (s.place >= 0 && k == 0) {
+        if (s.byPlace && k == 0) {
             // A record is a dictionary: a path that starts with an array place finds nothing.
             std::fill(at.begin(), at.end(), nullptr);
             break;
         }
-        if (s.place < 0) {
+        if (!s.byPlace) {
             KeyStep step{s.key};
             stepAll<Dict>(at, step);
         } else {

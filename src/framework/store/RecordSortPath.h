@@ -27,8 +27,9 @@ public:
 
 private:
     struct Step {
+        bool byPlace;
         Key key;
-        int place;  // -1 for a key
+        int place;  // outside the array (below 0 too): nothing
     };
     std::vector<Step> steps_;
 };

@@ -39,11 +39,18 @@ Link RecordStore::readLink(int index) const { return dicLong(dict(index), linkKe
 
 bool RecordStore::readDeleted(int index) const { return dicBool(dict(index), KEY("Deleted")); }
 
+void RecordStore::leaveRoom(Array& records)
+{
+    const int n = records.size();
+    if (records.items().capacity() < size_t(n) + size_t(n / 8)) records.reserve(n + n / 4);
+}
+
 void RecordStore::rebuild() const
 {
     const int n = count();
     side_.clear();
-    side_.reserve(n);
+    // Room to grow: new records after a load neither move the side arrays nor rehash the index.
+    side_.reserve(n + n / 4);
     int64_t high = 0;
     for (int i = 0; i < n; ++i) {
         const Link l = readLink(i);
@@ -58,7 +65,7 @@ void RecordStore::rebuild() const
 void RecordStore::rebuildIndexFromSide() const
 {
     index_.clear();
-    index_.reserve(side_.size());
+    index_.reserve(side_.size() + side_.size() / 4);
     duplicates_ = 0;
     Link lastDuplicate = 0;
     for (int i = 0; i < side_.size(); ++i) {

@@ -196,6 +196,9 @@ protected:
     void notify(StoreObserver::Change change, int index);
     const StoreSideData& side() const { return side_; }
     StoreSideData& side() { return side_; }
+    // A loaded array gets a quarter more room, so that the first new records
+    // after a load do not move all of it.
+    static void leaveRoom(Array& records);
     // Builds everything the store knows of its records anew from the records.
     void rebuild() const;
     // Makes sure the side data of an index describe the record standing there.

@@ -8,7 +8,7 @@ template <class T>
 void permuteVector(std::vector<T>& v, const std::vector<int>& order)
 {
     std::vector<T> out;
-    out.reserve(order.size());
+    out.reserve(std::max(order.size(), v.capacity()));  // the room to grow stays
     for (int i : order) out.push_back(std::move(v[size_t(i)]));
     v.swap(out);
 }

@@ -12,12 +12,14 @@ TableStore::TableStore(QString moduleName, RecordListHeader* table, size_t dicId
     : RecordStore(std::move(moduleName)), table_(table), dicIdxOffset_(dicIdxOffset), linkOffset_(linkOffset),
       dicts_(std::move(dicts))
 {
+    leaveRoom(dicts_);
     reset();
 }
 
 void TableStore::setDicts(const Array& dicts)
 {
     dicts_ = dicts;
+    leaveRoom(dicts_);
     reset();
 }
 

@@ -82,6 +82,18 @@ TEST_F(SalePrice, EqualOwnThresholdsTakeTheFirstRow)
     EXPECT_EQ(calcArtklVk(a, 100, true, noQuantity, ownVatRate, c), 610);
 }
 
+TEST_F(SalePrice, RowsNoCustomerRuleReachesAreNotRead)
+{
+    // Rows of a Link that names nobody in the person list.
+    const Link gone = 0x7777;
+    setRows(a, {vkRow(1000), vkRow(0), vkRow(0), vkRow(0), vkRow(0), vkRow(500, 0, gone)});
+    EXPECT_EQ(calcArtklVk(a, 100, true, noQuantity, ownVatRate, gone), 1000);
+    // A group row among the price levels is no group price, and no general one.
+    setRows(a, {vkRow(1000), vkRow(600, 0, PRICE_GROUP_OFF + 3), vkRow(0), vkRow(0), vkRow(0)});
+    EXPECT_EQ(calcArtklVk(a, 100, true, noQuantity, ownVatRate, linkOf(grouped)), 1000);
+    EXPECT_EQ(calcArtklVk(a, 100, true), 1000);
+}
+
 TEST_F(SalePrice, FixedLevelPastTheRowsIsNotRead)
 {
     // Two rows, the last with a discount; level 5 lies past them.

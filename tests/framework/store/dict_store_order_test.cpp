@@ -1,19 +1,11 @@
 #include "framework/store/DictStore.h"
 #include "core/access/RecordAccess.h"
 #include "framework/StoreFixture.h"
+#include "framework/store/StoreLinks.h"
 
 #include <gtest/gtest.h>
 
 using DictStoreOrderTest = StoreFixture;
-
-namespace {
-std::vector<int64_t> linksOf(const DictStore& s)
-{
-    std::vector<int64_t> out;
-    for (int i = 0; i < s.count(); ++i) out.push_back(s.linkAt(i));
-    return out;
-}
-} // namespace
 
 TEST_F(DictStoreOrderTest, DraggedRecordsMoveAsOneBlockBeforeTheTarget)
 {

@@ -1,6 +1,7 @@
 #include "core/access/RecordAccess.h"
 #include "core/values/RichText.h"
 #include "framework/StoreFixture.h"
+#include "framework/store/StoreLinks.h"
 #include "framework/store/DictStore.h"
 #include "framework/store/RecordSortPath.h"
 
@@ -14,13 +15,6 @@
 using RecordSortTest = StoreFixture;
 
 namespace {
-std::vector<int64_t> linksOf(const DictStore& s)
-{
-    std::vector<int64_t> out;
-    for (int i = 0; i < s.count(); ++i) out.push_back(s.linkAt(i));
-    return out;
-}
-
 Dict personWithAddresses(const QString& name, std::initializer_list<const char*> names1)
 {
     Dict d;
@@ -89,6 +83,7 @@ TEST_F(RecordSortTest, PathFindsTheValueAtEveryDepthAndNothingWhereItEnds)
         {"first address", RecordSortPath(KEY("PersAdrArray")).then(0).then(KEY("Name1")), "A"},
         {"second address", RecordSortPath(KEY("PersAdrArray")).then(1).then(KEY("Name1")), "B"},
         {"place beyond the array", RecordSortPath(KEY("PersAdrArray")).then(2).then(KEY("Name1")), nullptr},
+        {"place before the array", RecordSortPath(KEY("PersAdrArray")).then(-1).then(KEY("Name1")), nullptr},
         {"missing key inside", RecordSortPath(KEY("PersAdrArray")).then(0).then(KEY("Fehlt")), nullptr},
         {"missing key outside", RecordSortPath(KEY("Fehlt")).then(0).then(KEY("Name1")), nullptr},
         {"place in a text", RecordSortPath(KEY("Name")).then(0), nullptr},
