@@ -196,7 +196,8 @@ void BM_Load(benchmark::State& state)
 
 // The whole large company (persons, articles, documents, bookings): its four
 // files loaded by their modules, as the company start loads them, beside
-// decrypting and unarchiving their dictionaries alone in the same iteration,
+// decrypting and unarchiving their dictionaries alone in the same iteration
+// (one file after the other), the time each module waits for its file in load(),
 // and the memory it takes beside its packed size. The folder is
 // TAVOLIN_LARGE_COMPANY when set (tavolin2-large-company writes one), else written first.
 int64_t residentBytes()
@@ -264,13 +265,17 @@ void BM_OpenLargeCompany(benchmark::State& state)
             installArticles(modules);
             installDocuments(modules);
             installBookkeeping(modules);
+            // As the company start loads them: the files read side by side, taken in the fixed order.
             auto t0 = std::chrono::steady_clock::now();
             for (const DataFileDescriptor& file : dataFiles()) {
-                auto t1 = std::chrono::steady_clock::now();
                 RecordModule* m = modules.module(file.moduleName);
                 m->setUp();
                 m->setFilepath(folder + file.fileName);
-                if (!m->load().ok()) state.SkipWithError("load failed");
+            }
+            modules.startReading();
+            for (const DataFileDescriptor& file : dataFiles()) {
+                auto t1 = std::chrono::steady_clock::now();
+                if (!modules.module(file.moduleName)->load().ok()) state.SkipWithError("load failed");
                 perFile[file.fileName] += secondsSince(t1);
             }
             const double took = secondsSince(t0);
