@@ -210,17 +210,24 @@ int64_t residentBytes()
     return int64_t(resident) * sysconf(_SC_PAGESIZE);
 }
 
-void BM_OpenLargeCompany(benchmark::State& state)
+// The large company's folder, ending in a slash: TAVOLIN_LARGE_COMPANY when
+// set, else written into written first.
+QString largeCompanyFolder(benchmark::State& state, const QTemporaryDir& written)
 {
-    fixture();  // keys and globals
-    QTemporaryDir written;
     QString folder = qEnvironmentVariable("TAVOLIN_LARGE_COMPANY");
     if (folder.isEmpty()) {
         folder = written.path();
         const QString failure = bench::writeLargeCompany(folder);
         if (!failure.isEmpty()) state.SkipWithError(qPrintable(failure));
     }
-    folder = QDir(folder).absolutePath() + QLatin1Char('/');
+    return QDir(folder).absolutePath() + QLatin1Char('/');
+}
+
+void BM_OpenLargeCompany(benchmark::State& state)
+{
+    fixture();  // keys and globals
+    QTemporaryDir written;
+    const QString folder = largeCompanyFolder(state, written);
     int64_t packed = 0;
     for (const DataFileDescriptor& file : dataFiles()) packed += QFileInfo(folder + file.fileName).size();
     double open = 0, parts = 0, memory = 0;
@@ -298,13 +305,7 @@ void BM_SaveBesideTheEventLoop(benchmark::State& state)
     static char* argv[] = {name, nullptr};
     if (!QCoreApplication::instance()) new QCoreApplication(argc, argv);
     QTemporaryDir written, target;
-    QString folder = qEnvironmentVariable("TAVOLIN_LARGE_COMPANY");
-    if (folder.isEmpty()) {
-        folder = written.path();
-        const QString failure = bench::writeLargeCompany(folder);
-        if (!failure.isEmpty()) state.SkipWithError(qPrintable(failure));
-    }
-    folder = QDir(folder).absolutePath() + QLatin1Char('/');
+    const QString folder = largeCompanyFolder(state, written);
     const QString out = target.path() + QLatin1Char('/');
     clearRecordLists();
     ModuleSet modules;
