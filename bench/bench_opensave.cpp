@@ -196,7 +196,8 @@ void BM_Load(benchmark::State& state)
 
 // The whole large company (persons, articles, documents, bookings): its four
 // files loaded by their modules, as the company start loads them, beside
-// decrypting and unarchiving their dictionaries alone in the same iteration,
+// decrypting and unarchiving their dictionaries alone in the same iteration
+// (one file after the other), the time each module waits for its file in load(),
 // and the memory it takes beside its packed size. The folder is
 // TAVOLIN_LARGE_COMPANY when set (tavolin2-large-company writes one), else written first.
 int64_t residentBytes()
@@ -209,17 +210,24 @@ int64_t residentBytes()
     return int64_t(resident) * sysconf(_SC_PAGESIZE);
 }
 
-void BM_OpenLargeCompany(benchmark::State& state)
+// The large company's folder, ending in a slash: TAVOLIN_LARGE_COMPANY when
+// set, else written into written first.
+QString largeCompanyFolder(benchmark::State& state, const QTemporaryDir& written)
 {
-    fixture();  // keys and globals
-    QTemporaryDir written;
     QString folder = qEnvironmentVariable("TAVOLIN_LARGE_COMPANY");
     if (folder.isEmpty()) {
         folder = written.path();
         const QString failure = bench::writeLargeCompany(folder);
         if (!failure.isEmpty()) state.SkipWithError(qPrintable(failure));
     }
-    folder = QDir(folder).absolutePath() + QLatin1Char('/');
+    return QDir(folder).absolutePath() + QLatin1Char('/');
+}
+
+void BM_OpenLargeCompany(benchmark::State& state)
+{
+    fixture();  // keys and globals
+    QTemporaryDir written;
+    const QString folder = largeCompanyFolder(state, written);
     int64_t packed = 0;
     for (const DataFileDescriptor& file : dataFiles()) packed += QFileInfo(folder + file.fileName).size();
     double open = 0, parts = 0, memory = 0;
@@ -257,13 +265,17 @@ void BM_OpenLargeCompany(benchmark::State& state)
             installArticles(modules);
             installDocuments(modules);
             installBookkeeping(modules);
+            // As the company start loads them: the files read side by side, taken in the fixed order.
             auto t0 = std::chrono::steady_clock::now();
             for (const DataFileDescriptor& file : dataFiles()) {
-                auto t1 = std::chrono::steady_clock::now();
                 RecordModule* m = modules.module(file.moduleName);
                 m->setUp();
                 m->setFilepath(folder + file.fileName);
-                if (!m->load().ok()) state.SkipWithError("load failed");
+            }
+            modules.startReading();
+            for (const DataFileDescriptor& file : dataFiles()) {
+                auto t1 = std::chrono::steady_clock::now();
+                if (!modules.module(file.moduleName)->load().ok()) state.SkipWithError("load failed");
                 perFile[file.fileName] += secondsSince(t1);
             }
             const double took = secondsSince(t0);
@@ -293,13 +305,7 @@ void BM_SaveBesideTheEventLoop(benchmark::State& state)
     static char* argv[] = {name, nullptr};
     if (!QCoreApplication::instance()) new QCoreApplication(argc, argv);
     QTemporaryDir written, target;
-    QString folder = qEnvironmentVariable("TAVOLIN_LARGE_COMPANY");
-    if (folder.isEmpty()) {
-        folder = written.path();
-        const QString failure = bench::writeLargeCompany(folder);
-        if (!failure.isEmpty()) state.SkipWithError(qPrintable(failure));
-    }
-    folder = QDir(folder).absolutePath() + QLatin1Char('/');
+    const QString folder = largeCompanyFolder(state, written);
     const QString out = target.path() + QLatin1Char('/');
     clearRecordLists();
     ModuleSet modules;

@@ -81,10 +81,13 @@ void loadModuleInterfaces()
 
 int loadFmData(ModuleSet& modules)
 {
+    for (const DataFileDescriptor& file : dataFiles())
+        if (RecordModule* m = modules.module(file.moduleName)) m->setFilepath(g.dataPath + file.fileName);
+    // The files are read side by side; each module takes its own in the fixed order.
+    modules.startReading();
     for (const DataFileDescriptor& file : dataFiles()) {
         RecordModule* m = modules.module(file.moduleName);
         if (!m) continue;
-        m->setFilepath(g.dataPath + file.fileName);
         if (showResult(m->load()) != 0) return -1;
     }
     // The earliest booking opens the year list of the period choice; never a day after today.

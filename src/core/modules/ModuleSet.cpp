@@ -1,5 +1,7 @@
 #include "core/modules/ModuleSet.h"
 
+#include "core/modules/TableModule.h"
+
 RecordModule* ModuleSet::module(const QString& name) const
 {
     for (const auto& m : modules_)
@@ -15,4 +17,10 @@ void ModuleSet::replace(std::unique_ptr<RecordModule> m)
             return;
         }
     add(std::move(m));
+}
+
+void ModuleSet::startReading()
+{
+    for (const auto& m : modules_)
+        if (auto* table = dynamic_cast<TableModule*>(m.get())) table->startReading();
 }

@@ -14,6 +14,10 @@ public:
     RecordModule* module(const QString& name) const;
     const std::vector<std::unique_ptr<RecordModule>>& all() const { return modules_; }
     void clear() { modules_.clear(); }
+    // Every module with a data file starts reading it beside the caller (at
+    // its filepath), so that the files are read together while the modules
+    // take them one after the other in load().
+    void startReading();
 
 private:
     std::vector<std::unique_ptr<RecordModule>> modules_;

@@ -9,9 +9,13 @@
 #include "core/tables/RecordTableEdit.h"
 #include "core/text/DisplayPath.h"
 #include "core/text/Format.h"
+#include "core/text/Localizable.h"
 
 #include <QFile>
 #include <QFileInfo>
+#include <algorithm>
+#include <system_error>
+#include <thread>
 #include <utility>
 
 namespace {
@@ -38,6 +42,7 @@ TableModule::TableModule(QString moduleName, std::vector<Table> tables, std::fun
 
 TableModule::~TableModule()
 {
+    reading_.reset();
     for (size_t i = 0; i < tables_.size(); ++i) {
         RecordListHeader& t = recordList(tables_[i].kind);
         if (t.dataHolder == &arrays_[i]) {
@@ -54,6 +59,7 @@ bool TableModule::keepsRecords(const Table& table) const
 
 void TableModule::setUp()
 {
+    reading_.reset();  // a read started before is not taken
     for (size_t i = 0; i < tables_.size(); ++i) {
         RecordListHeader& t = recordList(tables_[i].kind);
         applyListKindDefaults(tables_[i].kind);
@@ -71,20 +77,91 @@ void TableModule::setUp()
     root_ = freshRoot_();
 }
 
-IoResult TableModule::readFile(const QString& path)
-{
-    RecordListHeader* t[6] = {};
-    size_t n = std::min<size_t>(tables_.size(), 5);
-    for (size_t i = 0; i < n; ++i) t[i] = &recordList(tables_[i].kind);
-    RecordListHeader* rootTable = packTable(nullptr);
-    t[n] = rootTable;
+// What is read of a file before the module takes it: the record tables in
+// arrays of their own and the unarchived dictionary. Made on the main thread,
+// filled on any thread (nothing in it is shared), taken on the main thread.
+struct TableModule::Reading {
+    QString path;
+    size_t count = 0;
+    RecordListHeader tables[5];
+    void* arrays[5] = {};
+    IoResult result;
     DataFileInfo info;
-    // The dictionary is unarchived while its digest is still being made; it is used only when the digest holds.
     Value root;
     QString error;
-    IoResult result = readDataFile(path, t[0], t[1], t[2], t[3], t[4], t[5], &info,
-                                   [&] { root = unpackModuleData(rootTable, &error); });
+    std::thread thread;
+
+    ~Reading()
+    {
+        if (thread.joinable()) thread.join();
+        for (RecordListHeader& t : tables) freeRecordArray(&t);
+    }
+    void run()
+    {
+        RecordListHeader* t[6] = {};
+        for (size_t i = 0; i < count; ++i) t[i] = &tables[i];
+        // The dictionary's own table, so that reading never touches the one packModuleData keeps for writing.
+        void* packed = nullptr;
+        RecordListHeader dict;
+        dict.setHolder(&packed);
+        dict.struct_size = 1;
+        dict.encrypt = 1;
+        dict.growth = 1;
+        t[count] = &dict;
+        // The dictionary is unarchived while its digest is still being made; it is used only when the digest holds.
+        result = readDataFile(path, t[0], t[1], t[2], t[3], t[4], t[5], &info,
+                              [&] { root = unpackModuleData(&dict, &error); });
+        freeRecordArray(&dict);
+        if (!result.ok()) root = Value();
+    }
+};
+
+std::unique_ptr<TableModule::Reading> TableModule::prepareReading(const QString& path) const
+{
+    auto r = std::make_unique<Reading>();
+    r->path = path;
+    r->count = std::min<size_t>(tables_.size(), 5);
+    for (size_t i = 0; i < r->count; ++i) {
+        RecordListHeader& t = r->tables[i];
+        t = recordList(tables_[i].kind);
+        t.size = 0;
+        t.capacity = 0;
+        if (t.dataHolder) t.setHolder(&r->arrays[i]);
+    }
+    return r;
+}
+
+void TableModule::startReading()
+{
+    const QString path = filepath();
+    reading_.reset();
+    if (path.isEmpty() || !QFileInfo::exists(path)) return;
+    std::unique_ptr<Reading> r = prepareReading(path);
+    loc(QString());  // the message table loads on first use: here, before a reader may refuse its file
+    try {
+        Reading* raw = r.get();
+        r->thread = std::thread([raw] { raw->run(); });
+    } catch (const std::system_error&) {
+        return;  // read when it is loaded
+    }
+    reading_ = std::move(r);
+}
+
+IoResult TableModule::readFile(const QString& path)
+{
+    packed_ = nullptr;  // what was packed belongs to the dictionary before
+    // The read started for this file beside the caller, or one made now.
+    std::unique_ptr<Reading> r = std::move(reading_);
+    if (r && r->path == path) {
+        r->thread.join();
+    } else {
+        r = prepareReading(path);
+        r->run();
+    }
+    IoResult result = r->result;
     if (!result.ok()) return result;
+    const size_t n = r->count;
+    const DataFileInfo& info = r->info;
     // Records where this module keeps none in its files: not a file of ours.
     for (size_t i = 0; i < n; ++i) {
         if (listKindHasRecords(tables_[i].kind) && !tables_[i].counted && !options_.readsLegacyRecords
@@ -93,9 +170,22 @@ IoResult TableModule::readFile(const QString& path)
                                                          path, info.storedCount[i], int64_t(i + 1)));
         }
     }
-    if (!root.isDict())
-        return result.fail(fmt(QStringLiteral("Die Datei „%@“ ist beschädigt: %@"), displayPath(path), error));
-    root_ = root.toDict();
+    if (!r->root.isDict())
+        return result.fail(fmt(QStringLiteral("Die Datei „%@“ ist beschädigt: %@"), displayPath(path), r->error));
+    // The tables read take the place of the module's; a table read without records keeps its array for reuse.
+    for (size_t i = 0; i < n; ++i) {
+        RecordListHeader& t = recordList(tables_[i].kind);
+        RecordListHeader& read = r->tables[i];
+        if (t.dataHolder && r->arrays[i]) {
+            freeRecordArray(&t);
+            *t.dataHolder = std::exchange(r->arrays[i], nullptr);
+            t.capacity = read.capacity;
+        }
+        t.size = t.dataHolder ? read.size : 0;
+        t.sortCode = read.sortCode;
+        t.sortDirection = read.sortDirection;
+    }
+    root_ = r->root.toDict();
     loadedVersion_ = info.version;
     if (options_.clearMarksOnLoad)
         for (const Table& table : tables_) clearRecordMarks(&recordList(table.kind));

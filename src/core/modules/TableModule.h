@@ -4,6 +4,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <vector>
 
 struct DataFileInfo;
@@ -36,6 +37,11 @@ public:
 
     QString moduleName() const override { return name_; }
     void setUp() override;
+    // Starts reading the file at filepath() on a thread of its own (its
+    // tables, digest and dictionary, into memory of its own), so that load()
+    // takes what was read; the module itself changes only in load(). A set-up
+    // before that drops the read.
+    void startReading();
     IoResult load() override;
     void clean(bool) override {}
     Dict rootDictionary() override { return root_; }
@@ -56,6 +62,8 @@ protected:
     virtual IoResult loaded(const DataFileInfo& info);
 
 private:
+    struct Reading;
+    std::unique_ptr<Reading> prepareReading(const QString& path) const;
     IoResult readFile(const QString& path);
     // The tables of a write (the packed dictionary last) and the counts of the first two.
     IoResult gather(const QString& path, bool giveFileId, bool copy, RecordListHeader* (&t)[6], int64_t (&counts)[2]);
@@ -72,4 +80,5 @@ private:
     RecordListHeader* packed_ = nullptr;  // what pack() made for the next write
     uint64_t packedAt_ = 0;
     int64_t loadedVersion_ = 0;
+    std::unique_ptr<Reading> reading_;  // a read started beside the caller
 };

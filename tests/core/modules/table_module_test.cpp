@@ -251,6 +251,51 @@ TEST_F(TableModules, ADictionaryWithAWrongDigestIsRefusedAndNothingOfItStays)
     EXPECT_EQ(bytesOf(path), bad);
 }
 
+TEST_F(TableModules, FilesReadSideBySideAreTakenAsIfReadOneAfterTheOther)
+{
+    auto writeWith = [&](const char* name, ListKind kind, int records) {
+        module(name)->setUp();
+        fill(kind, records);
+        Dict root = module(name)->rootDictionary();
+        dicSetString(root, KEY("Wer"), QString::fromLatin1(name));
+        ASSERT_TRUE(module(name)->writeFile(module(name)->filepath(), false).ok());
+        module(name)->setUp();
+    };
+    auto lastRecordNumber = [](ListKind kind) {
+        const RecordListHeader& t = recordList(kind);
+        return t.size > 0 ? int(t.bytes()[(t.size - 1) * t.struct_size + 8]) : 0;
+    };
+    writeWith("Buchung", ListBuch, 5);
+    writeWith("Faktur", ListFaktur, 3);
+
+    modules.startReading();  // "Personen" and "Artikel" have no file: they start empty
+    EXPECT_EQ(recordList(ListBuch).size, 0) << "nothing changes before load";
+    EXPECT_FALSE(module("Buchung")->rootDictionary().contains(KEY("Wer")));
+    for (const char* name : {"Buchung", "Person", "Artikel", "Faktur"}) ASSERT_TRUE(module(name)->load().ok()) << name;
+    EXPECT_EQ(recordList(ListBuch).size, 5);
+    EXPECT_EQ(lastRecordNumber(ListBuch), 5);
+    EXPECT_EQ(recordList(ListFaktur).size, 3);
+    EXPECT_EQ(lastRecordNumber(ListFaktur), 3);
+    EXPECT_EQ(dicString(module("Faktur")->rootDictionary(), KEY("Wer")), "Faktur");
+
+    // A set-up drops a read started before it: load reads the file as it is then.
+    modules.startReading();
+    writeWith("Faktur", ListFaktur, 2);
+    ASSERT_TRUE(module("Faktur")->load().ok());
+    EXPECT_EQ(recordList(ListFaktur).size, 2);
+
+    // A damaged file is refused as when read alone, and the module stays as set up.
+    QByteArray bad = bytesOf(module("Faktur")->filepath());
+    bad[bad.size() - 20] = char(bad[bad.size() - 20] ^ 0x40);
+    writeBytes(module("Faktur")->filepath(), bad);
+    module("Faktur")->setUp();
+    modules.startReading();
+    IoResult r = module("Faktur")->load();
+    EXPECT_EQ(r.code(), -1);
+    EXPECT_EQ(recordList(ListFaktur).size, 0);
+    EXPECT_FALSE(module("Faktur")->rootDictionary().contains(KEY("Wer")));
+}
+
 TEST_F(TableModules, RecordsWhereTheModuleKeepsNoneAreDamage)
 {
     // Three ordinary records of 1024 bytes in the persons' first table: no memory bound is hit, the file is foreign all the same.

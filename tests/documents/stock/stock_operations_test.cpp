@@ -156,7 +156,9 @@ TEST_F(StockOperationsTest, ProfitOfDocumentsToTheCent)
     dicSetBool(gone, KEY("FormArtklNichtDa"), true);
     Dict text = line(b, 100, 5000);
     dicSetLong(text, KEY("FormArtklType"), 1);
-    const int invoice = doc(FaktKind::rechnung, {la, lb, gone, text});
+    Dict removed = line(a, 100, 5000);  // its article left the list: counts nowhere, asks nothing
+    dicSetLong(removed, KEY("ArtklLink"), 0x7FFFFF);
+    const int invoice = doc(FaktKind::rechnung, {la, lb, gone, text, removed});
     docs().record(invoice)->fPersLink = int32_t(linkOf(p));
     docs().record(invoice)->set(FaktBit::rabatt, true);
     docs().dict(invoice).set(KEY("RabProz"), Value(5.0));
