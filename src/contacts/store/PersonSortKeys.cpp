@@ -37,6 +37,7 @@ void PersonSortKeys::reserve(int n)
 {
     const size_t m = size_t(std::max(n, 0));
     items_.reserve(m);
+    folded_.reserve(m * 8);
     start_.reserve(m);
     length_.reserve(m);
 }
@@ -60,11 +61,26 @@ void PersonSortKeys::addNumber(int rank, int64_t value, int64_t lastPos)
 
 void PersonSortKeys::addReal(double value, int64_t lastPos) { push(0, lastPos).lead[1] = orderedBits(value); }
 
-void PersonSortKeys::addText(int rank, QStringView text, int64_t lastPos)
+void PersonSortKeys::addText(int rank, const QString& text, int64_t lastPos)
 {
+    hasTexts_ = true;
+    const qsizetype n = text.size();
+    if (n > qsizetype(packedChars)) {
+        const auto seen = longTexts_.constFind(text);
+        if (seen != longTexts_.constEnd()) {
+            const Item same = items_[*seen];
+            Item& it = push(rank, lastPos);
+            std::copy(std::begin(same.lead), std::end(same.lead), it.lead);
+            it.lead[0] = (same.lead[0] & ~(uint64_t(3) << 62)) | (uint64_t(rank) << 62);
+            it.tail = same.tail;
+            start_.back() = start_[*seen];
+            length_.back() = length_[*seen];
+            return;
+        }
+        longTexts_.insert(text, uint32_t(items_.size()));
+    }
     Item& it = push(rank, lastPos);
     const auto* s = reinterpret_cast<const char16_t*>(text.utf16());
-    const qsizetype n = text.size();
     for (qsizetype i = 0; i < n; ++i) {
         const char32_t f = foldUnit(s, i);
         folded_.push_back(f);
@@ -79,7 +95,9 @@ int PersonSortKeys::compareWhole(uint32_t a, uint32_t b) const
     const char32_t* x = folded_.data() + start_[a];
     const char32_t* y = folded_.data() + start_[b];
     const uint32_t m = length_[a], n = length_[b];
-    for (uint32_t k = 0, l = std::min(m, n); k < l; ++k)
+    if (x == y && m == n) return 0;  // the same text
+    // Only called on equal leads: the packed characters are equal.
+    for (uint32_t k = std::min({packedChars, m, n}), l = std::min(m, n); k < l; ++k)
         if (x[k] != y[k]) return x[k] < y[k] ? -1 : 1;
     return m < n ? -1 : (m > n ? 1 : 0);
 }
@@ -92,12 +110,12 @@ int PersonSortKeys::compareItems(const Item& a, const Item& b) const
     return compareWhole(a.index, b.index);
 }
 
-template <bool ascending>
+template <bool ascending, int words>
 bool PersonSortKeys::before(const Item& a, const Item& b) const
 {
-    for (int k = 0; k < 4; ++k)
+    for (int k = 0; k < words; ++k)
         if (a.lead[k] != b.lead[k]) return ascending ? a.lead[k] < b.lead[k] : a.lead[k] > b.lead[k];
-    if (a.tail != b.tail || a.tail == partial) {
+    if (words == 4 && (a.tail != b.tail || a.tail == partial)) {
         const int c = a.tail != partial && b.tail != partial ? (a.tail < b.tail ? -1 : 1) : compareWhole(a.index, b.index);
         if (c != 0) return ascending ? c < 0 : c > 0;
     }
@@ -111,10 +129,16 @@ int PersonSortKeys::compare(int a, int b) const
     return compareItems(items_[size_t(a)], items_[size_t(b)]);
 }
 
+template <bool ascending, int words>
+void PersonSortKeys::sortItems()
+{
+    std::sort(items_.begin(), items_.end(), [this](const Item& a, const Item& b) { return before<ascending, words>(a, b); });
+}
+
 std::vector<int> PersonSortKeys::takeOrder(bool ascending)
 {
-    if (ascending) std::sort(items_.begin(), items_.end(), [this](const Item& a, const Item& b) { return before<true>(a, b); });
-    else std::sort(items_.begin(), items_.end(), [this](const Item& a, const Item& b) { return before<false>(a, b); });
+    if (hasTexts_) ascending ? sortItems<true, 4>() : sortItems<false, 4>();
+    else ascending ? sortItems<true, 2>() : sortItems<false, 2>();
     std::vector<int> order(items_.size());
     for (size_t i = 0; i < items_.size(); ++i) order[i] = int(items_[i].index);
     items_.clear();

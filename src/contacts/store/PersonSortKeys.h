@@ -1,5 +1,6 @@
 #pragma once
-#include <QStringView>
+#include <QHash>
+#include <QString>
 #include <cstdint>
 #include <vector>
 
@@ -15,7 +16,7 @@ public:
     // The records' values, one call per record in index order.
     void addNumber(int rank, int64_t value, int64_t lastPos);
     void addReal(double value, int64_t lastPos);
-    void addText(int rank, QStringView text, int64_t lastPos);
+    void addText(int rank, const QString& text, int64_t lastPos);
     int size() const { return int(items_.size()); }
     // The indices in sorted order; the keys are used up.
     std::vector<int> takeOrder(bool ascending);
@@ -34,15 +35,23 @@ private:
     };
     static constexpr uint32_t partial = 0xffffffffu;
     static constexpr uint32_t packedChars = 11;
-    template <bool ascending>
+    // `words`: how many lead words can differ (2 where no text was added).
+    template <bool ascending, int words>
     bool before(const Item& a, const Item& b) const;
+    template <bool ascending, int words>
+    void sortItems();
     int compareItems(const Item& a, const Item& b) const;
     int compareWhole(uint32_t a, uint32_t b) const;
     Item& push(int rank, int64_t lastPos);
 
     std::vector<Item> items_;
+    bool hasTexts_ = false;
     // The folded texts one after another; where each starts and how long it is, by index.
     std::vector<char32_t> folded_;
     std::vector<uint32_t> start_;
     std::vector<uint32_t> length_;
+    // The index of the first record with each text longer than the lead: the
+    // same text again shares its folded characters, so that it is folded once
+    // and compares equal without reading them.
+    QHash<QString, uint32_t> longTexts_;
 };
