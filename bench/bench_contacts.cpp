@@ -7,6 +7,7 @@
 #include "contacts/list/PersonDisplay.h"
 #include "contacts/module/PersonModule.h"
 #include "contacts/store/PersonNew.h"
+#include "contacts/store/PersonSort.h"
 #include "core/access/RecordAccess.h"
 #include "core/app/InitGlobals.h"
 #include "core/container/DataFile.h"
@@ -172,6 +173,20 @@ void BM_Pers4KdNr(benchmark::State& state)
     for (auto _ : state) benchmark::DoNotOptimize(pers4KdNr(p, numbers[k++ % numbers.size()]));
 }
 BENCHMARK(BM_Pers4KdNr)->Unit(benchmark::kNanosecond);
+
+// The order of a header click in the person list (the sort only, not the
+// moving of the records): range 0 "Nr", 1 "Umsatz", 2 "Name1".
+void BM_PersonHeaderSort(benchmark::State& state)
+{
+    Company& c = company();
+    Persons& p = c.module->persons();
+    static const char* const keys[] = {"Nr", "Umsatz", "Name1"};
+    const QString key = QLatin1String(keys[state.range(0)]);
+    state.SetLabel(keys[state.range(0)]);
+    for (auto _ : state) benchmark::DoNotOptimize(personSortOrder(p.store(), key, true, p.groupArray()));
+    state.counters["persons"] = double(p.store().count());
+}
+BENCHMARK(BM_PersonHeaderSort)->DenseRange(0, 2)->Unit(benchmark::kMillisecond)->Iterations(10)->UseRealTime();
 
 } // namespace
 
