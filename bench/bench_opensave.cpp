@@ -230,7 +230,7 @@ void BM_OpenLargeCompany(benchmark::State& state)
     const QString folder = largeCompanyFolder(state, written);
     int64_t packed = 0;
     for (const DataFileDescriptor& file : dataFiles()) packed += QFileInfo(folder + file.fileName).size();
-    double open = 0, parts = 0, memory = 0;
+    double open = 0, parts = 0, memory = 0, resident = 0;
     std::map<QString, double> perFile;
     for (auto _ : state) {
         // Decrypting and unarchiving each file's dictionary alone.
@@ -281,14 +281,18 @@ void BM_OpenLargeCompany(benchmark::State& state)
             const double took = secondsSince(t0);
             open += took;
             state.SetIterationTime(took);
-            memory = double(residentBytes() - before);
+            resident = double(residentBytes());
+            memory = resident - double(before);
         }
         clearRecordLists();
     }
     state.counters["packed_MB"] = double(packed) / 1e6;
     state.counters["decrypt_unarchive_ms"] = 1000 * parts / double(state.iterations());
     state.counters["open_to_parts"] = open / parts;
+    // The growth while opening can hide memory the allocator kept from the step before; the whole
+    // resident size with the company open (the program itself and that step included) bounds it from above.
     state.counters["memory_to_packed"] = memory / double(packed);
+    state.counters["resident_to_packed"] = resident / double(packed);
     for (const auto& [name, seconds] : perFile)
         state.counters[(name + QStringLiteral("_ms")).toStdString()] = 1000 * seconds / double(state.iterations());
 }
