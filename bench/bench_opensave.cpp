@@ -224,6 +224,16 @@ QString largeCompanyFolder(benchmark::State& state, const QTemporaryDir& written
     return QDir(folder).absolutePath() + QLatin1Char('/');
 }
 
+// The program's four record modules in place of the stand-ins.
+void installAllModules(ModuleSet& modules)
+{
+    addDataFileModules(modules);
+    installContacts(modules);
+    installArticles(modules);
+    installDocuments(modules);
+    installBookkeeping(modules);
+}
+
 void BM_OpenLargeCompany(benchmark::State& state)
 {
     fixture();  // keys and globals
@@ -263,11 +273,7 @@ void BM_OpenLargeCompany(benchmark::State& state)
         const int64_t before = residentBytes();
         {
             ModuleSet modules;
-            addDataFileModules(modules);
-            installContacts(modules);
-            installArticles(modules);
-            installDocuments(modules);
-            installBookkeeping(modules);
+            installAllModules(modules);
             // As the company start loads them: the files read side by side, taken in the fixed order.
             auto t0 = std::chrono::steady_clock::now();
             for (const DataFileDescriptor& file : dataFiles()) {
@@ -318,11 +324,7 @@ void BM_SaveBesideTheEventLoop(benchmark::State& state)
     const QString out = target.path() + QLatin1Char('/');
     clearRecordLists();
     ModuleSet modules;
-    addDataFileModules(modules);
-    installContacts(modules);
-    installArticles(modules);
-    installDocuments(modules);
-    installBookkeeping(modules);
+    installAllModules(modules);
     for (const DataFileDescriptor& file : dataFiles()) {
         RecordModule* m = modules.module(file.moduleName);
         m->setUp();
