@@ -198,7 +198,8 @@ void BM_Load(benchmark::State& state)
 // files loaded by their modules, as the company start loads them, beside
 // decrypting and unarchiving their dictionaries alone in the same iteration
 // (one file after the other), the time each module waits for its file in load(),
-// and the memory it takes beside its packed size. The folder is
+// and the memory it takes beside its packed size (Arg 1: the open alone, for a
+// process of its own, whose growth is then the company's memory). The folder is
 // TAVOLIN_LARGE_COMPANY when set (tavolin2-large-company writes one), else written first.
 int64_t residentBytes()
 {
@@ -232,9 +233,11 @@ void BM_OpenLargeCompany(benchmark::State& state)
     for (const DataFileDescriptor& file : dataFiles()) packed += QFileInfo(folder + file.fileName).size();
     double open = 0, parts = 0, memory = 0, resident = 0;
     std::map<QString, double> perFile;
+    // Arg 1 opens only: run alone in its own process, its resident size is the company's memory.
+    const bool openOnly = state.range(0) == 1;
     for (auto _ : state) {
         // Decrypting and unarchiving each file's dictionary alone.
-        for (const DataFileDescriptor& file : dataFiles()) {
+        for (const DataFileDescriptor& file : openOnly ? std::vector<DataFileDescriptor>() : dataFiles()) {
             clearRecordLists();
             ModuleSet modules;
             addDataFileModules(modules);
@@ -287,8 +290,10 @@ void BM_OpenLargeCompany(benchmark::State& state)
         clearRecordLists();
     }
     state.counters["packed_MB"] = double(packed) / 1e6;
-    state.counters["decrypt_unarchive_ms"] = 1000 * parts / double(state.iterations());
-    state.counters["open_to_parts"] = open / parts;
+    if (!openOnly) {
+        state.counters["decrypt_unarchive_ms"] = 1000 * parts / double(state.iterations());
+        state.counters["open_to_parts"] = open / parts;
+    }
     // The growth while opening can hide memory the allocator kept from the step before; the whole
     // resident size with the company open (the program itself and that step included) bounds it from above.
     state.counters["memory_to_packed"] = memory / double(packed);
@@ -385,6 +390,7 @@ BENCHMARK(BM_DesCbcEncrypt)->Unit(benchmark::kMillisecond)->Iterations(3)->UseRe
 BENCHMARK(BM_DesCbcDecrypt)->Unit(benchmark::kMillisecond)->Iterations(3)->UseRealTime();
 BENCHMARK(BM_Save)->Unit(benchmark::kMillisecond)->Iterations(3)->UseManualTime();
 BENCHMARK(BM_Load)->Unit(benchmark::kMillisecond)->Iterations(3)->UseManualTime();
-BENCHMARK(BM_OpenLargeCompany)->Unit(benchmark::kMillisecond)->Iterations(2)->UseManualTime();
+BENCHMARK(BM_OpenLargeCompany)->Arg(0)->Unit(benchmark::kMillisecond)->Iterations(2)->UseManualTime();
+BENCHMARK(BM_OpenLargeCompany)->Arg(1)->Unit(benchmark::kMillisecond)->Iterations(1)->UseManualTime();
 BENCHMARK(BM_SaveBesideTheEventLoop)->Unit(benchmark::kMillisecond)->Iterations(3)->UseManualTime();
 BENCHMARK_MAIN();
