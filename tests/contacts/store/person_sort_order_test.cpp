@@ -192,6 +192,16 @@ TEST_F(PersonSortOrder, EqualsThePlainComparisonForEveryKindOfColumn)
     }
 }
 
+TEST_F(PersonSortOrder, ALongListSortedInPartsEqualsThePlainComparison)
+{
+    DictStore persons(QStringLiteral("Personen"), mixedPersons(30'000));
+    for (const char* key : {"Nr", "Name1", "Umsatz"})
+        for (bool ascending : {true, false})
+            EXPECT_EQ(personSortOrder(persons, QLatin1String(key), ascending, Array()),
+                      plainOrder(persons, QLatin1String(key), ascending))
+                << key << (ascending ? " ascending" : " descending");
+}
+
 TEST_F(PersonSortOrder, MissingNumberSortsAsEmptyText)
 {
     // A missing "Nr" is an empty text: equal to "" (ties by position), below "-" and "0", in both directions.
