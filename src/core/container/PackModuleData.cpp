@@ -48,10 +48,7 @@ IoResult measurePending(RecordListHeader& t)
 
 RecordListHeader& table()
 {
-    packedTable.setHolder(&packedBytes);
-    packedTable.struct_size = 1;
-    packedTable.encrypt = 1;
-    packedTable.growth = 1;
+    initDictionaryTable(packedTable, &packedBytes);
     return packedTable;
 }
 
@@ -59,6 +56,14 @@ RecordListHeader& table()
 QByteArray archive(const Value& root, QString* why) { return writeKeyedArchive(root, why); }
 Value unarchive(const QByteArray& bytes, QString* error) { return unarchiveObject(bytes, error); }
 } // namespace
+
+void initDictionaryTable(RecordListHeader& t, void** holder)
+{
+    t.setHolder(holder);
+    t.struct_size = 1;
+    t.encrypt = 1;
+    t.growth = 1;
+}
 
 void setRootArchiveCodec(const RootArchiveCodec& c) { codec = c; }
 

@@ -27,6 +27,10 @@ const RootArchiveCodec& rootArchiveCodec();
 // giveFileId false keeps a dictionary without one (the installation's default files).
 RecordListHeader* packModuleData(const Dict* root, bool giveFileId = true, IoResult* result = nullptr);
 
+// Makes t an empty table of packed root dictionaries (record size 1,
+// encrypted) whose bytes are kept at *holder.
+void initDictionaryTable(RecordListHeader& t, void** holder);
+
 // Whether the table's bytes are still to be made.
 bool packPending(const RecordListHeader* table);
 // Makes the bytes of a pending table on this thread (nothing when none are

@@ -1,7 +1,5 @@
 #include "core/modules/ModuleSet.h"
 
-#include "core/modules/TableModule.h"
-
 RecordModule* ModuleSet::module(const QString& name) const
 {
     for (const auto& m : modules_)
@@ -21,6 +19,5 @@ void ModuleSet::replace(std::unique_ptr<RecordModule> m)
 
 void ModuleSet::startReading()
 {
-    for (const auto& m : modules_)
-        if (auto* table = dynamic_cast<TableModule*>(m.get())) table->startReading();
+    for (const auto& m : modules_) m->startReading();
 }

@@ -26,6 +26,9 @@ public:
     // Reads the module's file; a failure leaves the module empty, and a file it
     // refused is never written over.
     virtual IoResult load() = 0;
+    // Starts reading the file beside the caller, for load() to take; a module
+    // without a reader of its own reads in load().
+    virtual void startReading() {}
     // Called right before the data are packed; final strips the working keys.
     virtual void clean(bool final) = 0;
     // The module's root dictionary (its "FileId", "MasterPW", "ProgVersion").

@@ -103,10 +103,7 @@ struct TableModule::Reading {
         // The dictionary's own table, so that reading never touches the one packModuleData keeps for writing.
         void* packed = nullptr;
         RecordListHeader dict;
-        dict.setHolder(&packed);
-        dict.struct_size = 1;
-        dict.encrypt = 1;
-        dict.growth = 1;
+        initDictionaryTable(dict, &packed);
         t[count] = &dict;
         // The dictionary is unarchived while its digest is still being made; it is used only when the digest holds.
         result = readDataFile(path, t[0], t[1], t[2], t[3], t[4], t[5], &info,

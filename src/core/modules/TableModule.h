@@ -41,7 +41,7 @@ public:
     // tables, digest and dictionary, into memory of its own), so that load()
     // takes what was read; the module itself changes only in load(). A set-up
     // before that drops the read.
-    void startReading();
+    void startReading() override;
     IoResult load() override;
     void clean(bool) override {}
     Dict rootDictionary() override { return root_; }

@@ -15,54 +15,12 @@
 #include "documents/store/Documents.h"
 #include "documents/store/FaktKinds.h"
 
-#include <algorithm>
-#include <vector>
-
 namespace {
 struct LineProfit {
     int64_t sale = 0;    // b: the sale (or with "CalcBestell" the purchase) amount after discounts
     int64_t net = 0;
     int64_t ek = 0;
     int64_t profit = 0;
-};
-
-// The articles a document's lines name, each looked up by its Link once for
-// the whole document instead of once per line.
-class LineArticles {
-public:
-    LineArticles(Articles& arts, const Array& lines)
-    {
-        std::vector<Link> links;
-        links.reserve(size_t(lines.size()));
-        for (const Value& v : lines.items())
-            if (v.isDict())
-                if (const Link link = dicLong(v.toDict(), KEY("ArtklLink")); link != 0) links.push_back(link);
-        std::sort(links.begin(), links.end());
-        links.erase(std::unique(links.begin(), links.end()), links.end());
-        found_.reserve(links.size());
-        for (Link link : links) {
-            int index = -1;
-            std::optional<Dict> article = findArtklByLink(arts, link, QString(), -1, &index);
-            if (article) found_.push_back({link, index, *article});
-        }
-    }
-    // The article of the Link, or null when the article list has none.
-    Dict* find(Link link, int* index)
-    {
-        auto it = std::lower_bound(found_.begin(), found_.end(), link,
-                                   [](const Found& f, Link l) { return f.link < l; });
-        if (it == found_.end() || it->link != link) return nullptr;
-        *index = it->index;
-        return &it->article;
-    }
-
-private:
-    struct Found {
-        Link link;
-        int index;
-        Dict article;
-    };
-    std::vector<Found> found_;  // by Link
 };
 
 // The profit of each line that counts: f(line, article, articleIndex, figures).
@@ -78,7 +36,6 @@ int64_t forEachProfitLine(Documents& docs, int index, bool creditNote, F f)
     const bool byPurchase = prefLong(KEY("CalcBestell"), 0) == 1;
     int64_t total = 0;
     const Array lines = dicArray(d, KEY("FormArtklArray"));
-    LineArticles articlesOfLines(articles(), lines);
     for (int i = 0; i < lines.size(); ++i) {
         Dict line = lines.at(i).toDict();
         const int64_t type = dicLong(line, KEY("FormArtklType"));
@@ -86,7 +43,8 @@ int64_t forEachProfitLine(Documents& docs, int index, bool creditNote, F f)
         // Goods not available count nowhere, as in the totals.
         if (dicBool(line, KEY("FormArtklNichtDa")) && !bestellung) continue;
         int articleIndex = -1;
-        Dict* article = articlesOfLines.find(dicLong(line, KEY("ArtklLink")), &articleIndex);
+        std::optional<Dict> article = findArtklByLink(articles(), dicLong(line, KEY("ArtklLink")), QString(), -1,
+                                                      &articleIndex);
         if (!article) continue;
         const int64_t qty = dicLong(line, KEY("ArtklAnzahl"));
         const int64_t vk = lineVkBrutto(line, true, qty);
