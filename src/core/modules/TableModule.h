@@ -55,6 +55,14 @@ public:
     IoResult writeDefaultFile(const QString& path);
     // The version word of the file read last (0 when none was read).
     int64_t loadedVersion() const { return loadedVersion_; }
+    // How long the steps of the last read took (the open benchmark shows them).
+    struct ReadSteps {
+        double readSeconds = 0;       // read, decrypted, checked and unarchived (on its thread)
+        double unarchiveSeconds = 0;  // of that, unarchiving the dictionary
+        double waitSeconds = 0;       // load() waiting for the read started beside it
+        double loadedSeconds = 0;     // the tables taken and the module's checks and clean-up (loaded())
+    };
+    const ReadSteps& readSteps() const { return steps_; }
 
 protected:
     // A module's own checks and clean-up of what was read, right after its
@@ -81,4 +89,5 @@ private:
     uint64_t packedAt_ = 0;
     int64_t loadedVersion_ = 0;
     std::unique_ptr<Reading> reading_;  // a read started beside the caller
+    ReadSteps steps_;
 };
