@@ -86,11 +86,21 @@ void TableModule::setUp()
 // What is read of a file before the module takes it: the record tables in
 // arrays of their own and the unarchived dictionary. Made on the main thread,
 // filled on any thread (nothing in it is shared), taken on the main thread.
+RecordListHeader* TableModule::ReadData::table(ListKind kind) const
+{
+    for (size_t i = 0; i < count; ++i)
+        if (kinds[i] == kind) return tables[i];
+    return nullptr;
+}
+
 struct TableModule::Reading {
     QString path;
     size_t count = 0;
     RecordListHeader tables[5];
+    ListKind kinds[5] = {};
     void* arrays[5] = {};
+    std::unique_ptr<ReadStep> step;
+    bool stepRan = false;
     IoResult result;
     DataFileInfo info;
     Value root;
@@ -122,6 +132,18 @@ struct TableModule::Reading {
                               });
         freeRecordArray(&dict);
         if (!result.ok()) root = Value();
+        if (step && root.isDict()) {
+            ReadData read;
+            for (size_t i = 0; i < count; ++i) {
+                read.kinds[i] = kinds[i];
+                read.tables[i] = &tables[i];
+            }
+            read.count = count;
+            read.root = root.toDict();
+            read.path = path;
+            step->run(read);
+            stepRan = true;
+        }
         readSeconds = secondsSince(start);
     }
 };
@@ -133,11 +155,13 @@ std::unique_ptr<TableModule::Reading> TableModule::prepareReading(const QString&
     r->count = std::min<size_t>(tables_.size(), 5);
     for (size_t i = 0; i < r->count; ++i) {
         RecordListHeader& t = r->tables[i];
+        r->kinds[i] = tables_[i].kind;
         t = recordList(tables_[i].kind);
         t.size = 0;
         t.capacity = 0;
         if (t.dataHolder) t.setHolder(&r->arrays[i]);
     }
+    r->step = makeReadStep();
     return r;
 }
 
@@ -205,7 +229,9 @@ IoResult TableModule::readFile(const QString& path)
     loadedVersion_ = info.version;
     if (options_.clearMarksOnLoad)
         for (const Table& table : tables_) clearRecordMarks(&recordList(table.kind));
+    stepDone_ = r->stepRan ? r->step.get() : nullptr;
     result.add(loaded(info));
+    stepDone_ = nullptr;
     steps_.loadedSeconds = secondsSince(take);
     return result;
 }

@@ -1,6 +1,7 @@
 #pragma once
 #include "core/modules/RecordModule.h"
 #include "core/tables/ListKind.h"
+#include "core/values/Values.h"
 
 #include <cstdint>
 #include <functional>
@@ -30,6 +31,26 @@ public:
         bool counted;
     };
     using Options = TableModuleOptions;
+
+    // What a read holds before the module takes it: its own record tables
+    // (by kind, in the module's order) and its unarchived dictionary.
+    struct ReadData {
+        ListKind kinds[5] = {};
+        RecordListHeader* tables[5] = {};
+        size_t count = 0;
+        Dict root;
+        QString path;
+        RecordListHeader* table(ListKind kind) const;
+    };
+    // A module's work on a read that touches nothing but the read (no
+    // settings, no lists of the program): it runs on the reading thread once
+    // the dictionary is unarchived and its digest holds, so that loaded()
+    // finds it done. It is made on the main thread when the read starts.
+    class ReadStep {
+    public:
+        virtual ~ReadStep() = default;
+        virtual void run(ReadData& read) = 0;
+    };
 
     TableModule(QString moduleName, std::vector<Table> tables, std::function<Dict()> freshRoot,
                 Options options = {});
@@ -68,6 +89,10 @@ protected:
     // A module's own checks and clean-up of what was read, right after its
     // tables and root dictionary: a failure refuses the file like a damaged one.
     virtual IoResult loaded(const DataFileInfo& info);
+    // The step for the next read (none by default).
+    virtual std::unique_ptr<ReadStep> makeReadStep() const { return nullptr; }
+    // The step that ran on the read being taken, while loaded() runs (else nullptr).
+    ReadStep* readStepDone() const { return stepDone_; }
 
 private:
     struct Reading;
@@ -90,4 +115,5 @@ private:
     int64_t loadedVersion_ = 0;
     std::unique_ptr<Reading> reading_;  // a read started beside the caller
     ReadSteps steps_;
+    ReadStep* stepDone_ = nullptr;
 };
