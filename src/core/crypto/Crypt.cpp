@@ -119,6 +119,23 @@ CryptResult cryptData(const QByteArray& data, bool encrypt, const QByteArray& ke
     return r;
 }
 
+CryptError cbcDecryptBlocks(const QByteArray& key, const uint8_t* iv, int type, const uint8_t* in, size_t n,
+                            uint8_t* out)
+{
+    const CipherSizes sz = cipherSizes(type);
+    if (key.size() < sz.keyLength) return CryptError::KeyTooShort;
+    if (n % size_t(sz.blockLength) != 0) return CryptError::BadLength;
+    if (n == 0) return CryptError::None;
+    CipherContext ctx;
+    nettle_cipher_func* f = setupCipher(ctx, type, false, reinterpret_cast<const uint8_t*>(key.constData()));
+    uint8_t chain[16];
+    std::memcpy(chain, iv, size_t(sz.blockLength));
+    cbc_decrypt(&ctx, f, size_t(sz.blockLength), chain, n, out, in);
+    secureWipe(&ctx, sizeof ctx);
+    secureWipe(chain, sizeof chain);
+    return CryptError::None;
+}
+
 struct CbcEncryptor::State {
     CipherContext ctx;
     nettle_cipher_func* f = nullptr;
