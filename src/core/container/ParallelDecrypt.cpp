@@ -35,13 +35,15 @@ CryptError decryptParallelInto(const uint8_t* cipher, int64_t n, const QByteArra
 
 CryptError decryptParallelInto(const uint8_t* cipher, int64_t n, const QByteArray& key, const QByteArray& iv,
                                int type, uint8_t* dest, int64_t destCapacity, int64_t* plainLength, int maxThreads,
-                               Md5Follower* follower)
+                               Md5Follower* follower, const std::function<bool(int64_t)>& arrived)
 {
     *plainLength = 0;
+    auto there = [&arrived](int64_t k) { return !arrived || arrived(k); };
     const int64_t block = cipherSizes(type).blockLength;
     int threads = maxThreads > 0 ? maxThreads : int(std::max(1u, std::thread::hardware_concurrency()));
     threads = int(std::min<int64_t>(threads, n / minChunkBytes));
     if (threads <= 1 || n % block != 0 || iv.size() < block || key.size() < cipherSizes(type).keyLength) {
+        if (!there(n)) return CryptError::BadLength;
         CryptResult r = cryptData(rawBytes(cipher, n), false, key, iv, type);
         if (!r.ok()) return r.error;
         if (r.data.size() > destCapacity) {
@@ -98,7 +100,7 @@ CryptError decryptParallelInto(const uint8_t* cipher, int64_t n, const QByteArra
     int64_t front = 0;
     auto work = [&] {
         for (int64_t i = next.fetch_add(1); i < pieces && !failed.load(); i = next.fetch_add(1)) {
-            const CryptError e = decryptPiece(i);
+            const CryptError e = there(startOf(i + 1)) ? decryptPiece(i) : CryptError::BadLength;
             std::lock_guard lock(m);
             state[size_t(i)] = e == CryptError::None ? 1 : 2;
             if (e != CryptError::None && !failed.exchange(true)) firstError = int(e);
