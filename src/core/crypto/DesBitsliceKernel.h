@@ -101,19 +101,20 @@ template <class Ops, uint64_t T, int NV>
     }
 }
 
-constexpr int permutationInverse(int q)
+struct Inverses {
+    uint8_t p[32];   // the output bit of P (0-based) that S-box output bit q becomes
+    uint8_t fp[64];  // the preoutput bit (0-based) that becomes output bit m + 1
+};
+
+constexpr Inverses inverses()
 {
-    for (int i = 0; i < 32; ++i)
-        if (des::kP[i] == q + 1) return i;
-    return -1;
+    Inverses v{};
+    for (int i = 0; i < 32; ++i) v.p[des::kP[i] - 1] = uint8_t(i);
+    for (int i = 0; i < 64; ++i) v.fp[des::kIp[i] - 1] = uint8_t(i);
+    return v;
 }
 
-constexpr int finalPermutation(int m)  // the preoutput bit (0-based) that becomes output bit m + 1
-{
-    for (int i = 0; i < 64; ++i)
-        if (des::kIp[i] == m + 1) return i;
-    return -1;
-}
+inline constexpr Inverses kInverses = inverses();
 
 // Words are loaded as little-endian 64-bit numbers: bit n of the standard's
 // numbering (1 = most significant bit of the first byte) is word (n - 1) ^ 7.
@@ -166,10 +167,10 @@ struct DesBitsliceKernel {
                          b[4 * S + 1] ^ k[6 * S + 2], b[4 * S] ^ k[6 * S + 1], b[(4 * S + 31) % 32] ^ k[6 * S]};
         constexpr const uint8_t* o = Ops::kOrder[S];
         const W v[6] = {in[o[0]], in[o[1]], in[o[2]], in[o[3]], in[o[4]], in[o[5]]};
-        a[permutationInverse(4 * S + 0)] ^= circuit<Ops, reorderedTable(des::sboxTruthTable(S, 0), o), 6>(v);
-        a[permutationInverse(4 * S + 1)] ^= circuit<Ops, reorderedTable(des::sboxTruthTable(S, 1), o), 6>(v);
-        a[permutationInverse(4 * S + 2)] ^= circuit<Ops, reorderedTable(des::sboxTruthTable(S, 2), o), 6>(v);
-        a[permutationInverse(4 * S + 3)] ^= circuit<Ops, reorderedTable(des::sboxTruthTable(S, 3), o), 6>(v);
+        a[kInverses.p[4 * S + 0]] ^= circuit<Ops, reorderedTable(des::sboxTruthTable(S, 0), o), 6>(v);
+        a[kInverses.p[4 * S + 1]] ^= circuit<Ops, reorderedTable(des::sboxTruthTable(S, 1), o), 6>(v);
+        a[kInverses.p[4 * S + 2]] ^= circuit<Ops, reorderedTable(des::sboxTruthTable(S, 2), o), 6>(v);
+        a[kInverses.p[4 * S + 3]] ^= circuit<Ops, reorderedTable(des::sboxTruthTable(S, 3), o), 6>(v);
     }
 
     [[gnu::noinline]] static void round(W* a, const W* b, const uint64_t* k)
@@ -209,7 +210,7 @@ struct DesBitsliceKernel {
             }
             // The last round leaves R16 in r and L16 in l; the output is FP(R16 L16).
             for (int m = 0; m < 64; ++m) {
-                const int q = finalPermutation(m);
+                const int q = kInverses.fp[m];
                 t[wordOfBit(m + 1)] = q < 32 ? r[q] : l[q - 32];
             }
             transpose(t);
