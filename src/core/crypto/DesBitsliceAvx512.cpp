@@ -19,6 +19,7 @@ namespace {
 struct TernaryWords {
     typedef uint64_t W __attribute__((vector_size(64)));
     static constexpr bool kTernary = true;
+    static constexpr const uint8_t (&kOrder)[8][6] = kTernaryOrder;
 
     // Bit i of the immediate is the value for A B C = i (A the most significant).
     template <int Imm>

@@ -29,11 +29,35 @@ size_t cbcDecryptBatchesAvx512(const DecryptMasks& km, uint8_t* chain, const uin
 
 namespace {
 
+// The order in which the circuit of each S-box splits on its inputs changes its size by up to a
+// quarter: kOrder[box][k] is the input (0 = the last bit) taken as the k-th word, the circuit
+// splitting on word 5 first. The orders are the cheapest of all 720 for the cost of each word
+// type's operations, counted with the sharing below.
+constexpr uint8_t kPlainOrder[8][6] = {{1, 3, 4, 5, 0, 2}, {0, 3, 2, 5, 1, 4}, {2, 0, 3, 1, 4, 5}, {3, 5, 2, 1, 4, 0},
+                                       {0, 5, 4, 3, 1, 2}, {0, 4, 3, 5, 2, 1}, {2, 4, 3, 1, 5, 0}, {2, 4, 3, 5, 0, 1}};
+constexpr uint8_t kTernaryOrder[8][6] = {{1, 3, 4, 5, 0, 2}, {0, 2, 3, 5, 1, 4}, {0, 3, 4, 1, 2, 5},
+                                         {1, 3, 4, 2, 5, 0}, {0, 3, 5, 1, 4, 2}, {1, 3, 4, 0, 2, 5},
+                                         {2, 3, 4, 1, 5, 0}, {1, 3, 4, 2, 0, 5}};
+
+// The truth table t with its inputs reordered: input k of the answer is input order[k] of t.
+constexpr uint64_t reorderedTable(uint64_t t, const uint8_t* order)
+{
+    uint64_t r = 0;
+    for (int x = 0; x < 64; ++x) {
+        int from = 0;
+        for (int k = 0; k < 6; ++k)
+            if ((x >> k) & 1) from |= 1 << order[k];
+        r |= ((t >> from) & 1) << x;
+    }
+    return r;
+}
+
 // Plain vector words: AND, OR, XOR and NOT; a choice between two values costs three operations.
 template <int Lanes>
 struct PlainWords {
     typedef uint64_t W __attribute__((vector_size(8 * Lanes)));
     static constexpr bool kTernary = false;
+    static constexpr const uint8_t (&kOrder)[8][6] = kPlainOrder;
     [[gnu::always_inline]] static W mux(W x, W lo, W hi) { return lo ^ ((lo ^ hi) & x); }
 };
 
@@ -77,19 +101,20 @@ template <class Ops, uint64_t T, int NV>
     }
 }
 
-constexpr int permutationInverse(int q)
+struct Inverses {
+    uint8_t p[32];   // the output bit of P (0-based) that S-box output bit q becomes
+    uint8_t fp[64];  // the preoutput bit (0-based) that becomes output bit m + 1
+};
+
+constexpr Inverses inverses()
 {
-    for (int i = 0; i < 32; ++i)
-        if (des::kP[i] == q + 1) return i;
-    return -1;
+    Inverses v{};
+    for (int i = 0; i < 32; ++i) v.p[des::kP[i] - 1] = uint8_t(i);
+    for (int i = 0; i < 64; ++i) v.fp[des::kIp[i] - 1] = uint8_t(i);
+    return v;
 }
 
-constexpr int finalPermutation(int m)  // the preoutput bit (0-based) that becomes output bit m + 1
-{
-    for (int i = 0; i < 64; ++i)
-        if (des::kIp[i] == m + 1) return i;
-    return -1;
-}
+inline constexpr Inverses kInverses = inverses();
 
 // Words are loaded as little-endian 64-bit numbers: bit n of the standard's
 // numbering (1 = most significant bit of the first byte) is word (n - 1) ^ 7.
@@ -138,12 +163,14 @@ struct DesBitsliceKernel {
         // The expansion gives S-box S the bits 4S .. 4S + 5 of b (numbered from 1, cyclic);
         // the first of them is the most significant bit of the S-box's input. Written out so
         // that the six words stay in registers.
-        const W v[6] = {b[(4 * S + 4) % 32] ^ k[6 * S + 5], b[4 * S + 3] ^ k[6 * S + 4], b[4 * S + 2] ^ k[6 * S + 3],
-                        b[4 * S + 1] ^ k[6 * S + 2], b[4 * S] ^ k[6 * S + 1], b[(4 * S + 31) % 32] ^ k[6 * S]};
-        a[permutationInverse(4 * S + 0)] ^= circuit<Ops, des::sboxTruthTable(S, 0), 6>(v);
-        a[permutationInverse(4 * S + 1)] ^= circuit<Ops, des::sboxTruthTable(S, 1), 6>(v);
-        a[permutationInverse(4 * S + 2)] ^= circuit<Ops, des::sboxTruthTable(S, 2), 6>(v);
-        a[permutationInverse(4 * S + 3)] ^= circuit<Ops, des::sboxTruthTable(S, 3), 6>(v);
+        const W in[6] = {b[(4 * S + 4) % 32] ^ k[6 * S + 5], b[4 * S + 3] ^ k[6 * S + 4], b[4 * S + 2] ^ k[6 * S + 3],
+                         b[4 * S + 1] ^ k[6 * S + 2], b[4 * S] ^ k[6 * S + 1], b[(4 * S + 31) % 32] ^ k[6 * S]};
+        constexpr const uint8_t* o = Ops::kOrder[S];
+        const W v[6] = {in[o[0]], in[o[1]], in[o[2]], in[o[3]], in[o[4]], in[o[5]]};
+        a[kInverses.p[4 * S + 0]] ^= circuit<Ops, reorderedTable(des::sboxTruthTable(S, 0), o), 6>(v);
+        a[kInverses.p[4 * S + 1]] ^= circuit<Ops, reorderedTable(des::sboxTruthTable(S, 1), o), 6>(v);
+        a[kInverses.p[4 * S + 2]] ^= circuit<Ops, reorderedTable(des::sboxTruthTable(S, 2), o), 6>(v);
+        a[kInverses.p[4 * S + 3]] ^= circuit<Ops, reorderedTable(des::sboxTruthTable(S, 3), o), 6>(v);
     }
 
     [[gnu::noinline]] static void round(W* a, const W* b, const uint64_t* k)
@@ -183,7 +210,7 @@ struct DesBitsliceKernel {
             }
             // The last round leaves R16 in r and L16 in l; the output is FP(R16 L16).
             for (int m = 0; m < 64; ++m) {
-                const int q = finalPermutation(m);
+                const int q = kInverses.fp[m];
                 t[wordOfBit(m + 1)] = q < 32 ? r[q] : l[q - 32];
             }
             transpose(t);
