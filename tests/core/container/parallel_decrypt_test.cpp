@@ -67,6 +67,35 @@ TEST(ParallelDecrypt, WrongKeyOrCutTextFailsLikeTheSequentialOne)
     EXPECT_EQ(decryptParallel(c.data.left(c.data.size() - 3), key, iv, CRYPT_DES, 4).error, CryptError::BadLength);
 }
 
+TEST(ParallelDecrypt, NothingIsWrittenBeyondTheRoomGiven)
+{
+    const QByteArray key = QByteArray::fromHex("0123456789abcdef");
+    const QByteArray iv = QByteArray::fromHex("1234567890abcdef");
+    // The plain text ends inside the last block, and on a block's end (a whole padding block).
+    for (qsizetype n : {qsizetype(3 << 20) + 5, qsizetype(3 << 20)}) {
+        QByteArray plain(n, '\0');
+        for (qsizetype i = 0; i < n; ++i) plain[i] = char((i * 11 + i / 313) & 0xFF);
+        const QByteArray cipher = cryptData(plain, true, key, iv, CRYPT_DES).data;
+        for (int threads : {1, 4}) {
+            for (qsizetype room : {n, n - 1}) {
+                SCOPED_TRACE(testing::Message() << n << "/" << threads << "/" << room);
+                QByteArray out(cipher.size() + 16, '\x5a');
+                int64_t length = -1;
+                const CryptError e = decryptParallelInto(reinterpret_cast<const uint8_t*>(cipher.constData()),
+                                                         cipher.size(), key, iv, CRYPT_DES,
+                                                         reinterpret_cast<uint8_t*>(out.data()), room, &length,
+                                                         threads, static_cast<Md5Digest*>(nullptr));
+                EXPECT_EQ(e, room == n ? CryptError::None : CryptError::TooLarge);
+                EXPECT_EQ(length, room == n ? n : 0);
+                EXPECT_EQ(out.mid(room), QByteArray(out.size() - room, '\x5a'));
+                if (room == n) {
+                    EXPECT_EQ(out.left(n), plain);
+                }
+            }
+        }
+    }
+}
+
 TEST(ParallelDecrypt, EachPieceWaitsForItsCipherText)
 {
     const QByteArray key = QByteArray::fromHex("0123456789abcdef");
