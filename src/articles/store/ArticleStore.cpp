@@ -51,6 +51,8 @@ const RecordNumbers& ArticleStore::numbers() const
 {
     if (numbersStale_) {
         numbers_.clear();
+        // Room for the articles a session adds, as the store's side arrays have.
+        numbers_.reserve(count() + count() / 4);
         for (const Value& v : data().items())
             if (v.isDict()) numbers_.update(v.toDict());
         numbersStale_ = false;
