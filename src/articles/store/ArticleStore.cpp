@@ -14,7 +14,9 @@ public:
         switch (change) {
         case Change::Record:
         case Change::Appended:
-            s_.followNumber(s_.dict(index));
+            // A record new to the list was never told; most come without a number yet.
+            if (change == Change::Record) s_.followNumber(s_.dict(index));
+            else if (!s_.numbersStale_) s_.numbers_.added(s_.dict(index));
             if (change == Change::Record) s_.packed_.recordChanged(index);
             else s_.packed_.recordAppended(index);
             break;

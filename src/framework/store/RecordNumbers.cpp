@@ -205,6 +205,13 @@ void RecordNumbers::update(const Dict& record)
 {
     const QString nr = dicBool(record, KEY("Deleted")) ? QString() : dicString(record, key_);
     const void* node = record.node();
+    records_.prefetch(identityKey(node));
+    // Both slots are fetched at once: the text's while the record's is looked at.
+    Folded folded;
+    if (!nr.isEmpty()) {
+        folded = fold(nr);
+        byText_.prefetch(folded.hash);
+    }
     // One probe answers both whether the record is known and where it would go.
     size_t i = recordSlot(node);
     if (const uint32_t at = records_[i].at; at != none) {
@@ -220,8 +227,14 @@ void RecordNumbers::update(const Dict& record)
     told.raw = nr;
     told.value = integerValue(nr);
     values_.add(told.value);
-    addText(fold(nr), record, told);
+    addText(folded, record, told);
     while (!records_.fill(i, identityKey(node), at)) i = recordSlot(node);
+}
+
+void RecordNumbers::added(const Dict& record)
+{
+    if (dicBool(record, KEY("Deleted")) || dicString(record, key_).isEmpty()) return;
+    update(record);
 }
 
 int64_t RecordNumbers::firstFreeFrom(int64_t from) const { return values_.firstFreeFrom(from); }

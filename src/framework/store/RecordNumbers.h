@@ -27,6 +27,9 @@ public:
     void reserve(int records);
     // The record's number and deletion as they are now.
     void update(const Dict& record);
+    // A record that came into the list and was never told: as update, without
+    // looking for it when it has no number.
+    void added(const Dict& record);
     void forget(const Dict& record);
 
     // The smallest integer value from `from` on that no record uses.
@@ -55,6 +58,8 @@ private:
         // The first slot of the key's probe chain; follow with next() until a free slot.
         size_t home(uint64_t key) const { return size_t((key * 0x9E3779B97F4A7C15ull) >> shift_); }
         size_t next(size_t i) const { return (i + 1) & mask_; }
+        // Starts loading the key's first slot while other work is done.
+        void prefetch(uint64_t key) const { __builtin_prefetch(&slots_[home(key)]); }
         const Slot& operator[](size_t i) const { return slots_[i]; }
         bool isEmpty() const { return count_ == 0; }
         // Fills the free slot i found by probing for key; false when the
@@ -86,7 +91,7 @@ private:
     // The number folded where folding changes it (else the number itself), and its hash.
     struct Folded {
         QString text;
-        uint64_t hash;
+        uint64_t hash = 0;
     };
     Folded fold(const QString& nr) const;
     // The slot of the record, or the free slot where it would go.
