@@ -203,15 +203,9 @@ void RecordNumbers::forget(const Dict& record)
 
 void RecordNumbers::update(const Dict& record)
 {
-    const QString nr = dicBool(record, KEY("Deleted")) ? QString() : dicString(record, key_);
     const void* node = record.node();
     records_.prefetch(identityKey(node));
-    // Both slots are fetched at once: the text's while the record's is looked at.
-    Folded folded;
-    if (!nr.isEmpty()) {
-        folded = fold(nr);
-        byText_.prefetch(folded.hash);
-    }
+    const QString nr = dicBool(record, KEY("Deleted")) ? QString() : dicString(record, key_);
     // One probe answers both whether the record is known and where it would go.
     size_t i = recordSlot(node);
     if (const uint32_t at = records_[i].at; at != none) {
@@ -222,6 +216,9 @@ void RecordNumbers::update(const Dict& record)
     } else if (nr.isEmpty()) {
         return;
     }
+    // The text's slot is fetched while the value is counted.
+    const Folded folded = fold(nr);
+    byText_.prefetch(folded.hash);
     const uint32_t at = place(told_, freeTold_);
     Told& told = told_[at];
     told.raw = nr;
