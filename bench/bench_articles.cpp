@@ -207,6 +207,8 @@ void priceBenchmark(benchmark::State& state, bool withCustomer, size_t lines = 0
     prefSetDouble(KEY("EuroFaktor"), 1.08);
     std::vector<PriceCase> cases = priceCases(withCustomer);
     if (lines > 0 && cases.size() > lines) cases.resize(lines);
+    // The price blocks are made once after a load, by the first price; not in the timing.
+    benchmark::DoNotOptimize(&company().arts().store().priceBlocks());
     size_t k = 0;
     int64_t sum = 0;
     allocations = 0;
@@ -227,6 +229,20 @@ BENCHMARK(BM_CalcArtklVkGeneral)->Unit(benchmark::kNanosecond);
 // The lines of one document (30 articles with customer rows), laid out again and again.
 void BM_CalcArtklVkDocumentLines(benchmark::State& state) { priceBenchmark(state, true, 30); }
 BENCHMARK(BM_CalcArtklVkDocumentLines)->Unit(benchmark::kNanosecond);
+
+// What the first price after a load pays: the price blocks of every article.
+void BM_PriceBlocksBuild(benchmark::State& state)
+{
+    const ArticleStore& s = company().arts().store();
+    size_t bytes = 0;
+    for (auto _ : state) {
+        ArticlePriceBlocks blocks;
+        blocks.ensure(s);
+        bytes = blocks.memoryBytes();
+    }
+    state.counters["block_MB"] = double(bytes) / 1e6;
+}
+BENCHMARK(BM_PriceBlocksBuild)->Unit(benchmark::kMillisecond)->Iterations(3)->UseRealTime();
 
 void BM_FindArtklByNr(benchmark::State& state)
 {

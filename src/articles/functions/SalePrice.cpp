@@ -1,6 +1,7 @@
 #include "articles/functions/SalePrice.h"
 
 #include "articles/functions/PriceRows.h"
+#include "articles/store/Articles.h"
 #include "contacts/store/Persons.h"
 #include "core/access/RecordAccess.h"
 #include "core/state/Globals.h"
@@ -121,36 +122,47 @@ int customerIndex(Link link)
     return persons().store().indexOfLink(link);
 }
 
+// The sale price rows as the record holds them.
+struct RecordRows {
+    const std::vector<Value>& rows;
+    int size() const { return int(rows.size()); }
+    bool isDict(int i) const { return rows[size_t(i)].isDict(); }
+    RowFigures figures(int i) const { return rowFigures(rows[size_t(i)].toDict()); }
+    // A fixed level's price, as dicLong reads it.
+    int64_t price(int i) const { return dicLong(rows[size_t(i)].toDict(), KEY("ArtklPreis")); }
+};
+
+// The same rows from the article's price block.
+struct BlockRows {
+    const PriceBlockRow* rows;
+    int n;
+    int size() const { return n; }
+    bool isDict(int i) const { return rows[i].node != nullptr; }
+    RowFigures figures(int i) const { return {rows[i].id, rows[i].threshold, rows[i].price}; }
+    int64_t price(int i) const { return rows[i].price; }
+};
+
 // The group rows, from the last row down to row 5 (the last of equal
 // thresholds), of the groups the person belongs to.
-void chooseGroupRow(RowChoice& choice, const std::vector<Value>& rows, const Dict& person)
+template <class Rows>
+void chooseGroupRow(RowChoice& choice, const Rows& rows, const Dict& person)
 {
     const Value* g = person.find(KEY("GroupIdxSet"));
     if (!g || !g->isIndexSet()) return;
     const IndexSet groups = g->toIndexSet();
-    for (int i = int(rows.size()) - 1; i >= 5; --i) {
-        if (!rows[size_t(i)].isDict()) continue;
-        const RowFigures f = rowFigures(rows[size_t(i)].toDict());
+    for (int i = rows.size() - 1; i >= 5; --i) {
+        if (!rows.isDict(i)) continue;
+        const RowFigures f = rows.figures(i);
         if ((f.id & PRICE_GROUP_OFF) && f.id > 0 && groups.contains(uint64_t(f.id ^ PRICE_GROUP_OFF)))
             choice.consider(i, f.threshold, f.price);
     }
 }
 
-} // namespace
-
-int64_t calcArtklVk(const Dict& article, int64_t quantity, bool wantEuro, int64_t lineQuantity, int64_t vatRate,
-                    Link customerLink, bool wantNet, double* discount)
+// The chosen row (-1: none) and its price, by the rules of calcArtklVk.
+template <class Rows>
+RowChoice chooseRow(const Rows& rows, int64_t quantity, int customer, Link customerLink)
 {
-    prefetchEntries(article);
-    const ArticleFigures art = articleFigures(article);
-    const Value* vk = art.rows;
-    static const std::vector<Value> noRows;
-    const std::vector<Value>& rows = vk && vk->isArray() ? vk->toArray().items() : noRows;
-    prefetchRows(rows);
-    // The customer is looked up while the rows arrive.
-    const int customer = customerIndex(customerLink);
-    const int n = int(rows.size());
-
+    const int n = rows.size();
     // One pass reads every row once: the customer's own rows and the general
     // rows with a price are chosen side by side.
     const int64_t wanted = quantity == INT64_MIN ? INT64_MAX : (quantity < 0 ? -quantity : quantity);
@@ -158,8 +170,8 @@ int64_t calcArtklVk(const Dict& article, int64_t quantity, bool wantEuro, int64_
     RowChoice general{wanted};
     bool groupRows = false;
     for (int i = 0; i < n; ++i) {
-        if (!rows[size_t(i)].isDict()) continue;
-        const RowFigures f = rowFigures(rows[size_t(i)].toDict());
+        if (!rows.isDict(i)) continue;
+        const RowFigures f = rows.figures(i);
         if (f.id == 0) {
             if (f.price != 0) general.consider(i, f.threshold, f.price);
         } else if (customer >= 0) {
@@ -174,35 +186,109 @@ int64_t calcArtklVk(const Dict& article, int64_t quantity, bool wantEuro, int64_
         if (groupRows) chooseGroupRow(choice, rows, person);
         // A fixed level whose row has no price falls back to the general rows.
         const int64_t level = dicLong(person, KEY("Fixpreis"));
-        if (choice.chosen < 0 && level >= 1 && level <= n && rows[size_t(level - 1)].isDict()) {
-            const int64_t p = dicLong(rows[size_t(level - 1)].toDict(), KEY("ArtklPreis"));
+        if (choice.chosen < 0 && level >= 1 && level <= n && rows.isDict(int(level - 1))) {
+            const int64_t p = rows.price(int(level - 1));
             if (p != 0) {
                 choice.chosen = int(level - 1);
                 choice.price = p;
             }
         }
     }
-    if (choice.chosen < 0) choice = general;
-    if (choice.chosen < 0) return 0;
+    return choice.chosen < 0 ? general : choice;
+}
 
-    if (discount) {
-        const double d = dicDouble(rows[size_t(choice.chosen)].toDict(), KEY("ArtklVkRabatt"));
-        if (d != 0) *discount = d;
-    }
+// What the price reads of the article beside its rows.
+struct PriceKeys {
+    bool netto;
+    bool euro;
+    int64_t vatRate;
+    int64_t unit;
+};
 
-    int64_t price = choice.price;
+// The tax side, the line amount and the currency of the chosen price.
+int64_t finishPrice(int64_t price, const PriceKeys& art, bool wantEuro, int64_t lineQuantity, int64_t vatRate,
+                    bool wantNet)
+{
     const bool netto = art.netto;
-    int64_t rate = vatRate < 0 ? art.vatRate(article) : vatRate;
-    if (vatRate == 0 && wantNet && !netto) rate = art.vatRate(article);
+    int64_t rate = vatRate < 0 ? art.vatRate : vatRate;
+    if (vatRate == 0 && wantNet && !netto) rate = art.vatRate;
     if (netto && !wantNet) price = grossFromNet(price, int(rate));
     else if (!netto && wantNet) price = netFromGross(price, int(rate));
 
     if (lineQuantity != noQuantity) {
-        int64_t unit = art.unit(article);
+        int64_t unit = art.unit;
         if (unit <= 0) unit = 1;
         price = divideRounded(__int128(lineQuantity) * price, __int128(100) * unit, Rounding::HalfAwayFromZero);
     }
     return convertCurrency(price, art.euro ? 1 : 0, wantEuro ? 1 : 0);
+}
+
+void takeDiscount(double* discount, const std::vector<Value>& rows, int chosen)
+{
+    if (!discount) return;
+    const double d = dicDouble(rows[size_t(chosen)].toDict(), KEY("ArtklVkRabatt"));
+    if (d != 0) *discount = d;
+}
+
+const std::vector<Value>& noRows()
+{
+    static const std::vector<Value> none;
+    return none;
+}
+
+// The price from the article's block, which the caller checked against the record.
+int64_t blockPrice(const ArticlePriceBlocks& blocks, const PriceBlock& b, int64_t quantity, bool wantEuro,
+                   int64_t lineQuantity, int64_t vatRate, int customer, Link customerLink, bool wantNet,
+                   double* discount)
+{
+    const RowChoice choice = chooseRow(BlockRows{blocks.rows(b), b.itemCount}, quantity, customer, customerLink);
+    if (choice.chosen < 0) return 0;
+    if (discount) takeDiscount(discount, b.rowsNode->items, choice.chosen);
+    return finishPrice(choice.price, {b.netto, b.euro, tavo.mwst[b.vatSlot], b.unit}, wantEuro, lineQuantity,
+                       vatRate, wantNet);
+}
+
+} // namespace
+
+int64_t calcArtklVkFromRecord(const Dict& article, int64_t quantity, bool wantEuro, int64_t lineQuantity,
+                              int64_t vatRate, Link customerLink, bool wantNet, double* discount)
+{
+    prefetchEntries(article);
+    const ArticleFigures art = articleFigures(article);
+    const Value* vk = art.rows;
+    const std::vector<Value>& rows = vk && vk->isArray() ? vk->toArray().items() : noRows();
+    prefetchRows(rows);
+    // The customer is looked up while the rows arrive.
+    const int customer = customerIndex(customerLink);
+    const RowChoice choice = chooseRow(RecordRows{rows}, quantity, customer, customerLink);
+    if (choice.chosen < 0) return 0;
+    takeDiscount(discount, rows, choice.chosen);
+    // The VAT slot and the price unit are read only when the price needs them.
+    const bool needsRate = vatRate < 0 || (vatRate == 0 && wantNet && !art.netto);
+    const PriceKeys keys{art.netto, art.euro, needsRate ? art.vatRate(article) : 0,
+                         lineQuantity != noQuantity ? art.unit(article) : 0};
+    return finishPrice(choice.price, keys, wantEuro, lineQuantity, vatRate, wantNet);
+}
+
+int64_t calcArtklVk(const Dict& article, int64_t quantity, bool wantEuro, int64_t lineQuantity, int64_t vatRate,
+                    Link customerLink, bool wantNet, double* discount)
+{
+    // A store's article is read from its price block: one lookup, the block
+    // and the few places of the record it is checked against, all fetched at
+    // once, while the customer is looked up.
+    const DictNode* node = article.node();
+    __builtin_prefetch(node);
+    const ArticlePriceBlocks& blocks = articles().store().priceBlocks();
+    const int customer = customerIndex(customerLink);
+    const PriceBlock* b = blocks.find(node);
+    if (!b) return calcArtklVkFromRecord(article, quantity, wantEuro, lineQuantity, vatRate, customerLink, wantNet,
+                                         discount);
+    blocks.prefetch(*b);
+    if (!blocks.matches(*b, article))
+        return calcArtklVkFromRecord(article, quantity, wantEuro, lineQuantity, vatRate, customerLink, wantNet,
+                                     discount);
+    return blockPrice(blocks, *b, quantity, wantEuro, lineQuantity, vatRate, customer, customerLink, wantNet,
+                      discount);
 }
 
 int64_t artklVkBrutto(int64_t n, const Dict& article, bool wantEuro)

@@ -33,6 +33,13 @@ int64_t articleVatRate(const Dict& article);
 int64_t calcArtklVk(const Dict& article, int64_t quantity, bool wantEuro, int64_t lineQuantity = noQuantity,
                     int64_t vatRate = ownVatRate, Link customer = 0, bool wantNet = false, double* discount = nullptr);
 
+// The same price read from the record itself, never from the store's price
+// blocks (calcArtklVk falls back to it for an article without a block or
+// whose block no longer matches it).
+int64_t calcArtklVkFromRecord(const Dict& article, int64_t quantity, bool wantEuro, int64_t lineQuantity = noQuantity,
+                              int64_t vatRate = ownVatRate, Link customer = 0, bool wantNet = false,
+                              double* discount = nullptr);
+
 // The raw price of sale row n on the gross or the net side, in the wanted currency.
 int64_t artklVkBrutto(int64_t n, const Dict& article, bool wantEuro);
 int64_t artklVkNetto(int64_t n, const Dict& article, bool wantEuro);

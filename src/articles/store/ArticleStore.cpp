@@ -14,13 +14,17 @@ public:
         switch (change) {
         case Change::Record:
         case Change::Appended:
-            s_.followNumber(s_.dict(index));
+            // A record new to the list was never told; most come without a number yet.
+            if (change == Change::Record) s_.followNumber(s_.dict(index));
+            else if (!s_.numbersStale_) s_.numbers_.added(s_.dict(index));
+            s_.priceBlocks_.renew(s_.dict(index));
             if (change == Change::Record) s_.packed_.recordChanged(index);
             else s_.packed_.recordAppended(index);
             break;
         case Change::Reset:
             s_.numbersStale_ = true;
             s_.packed_.markStale();
+            s_.priceBlocks_.markStale();
             break;
         case Change::Removed:  // numbers were told in removeRecord, while the record was there
             s_.packed_.recordRemoved(index);
@@ -51,6 +55,8 @@ const RecordNumbers& ArticleStore::numbers() const
 {
     if (numbersStale_) {
         numbers_.clear();
+        // Room for the articles a session adds, as the store's side arrays have.
+        numbers_.reserve(count() + count() / 4);
         for (const Value& v : data().items())
             if (v.isDict()) numbers_.update(v.toDict());
         numbersStale_ = false;
@@ -68,6 +74,7 @@ void ArticleStore::numberChanged(const Dict& record) { followNumber(record); }
 void ArticleStore::removeRecord(int index)
 {
     if (!numbersStale_) numbers_.forget(dict(index));
+    priceBlocks_.forget(dict(index));
     DictStore::removeRecord(index);
 }
 
@@ -132,6 +139,12 @@ void ArticleStore::sortArticles(const QString& key, bool ascending, const Array&
         }
         if (renumbered) setListChanged(true);
     }
+}
+
+const ArticlePriceBlocks& ArticleStore::priceBlocks() const
+{
+    priceBlocks_.ensure(*this);
+    return priceBlocks_;
 }
 
 const PackedSearchTexts& ArticleStore::packedSearchTexts() const

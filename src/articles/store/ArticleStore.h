@@ -1,4 +1,5 @@
 #pragma once
+#include "articles/store/ArticlePriceBlocks.h"
 #include "framework/list/PackedSearchTexts.h"
 #include "framework/store/DictStore.h"
 #include "framework/store/RecordNumbers.h"
@@ -35,6 +36,9 @@ public:
     // "Pos" the articles that are not deleted are numbered 1, 2, ... in the new order.
     void sortArticles(const QString& key, bool ascending, const Array& groups);
 
+    // The sale price figures of the articles, for the price finder (made when first asked for after a reset).
+    const ArticlePriceBlocks& priceBlocks() const;
+
     void preTrans(Dict& record) override;
     void postTrans(Dict& record) override;
 
@@ -50,6 +54,7 @@ private:
     mutable RecordNumbers numbers_;
     mutable bool numbersStale_ = true;
     mutable PackedSearchTexts packed_;
+    mutable ArticlePriceBlocks priceBlocks_;
     std::vector<int> pendingOrder_;  // the order of a sort under way, for the packed texts
     std::unique_ptr<Follower> follower_;
     SearchMode searchMode_ = SearchMode::All;

@@ -157,7 +157,7 @@ IoResult skipBlock(DataFileCursor& f, int64_t size)
     f.peekWord(8, &sum);
     f.skip(s.headBytes);
     const uint8_t* enc = f.here();
-    f.skip(s.codedBytes);
+    if (!f.skip(s.codedBytes)) return damagedFile(f.path());  // the read ended before them
     uint32_t got = 0;
     const int64_t words = scanWords(enc, s.codedBytes, size / 2, &got);
     const bool good = words >= 0 && 2 * words == size && (s.kind != BlockShape::Coded || got == sum);
@@ -211,7 +211,7 @@ IoResult Expand(DataFileCursor& f, int64_t size, uint8_t* dest)
     if (s.kind == BlockShape::Coded) f.peekWord(8, &sum);
     f.skip(s.headBytes);
     const uint8_t* enc = f.here();
-    f.skip(s.codedBytes);
+    if (!f.skip(s.codedBytes)) return damagedFile(f.path());  // the read ended before them
     const int64_t words = decodeWords(enc, s.codedBytes, dest, size / 2);
     const bool good = words >= 0 && 2 * words == size && (s.kind != BlockShape::Coded || wordSum(dest, size) == sum);
     return good ? result : result.add(checksumError(f.path()));
@@ -428,8 +428,10 @@ IoResult readBlock(DataFileCursor& f, RecordListHeader* t, const LegacyTableEntr
             int64_t plainLength = 0;
             // The digest follows the decryption; it may go on after it where the caller checks it.
             auto follower = std::make_unique<Md5Follower>(dest);
+            // The cipher text may still be arriving: each piece waits for its bytes.
             CryptError e = decryptParallelInto(f.here(), d.cipherLength, installationKeys().dataKey, iv, d.cipherType,
-                                               dest, room, &plainLength, 0, follower.get());
+                                               dest, room, &plainLength, 0, follower.get(),
+                                               [&f](int64_t n) { return f.arrived(n); });
             if (e != CryptError::None || plainLength != plainSize) return result.add(checksumError(f.path()));
             if (pending && direct) {
                 pending->follower = std::move(follower);

@@ -6,6 +6,8 @@
 #include "core/container/PackProgress.h"
 #include "core/container/ContainerFormat.h"
 #include "core/container/DataFileHeader.h"
+#include "core/container/Md5Follower.h"
+#include "core/container/ReadAhead.h"
 #include "core/files/AtomicWrite.h"
 #include "core/files/HfsCodes.h"
 #include "core/files/LargePages.h"
@@ -13,7 +15,6 @@
 #include "core/text/Format.h"
 #include "core/text/Localizable.h"
 
-#include <QFile>
 #include <QFileInfo>
 #include <cstdlib>
 #include <cstring>
@@ -199,38 +200,18 @@ IoResult DataFileSnapshot::write(const QString& path, bool makeBackup)
     return writeContainer(path, tables, counts, day_, makeBackup);
 }
 
-IoResult readDataFile(const QString& path, RecordListHeader* t1, RecordListHeader* t2, RecordListHeader* t3,
-                      RecordListHeader* t4, RecordListHeader* t5, RecordListHeader* t6, DataFileInfo* info,
-                      const std::function<void()>& whileChecking)
+namespace {
+// The header and the tables from the file's bytes at the cursor. With pending,
+// the last table's digest may still be made when this returns.
+IoResult readTables(DataFileCursor& cursor, const uint8_t* data, RecordListHeader* (&tables)[6], DataFileInfo& found,
+                    PendingDigest* pending)
 {
-    DataFileInfo found;
-    if (info) *info = found;
-    QFileInfo fi(path);
-    if (!fi.exists() || fi.isDir()) return IoResult::failure(QString());
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly)) return cantBeRead(path);
-    const qint64 fileSize = file.size();
-    // Read, not mapped: a file cut short by another program while it is read
-    // (or one on a network volume) must give a message, not a crash.
-    QByteArray content;
-    const uint8_t* data = nullptr;
-    int64_t available = 0;
-    if (fileSize > 0) {
-        try {
-            content.resize(qsizetype(fileSize));
-        } catch (const std::bad_alloc&) {
-            return IoResult::failure(QString()).log(QStringLiteral("Malloc Error"));
-        }
-        adviseLargePages(content.constData(), uint64_t(fileSize));
-        qint64 got = file.read(content.data(), fileSize);
-        available = got < 0 ? 0 : got;  // a shorter read is judged like a cut-off file below
-        data = reinterpret_cast<const uint8_t*>(content.constData());
-    }
-    if (available < headerBytes) return cantBeRead(path);
-    DataFileCursor cursor(data, available, path);
+    const QString& path = cursor.path();
+    if (cursor.remaining() < headerBytes || !cursor.arrived(headerBytes)) return cantBeRead(path);
     DataFileHeader h = DataFileHeader::fromBytes(data);
     cursor.skip(headerBytes);
 
+    RecordListHeader* const t1 = tables[0];
     if (!t1 || h.type != t1->type) return damagedFile(path);
     // The version word names the data format, so it is held against the data version.
     if (int64_t(h.version) > g.dataVersion) {
@@ -246,19 +227,53 @@ IoResult readDataFile(const QString& path, RecordListHeader* t1, RecordListHeade
     // Writers of the keyed era always write every table and the dictionary.
     cursor.setEndBeforeTableAllowed(h.keyed == 0);
     const int64_t version = h.version;
-    RecordListHeader* tables[6] = {t1, t2, t3, t4, t5, t6};
     int last = 5;
     while (last > 0 && !tables[last]) --last;
-    PendingDigest pending;
     IoResult result;
     for (int i = 0; i < 6; ++i) {
         // Files before 1601 hold four tables and no dictionary block of that kind.
         if (i == 4 && version < firstDescriptorVersion) continue;
         const LegacyTableEntry legacy = i < legacyEntries ? h.legacy[i] : LegacyTableEntry{};
-        result.add(readBlock(cursor, tables[i], legacy, version, &found.storedCount[i],
-                             whileChecking && i == last ? &pending : nullptr));
+        result.add(readBlock(cursor, tables[i], legacy, version, &found.storedCount[i], i == last ? pending : nullptr));
         if (!result.ok()) return result;
     }
+    return result;
+}
+} // namespace
+
+IoResult readDataFile(const QString& path, RecordListHeader* t1, RecordListHeader* t2, RecordListHeader* t3,
+                      RecordListHeader* t4, RecordListHeader* t5, RecordListHeader* t6, DataFileInfo* info,
+                      const std::function<void()>& whileChecking)
+{
+    DataFileInfo found;
+    if (info) *info = found;
+    QFileInfo fi(path);
+    if (!fi.exists() || fi.isDir()) return IoResult::failure(QString());
+    ReadAhead file;
+    switch (file.start(path)) {
+    case ReadAhead::Opened::Ok: break;
+    case ReadAhead::Opened::CannotOpen: return cantBeRead(path);
+    case ReadAhead::Opened::NoMemory: return IoResult::failure(QString()).log(QStringLiteral("Malloc Error"));
+    }
+    RecordListHeader* tables[6] = {t1, t2, t3, t4, t5, t6};
+    PendingDigest pending;
+    PendingDigest* const beside = whileChecking ? &pending : nullptr;
+    // The tables are read while the file still arrives, the dictionary decrypted piece by piece behind the read.
+    IoResult result;
+    {
+        DataFileCursor cursor(file.data(), file.size(), path, &file);
+        result = readTables(cursor, file.data(), tables, found, beside);
+    }
+    const int64_t got = file.finish();
+    if (got < file.size()) {
+        // The file was cut short or could not be read to its end while it was
+        // read: judged on the bytes that came, as a file that short.
+        pending.follower.reset();
+        found = DataFileInfo();
+        DataFileCursor cursor(file.data(), got, path);
+        result = readTables(cursor, file.data(), tables, found, beside);
+    }
+    if (!result.ok()) return result;
     if (whileChecking) {
         // The dictionary's digest is made beside this; a wrong one still refuses the whole file.
         whileChecking();

@@ -1,14 +1,17 @@
 #pragma once
+#include "core/container/ReadAhead.h"
+
 #include <QString>
 #include <cstdint>
 #include <cstring>
 
 // Reads a data file held in memory. Every read is checked against what is left,
-// so no size taken from the file can lead beyond its end.
+// so no size taken from the file can lead beyond its end. With a source still
+// reading the file, each read waits for its bytes and fails when they do not come.
 class DataFileCursor {
 public:
-    DataFileCursor(const uint8_t* data, int64_t size, QString path)
-        : data_(data), size_(size), path_(std::move(path))
+    DataFileCursor(const uint8_t* data, int64_t size, QString path, ReadAhead* source = nullptr)
+        : data_(data), size_(size), path_(std::move(path)), source_(source)
     {
     }
 
@@ -19,24 +22,26 @@ public:
     int64_t remaining() const { return size_ - pos_; }
     int64_t position() const { return pos_; }
     const uint8_t* here() const { return data_ + pos_; }
+    // Whether the n bytes from here are there, once the source has read them.
+    bool arrived(int64_t n) const { return !source_ || source_->waitFor(pos_ + n); }
 
     bool read(void* dest, int64_t n)
     {
-        if (n < 0 || n > remaining()) return false;
+        if (n < 0 || n > remaining() || !arrived(n)) return false;
         if (n) std::memcpy(dest, data_ + pos_, size_t(n));
         pos_ += n;
         return true;
     }
     bool skip(int64_t n)
     {
-        if (n < 0 || n > remaining()) return false;
+        if (n < 0 || n > remaining() || !arrived(n)) return false;
         pos_ += n;
         return true;
     }
     // The little-endian 32-bit word at offset off from here, when it is there.
     bool peekWord(int64_t off, uint32_t* w) const
     {
-        if (off < 0 || off + 4 > remaining()) return false;
+        if (off < 0 || off + 4 > remaining() || !arrived(off + 4)) return false;
         const uint8_t* p = data_ + pos_ + off;
         *w = uint32_t(p[0]) | uint32_t(p[1]) << 8 | uint32_t(p[2]) << 16 | uint32_t(p[3]) << 24;
         return true;
@@ -47,5 +52,6 @@ private:
     int64_t size_;
     int64_t pos_ = 0;
     QString path_;
+    ReadAhead* source_ = nullptr;
     bool endAllowed_ = false;
 };

@@ -6,6 +6,7 @@ class Md5Follower;
 
 #include <QByteArray>
 #include <cstdint>
+#include <functional>
 
 // CBC decryption spread over several threads: each block needs only its own
 // cipher text and the one before, so the text is cut into chunks that decrypt
@@ -23,7 +24,9 @@ CryptError decryptParallelInto(const uint8_t* cipher, int64_t n, const QByteArra
                                int type, uint8_t* dest, int64_t destCapacity, int64_t* plainLength,
                                int maxThreads = 0, Md5Digest* digest = nullptr);
 // The same, handing the plain bytes to follower as they become final (dest
-// from its start), so that its digest can go on after the decryption.
+// from its start), so that its digest can go on after the decryption. With
+// arrived, the cipher text is still being read: arrived(k) waits until its
+// first k bytes are there and is false when they will not come (BadLength).
 CryptError decryptParallelInto(const uint8_t* cipher, int64_t n, const QByteArray& key, const QByteArray& iv,
                                int type, uint8_t* dest, int64_t destCapacity, int64_t* plainLength, int maxThreads,
-                               Md5Follower* follower);
+                               Md5Follower* follower, const std::function<bool(int64_t)>& arrived = {});

@@ -1,5 +1,7 @@
 #include "core/crypto/Crypt.h"
 
+#include "core/crypto/DesBitslice.h"
+
 #include "core/state/Globals.h"
 #include "core/messages/Protocol.h"
 #include "core/text/Format.h"
@@ -86,24 +88,25 @@ CryptResult cryptData(const QByteArray& data, bool encrypt, const QByteArray& ke
     if (encrypt && n > std::numeric_limits<int>::max() - 2 * block) return {{}, CryptError::TooLarge};
     if (!encrypt && (n == 0 || n % block != 0)) return {{}, CryptError::BadLength};
 
-    CipherContext ctx;
-    nettle_cipher_func* f = setupCipher(ctx, type, encrypt, reinterpret_cast<const uint8_t*>(key.constData()));
-    uint8_t chain[16];
-    std::memcpy(chain, iv.constData(), size_t(block));
-
     CryptResult r;
     if (encrypt) {
+        CipherContext ctx;
+        nettle_cipher_func* f = setupCipher(ctx, type, true, reinterpret_cast<const uint8_t*>(key.constData()));
+        uint8_t chain[16];
+        std::memcpy(chain, iv.constData(), size_t(block));
         const qsizetype pad = block - n % block;  // 1..block: a whole block when n fits exactly
         r.data.resize(n + pad);
         uint8_t* out = reinterpret_cast<uint8_t*>(r.data.data());
         if (n) std::memcpy(out, data.constData(), size_t(n));
         std::memset(out + n, int(pad), size_t(pad));
         cbc_encrypt(&ctx, f, size_t(block), chain, size_t(r.data.size()), out, out);
+        secureWipe(&ctx, sizeof ctx);
+        secureWipe(chain, sizeof chain);
     } else {
         r.data.resize(n);
         uint8_t* out = reinterpret_cast<uint8_t*>(r.data.data());
-        cbc_decrypt(&ctx, f, size_t(block), chain, size_t(n), out,
-                    reinterpret_cast<const uint8_t*>(data.constData()));
+        cbcDecryptBlocks(key, reinterpret_cast<const uint8_t*>(iv.constData()), type,
+                         reinterpret_cast<const uint8_t*>(data.constData()), size_t(n), out);
         const int pad = out[n - 1];
         bool good = pad >= 1 && pad <= block;
         for (qsizetype i = n - (good ? pad : 0); good && i < n; ++i) good = out[i] == pad;
@@ -114,9 +117,46 @@ CryptResult cryptData(const QByteArray& data, bool encrypt, const QByteArray& ke
             r.data.truncate(n - pad);
         }
     }
+    return r;
+}
+
+CryptError cbcDecryptBlocks(const QByteArray& key, const uint8_t* iv, int type, const uint8_t* in, size_t n,
+                            uint8_t* out)
+{
+    const CipherSizes sz = cipherSizes(type);
+    if (key.size() < sz.keyLength) return CryptError::KeyTooShort;
+    if (n % size_t(sz.blockLength) != 0) return CryptError::BadLength;
+    if (n == 0) return CryptError::None;
+    uint8_t chain[16];
+    std::memcpy(chain, iv, size_t(sz.blockLength));
+    if (type == CRYPT_DES) {
+        // Bitsliced in whole batches; a rest of at least a quarter batch is cheaper as one more
+        // batch padded with zeros than block by block.
+        const uint8_t* k = reinterpret_cast<const uint8_t*>(key.constData());
+        const size_t done = desBitsliceCbcDecrypt(k, chain, in, n / 8, out) * 8;
+        in += done;
+        out += done;
+        n -= done;
+        const size_t batch = des::bitsliceKernel().batch;
+        if (n && n / 8 >= batch / 4 && batch <= 512) {
+            uint8_t last[512 * 8] = {};
+            std::memcpy(last, in, n);
+            desBitsliceCbcDecrypt(k, chain, last, batch, last);
+            std::memcpy(out, last, n);
+            secureWipe(last, sizeof last);
+            n = 0;
+        }
+        if (n == 0) {
+            secureWipe(chain, sizeof chain);
+            return CryptError::None;
+        }
+    }
+    CipherContext ctx;
+    nettle_cipher_func* f = setupCipher(ctx, type, false, reinterpret_cast<const uint8_t*>(key.constData()));
+    cbc_decrypt(&ctx, f, size_t(sz.blockLength), chain, n, out, in);
     secureWipe(&ctx, sizeof ctx);
     secureWipe(chain, sizeof chain);
-    return r;
+    return CryptError::None;
 }
 
 struct CbcEncryptor::State {

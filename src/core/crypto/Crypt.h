@@ -45,6 +45,14 @@ struct CryptResult {
 CryptResult cryptData(const QByteArray& data, bool encrypt, const QByteArray& key,
                       const QByteArray& iv, int type);
 
+// CBC decryption of whole blocks without padding, for a caller that splits a
+// long cipher text between threads: iv is the cipher block before in (or the
+// text's IV), n a multiple of the block length (0 does nothing), out may equal
+// in. KeyTooShort or BadLength as cryptData gives them. No allocation, no
+// messages: usable on any thread.
+CryptError cbcDecryptBlocks(const QByteArray& key, const uint8_t* iv, int type, const uint8_t* in, size_t n,
+                            uint8_t* out);
+
 // CBC encryption of a text handed over in pieces, as it is produced: the same
 // bytes as cryptData(encrypt) of the whole text. Usable on any thread.
 class CbcEncryptor {

@@ -1,7 +1,14 @@
 #include "core/container/ParallelDecrypt.h"
 #include "core/crypto/Crypt.h"
 
+#include <algorithm>
+#include <atomic>
+#include <chrono>
+#include <condition_variable>
+#include <cstring>
 #include <gtest/gtest.h>
+#include <mutex>
+#include <thread>
 
 namespace {
 
@@ -58,6 +65,84 @@ TEST(ParallelDecrypt, WrongKeyOrCutTextFailsLikeTheSequentialOne)
     ASSERT_TRUE(c.ok());
     EXPECT_FALSE(decryptParallel(c.data, QByteArray::fromHex("fedcba9876543210"), iv, CRYPT_DES, 4).ok());
     EXPECT_EQ(decryptParallel(c.data.left(c.data.size() - 3), key, iv, CRYPT_DES, 4).error, CryptError::BadLength);
+}
+
+TEST(ParallelDecrypt, NothingIsWrittenBeyondTheRoomGiven)
+{
+    const QByteArray key = QByteArray::fromHex("0123456789abcdef");
+    const QByteArray iv = QByteArray::fromHex("1234567890abcdef");
+    // The plain text ends inside the last block, and on a block's end (a whole padding block).
+    for (qsizetype n : {qsizetype(3 << 20) + 5, qsizetype(3 << 20)}) {
+        QByteArray plain(n, '\0');
+        for (qsizetype i = 0; i < n; ++i) plain[i] = char((i * 11 + i / 313) & 0xFF);
+        const QByteArray cipher = cryptData(plain, true, key, iv, CRYPT_DES).data;
+        for (int threads : {1, 4}) {
+            for (qsizetype room : {n, n - 1}) {
+                SCOPED_TRACE(testing::Message() << n << "/" << threads << "/" << room);
+                QByteArray out(cipher.size() + 16, '\x5a');
+                int64_t length = -1;
+                const CryptError e = decryptParallelInto(reinterpret_cast<const uint8_t*>(cipher.constData()),
+                                                         cipher.size(), key, iv, CRYPT_DES,
+                                                         reinterpret_cast<uint8_t*>(out.data()), room, &length,
+                                                         threads, static_cast<Md5Digest*>(nullptr));
+                EXPECT_EQ(e, room == n ? CryptError::None : CryptError::TooLarge);
+                EXPECT_EQ(length, room == n ? n : 0);
+                EXPECT_EQ(out.mid(room), QByteArray(out.size() - room, '\x5a'));
+                if (room == n) {
+                    EXPECT_EQ(out.left(n), plain);
+                }
+            }
+        }
+    }
+}
+
+TEST(ParallelDecrypt, EachPieceWaitsForItsCipherText)
+{
+    const QByteArray key = QByteArray::fromHex("0123456789abcdef");
+    const QByteArray iv = QByteArray::fromHex("1234567890abcdef");
+    QByteArray plain(qsizetype(7 << 20) + 3, '\0');
+    for (qsizetype i = 0; i < plain.size(); ++i) plain[i] = char((i * 29 + i / 1021) & 0xFF);
+    const QByteArray cipher = cryptData(plain, true, key, iv, CRYPT_DES).data;
+    for (int threads : {1, 4}) {
+        SCOPED_TRACE(threads);
+        // The text arrives in 1 MB steps on another thread; nothing may be read before it is there.
+        QByteArray arriving(cipher.size(), '\0');
+        std::atomic<int64_t> there{0};
+        std::mutex m;
+        std::condition_variable cv;
+        std::thread feeder([&] {
+            for (int64_t at = 0; at < cipher.size();) {
+                const int64_t n = std::min<int64_t>(1 << 20, cipher.size() - at);
+                std::this_thread::sleep_for(std::chrono::milliseconds(2));
+                std::memcpy(arriving.data() + at, cipher.constData() + at, size_t(n));
+                at += n;
+                std::lock_guard lock(m);
+                there = at;
+                cv.notify_all();
+            }
+        });
+        QByteArray out(cipher.size(), '\0');
+        int64_t length = 0;
+        const CryptError e = decryptParallelInto(
+            reinterpret_cast<const uint8_t*>(arriving.constData()), arriving.size(), key, iv, CRYPT_DES,
+            reinterpret_cast<uint8_t*>(out.data()), out.size(), &length, threads, nullptr, [&](int64_t k) {
+                std::unique_lock lock(m);
+                cv.wait(lock, [&] { return there >= k; });
+                return true;
+            });
+        feeder.join();
+        ASSERT_EQ(e, CryptError::None);
+        EXPECT_EQ(out.left(qsizetype(length)), plain);
+
+        // A text that stops arriving fails, wherever it stops.
+        for (int64_t stop : {int64_t(0), int64_t(3 << 20) + 8, int64_t(cipher.size()) - 8}) {
+            SCOPED_TRACE(stop);
+            EXPECT_EQ(decryptParallelInto(reinterpret_cast<const uint8_t*>(cipher.constData()), cipher.size(), key, iv,
+                                          CRYPT_DES, reinterpret_cast<uint8_t*>(out.data()), out.size(), &length,
+                                          threads, nullptr, [stop](int64_t k) { return k <= stop; }),
+                      CryptError::BadLength);
+        }
+    }
 }
 
 } // namespace

@@ -1,0 +1,68 @@
+#pragma once
+#include <QString>
+
+#include <atomic>
+#include <condition_variable>
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <mutex>
+#include <thread>
+#include <vector>
+
+// A whole file read into memory in pieces on threads of their own, so that
+// its front can be worked on (decrypted) while the rest is still being read;
+// the pieces are taken in order by a few threads, and what is read counts from
+// the front. Read, not mapped: a file cut short by another program while it
+// is read (or one on a network volume) must end the read early, not raise a
+// bus error. Where no thread can start, start() reads the whole file itself.
+class ReadAhead {
+public:
+    enum class Opened { Ok, CannotOpen, NoMemory };
+
+    ReadAhead() = default;
+    ReadAhead(const ReadAhead&) = delete;
+    ReadAhead& operator=(const ReadAhead&) = delete;
+    ~ReadAhead();  // stops a read still going on
+
+    // Opens path and starts reading it: size() is the size the file had then.
+    Opened start(const QString& path);
+    int64_t size() const { return size_; }
+    const uint8_t* data() const { return data_.get(); }
+
+    // Waits until the bytes [0, end) are read; false when the read ended
+    // before them (the file was cut short or could not be read further).
+    // Usable on any thread.
+    bool waitFor(int64_t end);
+    // Waits for the read to end: the bytes read, fewer than size() when it ended early.
+    int64_t finish();
+
+    // Tests: called before each piece is read, with its offset; an errno it
+    // answers fails that read.
+    using Hook = std::function<int(int64_t offset)>;
+    static void setHookForTest(Hook hook);
+
+private:
+    int64_t startOf(int64_t piece) const;
+    void readPieces();
+    // Piece k ended with got bytes: the front moves on past every whole piece.
+    void pieceRead(int64_t k, int64_t got);
+
+    struct FreeDeleter {
+        void operator()(uint8_t* p) const;
+    };
+    std::unique_ptr<uint8_t, FreeDeleter> data_;
+    int64_t size_ = 0;
+    int fd_ = -1;
+    int64_t pieces_ = 0;
+    std::atomic<int64_t> next_{0};   // the next piece to take
+    std::atomic<int64_t> read_{0};   // the bytes read from the front
+    std::atomic<bool> stop_{false};  // no piece is to be taken any more
+    std::mutex m_;
+    std::condition_variable cv_;
+    std::vector<int64_t> got_;  // per piece: its bytes once read, else -1
+    int64_t front_ = 0;         // the first piece not read whole
+    int running_ = 0;
+    bool done_ = false;         // no byte comes any more
+    std::vector<std::thread> threads_;
+};

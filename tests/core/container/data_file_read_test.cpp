@@ -1,0 +1,136 @@
+// A data file is read in pieces while its dictionary is decrypted: a file cut
+// short or failing while it is read must be refused exactly as the file that
+// short would be, and nothing of the dictionary used.
+#include "core/container/DataFile.h"
+#include "core/container/PackModuleData.h"
+#include "core/container/ReadAhead.h"
+#include "core/crypto/InstallationKeys.h"
+#include "core/tables/RecordListHeader.h"
+#include "support/Fakes.h"
+
+#include <QFile>
+#include <atomic>
+#include <cerrno>
+#include <gtest/gtest.h>
+
+namespace {
+
+constexpr uint32_t tagA = fourCharCode("QovA");
+constexpr int64_t firstPiece = int64_t(256) << 10;
+constexpr int64_t piece = int64_t(8) << 20;
+
+class DataFileRead : public GlobalsFixture {
+protected:
+    void SetUp() override
+    {
+        GlobalsFixture::SetUp();
+        keys = defaultInstallationKeys();
+        setInstallationKeys(&keys);
+        main.setHolder(&holder);
+        main.struct_size = 16;
+        main.growth = 10;
+        main.type = tagA;
+        main.version = 0x1A000000;
+        ASSERT_EQ(growRecordArray(&main, 40), 0);
+        main.size = 40;
+        for (int64_t i = 0; i < 40 * 16; ++i) main.bytes()[i] = uint8_t(i * 13);
+        path = dataFolder() + QStringLiteral("Artikel");
+        // About 26 MB of archive: the file spans several pieces of the read.
+        QString big;
+        big.reserve(26 << 20);
+        for (int i = 0; big.size() < (26 << 20); ++i) big += QStringLiteral("%1;").arg(i * 7919);
+        root.set(KEY("Big"), Value(big));
+        ASSERT_TRUE(writeDataFile(path, &main, 40, nullptr, 0, nullptr, nullptr, nullptr, packModuleData(&root), false)
+                        .ok());
+        QFile f(path);
+        ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+        good = f.readAll();
+        ASSERT_GT(good.size(), firstPiece + 3 * piece);
+        freeRecordArray(&main);
+    }
+    void TearDown() override
+    {
+        ReadAhead::setHookForTest({});
+        setInstallationKeys(nullptr);
+        freeRecordArray(&main);
+        GlobalsFixture::TearDown();
+    }
+    void put(const QByteArray& bytes)
+    {
+        QFile f(path);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        ASSERT_EQ(f.write(bytes), bytes.size());
+    }
+    // Reads as a module does, unarchiving beside the digest.
+    IoResult read(bool* unarchived)
+    {
+        RecordListHeader* dict = packModuleData(nullptr);
+        *unarchived = false;
+        return readDataFile(path, &main, nullptr, nullptr, nullptr, nullptr, dict, nullptr,
+                            [&] { *unarchived = unpackModuleData(dict).isDict(); });
+    }
+
+    InstallationKeys keys;
+    void* holder = nullptr;
+    RecordListHeader main;
+    QString path;
+    Dict root;
+    QByteArray good;
+};
+
+TEST_F(DataFileRead, AFileCutShortOrFailingWhileReadIsRefusedAsThatShortFile)
+{
+    struct Case {
+        const char* name;
+        int64_t at;    // the read of the piece that starts here ...
+        int64_t cut;   // ... finds the file cut here, or
+        int error;     // fails with this error (then it ends where the piece starts)
+    };
+    const int64_t later = firstPiece + 2 * piece;
+    const int64_t lastPiece = firstPiece + (good.size() - firstPiece - 1) / piece * piece;
+    const Case cases[] = {
+        {"cut_in_the_middle_of_a_later_piece", later, later + 3 * (1 << 20) + 5, 0},
+        {"cut_where_a_later_piece_starts", later, later, 0},
+        {"cut_in_the_last_cipher_block", lastPiece, good.size() - 3, 0},
+        {"cut_inside_the_header", 0, 30, 0},
+        {"cut_inside_the_first_table", 0, 100, 0},
+        {"read_error_in_a_later_piece", later, later, EIO},
+        {"read_error_in_the_second_piece", firstPiece, firstPiece, EIO},
+        {"read_error_at_once", 0, 0, EIO},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        // What the file that short gives.
+        put(good.left(qsizetype(c.cut)));
+        bool unarchived = true;
+        const IoResult expected = read(&unarchived);
+        ASSERT_FALSE(expected.ok());
+        EXPECT_FALSE(unarchived);
+
+        put(good);
+        // Several pieces are read at once: only the one at c.at finds the damage.
+        std::atomic<bool> fired{false};
+        ReadAhead::setHookForTest([&](int64_t at) {
+            if (at != c.at || fired.exchange(true)) return 0;
+            if (c.error) return c.error;
+            return QFile::resize(path, c.cut) ? 0 : EBADF;
+        });
+        const IoResult got = read(&unarchived);
+        ReadAhead::setHookForTest({});
+        EXPECT_TRUE(fired);
+        EXPECT_EQ(got.code(), expected.code());
+        EXPECT_EQ(got.texts().join(" / ").toStdString(), expected.texts().join(" / ").toStdString());
+        EXPECT_EQ(got.logLines().join(" / ").toStdString(), expected.logLines().join(" / ").toStdString());
+        EXPECT_FALSE(unarchived);
+    }
+
+    // The whole file, read in the same pieces, is read as before.
+    put(good);
+    bool unarchived = false;
+    ASSERT_TRUE(read(&unarchived).ok());
+    EXPECT_TRUE(unarchived);
+    EXPECT_EQ(main.size, 40);
+    EXPECT_EQ(main.bytes()[16 * 39 + 15], uint8_t((16 * 39 + 15) * 13));
+}
+
+} // namespace
