@@ -1,8 +1,11 @@
 // Throughput of the ciphers behind cryptAll on 16 MB, the size class of a large data file.
 #include "core/crypto/Crypt.h"
+#include "core/crypto/DesBitslice.h"
 #include "core/crypto/Md5.h"
 
 #include <benchmark/benchmark.h>
+#include <nettle/cbc.h>
+#include <nettle/des.h>
 
 namespace {
 
@@ -43,6 +46,44 @@ void BM_DesCbcDecrypt(benchmark::State& s) { decrypt(s, CRYPT_DES); }
 void BM_Aes128CbcEncrypt(benchmark::State& s) { encrypt(s, CRYPT_AES); }
 void BM_Aes128CbcDecrypt(benchmark::State& s) { decrypt(s, CRYPT_AES); }
 
+// DES-CBC decryption of whole blocks in place, without cryptData's copy: nettle's table cipher
+// beside each bitsliced kernel (Arg: its place in bitsliceKernels()) on one core.
+void desDecrypt(const void* c, size_t n, uint8_t* d, const uint8_t* s)
+{
+    des_decrypt(static_cast<const des_ctx*>(c), n, d, s);
+}
+
+void BM_NettleDesCbcDecryptBlocks(benchmark::State& state)
+{
+    QByteArray data = plainData();
+    des_ctx ctx;
+    des_set_key(&ctx, reinterpret_cast<const uint8_t*>(key.constData()));
+    auto* p = reinterpret_cast<uint8_t*>(data.data());
+    for (auto _ : state) {
+        uint8_t chain[8] = {};
+        cbc_decrypt(&ctx, desDecrypt, 8, chain, size_t(size16MB), p, p);
+        benchmark::DoNotOptimize(p);
+    }
+    state.SetBytesProcessed(int64_t(state.iterations()) * size16MB);
+}
+
+void BM_DesBitsliceKernel(benchmark::State& state)
+{
+    const auto kernels = des::bitsliceKernels();
+    if (size_t(state.range(0)) >= kernels.size()) return state.SkipWithError("no such kernel");
+    const des::BitsliceKernel& kernel = kernels[size_t(state.range(0))];
+    if (!kernel.supported()) return state.SkipWithError("not supported by this processor");
+    state.SetLabel(kernel.name);
+    QByteArray data = plainData();
+    auto* p = reinterpret_cast<uint8_t*>(data.data());
+    const auto* k = reinterpret_cast<const uint8_t*>(key.constData());
+    for (auto _ : state) {
+        uint8_t chain[8] = {};
+        benchmark::DoNotOptimize(desBitsliceCbcDecrypt(k, chain, p, size_t(size16MB) / 8, p, kernel));
+    }
+    state.SetBytesProcessed(int64_t(state.iterations()) * size16MB);
+}
+
 void BM_Md5(benchmark::State& state)
 {
     const QByteArray plain = plainData();
@@ -54,6 +95,8 @@ BENCHMARK(BM_DesCbcEncrypt)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_DesCbcDecrypt)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_Aes128CbcEncrypt)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_Aes128CbcDecrypt)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_NettleDesCbcDecryptBlocks)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_DesBitsliceKernel)->DenseRange(0, 2)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_Md5)->Unit(benchmark::kMillisecond);
 
 } // namespace

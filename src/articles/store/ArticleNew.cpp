@@ -16,13 +16,25 @@
 #include "framework/store/StampTime.h"
 
 namespace {
-Dict freshArticle()
+// The keys a fresh article starts with: one supplier with one empty purchase
+// row, the first info text, no groups; each container of its own.
+void addFreshKeys(Dict& article)
 {
-    Dict supplier{{KEY("ArtklEkArray"), Value(Array{Value(Dict())})}};
-    Dict info{{KEY("Link"), Value::int64(1)}, {KEY("Name"), Value(QStringLiteral("Infotext Name 1"))}};
-    return Dict{{KEY("ArtklLiefArray"), Value(Array{Value(supplier)})},
-                {KEY("ArtklTextArray"), Value(Array{Value(info)})},
-                {KEY("GroupIdxSet"), Value(IndexSet())}};
+    Array purchase;
+    purchase.append(Value(Dict()));
+    Dict supplier;
+    supplier.set(KEY("ArtklEkArray"), Value(purchase));
+    Array suppliers;
+    suppliers.append(Value(supplier));
+    Dict info;
+    info.reserve(2);
+    info.set(KEY("Link"), Value::int64(1));
+    info.set(KEY("Name"), Value(QStringLiteral("Infotext Name 1")));
+    Array infos;
+    infos.append(Value(info));
+    article.set(KEY("ArtklLiefArray"), Value(suppliers));
+    article.set(KEY("ArtklTextArray"), Value(infos));
+    article.set(KEY("GroupIdxSet"), Value(IndexSet()));
 }
 } // namespace
 
@@ -43,7 +55,7 @@ std::optional<Dict> newArtkl(Articles& arts, const Dict* templ, bool newEntry, b
     // Room for the keys a new article gets, so that they are not added one reallocation at a time.
     article.reserve(article.size() + 12);
     if (!templ) {
-        for (const DictEntry& e : freshArticle()) article.set(e.key, e.value);
+        addFreshKeys(article);
         dicSetLong(article, KEY("MwstIdx"), 2);
         if (const Link supplier = arts.context().supplierFilter; supplier != 0)
             if (std::optional<Dict> p = pers4Link(persons(), supplier)) {
@@ -69,9 +81,11 @@ std::optional<Dict> newArtkl(Articles& arts, const Dict* templ, bool newEntry, b
     // One reading of the clock per article: the store's stamp when it gave the Link.
     const Value now = numbered ? article.value(KEY("CreateTime")) : stampNow();
     if (!article.contains(KEY("CreateTime"))) article.set(KEY("CreateTime"), now);
-    for (Key k : {KEY("Bestand"), KEY("Verkauft"), KEY("Auftrag"), KEY("Bestellt"), KEY("Gewinn"), KEY("Umsatz"),
-                  KEY("IcalId"), KEY("AnhangArray")})
-        article.remove(k);
+    // A copy sheds the running figures and what belongs to its source; a fresh article never had them.
+    if (templ)
+        for (Key k : {KEY("Bestand"), KEY("Verkauft"), KEY("Auftrag"), KEY("Bestellt"), KEY("Gewinn"), KEY("Umsatz"),
+                      KEY("IcalId"), KEY("AnhangArray")})
+            article.remove(k);
     dicSetLong(article, KEY("Mitarbeiter"), dicLong(secData, KEY("MitarbeiterLink")));
     list.setChanged(index, now);
     return article;

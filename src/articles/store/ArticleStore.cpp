@@ -14,7 +14,9 @@ public:
         switch (change) {
         case Change::Record:
         case Change::Appended:
-            s_.followNumber(s_.dict(index));
+            // A record new to the list was never told; most come without a number yet.
+            if (change == Change::Record) s_.followNumber(s_.dict(index));
+            else if (!s_.numbersStale_) s_.numbers_.added(s_.dict(index));
             s_.priceBlocks_.renew(s_.dict(index));
             if (change == Change::Record) s_.packed_.recordChanged(index);
             else s_.packed_.recordAppended(index);
@@ -53,6 +55,8 @@ const RecordNumbers& ArticleStore::numbers() const
 {
     if (numbersStale_) {
         numbers_.clear();
+        // Room for the articles a session adds, as the store's side arrays have.
+        numbers_.reserve(count() + count() / 4);
         for (const Value& v : data().items())
             if (v.isDict()) numbers_.update(v.toDict());
         numbersStale_ = false;

@@ -28,6 +28,8 @@ struct TernaryWords {
         return W(_mm512_ternarylogic_epi64(__m512i(a), __m512i(b), __m512i(c), Imm));
     }
     [[gnu::always_inline]] static W mux(W x, W lo, W hi) { return ternary<0xCA>(x, hi, lo); }
+    [[gnu::always_inline]] static W xorIf(W x, W a, W d) { return ternary<0x6C>(x, a, d); }      // a ^ (x & d)
+    [[gnu::always_inline]] static W xorUnless(W x, W a, W d) { return ternary<0xC6>(x, a, d); }  // a ^ (~x & d)
 
     // A function of nv <= 3 words as one instruction; with fewer words the last repeats.
     template <uint64_t T, int NV>

@@ -30,14 +30,14 @@ size_t cbcDecryptBatchesAvx512(const DecryptMasks& km, uint8_t* chain, const uin
 namespace {
 
 // The order in which the circuit of each S-box splits on its inputs changes its size by up to a
-// quarter: kOrder[box][k] is the input (0 = the last bit) taken as the k-th word, the circuit
+// third: kOrder[box][k] is the input (0 = the last bit) taken as the k-th word, the circuit
 // splitting on word 5 first. The orders are the cheapest of all 720 for the cost of each word
 // type's operations, counted with the sharing below.
-constexpr uint8_t kPlainOrder[8][6] = {{1, 3, 4, 5, 0, 2}, {0, 3, 2, 5, 1, 4}, {2, 0, 3, 1, 4, 5}, {3, 5, 2, 1, 4, 0},
-                                       {0, 5, 4, 3, 1, 2}, {0, 4, 3, 5, 2, 1}, {2, 4, 3, 1, 5, 0}, {2, 4, 3, 5, 0, 1}};
-constexpr uint8_t kTernaryOrder[8][6] = {{1, 3, 4, 5, 0, 2}, {0, 2, 3, 5, 1, 4}, {0, 3, 4, 1, 2, 5},
-                                         {1, 3, 4, 2, 5, 0}, {0, 3, 5, 1, 4, 2}, {1, 3, 4, 0, 2, 5},
-                                         {2, 3, 4, 1, 5, 0}, {1, 3, 4, 2, 0, 5}};
+constexpr uint8_t kPlainOrder[8][6] = {{2, 0, 3, 5, 1, 4}, {5, 3, 2, 1, 0, 4}, {1, 0, 4, 3, 2, 5}, {1, 3, 5, 2, 4, 0},
+                                       {4, 1, 0, 3, 2, 5}, {0, 2, 3, 5, 4, 1}, {2, 1, 4, 5, 0, 3}, {5, 3, 1, 4, 2, 0}};
+constexpr uint8_t kTernaryOrder[8][6] = {{1, 3, 4, 2, 5, 0}, {0, 1, 5, 2, 3, 4}, {0, 2, 5, 4, 3, 1},
+                                         {1, 3, 4, 2, 5, 0}, {0, 3, 5, 2, 4, 1}, {0, 2, 5, 3, 1, 4},
+                                         {1, 2, 3, 4, 5, 0}, {1, 2, 4, 0, 5, 3}};
 
 // The truth table t with its inputs reordered: input k of the answer is input order[k] of t.
 constexpr uint64_t reorderedTable(uint64_t t, const uint8_t* order)
@@ -59,12 +59,61 @@ struct PlainWords {
     static constexpr bool kTernary = false;
     static constexpr const uint8_t (&kOrder)[8][6] = kPlainOrder;
     [[gnu::always_inline]] static W mux(W x, W lo, W hi) { return lo ^ ((lo ^ hi) & x); }
+    [[gnu::always_inline]] static W xorIf(W x, W a, W d) { return a ^ (d & x); }
+    [[gnu::always_inline]] static W xorUnless(W x, W a, W d) { return a ^ (d & ~x); }
 };
+
+// How a function splits on its last word x into lo (x clear) and hi (x set):
+// as x ? hi : lo, as lo ^ (x & d) or as hi ^ (~x & d) with d = lo ^ hi; the
+// cheapest of the three as trees, counted in the word type's operations.
+enum class Split { Choose, XorIf, XorUnless };
+
+struct SplitCosts {
+    int choose, xorIf, xorUnless;
+    constexpr int least() const
+    {
+        return choose <= xorIf && choose <= xorUnless ? choose : xorIf <= xorUnless ? xorIf : xorUnless;
+    }
+};
+
+constexpr SplitCosts splitCosts(uint64_t lo, uint64_t hi, int nv, bool ternary);
+
+constexpr int treeCost(uint64_t t, int nv, bool ternary)
+{
+    const uint64_t full = nv == 6 ? ~uint64_t(0) : (uint64_t(1) << (1 << nv)) - 1;
+    t &= full;
+    if (t == 0 || t == full) return 0;
+    if (nv == 1) return t == 2 ? 0 : 1;
+    if (ternary && nv <= 3) return 1;
+    const int half = 1 << (nv - 1);
+    const uint64_t hm = (uint64_t(1) << half) - 1;
+    const uint64_t lo = t & hm, hi = (t >> half) & hm;
+    if (lo == hi) return treeCost(lo, nv - 1, ternary);
+    if (lo == 0) return 1 + treeCost(hi, nv - 1, ternary);
+    if (hi == 0 || hi == hm || (lo ^ hi) == hm) return 1 + treeCost(lo, nv - 1, ternary);
+    if (lo == hm) return (ternary ? 1 : 2) + treeCost(hi, nv - 1, ternary);
+    return splitCosts(lo, hi, nv, ternary).least();
+}
+
+constexpr SplitCosts splitCosts(uint64_t lo, uint64_t hi, int nv, bool ternary)
+{
+    const int cl = treeCost(lo, nv - 1, ternary), ch = treeCost(hi, nv - 1, ternary);
+    const int cd = treeCost(lo ^ hi, nv - 1, ternary);
+    const int op = ternary ? 1 : 2;
+    return {(ternary ? 1 : 3) + cl + ch, op + cl + cd, op + ch + cd};
+}
+
+constexpr Split bestSplit(uint64_t lo, uint64_t hi, int nv, bool ternary)
+{
+    const SplitCosts c = splitCosts(lo, hi, nv, ternary);
+    if (c.choose == c.least()) return Split::Choose;
+    return c.xorIf == c.least() ? Split::XorIf : Split::XorUnless;
+}
 
 // A function of up to six words given by its truth table t over nv words
 // (bit i of t is the value where word k of v has bit k of i), split on the
-// last word and simplified where a half is constant, equal to the other or
-// its complement. The compiler shares equal parts between the outputs.
+// last word (bestSplit) and simplified where a half is constant, equal to the
+// other or its complement. The compiler shares equal parts between the outputs.
 template <class Ops, uint64_t T, int NV>
 [[gnu::always_inline]] inline typename Ops::W circuit(const typename Ops::W* v)
 {
@@ -96,8 +145,12 @@ template <class Ops, uint64_t T, int NV>
             return circuit<Ops, hi, NV - 1>(v) | ~x;
         else if constexpr (hi == (lo ^ hm))
             return circuit<Ops, lo, NV - 1>(v) ^ x;
-        else
+        else if constexpr (bestSplit(lo, hi, NV, Ops::kTernary) == Split::Choose)
             return Ops::mux(x, circuit<Ops, lo, NV - 1>(v), circuit<Ops, hi, NV - 1>(v));
+        else if constexpr (bestSplit(lo, hi, NV, Ops::kTernary) == Split::XorIf)
+            return Ops::xorIf(x, circuit<Ops, lo, NV - 1>(v), circuit<Ops, lo ^ hi, NV - 1>(v));
+        else
+            return Ops::xorUnless(x, circuit<Ops, hi, NV - 1>(v), circuit<Ops, lo ^ hi, NV - 1>(v));
     }
 }
 
