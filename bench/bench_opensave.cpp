@@ -246,7 +246,7 @@ void BM_OpenLargeCompany(benchmark::State& state)
     std::map<QString, double> perFile;
     // Per file and step: its read on its thread (and the unarchiving in it), the wait
     // for it in load(), the tables taken with the module's checks, and the module's work after.
-    std::map<QString, double> perStep;
+    std::map<QString, double> perStep, archiveMB;
     // Arg 1 opens only: run alone in its own process, its resident size is the company's memory.
     const bool openOnly = state.range(0) == 1;
     for (auto _ : state) {
@@ -269,8 +269,14 @@ void BM_OpenLargeCompany(benchmark::State& state)
             const QByteArray cipher = cryptData(plain, true, fixture().keys.dataKey, fixture().iv, CRYPT_DES).data;
             auto t0 = std::chrono::steady_clock::now();
             CryptResult p = decryptParallel(cipher, fixture().keys.dataKey, fixture().iv, CRYPT_DES);
+            const double decrypted = secondsSince(t0);
             Value v = readKeyedArchive(p.data);
-            parts += secondsSince(t0);
+            const double both = secondsSince(t0);
+            parts += both;
+            // Each file's two parts alone, and its dictionary's size.
+            perStep[file.fileName + QStringLiteral("_alone_decrypt_ms")] += decrypted;
+            perStep[file.fileName + QStringLiteral("_alone_unarchive_ms")] += both - decrypted;
+            archiveMB[file.fileName + QStringLiteral("_archive_MB")] = double(plain.size()) / 1e6;
             if (!v.isDict()) state.SkipWithError("unarchive failed");
         }
         clearRecordLists();
@@ -322,6 +328,7 @@ void BM_OpenLargeCompany(benchmark::State& state)
         state.counters[(name + QStringLiteral("_ms")).toStdString()] = 1000 * seconds / double(state.iterations());
     for (const auto& [name, seconds] : perStep)
         state.counters[name.toStdString()] = 1000 * seconds / double(state.iterations());
+    for (const auto& [name, mb] : archiveMB) state.counters[name.toStdString()] = mb;
 }
 
 // A save of the whole large company ("Speichern" with every list changed)
