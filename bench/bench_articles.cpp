@@ -207,8 +207,8 @@ void priceBenchmark(benchmark::State& state, bool withCustomer, size_t lines = 0
     prefSetDouble(KEY("EuroFaktor"), 1.08);
     std::vector<PriceCase> cases = priceCases(withCustomer);
     if (lines > 0 && cases.size() > lines) cases.resize(lines);
-    // The price blocks are made once after a load, by the first price; not in the timing.
-    benchmark::DoNotOptimize(&company().arts().store().priceBlocks());
+    // An article's price block is made with its first price; not in the timing.
+    for (const PriceCase& c : cases) benchmark::DoNotOptimize(calcArtklVk(c.article, 100, true));
     size_t k = 0;
     int64_t sum = 0;
     allocations = 0;
@@ -230,14 +230,14 @@ BENCHMARK(BM_CalcArtklVkGeneral)->Unit(benchmark::kNanosecond);
 void BM_CalcArtklVkDocumentLines(benchmark::State& state) { priceBenchmark(state, true, 30); }
 BENCHMARK(BM_CalcArtklVkDocumentLines)->Unit(benchmark::kNanosecond);
 
-// What the first price after a load pays: the price blocks of every article.
+// The price blocks of every article, as their first prices make them, and what they take.
 void BM_PriceBlocksBuild(benchmark::State& state)
 {
     const ArticleStore& s = company().arts().store();
     size_t bytes = 0;
     for (auto _ : state) {
         ArticlePriceBlocks blocks;
-        blocks.ensure(s);
+        for (const Value& v : s.data().items()) benchmark::DoNotOptimize(blocks.add(v.toDict()));
         bytes = blocks.memoryBytes();
     }
     state.counters["block_MB"] = double(bytes) / 1e6;

@@ -11,6 +11,7 @@
 #include "core/modules/DataFileModules.h"
 #include "core/modules/ListDescriptors.h"
 #include "core/modules/ModuleSet.h"
+#include "core/modules/TableModule.h"
 #include "core/tables/RecordLists.h"
 #include "documents/module/InstallDocuments.h"
 
@@ -243,6 +244,9 @@ void BM_OpenLargeCompany(benchmark::State& state)
     for (const DataFileDescriptor& file : dataFiles()) packed += QFileInfo(folder + file.fileName).size();
     double open = 0, parts = 0, memory = 0, resident = 0;
     std::map<QString, double> perFile;
+    // Per file and step: its read on its thread (and the unarchiving in it), the wait
+    // for it in load(), the tables taken with the module's checks, and the module's work after.
+    std::map<QString, double> perStep;
     // Arg 1 opens only: run alone in its own process, its resident size is the company's memory.
     const bool openOnly = state.range(0) == 1;
     for (auto _ : state) {
@@ -284,8 +288,18 @@ void BM_OpenLargeCompany(benchmark::State& state)
             modules.startReading();
             for (const DataFileDescriptor& file : dataFiles()) {
                 auto t1 = std::chrono::steady_clock::now();
-                if (!modules.module(file.moduleName)->load().ok()) state.SkipWithError("load failed");
-                perFile[file.fileName] += secondsSince(t1);
+                RecordModule* m = modules.module(file.moduleName);
+                if (!m->load().ok()) state.SkipWithError("load failed");
+                const double took = secondsSince(t1);
+                perFile[file.fileName] += took;
+                if (auto* tm = dynamic_cast<TableModule*>(m)) {
+                    const TableModule::ReadSteps& s = tm->readSteps();
+                    perStep[file.fileName + QStringLiteral("_read_ms")] += s.readSeconds;
+                    perStep[file.fileName + QStringLiteral("_unarchive_ms")] += s.unarchiveSeconds;
+                    perStep[file.fileName + QStringLiteral("_wait_ms")] += s.waitSeconds;
+                    perStep[file.fileName + QStringLiteral("_loaded_ms")] += s.loadedSeconds;
+                    perStep[file.fileName + QStringLiteral("_after_ms")] += took - s.waitSeconds - s.loadedSeconds;
+                }
             }
             const double took = secondsSince(t0);
             open += took;
@@ -306,6 +320,8 @@ void BM_OpenLargeCompany(benchmark::State& state)
     state.counters["resident_to_packed"] = resident / double(packed);
     for (const auto& [name, seconds] : perFile)
         state.counters[(name + QStringLiteral("_ms")).toStdString()] = 1000 * seconds / double(state.iterations());
+    for (const auto& [name, seconds] : perStep)
+        state.counters[name.toStdString()] = 1000 * seconds / double(state.iterations());
 }
 
 // A save of the whole large company ("Speichern" with every list changed)

@@ -9,6 +9,7 @@
 #include "core/units/ExactRounding.h"
 #include "core/units/Vat.h"
 
+#include <optional>
 #include <vector>
 
 namespace {
@@ -248,18 +249,17 @@ int64_t blockPrice(const ArticlePriceBlocks& blocks, const PriceBlock& b, int64_
                        vatRate, wantNet);
 }
 
-} // namespace
-
-int64_t calcArtklVkFromRecord(const Dict& article, int64_t quantity, bool wantEuro, int64_t lineQuantity,
-                              int64_t vatRate, Link customerLink, bool wantNet, double* discount)
+// The price read from the record itself; the customer's place is looked up
+// while the rows arrive unless the caller has it already.
+int64_t recordPrice(const Dict& article, int64_t quantity, bool wantEuro, int64_t lineQuantity, int64_t vatRate,
+                    Link customerLink, bool wantNet, double* discount, std::optional<int> customerPlace)
 {
     prefetchEntries(article);
     const ArticleFigures art = articleFigures(article);
     const Value* vk = art.rows;
     const std::vector<Value>& rows = vk && vk->isArray() ? vk->toArray().items() : noRows();
     prefetchRows(rows);
-    // The customer is looked up while the rows arrive.
-    const int customer = customerIndex(customerLink);
+    const int customer = customerPlace ? *customerPlace : customerIndex(customerLink);
     const RowChoice choice = chooseRow(RecordRows{rows}, quantity, customer, customerLink);
     if (choice.chosen < 0) return 0;
     takeDiscount(discount, rows, choice.chosen);
@@ -270,6 +270,14 @@ int64_t calcArtklVkFromRecord(const Dict& article, int64_t quantity, bool wantEu
     return finishPrice(choice.price, keys, wantEuro, lineQuantity, vatRate, wantNet);
 }
 
+} // namespace
+
+int64_t calcArtklVkFromRecord(const Dict& article, int64_t quantity, bool wantEuro, int64_t lineQuantity,
+                              int64_t vatRate, Link customerLink, bool wantNet, double* discount)
+{
+    return recordPrice(article, quantity, wantEuro, lineQuantity, vatRate, customerLink, wantNet, discount, {});
+}
+
 int64_t calcArtklVk(const Dict& article, int64_t quantity, bool wantEuro, int64_t lineQuantity, int64_t vatRate,
                     Link customerLink, bool wantNet, double* discount)
 {
@@ -278,15 +286,14 @@ int64_t calcArtklVk(const Dict& article, int64_t quantity, bool wantEuro, int64_
     // once, while the customer is looked up.
     const DictNode* node = article.node();
     __builtin_prefetch(node);
-    const ArticlePriceBlocks& blocks = articles().store().priceBlocks();
+    const ArticleStore& store = articles().store();
+    const ArticlePriceBlocks& blocks = store.priceBlocks();
     const int customer = customerIndex(customerLink);
-    const PriceBlock* b = blocks.find(node);
-    if (!b) return calcArtklVkFromRecord(article, quantity, wantEuro, lineQuantity, vatRate, customerLink, wantNet,
-                                         discount);
-    blocks.prefetch(*b);
-    if (!blocks.matches(*b, article))
-        return calcArtklVkFromRecord(article, quantity, wantEuro, lineQuantity, vatRate, customerLink, wantNet,
-                                     discount);
+    const PriceBlock* b = store.priceBlock(article);
+    if (b) blocks.prefetch(*b);
+    if (!b || !blocks.matches(*b, article))
+        return recordPrice(article, quantity, wantEuro, lineQuantity, vatRate, customerLink, wantNet, discount,
+                           customer);
     return blockPrice(blocks, *b, quantity, wantEuro, lineQuantity, vatRate, customer, customerLink, wantNet,
                       discount);
 }

@@ -29,7 +29,8 @@ int64_t articleVatRate(const Dict& article);
 // line quantity, the line amount: price × line quantity / 100 per price unit
 // ("Preiseinheit"), rounded once, half away from zero by the sign of the
 // product (a credit line mirrors the positive one); then the currency. A
-// customer Link of 0 or -1 is none. Allocates nothing.
+// customer Link of 0 or -1 is none. Allocates nothing but the article's price
+// block with its first price (see ArticlePriceBlocks).
 int64_t calcArtklVk(const Dict& article, int64_t quantity, bool wantEuro, int64_t lineQuantity = noQuantity,
                     int64_t vatRate = ownVatRate, Link customer = 0, bool wantNet = false, double* discount = nullptr);
 

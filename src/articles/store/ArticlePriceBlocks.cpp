@@ -70,6 +70,39 @@ bool buildRow(const Value& item, PriceBlockRow& r)
 }
 } // namespace
 
+ArticlePriceBlocks::~ArticlePriceBlocks() { clear(); }
+
+void ArticlePriceBlocks::clear()
+{
+    for (const PriceBlock& b : slots_)
+        if (b.key) release(b);
+    slots_.clear();
+    rows_.clear();
+    count_ = 0;
+    garbage_ = 0;
+}
+
+void ArticlePriceBlocks::hold(const PriceBlock& b, const PriceBlockRow* rows) const
+{
+    ++const_cast<DictNode*>(b.key)->refs;
+    if (!b.rowsNode) return;
+    ++const_cast<ArrayNode*>(b.rowsNode)->refs;
+    for (size_t i = 0; i < b.itemCount; ++i)
+        if (rows[i].node) ++const_cast<DictNode*>(rows[i].node)->refs;
+}
+
+void ArticlePriceBlocks::release(const PriceBlock& b) const
+{
+    // Each handle takes over one reference and gives it back.
+    if (b.rowsNode) {
+        const PriceBlockRow* r = rows(b);
+        for (size_t i = 0; i < b.itemCount; ++i)
+            if (r[i].node) Dict(const_cast<DictNode*>(r[i].node));
+        Array(const_cast<ArrayNode*>(b.rowsNode));
+    }
+    Dict(const_cast<DictNode*>(b.key));
+}
+
 bool ArticlePriceBlocks::build(const Dict& record, PriceBlock& b, std::vector<PriceBlockRow>& out)
 {
     out.clear();
@@ -206,6 +239,7 @@ void ArticlePriceBlocks::eraseAt(size_t slot)
     // Linear probing without tombstones: later members of the run move up
     // into the hole unless their home lies between the hole and them.
     const size_t mask = slots_.size() - 1;
+    release(slots_[slot]);
     garbage_ += slots_[slot].itemCount;
     size_t hole = slot;
     for (size_t i = (hole + 1) & mask; slots_[i].key; i = (i + 1) & mask) {
@@ -219,67 +253,69 @@ void ArticlePriceBlocks::eraseAt(size_t slot)
     --count_;
 }
 
-void ArticlePriceBlocks::ensure(const DictStore& store)
+const PriceBlock* ArticlePriceBlocks::place(size_t at, PriceBlock b)
 {
-    if (!stale_) return;
-    const std::vector<Value>& records = store.data().items();
-    size_t capacity = 64;
-    while (capacity < records.size() * 2 + 2) capacity *= 2;
-    slots_.assign(capacity, PriceBlock{});
-    rows_.clear();
-    rows_.shrink_to_fit();
-    count_ = 0;
-    garbage_ = 0;
-    PriceBlock b;
-    for (const Value& v : records) {
-        if (!v.isDict()) continue;
-        const Dict record = v.toDict();
-        if (!build(record, b, scratch_) || rows_.size() + scratch_.size() > UINT32_MAX) continue;
-        b.firstRow = uint32_t(rows_.size());
-        rows_.insert(rows_.end(), scratch_.begin(), scratch_.end());
-        insert(b);
-    }
-    stale_ = false;
-}
-
-void ArticlePriceBlocks::renew(const Dict& record)
-{
-    if (stale_) return;
-    const size_t at = findSlot(record.node());
-    PriceBlock b;
-    if (!build(record, b, scratch_)) {
-        if (at != SIZE_MAX) eraseAt(at);
-        return;
-    }
     if (at != SIZE_MAX && slots_[at].itemCount >= scratch_.size()) {
+        // The new references first: the old block may hold the same dictionaries.
+        hold(b, scratch_.data());
+        release(slots_[at]);
         b.firstRow = slots_[at].firstRow;
         garbage_ += slots_[at].itemCount - scratch_.size();
         std::copy(scratch_.begin(), scratch_.end(), rows_.begin() + b.firstRow);
         slots_[at] = b;
-        return;
+        return &slots_[at];
     }
     if (at != SIZE_MAX) eraseAt(at);
-    // Rows that outgrew their place go to the end; once most rows are left
-    // behind, everything is made anew when a price is next asked for.
-    if (garbage_ > rows_.size() / 2 + 4096 || rows_.size() + scratch_.size() > UINT32_MAX) {
-        stale_ = true;
-        return;
-    }
+    // Rows that outgrew their place go to the end; the places left behind
+    // are closed up once they are most of the rows.
+    if (garbage_ > rows_.size() / 2 + 4096) compact();
+    if (rows_.size() + scratch_.size() > UINT32_MAX) return nullptr;
     b.firstRow = uint32_t(rows_.size());
     rows_.insert(rows_.end(), scratch_.begin(), scratch_.end());
+    hold(b, scratch_.data());
     insert(b);
+    return find(b.key);
+}
+
+void ArticlePriceBlocks::compact()
+{
+    std::vector<PriceBlockRow> kept;
+    kept.reserve(rows_.size() - std::min(garbage_, rows_.size()));
+    for (PriceBlock& b : slots_) {
+        if (!b.key) continue;
+        const auto first = uint32_t(kept.size());
+        kept.insert(kept.end(), rows_.begin() + b.firstRow, rows_.begin() + b.firstRow + b.itemCount);
+        b.firstRow = first;
+    }
+    rows_ = std::move(kept);
+    garbage_ = 0;
+}
+
+const PriceBlock* ArticlePriceBlocks::add(const Dict& record)
+{
+    const size_t at = findSlot(record.node());
+    PriceBlock b;
+    if (!build(record, b, scratch_)) {
+        if (at != SIZE_MAX) eraseAt(at);
+        return nullptr;
+    }
+    return place(at, b);
+}
+
+void ArticlePriceBlocks::renew(const Dict& record)
+{
+    if (findSlot(record.node()) != SIZE_MAX) add(record);
 }
 
 void ArticlePriceBlocks::forget(const Dict& record)
 {
-    if (stale_) return;
     const size_t at = findSlot(record.node());
     if (at != SIZE_MAX) eraseAt(at);
 }
 
 bool ArticlePriceBlocks::isCurrent(const Dict& record) const
 {
-    const PriceBlock* kept = stale_ ? nullptr : find(record.node());
+    const PriceBlock* kept = find(record.node());
     PriceBlock now;
     std::vector<PriceBlockRow> rows;
     if (!kept || !build(record, now, rows) || rows.size() != kept->itemCount) return false;

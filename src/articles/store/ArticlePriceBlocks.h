@@ -35,28 +35,38 @@ struct PriceBlock {
     int8_t vatSlot = 0;  // into the company's VAT table
 };
 
-// The sale price figures of every article, kept by the article store beside
+// The sale price figures of the articles, kept by the article store beside
 // its records, so that a random article's price reads one block instead of
 // following the record's dictionaries one pointer after the other.
 //
-// The store renews a block on every change it is told of (setChanged, a
-// received record, an appended one) and drops it with the record; a reset
-// (a load, records replaced) makes all anew when a price is next asked for.
-// On use the block is checked against the record: the record's entries, its
-// price keys, its "VkArray", the rows and each row's entries must be where
-// and what they were, so that any change of the record's structure or of its
-// own price keys made behind the store's back is seen and the record itself
-// is read instead. A row's figures changed in place are renewed through the
-// store (the edit dialog, the sync and every other writer report the change).
+// A store's article gets its block with its first price. The store renews a
+// block on every change it is told of (setChanged, a received record) and
+// drops it with the record; a reset drops all. On use the block is checked
+// against the record: the record's entries, its price keys, its "VkArray",
+// the rows and each row's entries must be where and what they were, so that
+// any change of the record's structure or of its own price keys made behind
+// the store's back is seen and the record itself is read instead. A row's
+// figures changed in place are renewed through the store (the edit dialog,
+// the sync and every other writer report the change).
+//
+// A block holds a reference to the article's dictionary, its "VkArray" and
+// its rows, so that none of them can be freed and its address be taken by
+// another while the block names it.
 //
 // Read and changed on the main thread.
 class ArticlePriceBlocks {
 public:
-    void markStale() { stale_ = true; }
-    bool isStale() const { return stale_; }
-    // Makes every record's block when stale.
-    void ensure(const DictStore& store);
-    // The record's block is made anew (changed or appended); nothing while stale.
+    ArticlePriceBlocks() = default;
+    ArticlePriceBlocks(const ArticlePriceBlocks&) = delete;
+    ArticlePriceBlocks& operator=(const ArticlePriceBlocks&) = delete;
+    ~ArticlePriceBlocks();
+
+    // Drops every block (and what it holds).
+    void clear();
+    // Makes the block of a record of the store; null when the record holds
+    // something a block cannot stand for (then the record is read).
+    const PriceBlock* add(const Dict& record);
+    // A record with a block changed: its block is made anew.
     void renew(const Dict& record);
     void forget(const Dict& record);
 
@@ -80,12 +90,16 @@ private:
     size_t findSlot(const DictNode* key) const;
     void insert(const PriceBlock& b);
     void eraseAt(size_t slot);
+    void hold(const PriceBlock& b, const PriceBlockRow* rows) const;
+    void release(const PriceBlock& b) const;
     void grow();
+    // Puts a built block (its rows in scratch_) in place of the one at `at` or anew.
+    const PriceBlock* place(size_t at, PriceBlock b);
+    void compact();
 
     std::vector<PriceBlock> slots_;  // open addressing, a power of two, at most half full
     std::vector<PriceBlockRow> rows_;
     std::vector<PriceBlockRow> scratch_;
     size_t garbage_ = 0;  // rows no block uses any more
     int count_ = 0;
-    bool stale_ = true;
 };

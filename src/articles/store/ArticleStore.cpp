@@ -24,7 +24,7 @@ public:
         case Change::Reset:
             s_.numbersStale_ = true;
             s_.packed_.markStale();
-            s_.priceBlocks_.markStale();
+            s_.priceBlocks_.clear();
             break;
         case Change::Removed:  // numbers were told in removeRecord, while the record was there
             s_.packed_.recordRemoved(index);
@@ -141,10 +141,12 @@ void ArticleStore::sortArticles(const QString& key, bool ascending, const Array&
     }
 }
 
-const ArticlePriceBlocks& ArticleStore::priceBlocks() const
+const PriceBlock* ArticleStore::priceBlock(const Dict& article) const
 {
-    priceBlocks_.ensure(*this);
-    return priceBlocks_;
+    if (const PriceBlock* b = priceBlocks_.find(article.node())) return b;
+    // Only a record of this store gets a block: nobody reports changes of another dictionary here.
+    const int i = indexOfLink(dicLong(article, KEY("Link")));
+    return i >= 0 && dict(i).sameAs(article) ? priceBlocks_.add(article) : nullptr;
 }
 
 const PackedSearchTexts& ArticleStore::packedSearchTexts() const

@@ -36,8 +36,11 @@ public:
     // "Pos" the articles that are not deleted are numbered 1, 2, ... in the new order.
     void sortArticles(const QString& key, bool ascending, const Array& groups);
 
-    // The sale price figures of the articles, for the price finder (made when first asked for after a reset).
-    const ArticlePriceBlocks& priceBlocks() const;
+    // The sale price figures of the articles, for the price finder.
+    const ArticlePriceBlocks& priceBlocks() const { return priceBlocks_; }
+    // The article's price block, made with its first price; null for a
+    // dictionary that is none of this store's records.
+    const PriceBlock* priceBlock(const Dict& article) const;
 
     void preTrans(Dict& record) override;
     void postTrans(Dict& record) override;

@@ -2,6 +2,7 @@
 
 #include "contacts/store/PersonChanges.h"
 #include "contacts/store/PersonLoad.h"
+#include "core/access/PrefAccess.h"
 #include "core/app/VersionText.h"
 #include "core/messages/Protocol.h"
 #include "core/shell/ProgressWindow.h"
@@ -24,6 +25,27 @@ std::vector<TableModule::Table> personTables()
 {
     return {{ListPersonLegacy, false}, {ListPersonSecondary, false}};
 }
+
+// The persons' pass over what was read, unless conversions are left to run
+// (they come first) or pictures go to disk (that writes files).
+class PersonReadStep : public TableModule::ReadStep {
+public:
+    explicit PersonReadStep(bool picsOnDisk) : picsOnDisk_(picsOnDisk) {}
+    void run(TableModule::ReadData& read) override
+    {
+        const RecordListHeader* legacy = read.table(ListPersonLegacy);
+        if (picsOnDisk_ || (legacy && legacy->size > 0) || !personConversionsDone(read.root)) return;
+        const Value* persons = read.root.find(KEY("PersonenArray"));
+        if (!persons || !persons->isArray()) return;
+        notes = tidyPersonRecords(persons->toArray());
+        done = true;
+    }
+    bool done = false;
+    LoadedPersonNotes notes;
+
+private:
+    const bool picsOnDisk_;
+};
 
 // The records of an old file's person table are read once for the conversions, then let go.
 void dropLegacyRecords()
@@ -63,8 +85,22 @@ void PersonModule::setUpDefaults()
     persons_.fillEmptyLists();
 }
 
+IoResult PersonModule::loaded(const DataFileInfo&)
+{
+    auto* step = dynamic_cast<PersonReadStep*>(readStepDone());
+    if (step && step->done) tidied_ = std::move(step->notes);
+    else tidied_.reset();
+    return IoResult();
+}
+
+std::unique_ptr<TableModule::ReadStep> PersonModule::makeReadStep() const
+{
+    return std::make_unique<PersonReadStep>(prefBool(KEY("PicsOnDisk"), false));
+}
+
 IoResult PersonModule::load()
 {
+    tidied_.reset();
     const QString path = filepath();
     progressWindow().showTimebar(fmt(QStringLiteral("Personen laden (%ld MB)"), QFileInfo(path).size() / 1'000'000), 1);
     IoResult result = TableModule::load();
@@ -85,7 +121,8 @@ IoResult PersonModule::load()
                 versionText(oldestPersonDataVersion, g.betaBuild), versionText(version, g.betaBuild)));
     }
     persons_.adopt(rootDictionary());
-    result.add(convertLoadedPersons(persons_, &recordList(ListPersonLegacy)));
+    result.add(convertLoadedPersons(persons_, &recordList(ListPersonLegacy), tidied_ ? &*tidied_ : nullptr));
+    tidied_.reset();
     dropLegacyRecords();
     return result;
 }

@@ -1,6 +1,9 @@
 #pragma once
+#include "contacts/store/PersonLoad.h"
 #include "contacts/store/Persons.h"
 #include "core/modules/TableModule.h"
+
+#include <optional>
 
 // The record module of the "Personen" data file: its persons, groups, payment
 // methods and salutations (Persons), the two tables of old files (written
@@ -26,8 +29,14 @@ public:
     // salutations, payment methods and groups.
     void setUpDefaults();
 
+protected:
+    IoResult loaded(const DataFileInfo& info) override;
+    // The persons' own pass runs on the reading thread where it can.
+    std::unique_ptr<ReadStep> makeReadStep() const override;
+
 private:
     Persons persons_;
+    std::optional<LoadedPersonNotes> tidied_;  // what the read's pass found
 };
 
 // The oldest data version whose persons can be read (13.0).

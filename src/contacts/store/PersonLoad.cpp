@@ -152,37 +152,68 @@ void consistencyCheck(const Persons& pers, const RecordListHeader* legacy, IoRes
     progressWindow().hideTimebar(QStringLiteral("Ende Personen-Daten Konsistenz-Check"));
 }
 
+// What a person loses of the last run: working keys, the alternative
+// customer number of its invoice address, a calendar id without a reminder.
+void tidyPerson(Dict& p, Dict& invoice)
+{
+    static const Key remindKey = KEY("RemindTime"), icalKey = KEY("IcalId");
+    clearChangeOpen(p);
+    invoice.remove(KEY("PersAltKdNr"));
+    if (!p.contains(remindKey)) p.remove(icalKey);
+}
+
+Dict invoiceAddress(const Dict& p)
+{
+    const Value* adr = p.find(adrKey());
+    const Value* first = adr && adr->isArray() ? adr->toArray().ptrAt(0) : nullptr;
+    return first && first->isDict() ? first->toDict() : Dict();
+}
+
 // The persons' pass: address keys that do not belong, calendar ids without a
-// reminder, pictures to disk, and the deleted persons that may go.
-void tidyPersons(Persons& pers)
+// reminder, pictures to disk, and the deleted persons that may go. With
+// tidied the keys went on reading, and the notes tell the rest.
+void tidyPersons(Persons& pers, const LoadedPersonNotes* tidied)
 {
     PersonStore& store = pers.store();
     Array persArray = store.data();
     const bool picsOnDisk = prefBool(KEY("PicsOnDisk"), false);
-    const Key adrKey = KEY("PersAdrArray"), firmKey = KEY("IsFirma"), altKey = KEY("PersAltKdNr");
-    const Key remindKey = KEY("RemindTime"), icalKey = KEY("IcalId"), deletedKey = KEY("Deleted");
+    const Key firmKey = KEY("IsFirma"), deletedKey = KEY("Deleted");
     int64_t firms = 0;
     bool changed = false;
     auto& items = persArray.items();
     const size_t before = items.size();
+    // Notes of other persons, or made while no picture was to go to disk, are not taken (the pass again costs nothing but time).
+    if (tidied && (picsOnDisk || tidied->perPerson.size() != before)) tidied = nullptr;
     size_t kept = 0;
     for (size_t i = 0; i < items.size(); ++i) {
         Value& v = items[i];
-        if (!v.isDict()) continue;  // nothing else belongs in the list
-        Dict p = v.toDict();
-        clearChangeOpen(p);
-        const Value* adr = p.find(adrKey);
-        const Value* first = adr && adr->isArray() ? adr->toArray().ptrAt(0) : nullptr;
-        Dict invoice = first && first->isDict() ? first->toDict() : Dict();
-        invoice.remove(altKey);
-        if (!p.contains(remindKey)) p.remove(icalKey);
-        if (picsOnDisk && personPicturesToDisk(p, true)) changed = true;
-        const Value* del = p.find(deletedKey);
-        if (del && del->toBool() && personMayGoForGood(p)) {
-            deletePersonFiles(p);
-            continue;
+        bool deleted = false, firm = false;
+        if (tidied) {
+            const uint8_t note = tidied->perPerson[i];
+            if (note & LoadedPersonNotes::noDictionary) continue;
+            deleted = note & LoadedPersonNotes::deleted;
+            firm = note & LoadedPersonNotes::firm;
+            if (deleted) {
+                Dict p = v.toDict();
+                if (personMayGoForGood(p)) {
+                    deletePersonFiles(p);
+                    continue;
+                }
+            }
+        } else {
+            if (!v.isDict()) continue;  // nothing else belongs in the list
+            Dict p = v.toDict();
+            Dict invoice = invoiceAddress(p);
+            tidyPerson(p, invoice);
+            if (picsOnDisk && personPicturesToDisk(p, true)) changed = true;
+            const Value* del = p.find(deletedKey);
+            if (del && del->toBool() && personMayGoForGood(p)) {
+                deletePersonFiles(p);
+                continue;
+            }
+            firm = dicBool(invoice, firmKey);
         }
-        if (dicBool(invoice, firmKey)) ++firms;
+        if (firm) ++firms;
         if (kept != i) items[kept] = std::move(v);
         ++kept;
     }
@@ -216,13 +247,47 @@ void markPersonConversionsDone(Dict& root)
     for (Key marker : {markBirthdays(), markLegacyFlags(), markAddressLinks()}) dicSetBool(root, marker, true);
 }
 
+bool personConversionsDone(const Dict& root)
+{
+    for (Key marker : {markBirthdays(), markLegacyFlags(), markAddressLinks()})
+        if (!dicBool(root, marker)) return false;
+    return true;
+}
+
+LoadedPersonNotes tidyPersonRecords(const Array& persArray)
+{
+    LoadedPersonNotes notes;
+    notes.perPerson.reserve(size_t(persArray.size()));
+    const Key firmKey = KEY("IsFirma"), deletedKey = KEY("Deleted");
+    for (const Value& v : persArray.items()) {
+        if (!v.isDict()) {
+            notes.perPerson.push_back(LoadedPersonNotes::noDictionary);
+            continue;
+        }
+        Dict p = v.toDict();
+        Dict invoice = invoiceAddress(p);
+        tidyPerson(p, invoice);
+        uint8_t note = 0;
+        const Value* del = p.find(deletedKey);
+        if (del && del->toBool()) note |= LoadedPersonNotes::deleted;
+        if (dicBool(invoice, firmKey)) note |= LoadedPersonNotes::firm;
+        notes.perPerson.push_back(note);
+    }
+    return notes;
+}
+
 IoResult convertLoadedPersons(Persons& pers, const RecordListHeader* legacy)
+{
+    return convertLoadedPersons(pers, legacy, nullptr);
+}
+
+IoResult convertLoadedPersons(Persons& pers, const RecordListHeader* legacy, const LoadedPersonNotes* tidied)
 {
     IoResult result;
     pers.fillEmptyLists();
     conversions(pers, legacy);
     consistencyCheck(pers, legacy, result);
-    tidyPersons(pers);
+    tidyPersons(pers, tidied);
     tidyList(pers.anreden());
     tidyList(pers.groups());
     tidyList(pers.zahlarten());

@@ -2,6 +2,9 @@
 #include "core/files/IoResult.h"
 #include "core/values/Values.h"
 
+#include <cstdint>
+#include <vector>
+
 struct RecordListHeader;
 class Persons;
 
@@ -14,6 +17,18 @@ class Persons;
 // persons; the group members are counted; the Address Book is read back.
 // The messages of the consistency check (Master switch) come back in the result.
 IoResult convertLoadedPersons(Persons& pers, const RecordListHeader* legacy);
+
+// The part of that pass over the persons that touches nothing but them, so
+// that it may run on the reading thread once no conversion is left to run and
+// no picture goes to disk: the working keys go, and each person is noted.
+struct LoadedPersonNotes {
+    enum : uint8_t { deleted = 1, firm = 2, noDictionary = 4 };
+    std::vector<uint8_t> perPerson;
+};
+bool personConversionsDone(const Dict& root);
+LoadedPersonNotes tidyPersonRecords(const Array& persArray);
+// The same as above with that part done (tidied, for the persons as they are now).
+IoResult convertLoadedPersons(Persons& pers, const RecordListHeader* legacy, const LoadedPersonNotes* tidied);
 
 // Sets the markers of all one-time conversions in a persons root dictionary,
 // as a loaded file carries them: a file made in this form needs none of them.

@@ -31,8 +31,13 @@ void ReadAhead::FreeDeleter::operator()(uint8_t* p) const { std::free(p); }
 ReadAhead::~ReadAhead()
 {
     stop_ = true;
-    if (thread_.joinable()) thread_.join();
+    for (std::thread& t : threads_) t.join();
     if (fd_ >= 0) ::close(fd_);
+}
+
+int64_t ReadAhead::startOf(int64_t k) const
+{
+    return k == 0 ? 0 : std::min(size_, firstPiece + (k - 1) * piece);
 }
 
 ReadAhead::Opened ReadAhead::start(const QString& path)
@@ -43,42 +48,74 @@ ReadAhead::Opened ReadAhead::start(const QString& path)
     struct stat st {};
     if (::fstat(fd_, &st) != 0) return Opened::CannotOpen;
     size_ = st.st_size > 0 ? int64_t(st.st_size) : 0;
-    if (size_ > 0) {
-        data_.reset(static_cast<uint8_t*>(std::malloc(size_t(size_))));
-        if (!data_) return Opened::NoMemory;
-        adviseLargePages(data_.get(), uint64_t(size_));
-        posix_fadvise(fd_, 0, 0, POSIX_FADV_SEQUENTIAL);
-    }
+    if (size_ == 0) return Opened::Ok;
+    data_.reset(static_cast<uint8_t*>(std::malloc(size_t(size_))));
+    if (!data_) return Opened::NoMemory;
+    adviseLargePages(data_.get(), uint64_t(size_));
+    posix_fadvise(fd_, 0, 0, POSIX_FADV_SEQUENTIAL);
+    pieces_ = size_ <= firstPiece ? 1 : 2 + (size_ - firstPiece - 1) / piece;
+    got_.assign(size_t(pieces_), -1);
     done_ = false;
-    try {
-        thread_ = std::thread([this] { readAll(); });
-    } catch (const std::system_error&) {
-        readAll();
+    // A few threads: one copy from the page cache is slower than the cipher behind it.
+    const int64_t readers = std::min<int64_t>(pieces_, 4);
+    for (int64_t i = 0; i < readers; ++i) {
+        {
+            std::lock_guard lock(m_);
+            ++running_;
+        }
+        try {
+            threads_.emplace_back([this] { readPieces(); });
+        } catch (const std::system_error&) {
+            std::lock_guard lock(m_);
+            if (--running_ == 0) done_ = true;
+            cv_.notify_all();
+            break;
+        }
+    }
+    if (threads_.empty()) {
+        {
+            std::lock_guard lock(m_);
+            ++running_;
+            done_ = false;
+        }
+        readPieces();
     }
     return Opened::Ok;
 }
 
-void ReadAhead::readAll()
+void ReadAhead::readPieces()
 {
-    int64_t at = 0;
-    while (at < size_ && !stop_.load(std::memory_order_relaxed)) {
-        const int64_t want = std::min(at == 0 ? firstPiece : piece, size_ - at);
-        if (hook()) {
-            if (const int e = hook()(at)) {
-                errno = e;
-                break;
-            }
+    for (int64_t k = next_.fetch_add(1); k < pieces_ && !stop_.load(std::memory_order_relaxed);
+         k = next_.fetch_add(1)) {
+        const int64_t a = startOf(k), want = startOf(k + 1) - a;
+        int64_t got = 0;
+        const int e = hook() ? hook()(a) : 0;
+        while (!e && got < want) {
+            const ssize_t n = ::pread(fd_, data_.get() + a + got, size_t(want - got), off_t(a + got));
+            if (n < 0 && errno == EINTR) continue;
+            if (n <= 0) break;  // cut short, or an I/O error: what was read stays
+            got += n;
         }
-        const ssize_t got = ::pread(fd_, data_.get() + at, size_t(want), off_t(at));
-        if (got < 0 && errno == EINTR) continue;
-        if (got <= 0) break;  // cut short, or an I/O error: what was read stays
-        at += got;
-        read_.store(at, std::memory_order_release);
-        std::lock_guard lock(m_);
-        cv_.notify_all();
+        pieceRead(k, got);
+        if (got < want) break;
     }
     std::lock_guard lock(m_);
-    done_ = true;
+    if (--running_ == 0) done_ = true;
+    cv_.notify_all();
+}
+
+void ReadAhead::pieceRead(int64_t k, int64_t got)
+{
+    std::lock_guard lock(m_);
+    got_[size_t(k)] = got;
+    // Nothing after a piece that came short counts: later pieces are not taken.
+    if (got < startOf(k + 1) - startOf(k)) stop_ = true;
+    while (front_ < pieces_ && got_[size_t(front_)] >= 0) {
+        const int64_t whole = startOf(front_ + 1) - startOf(front_);
+        read_.store(startOf(front_) + std::min(got_[size_t(front_)], whole), std::memory_order_release);
+        if (got_[size_t(front_)] < whole) break;
+        ++front_;
+    }
     cv_.notify_all();
 }
 
@@ -96,6 +133,7 @@ int64_t ReadAhead::finish()
         std::unique_lock lock(m_);
         cv_.wait(lock, [&] { return done_; });
     }
-    if (thread_.joinable()) thread_.join();
+    for (std::thread& t : threads_) t.join();
+    threads_.clear();
     return read_.load(std::memory_order_acquire);
 }

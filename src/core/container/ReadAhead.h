@@ -8,12 +8,14 @@
 #include <memory>
 #include <mutex>
 #include <thread>
+#include <vector>
 
-// A whole file read into memory in pieces on a thread of its own, so that its
-// front can be worked on (decrypted) while the rest is still being read. Read,
-// not mapped: a file cut short by another program while it is read (or one on
-// a network volume) must end the read early, not raise a bus error. Where no
-// thread can start, start() reads the whole file itself.
+// A whole file read into memory in pieces on threads of their own, so that
+// its front can be worked on (decrypted) while the rest is still being read;
+// the pieces are taken in order by a few threads, and what is read counts from
+// the front. Read, not mapped: a file cut short by another program while it
+// is read (or one on a network volume) must end the read early, not raise a
+// bus error. Where no thread can start, start() reads the whole file itself.
 class ReadAhead {
 public:
     enum class Opened { Ok, CannotOpen, NoMemory };
@@ -41,7 +43,10 @@ public:
     static void setHookForTest(Hook hook);
 
 private:
-    void readAll();
+    int64_t startOf(int64_t piece) const;
+    void readPieces();
+    // Piece k ended with got bytes: the front moves on past every whole piece.
+    void pieceRead(int64_t k, int64_t got);
 
     struct FreeDeleter {
         void operator()(uint8_t* p) const;
@@ -49,10 +54,15 @@ private:
     std::unique_ptr<uint8_t, FreeDeleter> data_;
     int64_t size_ = 0;
     int fd_ = -1;
-    std::atomic<int64_t> read_{0};
-    std::atomic<bool> stop_{false};
+    int64_t pieces_ = 0;
+    std::atomic<int64_t> next_{0};   // the next piece to take
+    std::atomic<int64_t> read_{0};   // the bytes read from the front
+    std::atomic<bool> stop_{false};  // no piece is to be taken any more
     std::mutex m_;
     std::condition_variable cv_;
-    bool done_ = false;
-    std::thread thread_;
+    std::vector<int64_t> got_;  // per piece: its bytes once read, else -1
+    int64_t front_ = 0;         // the first piece not read whole
+    int running_ = 0;
+    bool done_ = false;         // no byte comes any more
+    std::vector<std::thread> threads_;
 };

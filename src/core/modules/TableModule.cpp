@@ -14,6 +14,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <algorithm>
+#include <chrono>
 #include <system_error>
 #include <thread>
 #include <utility>
@@ -31,6 +32,11 @@ RecordListHeader* packTable(const Dict* root, bool giveFileId = true, IoResult* 
 
 namespace {
 QString samePath(const QString& p) { return QFileInfo(p).absoluteFilePath(); }
+
+double secondsSince(std::chrono::steady_clock::time_point start)
+{
+    return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+}
 } // namespace
 
 TableModule::TableModule(QString moduleName, std::vector<Table> tables, std::function<Dict()> freshRoot,
@@ -80,15 +86,26 @@ void TableModule::setUp()
 // What is read of a file before the module takes it: the record tables in
 // arrays of their own and the unarchived dictionary. Made on the main thread,
 // filled on any thread (nothing in it is shared), taken on the main thread.
+RecordListHeader* TableModule::ReadData::table(ListKind kind) const
+{
+    for (size_t i = 0; i < count; ++i)
+        if (kinds[i] == kind) return tables[i];
+    return nullptr;
+}
+
 struct TableModule::Reading {
     QString path;
     size_t count = 0;
     RecordListHeader tables[5];
+    ListKind kinds[5] = {};
     void* arrays[5] = {};
+    std::unique_ptr<ReadStep> step;
+    bool stepRan = false;
     IoResult result;
     DataFileInfo info;
     Value root;
     QString error;
+    double readSeconds = 0, unarchiveSeconds = 0;
     std::thread thread;
 
     ~Reading()
@@ -98,6 +115,7 @@ struct TableModule::Reading {
     }
     void run()
     {
+        const auto start = std::chrono::steady_clock::now();
         RecordListHeader* t[6] = {};
         for (size_t i = 0; i < count; ++i) t[i] = &tables[i];
         // The dictionary's own table, so that reading never touches the one packModuleData keeps for writing.
@@ -107,9 +125,26 @@ struct TableModule::Reading {
         t[count] = &dict;
         // The dictionary is unarchived while its digest is still being made; it is used only when the digest holds.
         result = readDataFile(path, t[0], t[1], t[2], t[3], t[4], t[5], &info,
-                              [&] { root = unpackModuleData(&dict, &error); });
+                              [&] {
+                                  const auto unarchive = std::chrono::steady_clock::now();
+                                  root = unpackModuleData(&dict, &error);
+                                  unarchiveSeconds = secondsSince(unarchive);
+                              });
         freeRecordArray(&dict);
         if (!result.ok()) root = Value();
+        if (step && root.isDict()) {
+            ReadData read;
+            for (size_t i = 0; i < count; ++i) {
+                read.kinds[i] = kinds[i];
+                read.tables[i] = &tables[i];
+            }
+            read.count = count;
+            read.root = root.toDict();
+            read.path = path;
+            step->run(read);
+            stepRan = true;
+        }
+        readSeconds = secondsSince(start);
     }
 };
 
@@ -120,11 +155,13 @@ std::unique_ptr<TableModule::Reading> TableModule::prepareReading(const QString&
     r->count = std::min<size_t>(tables_.size(), 5);
     for (size_t i = 0; i < r->count; ++i) {
         RecordListHeader& t = r->tables[i];
+        r->kinds[i] = tables_[i].kind;
         t = recordList(tables_[i].kind);
         t.size = 0;
         t.capacity = 0;
         if (t.dataHolder) t.setHolder(&r->arrays[i]);
     }
+    r->step = makeReadStep();
     return r;
 }
 
@@ -149,12 +186,18 @@ IoResult TableModule::readFile(const QString& path)
     packed_ = nullptr;  // what was packed belongs to the dictionary before
     // The read started for this file beside the caller, or one made now.
     std::unique_ptr<Reading> r = std::move(reading_);
+    steps_ = ReadSteps();
+    const auto wait = std::chrono::steady_clock::now();
     if (r && r->path == path) {
         r->thread.join();
+        steps_.waitSeconds = secondsSince(wait);
     } else {
         r = prepareReading(path);
         r->run();
     }
+    steps_.readSeconds = r->readSeconds;
+    steps_.unarchiveSeconds = r->unarchiveSeconds;
+    const auto take = std::chrono::steady_clock::now();
     IoResult result = r->result;
     if (!result.ok()) return result;
     const size_t n = r->count;
@@ -186,7 +229,11 @@ IoResult TableModule::readFile(const QString& path)
     loadedVersion_ = info.version;
     if (options_.clearMarksOnLoad)
         for (const Table& table : tables_) clearRecordMarks(&recordList(table.kind));
-    return result.add(loaded(info));
+    stepDone_ = r->stepRan ? r->step.get() : nullptr;
+    result.add(loaded(info));
+    stepDone_ = nullptr;
+    steps_.loadedSeconds = secondsSince(take);
+    return result;
 }
 
 IoResult TableModule::loaded(const DataFileInfo&) { return IoResult(); }

@@ -1,6 +1,7 @@
 #pragma once
 #include "core/modules/RecordModule.h"
 #include "core/tables/ListKind.h"
+#include "core/values/Values.h"
 
 #include <cstdint>
 #include <functional>
@@ -31,6 +32,26 @@ public:
     };
     using Options = TableModuleOptions;
 
+    // What a read holds before the module takes it: its own record tables
+    // (by kind, in the module's order) and its unarchived dictionary.
+    struct ReadData {
+        ListKind kinds[5] = {};
+        RecordListHeader* tables[5] = {};
+        size_t count = 0;
+        Dict root;
+        QString path;
+        RecordListHeader* table(ListKind kind) const;
+    };
+    // A module's work on a read that touches nothing but the read (no
+    // settings, no lists of the program): it runs on the reading thread once
+    // the dictionary is unarchived and its digest holds, so that loaded()
+    // finds it done. It is made on the main thread when the read starts.
+    class ReadStep {
+    public:
+        virtual ~ReadStep() = default;
+        virtual void run(ReadData& read) = 0;
+    };
+
     TableModule(QString moduleName, std::vector<Table> tables, std::function<Dict()> freshRoot,
                 Options options = {});
     ~TableModule() override;
@@ -55,11 +76,23 @@ public:
     IoResult writeDefaultFile(const QString& path);
     // The version word of the file read last (0 when none was read).
     int64_t loadedVersion() const { return loadedVersion_; }
+    // How long the steps of the last read took (the open benchmark shows them).
+    struct ReadSteps {
+        double readSeconds = 0;       // read, decrypted, checked and unarchived (on its thread)
+        double unarchiveSeconds = 0;  // of that, unarchiving the dictionary
+        double waitSeconds = 0;       // load() waiting for the read started beside it
+        double loadedSeconds = 0;     // the tables taken and the module's checks and clean-up (loaded())
+    };
+    const ReadSteps& readSteps() const { return steps_; }
 
 protected:
     // A module's own checks and clean-up of what was read, right after its
     // tables and root dictionary: a failure refuses the file like a damaged one.
     virtual IoResult loaded(const DataFileInfo& info);
+    // The step for the next read (none by default).
+    virtual std::unique_ptr<ReadStep> makeReadStep() const { return nullptr; }
+    // The step that ran on the read being taken, while loaded() runs (else nullptr).
+    ReadStep* readStepDone() const { return stepDone_; }
 
 private:
     struct Reading;
@@ -81,4 +114,6 @@ private:
     uint64_t packedAt_ = 0;
     int64_t loadedVersion_ = 0;
     std::unique_ptr<Reading> reading_;  // a read started beside the caller
+    ReadSteps steps_;
+    ReadStep* stepDone_ = nullptr;
 };

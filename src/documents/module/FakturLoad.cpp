@@ -19,20 +19,25 @@
 #include "framework/store/WorkingKeys.h"
 
 #include <QColor>
+#include <algorithm>
 #include <vector>
 
 namespace {
-// The records of the table with their dictionaries (every index was checked on reading).
+// The records of a table with their dictionaries (every index was checked on reading).
 template <class F>
-void forEachDocument(Documents& docs, F f)
+void forEachRecord(RecordListHeader& t, const Array& dicts, F f)
 {
-    RecordListHeader& t = recordList(ListFaktur);
-    const Array dicts = docs.faktArray();
     for (int64_t i = 0; i < t.size; ++i) {
         FaktRecord& r = *t.record<FaktRecord>(i);
         Dict d = dicts.at(r.fDicIdx()).toDict();
         f(r, d);
     }
+}
+
+template <class F>
+void forEachDocument(Documents& docs, F f)
+{
+    forEachRecord(recordList(ListFaktur), docs.faktArray(), f);
 }
 
 int faktYearOfRecord(const FaktRecord& r) { return faktYear(r); }
@@ -45,11 +50,15 @@ Key markLastBuy() { return KEY("Conv26_0_2"); }
 
 IoResult checkFakturTable(const Dict& root, const QString& path)
 {
-    const RecordListHeader& t = recordList(ListFaktur);
+    return checkFakturTable(root, path, recordList(ListFaktur), g.master);
+}
+
+IoResult checkFakturTable(const Dict& root, const QString& path, const RecordListHeader& t, bool master)
+{
     const Value* v = root.find(KEY("FakturArray"));
     const Array dicts = v && v->isArray() ? v->toArray() : Array();
     const int64_t count = dicts.size();
-    if (g.master) {
+    if (master) {
         progressWindow().showTimebar(QStringLiteral("Faktur-Daten Konsistenz-Check"), 1);
         if (t.size != count) errList(fmt(QStringLiteral("w->size = %ld [faktArray count] = %ld"), t.size, count));
     }
@@ -60,12 +69,12 @@ IoResult checkFakturTable(const Dict& root, const QString& path)
         const FaktRecord& r = *t.record<FaktRecord>(i);
         const int32_t d = r.fDicIdx();
         if (d < 0 || d >= count) {
-            if (g.master) errList(fmt(QStringLiteral("fakt[%ld].dicIdx=%ld >= [faktArray count]=%ld"), i, int64_t(d), count), red);
+            if (master) errList(fmt(QStringLiteral("fakt[%ld].dicIdx=%ld >= [faktArray count]=%ld"), i, int64_t(d), count), red);
             ++outside;
             continue;
         }
         if (const int64_t k = claimedBy[size_t(d)]; k >= 0) {
-            if (g.master) {
+            if (master) {
                 const FaktRecord& first = *t.record<FaktRecord>(k);
                 errList(fmt(QStringLiteral("faktArray[%ld] schon belegt f_pos1 = %ld f_Nr1 = %ld Jahr = %ld f_pos2 = %ld "
                                            "f_Nr2 = %ld Jahr = %ld"),
@@ -78,7 +87,7 @@ IoResult checkFakturTable(const Dict& root, const QString& path)
         }
         claimedBy[size_t(d)] = i;
     }
-    if (g.master) {
+    if (master) {
         for (int64_t j = 0; j < count; ++j)
             if (claimedBy[size_t(j)] < 0) errList(fmt(QStringLiteral("faktArray[%ld] ist überflüssig"), j), red);
         progressWindow().hideTimebar(QStringLiteral("Faktur-Daten Konsistenz-Check End"));
@@ -95,14 +104,7 @@ void runFakturConversions(Documents& docs)
     Dict& root = docs.root();
     bool changed = false;
     // The flag is never set: the old reminder fields are cleared on the way.
-    if (!dicBool(root, KEY("Conv11_1_5_2")))
-        forEachDocument(docs, [](FaktRecord& r, Dict& d) {
-            if (r.bit & faktRemindOld) {
-                if (std::optional<Date> at = dayNumberToDate(r.remind_date_old)) d.set(KEY("RemindTime"), Value(*at));
-                r.bit = uint16_t(r.bit & ~faktRemindOld);
-            }
-            r.remind_date_old = 0;
-        });
+    if (!dicBool(root, KEY("Conv11_1_5_2"))) moveOldReminders(recordList(ListFaktur), docs.faktArray());
     if (dicMarkOnce(root, markDeletedLinks())) {
         forEachDocument(docs, [](FaktRecord& r, Dict& d) {
             if (r.isDeleted()) dicSetBool(d, KEY("Deleted"), true);
@@ -151,6 +153,27 @@ void runFakturConversions(Documents& docs)
         });
     }
     if (changed) docs.store().setListChanged(true);
+}
+
+void moveOldReminders(RecordListHeader& table, const Array& faktArray)
+{
+    for (int64_t i = 0; i < table.size; ++i) {
+        FaktRecord& r = *table.record<FaktRecord>(i);
+        // Only a record with an old reminder needs its dictionary.
+        if (r.bit & faktRemindOld) {
+            Dict d = faktArray.at(r.fDicIdx()).toDict();
+            if (std::optional<Date> at = dayNumberToDate(r.remind_date_old)) d.set(KEY("RemindTime"), Value(*at));
+            r.bit = uint16_t(r.bit & ~faktRemindOld);
+        }
+        r.remind_date_old = 0;
+    }
+}
+
+bool fakturConversionsDone(const Dict& root)
+{
+    for (Key marker : {markDeletedLinks(), markProfits(), markNamesAndTimes(), markLastBuy()})
+        if (!dicBool(root, marker)) return false;
+    return true;
 }
 
 void markFakturConversionsDone(Dict& root)
@@ -207,28 +230,38 @@ void fillFakturDefaults(Documents& docs, bool fresh)
                                                      Value(Dict{{KEY("Name"), Value("1 Woche")}})}));
 }
 
-void tidyLoadedDocuments(Documents& docs)
+LoadedDocumentNotes tidyDocumentRecords(RecordListHeader& table, const Array& faktArray)
+{
+    LoadedDocumentNotes notes;
+    notes.perRecord.assign(size_t(std::max<int64_t>(table.size, 0)), 0);
+    forEachRecord(table, faktArray, [&, i = size_t(0)](FaktRecord& r, Dict& d) mutable {
+        r.bit = uint16_t(r.bit & ~recordMark);
+        d.remove(KEY("Aktiv"));
+        clearChangeOpen(d);
+        uint8_t& note = notes.perRecord[i++];
+        if (dicBool(d, KEY("Deleted"))) note |= LoadedDocumentNotes::deleted;
+        if (d.contains(KEY("ChangeSet")) || d.contains(KEY("SyncArray"))) note |= LoadedDocumentNotes::pending;
+    });
+    return notes;
+}
+
+void finishLoadedDocuments(Documents& docs, const LoadedDocumentNotes& notes)
 {
     FaktStore& store = docs.store();
     const bool network = ownStation() != 0;
     std::vector<int> gone;
-    for (int i = 0; i < store.count(); ++i) {
-        FaktRecord* r = store.record(i);
-        r->bit = uint16_t(r->bit & ~recordMark);
-        Dict d = store.dict(i);
-        d.remove(KEY("Aktiv"));
-        clearChangeOpen(d);
-        if (dicBool(d, KEY("Deleted")) && !(network && (d.contains(KEY("ChangeSet")) || d.contains(KEY("SyncArray")))))
-            gone.push_back(i);
+    for (int i = 0; i < store.count() && size_t(i) < notes.perRecord.size(); ++i) {
+        const uint8_t note = notes.perRecord[size_t(i)];
+        if ((note & LoadedDocumentNotes::deleted) && !(network && (note & LoadedDocumentNotes::pending))) gone.push_back(i);
     }
+    // Without removals the store keeps what the adoption built: the pass changed
+    // no Link, no deleted bit and no record's dictionary.
     if (!gone.empty()) {
         for (int i : gone) {
             Dict d = store.dict(i);
             syncServices().clearChangeSet(d);
         }
         store.removeRecords(gone);
-    } else {
-        store.reset();
     }
     Dict& root = docs.root();
     for (Key k : {KEY("FormularFormatArray"), KEY("ZusatztextArray"), KEY("SubStatusArray")}) {
@@ -240,4 +273,9 @@ void tidyLoadedDocuments(Documents& docs)
             Array list = f->toArray();
             purgeOnLoad(list);
         }
+}
+
+void tidyLoadedDocuments(Documents& docs)
+{
+    finishLoadedDocuments(docs, tidyDocumentRecords(recordList(ListFaktur), docs.faktArray()));
 }

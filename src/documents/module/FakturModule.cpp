@@ -6,6 +6,7 @@
 #include "core/container/DataFile.h"
 #include "core/messages/Protocol.h"
 #include "core/modules/ListDescriptors.h"
+#include "core/tables/RecordLists.h"
 #include "core/shell/ProgressWindow.h"
 #include "core/state/Globals.h"
 #include "core/text/Format.h"
@@ -22,6 +23,38 @@ std::vector<TableModule::Table> fakturTables()
     for (ListKind kind : tablesOf(DataFileId::Fakturierung)) t.push_back({kind, listDescriptor(kind).counted});
     return t;
 }
+
+void ensureFakturArray(Dict& root)
+{
+    if (!root.find(KEY("FakturArray")) || !root.find(KEY("FakturArray"))->isArray()) root.set(KEY("FakturArray"), Value(Array()));
+}
+
+// What loaded() does first, done beside the main thread on what was read. With
+// "Master" the check lists its findings in the message window: then all of it
+// waits for loaded(), as do files with conversions still to run.
+class FakturReadStep : public TableModule::ReadStep {
+public:
+    explicit FakturReadStep(bool master) : master_(master) {}
+    void run(TableModule::ReadData& read) override
+    {
+        RecordListHeader* table = read.table(ListFaktur);
+        if (!table || master_) return;
+        ensureFakturArray(read.root);
+        checked = checkFakturTable(read.root, read.path, *table, false);
+        checkedHere = true;
+        if (!checked.ok() || !fakturConversionsDone(read.root)) return;
+        const Array dicts = read.root.value(KEY("FakturArray")).toArray();
+        if (!dicBool(read.root, KEY("Conv11_1_5_2"))) moveOldReminders(*table, dicts);
+        notes = tidyDocumentRecords(*table, dicts);
+        tidiedHere = true;
+    }
+    bool checkedHere = false, tidiedHere = false;
+    IoResult checked;
+    LoadedDocumentNotes notes;
+
+private:
+    const bool master_;
+};
 
 Dict freshRoot()
 {
@@ -78,14 +111,23 @@ IoResult FakturModule::loaded(const DataFileInfo& info)
                                                     "Sie sich an Quenholt Software"),
                                      versionText(firstReadableVersion, g.betaBuild), versionText(info.version, g.betaBuild)));
     Dict root = rootDictionary();
-    if (!root.find(KEY("FakturArray")) || !root.find(KEY("FakturArray"))->isArray()) root.set(KEY("FakturArray"), Value(Array()));
-    IoResult checked = checkFakturTable(root, filepath());
+    ensureFakturArray(root);
+    auto* step = dynamic_cast<FakturReadStep*>(readStepDone());
+    IoResult checked = step && step->checkedHere ? step->checked : checkFakturTable(root, filepath());
     if (!checked.ok()) return checked;
     docs_.adopt(root);
-    runFakturConversions(docs_);
+    // Done on reading: every conversion was, and the reminders were moved.
+    const bool tidied = step && step->tidiedHere;
+    if (!tidied) runFakturConversions(docs_);
     fillFakturDefaults(docs_, false);
-    tidyLoadedDocuments(docs_);
+    if (tidied) finishLoadedDocuments(docs_, step->notes);
+    else tidyLoadedDocuments(docs_);
     return IoResult();
+}
+
+std::unique_ptr<TableModule::ReadStep> FakturModule::makeReadStep() const
+{
+    return std::make_unique<FakturReadStep>(g.master);
 }
 
 void FakturModule::clean(bool final)

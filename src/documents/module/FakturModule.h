@@ -32,6 +32,8 @@ public:
 
 protected:
     IoResult loaded(const DataFileInfo& info) override;
+    // The check, the reminders and the pass over every document run on the reading thread.
+    std::unique_ptr<ReadStep> makeReadStep() const override;
 
 private:
     Documents docs_;

@@ -43,9 +43,10 @@ protected:
         return d;
     }
     const ArticlePriceBlocks& blocks() const { return arts->store().priceBlocks(); }
-    // The price was read from the article's block.
+    // The price is read from the article's block (which its first price makes).
     bool viaBlock(const Dict& d) const
     {
+        (void)price(d);
         const PriceBlock* b = blocks().find(d.node());
         return b && blocks().matches(*b, d);
     }
@@ -149,6 +150,11 @@ TEST_F(ArticlePriceBlocksTest, DuplicatesAndAdoptedArticlesHaveBlocksOfTheirOwn)
     EXPECT_EQ(price(a, linkOf(customer)), 800);
     EXPECT_TRUE(blocks().isCurrent(a));
 
+    // A dictionary that is none of the store's records gets no block.
+    Dict loose = a.deepCopy();
+    EXPECT_EQ(price(loose), 1000);
+    EXPECT_EQ(blocks().find(loose.node()), nullptr);
+
     Dict built;
     dicSetBool(built, KEY("Euro"), true);
     setRows(built, {vkRow(420)});
@@ -194,8 +200,9 @@ TEST_F(ArticlePriceBlocksTest, SortRemovalAndResetKeepEveryOtherArticlesPrice)
     EXPECT_EQ(blocks().blockCount(), arts->store().count());
 
     arts->store().reset();
-    EXPECT_TRUE(arts->store().priceBlocks().blockCount() == arts->store().count());
+    EXPECT_EQ(blocks().blockCount(), 0);
     expectAll("after a reset");
+    EXPECT_EQ(blocks().blockCount(), arts->store().count());
 }
 
 TEST_F(ArticlePriceBlocksTest, ChangesBehindTheStoresBackAreSeen)
@@ -346,9 +353,34 @@ TEST_F(ArticlePriceBlocksTest, TheBlockGivesWhatTheRecordGivesOverRandomArticles
             else if (artklVkCount(d) > 0) setArtklVk(d, below(artklVkCount(d)), below(9000));
             randomKeys(d);
             arts->store().setChanged(d);
-            EXPECT_TRUE(blocks().isCurrent(d) || !viaBlock(d));
+            if (blocks().find(d.node())) EXPECT_TRUE(blocks().isCurrent(d));
         }
     }
     // Nearly all prices came from the blocks (the rest hold a price too large for one).
     EXPECT_GT(viaBlocks, prices * 9 / 10);
+}
+
+// A block keeps the dictionaries it names alive, so that no other can take
+// their addresses, and lets them go with the block.
+TEST_F(ArticlePriceBlocksTest, ABlockHoldsWhatItNamesUntilItIsDropped)
+{
+    const Dict own = row(a, 5);
+    const int articleRefs = a.node()->refs, rowRefs = own.node()->refs;
+    ASSERT_TRUE(viaBlock(a));
+    EXPECT_EQ(a.node()->refs, articleRefs + 1);
+    EXPECT_EQ(own.node()->refs, rowRefs + 1);
+
+    setRowLong(a, 0, KEY("ArtklPreis"), 1010);
+    arts->store().setChanged(a);  // renewed in place
+    EXPECT_EQ(a.node()->refs, articleRefs + 1);
+    setRows(a, {vkRow(1020)});
+    arts->store().setChanged(a);  // renewed with other rows: the old row is held by this test alone
+    EXPECT_EQ(own.node()->refs, 1);
+    EXPECT_EQ(price(a), 1020);
+
+    arts->store().reset();
+    EXPECT_EQ(a.node()->refs, articleRefs);
+    ASSERT_TRUE(viaBlock(a));
+    removeArtkl(*arts, a, false, false);
+    EXPECT_EQ(a.node()->refs, 1);  // held by this test alone
 }

@@ -6,6 +6,7 @@
 #include "contacts/store/PersonRemove.h"
 #include "core/access/PrefAccess.h"
 #include "core/access/RecordAccess.h"
+#include "core/archive/KeyedArchiveWriter.h"
 #include "core/container/DataFile.h"
 #include "core/container/PackModuleData.h"
 #include "core/files/HfsCodes.h"
@@ -240,4 +241,56 @@ TEST_F(PersonFile, PurgeAndFirmDefaultOnLoad)
     reload();
     EXPECT_EQ(pers().store().count(), 0);
     EXPECT_FALSE(prefBool(KEY("DefaultFirma"), true));
+}
+
+// The persons' pass may run on the reading thread; both ways end alike.
+TEST_F(PersonFile, ThePassOnTheReadingThreadEndsLikeTheOneInLoad)
+{
+    auto makeRoot = [] {
+        Array persons;
+        auto add = [&](bool firm, bool deleted, const char* sync, bool remind) {
+            Dict invoice{{KEY("Name1"), Value("N")}, {KEY("PersAltKdNr"), Value("A-1")}};
+            if (firm) invoice.set(KEY("IsFirma"), Value(true));
+            Dict p{{KEY("PersAdrArray"), Value(Array{Value(invoice)})},
+                   {KEY("IcalId"), Value("ical")},
+                   {KEY("Changed"), Value(true)},
+                   {KEY("OpenDialog"), Value(true)},
+                   {KEY("Link"), Value::int64(int64_t(persons.size()) + 1)}};
+            if (deleted) p.set(KEY("Deleted"), Value(true));
+            if (sync) p.set(Key(sync), Value(IndexSet{2}));
+            if (remind) p.set(KEY("RemindTime"), Value(Date{1000}));
+            persons.append(Value(p));
+        };
+        add(true, false, nullptr, false);
+        add(true, true, nullptr, true);
+        add(false, true, "ChangeSet", false);
+        persons.append(Value(7));  // not a person: dropped
+        add(false, false, "SyncArray", true);
+        add(true, false, nullptr, true);
+        Dict root{{KEY("PersonenArray"), Value(persons)}};
+        markPersonConversionsDone(root);
+        return root;
+    };
+    for (const int64_t station : {0, 1}) {
+        SCOPED_TRACE(station);
+        prefSetLong(KEY("ClientServer"), station);
+        Persons inLoad, onReading;
+        inLoad.adopt(makeRoot());
+        onReading.adopt(makeRoot());
+        ASSERT_TRUE(convertLoadedPersons(inLoad, nullptr).ok());
+        const bool firmInLoad = prefBool(KEY("DefaultFirma"), false);
+        const LoadedPersonNotes notes = tidyPersonRecords(onReading.persArray());
+        ASSERT_TRUE(convertLoadedPersons(onReading, nullptr, &notes).ok());
+        EXPECT_EQ(prefBool(KEY("DefaultFirma"), !firmInLoad), firmInLoad);
+        EXPECT_EQ(writeKeyedArchive(Value(onReading.personenDic())), writeKeyedArchive(Value(inLoad.personenDic())));
+        EXPECT_EQ(onReading.store().count(), inLoad.store().count());
+        const Dict first = onReading.persArray().at(0).toDict();
+        for (Key k : {KEY("IcalId"), KEY("Changed"), KEY("OpenDialog")}) EXPECT_FALSE(first.contains(k)) << k.text().toStdString();
+    }
+    // Notes that do not fit the persons are not taken.
+    Persons other;
+    other.adopt(makeRoot());
+    const LoadedPersonNotes wrong{{LoadedPersonNotes::noDictionary}};
+    ASSERT_TRUE(convertLoadedPersons(other, nullptr, &wrong).ok());
+    EXPECT_GT(other.store().count(), 0);
 }

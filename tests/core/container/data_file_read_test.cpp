@@ -9,6 +9,7 @@
 #include "support/Fakes.h"
 
 #include <QFile>
+#include <atomic>
 #include <cerrno>
 #include <gtest/gtest.h>
 
@@ -81,7 +82,7 @@ TEST_F(DataFileRead, AFileCutShortOrFailingWhileReadIsRefusedAsThatShortFile)
 {
     struct Case {
         const char* name;
-        int64_t at;    // the read of the first piece from here on ...
+        int64_t at;    // the read of the piece that starts here ...
         int64_t cut;   // ... finds the file cut here, or
         int error;     // fails with this error (then it ends where the piece starts)
     };
@@ -107,10 +108,10 @@ TEST_F(DataFileRead, AFileCutShortOrFailingWhileReadIsRefusedAsThatShortFile)
         EXPECT_FALSE(unarchived);
 
         put(good);
-        bool fired = false;
+        // Several pieces are read at once: only the one at c.at finds the damage.
+        std::atomic<bool> fired{false};
         ReadAhead::setHookForTest([&](int64_t at) {
-            if (fired || at < c.at) return 0;
-            fired = true;
+            if (at != c.at || fired.exchange(true)) return 0;
             if (c.error) return c.error;
             return QFile::resize(path, c.cut) ? 0 : EBADF;
         });

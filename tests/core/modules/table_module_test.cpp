@@ -8,6 +8,7 @@
 #include "core/files/HfsCodes.h"
 #include "core/modules/DataFileModules.h"
 #include "core/modules/ModuleSet.h"
+#include "core/modules/TableModule.h"
 #include "core/state/Globals.h"
 #include "core/tables/RecordHead.h"
 #include "core/tables/RecordLists.h"
@@ -18,6 +19,7 @@
 #include <QFile>
 #include <cstring>
 #include <gtest/gtest.h>
+#include <thread>
 #include <vector>
 
 using namespace containerformat;
@@ -379,3 +381,75 @@ TEST_F(TableModules, LoadingTheBookkeepingClearsEveryMark)
 }
 
 } // namespace
+
+namespace {
+// A documents module whose read step notes where and on what it ran.
+class SteppedModule : public TableModule {
+public:
+    SteppedModule()
+        : TableModule(QStringLiteral("Faktur"), {{ListFaktur, true}, {ListFakturSecondary, true}}, [] { return Dict(); })
+    {
+    }
+    int64_t recordCount() const override { return recordList(ListFaktur).size; }
+    struct Step : ReadStep {
+        void run(ReadData& read) override
+        {
+            ran = true;
+            thread = std::this_thread::get_id();
+            const RecordListHeader* t = read.table(ListFaktur);
+            readRecords = t ? t->size : -1;
+            programRecords = recordList(ListFaktur).size;
+            dicSetString(read.root, KEY("Wer"), QStringLiteral("gelesen"));
+        }
+        bool ran = false;
+        std::thread::id thread;
+        int64_t readRecords = 0, programRecords = 0;
+    };
+    Step seen;  // what loaded() found of the step
+    bool loadedCalled = false;
+
+protected:
+    std::unique_ptr<ReadStep> makeReadStep() const override { return std::make_unique<Step>(); }
+    IoResult loaded(const DataFileInfo&) override
+    {
+        loadedCalled = true;
+        if (auto* s = dynamic_cast<Step*>(readStepDone())) seen = *s;
+        return IoResult();
+    }
+};
+} // namespace
+
+TEST_F(TableModules, AModulesReadStepRunsOnWhatWasReadBeforeLoadedTakesIt)
+{
+    modules.replace(std::make_unique<SteppedModule>());
+    auto* m = static_cast<SteppedModule*>(module("Faktur"));
+    m->setUp();
+    m->setFilepath(dataFolder() + "Fakturierung");
+    fill(ListFaktur, 3);
+    ASSERT_TRUE(m->writeFile(m->filepath(), false).ok());
+
+    for (const bool beside : {true, false}) {
+        SCOPED_TRACE(beside ? "read beside the caller" : "read in load()");
+        m->setUp();
+        m->seen = {};
+        if (beside) modules.startReading();
+        ASSERT_TRUE(m->load().ok());
+        ASSERT_TRUE(m->loadedCalled);
+        EXPECT_TRUE(m->seen.ran);
+        EXPECT_EQ(m->seen.thread != std::this_thread::get_id(), beside);
+        EXPECT_EQ(m->seen.readRecords, 3) << "the read's own table";
+        EXPECT_EQ(m->seen.programRecords, 0) << "the program's table is only taken after the step";
+        EXPECT_EQ(recordList(ListFaktur).size, 3);
+        EXPECT_EQ(dicString(m->rootDictionary(), KEY("Wer")), "gelesen") << "what the step changed is what is taken";
+    }
+
+    // A file refused on reading runs no step and reaches no loaded().
+    QByteArray bad = bytesOf(m->filepath());
+    bad[bad.size() - 20] = char(bad[bad.size() - 20] ^ 0x40);
+    writeBytes(m->filepath(), bad);
+    m->setUp();
+    m->loadedCalled = false;
+    modules.startReading();
+    EXPECT_FALSE(m->load().ok());
+    EXPECT_FALSE(m->loadedCalled);
+}

@@ -1,5 +1,6 @@
 #include "documents/DocumentsFixture.h"
 
+#include "core/archive/KeyedArchiveWriter.h"
 #include "core/container/DataFile.h"
 #include "core/container/PackModuleData.h"
 #include "core/files/HfsCodes.h"
@@ -271,4 +272,62 @@ TEST_F(FakturFile, OlderFilesAreConvertedOnce)
         }
     }
     EXPECT_TRUE(changeFlags().listChanged("Faktur"));
+}
+
+// The check, the reminders and the clean-up run on the reading thread unless
+// "Master" lists findings or conversions are left: both ways end alike.
+TEST_F(FakturFile, ReadingThreadAndMainThreadCleanUpEndAlike)
+{
+    std::vector<FaktRecord> records = {rec(0x10, 3), rec(0x11, 1), rec(0x12, 2), rec(0x13, 0), rec(0x14, 4)};
+    records[0].bit = faktRemindOld | recordMark;
+    records[0].remind_date_old = day(2024, 4, 1);
+    records[1].bit = recordDeleted;  // goes
+    records[2].bit = recordDeleted;  // stays in a network: its deletion still has to travel
+    records[3].bit = recordMark;
+    Array faktArray;
+    faktArray.append(Value(Dict{{KEY("Aktiv"), Value(true)}, {KEY("Changed"), Value(true)}, {KEY("Link"), Value(0x13)}}));
+    faktArray.append(Value(Dict{{KEY("Deleted"), Value(true)}, {KEY("Link"), Value(0x11)}}));
+    faktArray.append(Value(Dict{{KEY("Deleted"), Value(true)}, {KEY("ChangeSet"), Value(IndexSet{1})},
+                                {KEY("Link"), Value(0x12)}}));
+    faktArray.append(Value(Dict{{KEY("OpenDialog"), Value(true)}, {KEY("Mark"), Value(true)}, {KEY("Link"), Value(0x10)}}));
+    faktArray.append(Value(Dict{{KEY("Link"), Value(0x14)}, {KEY("Name"), Value("Bleibt")}}));
+    Dict root{{KEY("FakturArray"), Value(faktArray)},
+              {KEY("ZusatztextArray"), Value(Array{Value(Dict{{KEY("Deleted"), Value(true)}})})}};
+    markFakturConversionsDone(root);
+
+    struct Loaded {
+        QByteArray root;
+        std::vector<FaktRecord> records;
+    };
+    auto loadWith = [&](bool master) {
+        g.master = master;
+        module = std::make_unique<FakturModule>();
+        module->setUp();
+        module->setFilepath(path());
+        module->startReading();
+        EXPECT_TRUE(module->load().ok());
+        g.master = 0;
+        Loaded out{writeKeyedArchive(Value(docs().root())), {}};
+        for (int i = 0; i < docs().count(); ++i) out.records.push_back(*docs().record(i));
+        return out;
+    };
+    for (const int station : {0, 1}) {
+        SCOPED_TRACE(station ? "in a network" : "alone");
+        setStation(station);
+        writeFile(0x0D000000, records, root);
+        const Loaded reading = loadWith(false);
+        const Loaded main = loadWith(true);
+        EXPECT_EQ(reading.root, main.root);
+        ASSERT_EQ(reading.records.size(), main.records.size());
+        for (size_t i = 0; i < main.records.size(); ++i)
+            EXPECT_EQ(std::memcmp(&reading.records[i], &main.records[i], sizeof(FaktRecord)), 0) << i;
+        ASSERT_EQ(docs().count(), station ? 4 : 3);
+        const Dict first = docs().dict(0);
+        EXPECT_EQ(dayNumberOfDate(dicDate(first, KEY("RemindTime"))), day(2024, 4, 1));
+        for (Key k : {KEY("OpenDialog"), KEY("Mark")}) EXPECT_FALSE(first.contains(k)) << k.text().toStdString();
+        EXPECT_EQ(docs().record(0)->bit & (recordMark | faktRemindOld), 0);
+        EXPECT_FALSE(docs().dict(docs().count() - 2).contains(KEY("Aktiv")));
+        EXPECT_EQ(docs().store().indexOfLink(0x14), docs().count() - 1);
+        EXPECT_EQ(docs().zusatztextArray().size(), 0);
+    }
 }
