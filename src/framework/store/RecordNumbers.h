@@ -61,7 +61,6 @@ private:
         // Starts loading the key's first slot while other work is done.
         void prefetch(uint64_t key) const { __builtin_prefetch(&slots_[home(key)]); }
         const Slot& operator[](size_t i) const { return slots_[i]; }
-        bool isEmpty() const { return count_ == 0; }
         // Fills the free slot i found by probing for key; false when the
         // table had to grow first (then probe again and retry).
         bool fill(size_t i, uint64_t key, uint32_t at);
