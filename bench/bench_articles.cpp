@@ -27,10 +27,12 @@
 #include <QCoreApplication>
 #include <QFileInfo>
 #include <QTemporaryDir>
+#include <algorithm>
 #include <atomic>
 #include <benchmark/benchmark.h>
 #include <mimalloc.h>
 #include <new>
+#include <random>
 
 // Every allocation of the program is counted while a benchmark asks for it:
 // the C allocator's (Qt's texts) and operator new's (the containers), both
@@ -189,11 +191,12 @@ struct PriceCase {
     Dict article;
     Link customer;
 };
-std::vector<PriceCase> priceCases(bool withCustomer)
+std::vector<PriceCase> priceCases(bool withCustomer, bool wholeStore = false)
 {
     std::vector<PriceCase> out;
     const ArticleStore& s = company().arts().store();
-    for (int i = 0; i < s.count() && out.size() < 4096; i += 7) {
+    const size_t most = wholeStore ? size_t(s.count()) : 4096;
+    for (int i = 0; i < s.count() && out.size() < most; i += wholeStore ? 1 : 7) {
         const Dict a = s.dict(i);
         const Link customer = artklVkCount(a) > 5 ? dicLong(a.value(KEY("VkArray")).toArray().at(5).toDict(), KEY("ArtklVkKundenID")) : 0;
         if (withCustomer == (customer != 0) && (customer & PRICE_GROUP_OFF) == 0) out.push_back({a, customer});
@@ -201,12 +204,14 @@ std::vector<PriceCase> priceCases(bool withCustomer)
     return out;
 }
 
-void priceBenchmark(benchmark::State& state, bool withCustomer, size_t lines = 0)
+void priceBenchmark(benchmark::State& state, bool withCustomer, size_t lines = 0, bool wholeStore = false)
 {
     company();
     prefSetDouble(KEY("EuroFaktor"), 1.08);
-    std::vector<PriceCase> cases = priceCases(withCustomer);
+    std::vector<PriceCase> cases = priceCases(withCustomer, wholeStore);
     if (lines > 0 && cases.size() > lines) cases.resize(lines);
+    // In a shuffled order, so that the next article is not the neighbour in memory.
+    if (wholeStore) std::shuffle(cases.begin(), cases.end(), std::mt19937(7));
     // An article's price block is made with its first price; not in the timing.
     for (const PriceCase& c : cases) benchmark::DoNotOptimize(calcArtklVk(c.article, 100, true));
     size_t k = 0;
@@ -226,6 +231,11 @@ void BM_CalcArtklVkCustomer(benchmark::State& state) { priceBenchmark(state, tru
 BENCHMARK(BM_CalcArtklVkCustomer)->Unit(benchmark::kNanosecond);
 void BM_CalcArtklVkGeneral(benchmark::State& state) { priceBenchmark(state, false); }
 BENCHMARK(BM_CalcArtklVkGeneral)->Unit(benchmark::kNanosecond);
+// Every article of the store with customer rows (a tenth), in a shuffled order: too many for the caches.
+void BM_CalcArtklVkCustomerWholeStore(benchmark::State& state) { priceBenchmark(state, true, 0, true); }
+BENCHMARK(BM_CalcArtklVkCustomerWholeStore)->Unit(benchmark::kNanosecond);
+void BM_CalcArtklVkGeneralWholeStore(benchmark::State& state) { priceBenchmark(state, false, 0, true); }
+BENCHMARK(BM_CalcArtklVkGeneralWholeStore)->Unit(benchmark::kNanosecond);
 // The lines of one document (30 articles with customer rows), laid out again and again.
 void BM_CalcArtklVkDocumentLines(benchmark::State& state) { priceBenchmark(state, true, 30); }
 BENCHMARK(BM_CalcArtklVkDocumentLines)->Unit(benchmark::kNanosecond);
