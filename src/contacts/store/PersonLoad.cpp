@@ -177,43 +177,31 @@ void tidyPersons(Persons& pers, const LoadedPersonNotes* tidied)
     PersonStore& store = pers.store();
     Array persArray = store.data();
     const bool picsOnDisk = prefBool(KEY("PicsOnDisk"), false);
-    const Key firmKey = KEY("IsFirma"), deletedKey = KEY("Deleted");
     int64_t firms = 0;
     bool changed = false;
     auto& items = persArray.items();
     const size_t before = items.size();
-    // Notes of other persons, or made while no picture was to go to disk, are not taken (the pass again costs nothing but time).
-    if (tidied && (picsOnDisk || tidied->perPerson.size() != before)) tidied = nullptr;
+    // Notes of other persons are not taken: the pass is made here instead.
+    LoadedPersonNotes own;
+    if (!tidied || tidied->perPerson.size() != before) {
+        own = tidyPersonRecords(persArray);
+        tidied = &own;
+    }
     size_t kept = 0;
     for (size_t i = 0; i < items.size(); ++i) {
         Value& v = items[i];
-        bool deleted = false, firm = false;
-        if (tidied) {
-            const uint8_t note = tidied->perPerson[i];
-            if (note & LoadedPersonNotes::noDictionary) continue;
-            deleted = note & LoadedPersonNotes::deleted;
-            firm = note & LoadedPersonNotes::firm;
-            if (deleted) {
-                Dict p = v.toDict();
-                if (personMayGoForGood(p)) {
-                    deletePersonFiles(p);
-                    continue;
-                }
-            }
-        } else {
-            if (!v.isDict()) continue;  // nothing else belongs in the list
+        const uint8_t note = tidied->perPerson[i];
+        if (note & LoadedPersonNotes::noDictionary) continue;  // nothing else belongs in the list
+        if (picsOnDisk || (note & LoadedPersonNotes::deleted)) {
             Dict p = v.toDict();
-            Dict invoice = invoiceAddress(p);
-            tidyPerson(p, invoice);
+            // The pictures first: a person that goes takes its files with it.
             if (picsOnDisk && personPicturesToDisk(p, true)) changed = true;
-            const Value* del = p.find(deletedKey);
-            if (del && del->toBool() && personMayGoForGood(p)) {
+            if ((note & LoadedPersonNotes::deleted) && personMayGoForGood(p)) {
                 deletePersonFiles(p);
                 continue;
             }
-            firm = dicBool(invoice, firmKey);
         }
-        if (firm) ++firms;
+        if (note & LoadedPersonNotes::firm) ++firms;
         if (kept != i) items[kept] = std::move(v);
         ++kept;
     }
