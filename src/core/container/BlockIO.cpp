@@ -367,6 +367,47 @@ bool PendingDigest::matches()
     return std::memcmp(d.data(), stored, 16) == 0;
 }
 
+void PendingDigest::release()
+{
+    if (!lent) return;
+    if (lent->dataHolder) *lent->dataHolder = nullptr;
+    lent->size = 0;
+    lent->capacity = 0;
+    lent = nullptr;
+}
+
+namespace {
+// Decrypts a table of bytes in the file's own bytes at text and lends them to
+// the table; the digest is left to the caller. A second read of the same
+// bytes takes the outcome of the first, as the text is plain by then.
+IoResult decryptInPlace(DataFileCursor& f, RecordListHeader* t, const BlockDescriptor& d, int64_t plainSize,
+                        uint8_t* text, PendingDigest& pending)
+{
+    freeRecordArray(t);
+    auto follower = std::make_unique<Md5Follower>(text);
+    if (pending.inPlaceAt != f.position()) {
+        QByteArray iv(reinterpret_cast<const char*>(d.iv), 8);
+        pending.inPlaceAt = f.position();
+        pending.inPlaceError = decryptParallelInto(text, d.cipherLength, installationKeys().dataKey, iv, d.cipherType,
+                                                   text, d.cipherLength, &pending.inPlaceLength, 0, follower.get(),
+                                                   [&f](int64_t n) { return f.arrived(n); });
+    } else {
+        follower->advance(pending.inPlaceLength);
+    }
+    if (pending.inPlaceError != CryptError::None || pending.inPlaceLength != plainSize)
+        return checksumError(f.path());
+    // The spare record after the last, zero as in a table of its own (it was padding).
+    text[plainSize] = 0;
+    *t->dataHolder = text;
+    t->capacity = plainSize + 1;
+    pending.lent = t;
+    pending.follower = std::move(follower);
+    std::memcpy(pending.stored, d.md5, 16);
+    pending.length = plainSize;
+    return IoResult();
+}
+} // namespace
+
 IoResult readBlock(DataFileCursor& f, RecordListHeader* t, const LegacyTableEntry& legacy, int64_t fileVersion,
                    int64_t* storedCount, PendingDigest* pending)
 {
@@ -415,32 +456,39 @@ IoResult readBlock(DataFileCursor& f, RecordListHeader* t, const LegacyTableEntr
             if (int64_t(d.cipherLength) > plainSize + 16) return result.add(checksumError(f.path()));
             if (needed > int64_t(d.cipherLength)) return result.add(damagedFile(f.path()));
             const bool direct = recSize == t->struct_size;
-            if (growRecordArray(t, count, !direct) != 0) return result.fail(QString()).log(QStringLiteral("Malloc Error"));
-            Buffer tmp;
-            uint8_t* dest = direct ? t->bytes() : nullptr;
-            int64_t room = direct ? t->capacity * t->struct_size : int64_t(d.cipherLength);
-            if (!direct) {
-                tmp = checkedMalloc(d.cipherLength, result);
-                if (!tmp) return result;
-                dest = tmp.get();
+            if (uint8_t* text = (pending && direct && recSize == 1) ? f.writableHere() : nullptr) {
+                result.add(decryptInPlace(f, t, d, plainSize, text, *pending));
+                if (!result.ok()) return result;
+            } else {
+                if (growRecordArray(t, count, !direct) != 0)
+                    return result.fail(QString()).log(QStringLiteral("Malloc Error"));
+                Buffer tmp;
+                uint8_t* dest = direct ? t->bytes() : nullptr;
+                int64_t room = direct ? t->capacity * t->struct_size : int64_t(d.cipherLength);
+                if (!direct) {
+                    tmp = checkedMalloc(d.cipherLength, result);
+                    if (!tmp) return result;
+                    dest = tmp.get();
+                }
+                QByteArray iv(reinterpret_cast<const char*>(d.iv), 8);
+                int64_t plainLength = 0;
+                // The digest follows the decryption; it may go on after it where the caller checks it.
+                auto follower = std::make_unique<Md5Follower>(dest);
+                // The cipher text may still be arriving: each piece waits for its bytes.
+                CryptError e = decryptParallelInto(f.here(), d.cipherLength, installationKeys().dataKey, iv,
+                                                   d.cipherType, dest, room, &plainLength, 0, follower.get(),
+                                                   [&f](int64_t n) { return f.arrived(n); });
+                if (e != CryptError::None || plainLength != plainSize) return result.add(checksumError(f.path()));
+                if (pending && direct) {
+                    pending->follower = std::move(follower);
+                    std::memcpy(pending->stored, d.md5, 16);
+                    pending->length = plainLength;
+                } else if (const Md5Digest md5 = follower->digest(plainLength);
+                           std::memcmp(md5.data(), d.md5, 16) != 0) {
+                    return result.add(checksumError(f.path()));
+                }
+                if (!direct) copyRestrided(t->bytes(), t->struct_size, dest, recSize, count);
             }
-            QByteArray iv(reinterpret_cast<const char*>(d.iv), 8);
-            int64_t plainLength = 0;
-            // The digest follows the decryption; it may go on after it where the caller checks it.
-            auto follower = std::make_unique<Md5Follower>(dest);
-            // The cipher text may still be arriving: each piece waits for its bytes.
-            CryptError e = decryptParallelInto(f.here(), d.cipherLength, installationKeys().dataKey, iv, d.cipherType,
-                                               dest, room, &plainLength, 0, follower.get(),
-                                               [&f](int64_t n) { return f.arrived(n); });
-            if (e != CryptError::None || plainLength != plainSize) return result.add(checksumError(f.path()));
-            if (pending && direct) {
-                pending->follower = std::move(follower);
-                std::memcpy(pending->stored, d.md5, 16);
-                pending->length = plainLength;
-            } else if (const Md5Digest md5 = follower->digest(plainLength); std::memcmp(md5.data(), d.md5, 16) != 0) {
-                return result.add(checksumError(f.path()));
-            }
-            if (!direct) copyRestrided(t->bytes(), t->struct_size, dest, recSize, count);
         }
         f.skip(d.cipherLength);
     } else if (count > 0 && !keep) {

@@ -1,6 +1,7 @@
 #pragma once
 #include "core/container/DataFileCursor.h"
 #include "core/container/DataFileHeader.h"
+#include "core/crypto/Crypt.h"
 #include "core/files/IoResult.h"
 #include "core/tables/RecordListHeader.h"
 
@@ -45,14 +46,25 @@ IoResult Expand(DataFileCursor& file, int64_t size, uint8_t* destination);
 // With pending, an encrypted table decrypted straight into its records leaves
 // the comparison with its stored digest to the caller, while the digest is
 // still being made: pending->matches() must hold before any of its records are used.
+// Where the cursor allows it, a table of bytes (record size 1) is decrypted in
+// the file's own bytes and only borrows them: release() empties it, before
+// those bytes go. The file's text is then plain, so a second read of the same
+// bytes (the file judged as one cut shorter) takes the outcome kept here
+// instead of decrypting it again.
 struct PendingDigest {
     std::unique_ptr<Md5Follower> follower;
     uint8_t stored[16] = {};
     int64_t length = 0;
+    RecordListHeader* lent = nullptr;  // the table borrowing the file's bytes
+    int64_t inPlaceAt = -1;            // where the text decrypted in place starts in the file
+    CryptError inPlaceError = CryptError::None;
+    int64_t inPlaceLength = 0;
     PendingDigest();
     ~PendingDigest();
     // Waits for the digest: whether it is the stored one (also when none is pending).
     bool matches();
+    // Empties the table borrowing the file's bytes (when one does).
+    void release();
 };
 IoResult readBlock(DataFileCursor& file, RecordListHeader* table, const LegacyTableEntry& legacy,
                    int64_t fileVersion, int64_t* storedCount = nullptr, PendingDigest* pending = nullptr);

@@ -258,19 +258,28 @@ IoResult readDataFile(const QString& path, RecordListHeader* t1, RecordListHeade
     RecordListHeader* tables[6] = {t1, t2, t3, t4, t5, t6};
     PendingDigest pending;
     PendingDigest* const beside = whileChecking ? &pending : nullptr;
+    // With whileChecking the dictionary is decrypted in the file's bytes and
+    // borrows them: it is emptied before they go, whatever the outcome.
+    struct GiveBack {
+        PendingDigest& pending;
+        ~GiveBack() { pending.release(); }
+    } giveBack{pending};
     // The tables are read while the file still arrives, the dictionary decrypted piece by piece behind the read.
     IoResult result;
     {
         DataFileCursor cursor(file.data(), file.size(), path, &file);
+        if (beside) cursor.allowInPlace(file.writableData());
         result = readTables(cursor, file.data(), tables, found, beside);
     }
     const int64_t got = file.finish();
     if (got < file.size()) {
         // The file was cut short or could not be read to its end while it was
         // read: judged on the bytes that came, as a file that short.
+        pending.release();
         pending.follower.reset();
         found = DataFileInfo();
         DataFileCursor cursor(file.data(), got, path);
+        if (beside) cursor.allowInPlace(file.writableData());
         result = readTables(cursor, file.data(), tables, found, beside);
     }
     if (!result.ok()) return result;

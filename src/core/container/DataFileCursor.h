@@ -22,6 +22,14 @@ public:
     int64_t remaining() const { return size_ - pos_; }
     int64_t position() const { return pos_; }
     const uint8_t* here() const { return data_ + pos_; }
+    // The bytes may be overwritten where they lie (a table decrypted in place):
+    // data is the same memory the cursor reads, owned by the caller.
+    void allowInPlace(uint8_t* data)
+    {
+        if (data == data_) writable_ = data;
+    }
+    // Where the bytes from here may be overwritten; null when they may not.
+    uint8_t* writableHere() const { return writable_ ? writable_ + pos_ : nullptr; }
     // Whether the n bytes from here are there, once the source has read them.
     bool arrived(int64_t n) const { return !source_ || source_->waitFor(pos_ + n); }
 
@@ -53,5 +61,6 @@ private:
     int64_t pos_ = 0;
     QString path_;
     ReadAhead* source_ = nullptr;
+    uint8_t* writable_ = nullptr;
     bool endAllowed_ = false;
 };

@@ -3,7 +3,9 @@
 #include "core/container/Md5Follower.h"
 
 #include <algorithm>
+#include <array>
 #include <atomic>
+#include <condition_variable>
 #include <cstring>
 #include <mutex>
 #include <system_error>
@@ -61,10 +63,32 @@ CryptError decryptParallelInto(const uint8_t* cipher, int64_t n, const QByteArra
     std::atomic<bool> failed{false};
     std::atomic<int> firstError{int(CryptError::None)};
     std::mutex m;
+    // In place, a piece's chain block is the last cipher block of the piece
+    // before, which that piece overwrites: each piece keeps its last cipher
+    // block for the next before it decrypts, and the next waits for it.
+    const bool inPlace = dest == cipher;
+    std::vector<std::array<uint8_t, 16>> kept(inPlace ? static_cast<size_t>(pieces) : 0);
+    std::vector<uint8_t> keptReady(kept.size());  // under m
+    std::condition_variable keptCv;
+    auto chainOf = [&](int64_t i, const uint8_t** chain) {
+        if (i + 1 < pieces) {
+            std::memcpy(kept[size_t(i)].data(), cipher + startOf(i + 1) - block, size_t(block));
+            std::lock_guard lock(m);
+            keptReady[size_t(i)] = 1;
+            keptCv.notify_all();
+        }
+        if (i == 0) return true;
+        std::unique_lock lock(m);
+        // A piece that was taken but not decrypted after a failure keeps nothing.
+        keptCv.wait(lock, [&] { return keptReady[size_t(i - 1)] || failed.load(); });
+        *chain = kept[size_t(i - 1)].data();
+        return keptReady[size_t(i - 1)] != 0;
+    };
     int64_t plainEnd = 0;
     auto decryptPiece = [&](int64_t i) {
         const int64_t a = startOf(i), b = startOf(i + 1);
         const uint8_t* chain = i == 0 ? textIv : cipher + a - block;
+        if (inPlace && !chainOf(i, &chain)) return CryptError::BadLength;  // another piece failed first
         if (i < pieces - 1) return cbcDecryptBlocks(key, chain, type, cipher + a, size_t(b - a), dest + a);
         // The last block holds the padding: checked before anything of this piece lands in dest.
         uint8_t tail[16];
@@ -92,7 +116,10 @@ CryptError decryptParallelInto(const uint8_t* cipher, int64_t n, const QByteArra
             const CryptError e = there(startOf(i + 1)) ? decryptPiece(i) : CryptError::BadLength;
             std::lock_guard lock(m);
             state[size_t(i)] = e == CryptError::None ? 1 : 2;
-            if (e != CryptError::None && !failed.exchange(true)) firstError = int(e);
+            if (e != CryptError::None && !failed.exchange(true)) {
+                firstError = int(e);
+                keptCv.notify_all();
+            }
             const int64_t before = front;
             while (front < pieces - 1 && state[size_t(front)] == 1) ++front;
             if (follower && front != before) follower->advance(startOf(front));

@@ -18,7 +18,8 @@ CryptResult decryptParallel(const QByteArray& cipher, const QByteArray& key, con
 
 // Decrypts n bytes straight into dest, which has room for destCapacity bytes;
 // the plain length goes to plainLength. Nothing is written beyond destCapacity:
-// a text whose plain length could exceed it is refused (TooLarge). With digest,
+// a text whose plain length could exceed it is refused (TooLarge). dest may be
+// cipher itself (decrypted in place; then the text is lost also when it fails). With digest,
 // the MD5 digest of the plain bytes is made while the rest is decrypted.
 CryptError decryptParallelInto(const uint8_t* cipher, int64_t n, const QByteArray& key, const QByteArray& iv,
                                int type, uint8_t* dest, int64_t destCapacity, int64_t* plainLength,

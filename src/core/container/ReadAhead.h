@@ -29,6 +29,8 @@ public:
     Opened start(const QString& path);
     int64_t size() const { return size_; }
     const uint8_t* data() const { return data_.get(); }
+    // The same bytes for their owner to change where they are read (not beyond what is read).
+    uint8_t* writableData() { return data_.get(); }
 
     // Waits until the bytes [0, end) are read; false when the read ended
     // before them (the file was cut short or could not be read further).

@@ -133,4 +133,113 @@ TEST_F(DataFileRead, AFileCutShortOrFailingWhileReadIsRefusedAsThatShortFile)
     EXPECT_EQ(main.bytes()[16 * 39 + 15], uint8_t((16 * 39 + 15) * 13));
 }
 
+// The dictionary is decrypted in the file's own bytes and lent to its table
+// while it is unarchived; the table is empty again once the read returns.
+TEST_F(DataFileRead, TheDictionaryLentDuringTheCheckIsTheOneReadIntoItsOwnTable)
+{
+    RecordListHeader* dict = packModuleData(nullptr);
+    ASSERT_TRUE(readDataFile(path, &main, nullptr, nullptr, nullptr, nullptr, dict).ok());
+    const QByteArray own(reinterpret_cast<const char*>(dict->bytes()), qsizetype(dict->size));
+    const uint8_t ownSpare = dict->bytes()[dict->size];
+    freeRecordArray(dict);
+
+    QByteArray lent;
+    uint8_t lentSpare = 0xFF;
+    ASSERT_TRUE(readDataFile(path, &main, nullptr, nullptr, nullptr, nullptr, dict, nullptr, [&] {
+                    lent = QByteArray(reinterpret_cast<const char*>(dict->bytes()), qsizetype(dict->size));
+                    lentSpare = *dict->recordAt(dict->size);
+                }).ok());
+    EXPECT_EQ(lent.size(), own.size());
+    EXPECT_TRUE(lent == own);
+    EXPECT_EQ(lentSpare, ownSpare);
+    EXPECT_EQ(dict->bytes(), nullptr);
+    EXPECT_EQ(dict->size, 0);
+    EXPECT_EQ(dict->capacity, 0);
+}
+
+TEST_F(DataFileRead, AFileWithBytesAfterItsDictionaryCutOrFailingThereIsReadAsThatShortFile)
+{
+    // Bytes after the last table: the dictionary arrives whole, decrypted in
+    // place, before the read ends early; the read again of the shorter file
+    // must not decrypt the plain bytes a second time.
+    const int64_t after = firstPiece + (good.size() - firstPiece + piece - 1) / piece * piece;
+    QByteArray trailing = good;
+    trailing.append(QByteArray(qsizetype(after - good.size() + (2 << 20)), '\x3c'));
+    int64_t descriptorAt = -1;
+    for (int64_t at = 64; at + 1024 < good.size() && descriptorAt < 0; ++at) {
+        const uint8_t* p = reinterpret_cast<const uint8_t*>(good.constData()) + at;
+        const uint32_t length = uint32_t(p[16]) | uint32_t(p[17]) << 8 | uint32_t(p[18]) << 16 | uint32_t(p[19]) << 24;
+        if (p[14] == 2 && p[4] == 1 && int64_t(length) == good.size() - at - 1024) descriptorAt = at;
+    }
+    ASSERT_GT(descriptorAt, 0);
+    QByteArray badDigest = trailing;
+    badDigest[qsizetype(descriptorAt + 20)] = char(badDigest[qsizetype(descriptorAt + 20)] ^ 1);
+    const QByteArray otherKey = QByteArray::fromHex("0f1e2d3c4b5a69788796a5b4c3d2e1f0");
+    const int64_t inTheDictionary = firstPiece + 2 * piece;
+
+    struct Case {
+        const char* name;
+        const QByteArray* bytes;
+        int64_t at;     // the read of the piece that starts here ...
+        int64_t cut;    // ... finds the file cut here, or
+        int error;      // fails with this error
+        bool wrongKey;  // read with another installation's key
+        bool ok;        // what the file that short gives
+    };
+    const Case cases[] = {
+        {"cut_in_the_trailing_bytes", &trailing, after, after + 5, 0, false, true},
+        {"cut_where_the_trailing_bytes_start", &trailing, after, good.size(), 0, false, true},
+        {"read_error_in_the_trailing_bytes", &trailing, after, after, EIO, false, true},
+        {"cut_in_the_dictionary", &trailing, inTheDictionary, inTheDictionary + 77, 0, false, false},
+        {"read_error_in_the_dictionary", &trailing, inTheDictionary, inTheDictionary, EIO, false, false},
+        {"wrong_key_cut_in_the_trailing_bytes", &trailing, after, after + 5, 0, true, false},
+        {"wrong_digest_cut_in_the_trailing_bytes", &badDigest, after, after + 5, 0, false, false},
+        {"wrong_digest_read_error_in_the_trailing_bytes", &badDigest, after, after, EIO, false, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        InstallationKeys reading = keys;
+        if (c.wrongKey) reading.dataKey = otherKey;
+        setInstallationKeys(&reading);
+        RecordListHeader* dict = packModuleData(nullptr);
+        auto read = [&](bool* unarchived) {
+            *unarchived = false;
+            IoResult r = readDataFile(path, &main, nullptr, nullptr, nullptr, nullptr, dict, nullptr,
+                                      [&] {
+                                          const Value back = unpackModuleData(dict);
+                                          *unarchived = back.toDict().value(KEY("Big")).toText()
+                                                        == root.value(KEY("Big")).toText();
+                                      });
+            EXPECT_EQ(dict->bytes(), nullptr) << "the table gives the file's bytes back";
+            EXPECT_EQ(dict->size, 0);
+            return r;
+        };
+        put(c.bytes->left(qsizetype(c.cut)));
+        bool unarchived = false;
+        const IoResult expected = read(&unarchived);
+        ASSERT_EQ(expected.ok(), c.ok);
+        if (c.ok) EXPECT_TRUE(unarchived);
+
+        // The whole file reads as the one cut short would, had it not been cut.
+        put(*c.bytes);
+        EXPECT_EQ(read(&unarchived).ok(), c.bytes == &trailing && !c.wrongKey);
+
+        std::atomic<bool> fired{false};
+        ReadAhead::setHookForTest([&](int64_t at) {
+            if (at != c.at || fired.exchange(true)) return 0;
+            if (c.error) return c.error;
+            return QFile::resize(path, c.cut) ? 0 : EBADF;
+        });
+        const IoResult got = read(&unarchived);
+        ReadAhead::setHookForTest({});
+        EXPECT_TRUE(fired);
+        EXPECT_EQ(got.code(), expected.code());
+        EXPECT_EQ(got.texts().join(" / ").toStdString(), expected.texts().join(" / ").toStdString());
+        EXPECT_EQ(got.logLines().join(" / ").toStdString(), expected.logLines().join(" / ").toStdString());
+        if (c.ok) EXPECT_TRUE(unarchived);
+        if (c.ok) EXPECT_EQ(main.size, 40);
+    }
+    setInstallationKeys(&keys);
+}
+
 } // namespace

@@ -145,4 +145,86 @@ TEST(ParallelDecrypt, EachPieceWaitsForItsCipherText)
     }
 }
 
+TEST(ParallelDecrypt, InPlaceGivesTheSameBytesAndDigest)
+{
+    const QByteArray key = QByteArray::fromHex("0123456789abcdef0011223344556677");
+    const QByteArray iv = QByteArray::fromHex("1234567890abcdef1234567890abcdef");
+    // One block, one piece, pieces ending on the padding block, a short last piece.
+    for (int type : {int(CRYPT_DES), int(CRYPT_AES)}) {
+        for (qsizetype n : {qsizetype(5), qsizetype(100), qsizetype(2 << 20) - 8, qsizetype((9 << 20) + 5)}) {
+            QByteArray plain(n, '\0');
+            for (qsizetype i = 0; i < n; ++i) plain[i] = char((i * 37 + i / 2039) & 0xFF);
+            const QByteArray cipher = cryptData(plain, true, key, iv, type).data;
+            for (int threads : {1, 3, 8}) {
+                SCOPED_TRACE(testing::Message() << type << "/" << n << "/" << threads);
+                QByteArray text = cipher;
+                uint8_t* p = reinterpret_cast<uint8_t*>(text.data());
+                int64_t length = 0;
+                Md5Digest digest{};
+                ASSERT_EQ(decryptParallelInto(p, text.size(), key, iv, type, p, text.size(), &length, threads, &digest),
+                          CryptError::None);
+                ASSERT_EQ(length, n);
+                EXPECT_TRUE(text.left(n) == plain);
+                EXPECT_EQ(digest, md5OfData(plain));
+            }
+        }
+    }
+}
+
+TEST(ParallelDecrypt, InPlaceWhileTheTextArrivesAndWithAWrongKey)
+{
+    const QByteArray key = QByteArray::fromHex("0123456789abcdef");
+    const QByteArray iv = QByteArray::fromHex("1234567890abcdef");
+    QByteArray plain(qsizetype(7 << 20) + 3, '\0');
+    for (qsizetype i = 0; i < plain.size(); ++i) plain[i] = char((i * 29 + i / 1021) & 0xFF);
+    const QByteArray cipher = cryptData(plain, true, key, iv, CRYPT_DES).data;
+    for (int threads : {1, 4}) {
+        SCOPED_TRACE(threads);
+        // The text is read into the buffer in 1 MB steps while its front is decrypted in it.
+        QByteArray text(cipher.size(), '\0');
+        uint8_t* p = reinterpret_cast<uint8_t*>(text.data());
+        int64_t there = 0;
+        std::mutex m;
+        std::condition_variable cv;
+        std::thread feeder([&] {
+            for (int64_t at = 0; at < cipher.size();) {
+                const int64_t n = std::min<int64_t>(1 << 20, cipher.size() - at);
+                std::this_thread::sleep_for(std::chrono::milliseconds(2));
+                std::memcpy(p + at, cipher.constData() + at, size_t(n));
+                at += n;
+                std::lock_guard lock(m);
+                there = at;
+                cv.notify_all();
+            }
+        });
+        int64_t length = 0;
+        const CryptError e = decryptParallelInto(p, text.size(), key, iv, CRYPT_DES, p, text.size(), &length, threads,
+                                                 nullptr, [&](int64_t k) {
+                                                     std::unique_lock lock(m);
+                                                     cv.wait(lock, [&] { return there >= k; });
+                                                     return true;
+                                                 });
+        feeder.join();
+        ASSERT_EQ(e, CryptError::None);
+        EXPECT_TRUE(text.left(qsizetype(length)) == plain);
+
+        // A text that stops arriving fails, and so does a wrong key: the last
+        // block, whose padding does not hold, stays as it was.
+        for (int64_t stop : {int64_t(0), int64_t(3 << 20) + 8, int64_t(cipher.size()) - 8}) {
+            SCOPED_TRACE(stop);
+            text = cipher;
+            p = reinterpret_cast<uint8_t*>(text.data());
+            EXPECT_EQ(decryptParallelInto(p, text.size(), key, iv, CRYPT_DES, p, text.size(), &length, threads,
+                                          nullptr, [stop](int64_t k) { return k <= stop; }),
+                      CryptError::BadLength);
+        }
+        text = cipher;
+        p = reinterpret_cast<uint8_t*>(text.data());
+        EXPECT_EQ(decryptParallelInto(p, text.size(), QByteArray::fromHex("fedcba9876543210"), iv, CRYPT_DES, p,
+                                      text.size(), &length, threads, static_cast<Md5Digest*>(nullptr)),
+                  CryptError::BadPadding);
+        EXPECT_TRUE(text.right(8) == cipher.right(8));
+    }
+}
+
 } // namespace
