@@ -6,6 +6,8 @@
 #include "core/files/LargePages.h"
 #include "core/archive/Leb128.h"
 #include "core/archive/PointerMap.h"
+#include "core/archive/ValueMemo.h"
+#include "core/archive/ZeroedTable.h"
 
 #include <QList>
 #include <QUrl>
@@ -69,9 +71,10 @@ using Obj = BinaryPlistReader::Object;
 // What the readers of one archive share: the objects and what was found of them.
 struct SharedTables {
     BinaryPlistReader pl;
-    std::vector<int8_t> fieldOf;   // per plist object: which field name it is
-    std::vector<uint32_t> slot;    // per UID: 0 not read, busy, or memo index + 1
-    std::vector<int8_t> classOf;   // per UID of a class entry
+    // Kept as what they say less notLooked, so that zero is "not looked at yet".
+    ZeroedTable<int8_t> fieldOf;   // per plist object: which field name it is
+    ZeroedTable<uint32_t> slot;    // per UID: 0 not read, busy, or memo index + 1
+    ZeroedTable<int8_t> classOf;   // per UID of a class entry
     std::atomic<bool> stop{false};  // a worker failed: the others end too
 };
 
@@ -124,7 +127,7 @@ private:
             uint64_t k, v;
             if (!pl_.dictKeyRef(dict, i, k) || !pl_.dictValueRef(dict, i, v)) return damaged();
             std::atomic_ref<int8_t> cached(fieldOf_[k]);
-            int8_t f = cached.load(std::memory_order_relaxed);
+            int8_t f = int8_t(cached.load(std::memory_order_relaxed) + notLooked);
             if (f == notLooked) {
                 f = unknownField;
                 Obj key;
@@ -134,7 +137,7 @@ private:
                         f = int8_t(n);
                         break;
                     }
-                cached.store(f, std::memory_order_relaxed);
+                cached.store(int8_t(f - notLooked), std::memory_order_relaxed);
             }
             if (f >= 0) out[f] = v;
         }
@@ -174,9 +177,7 @@ private:
             fail(why);
             return Value();
         }
-        fieldOf_.reserve(size_t(pl_.objectCount()));
-        adviseLargePages(fieldOf_.data(), pl_.objectCount());
-        fieldOf_.assign(size_t(pl_.objectCount()), notLooked);
+        fieldOf_.assign(size_t(pl_.objectCount()));
         Obj top;
         if (!objectAt(pl_.topObject(), top)) return Value();
         if (top.kind != BinaryPlistReader::DictKind) {
@@ -211,10 +212,9 @@ private:
             return Value();
         }
         if (!uidAt(tf[FRoot], root)) return Value();
-        slot_.reserve(size_t(count_));  // advised before the first touch
+        slot_.assign(size_t(count_));  // advised before the first touch
         adviseLargePages(slot_.data(), count_ * sizeof(uint32_t));
-        slot_.assign(size_t(count_), 0);
-        classOf_.assign(size_t(count_), notLooked);
+        classOf_.assign(size_t(count_));
         return decode(root, 0);
     }
 
@@ -470,8 +470,7 @@ private:
                 const uint32_t low = slot_[uid] & lowMask;
                 slot_[uid] = low == seenByWorker ? seenOnce : start + low;
             }
-            memo_.insert(memo_.end(), std::make_move_iterator(r->memo_.begin()),
-                         std::make_move_iterator(r->memo_.end()));
+            memo_.append(std::move(r->memo_));
         }
         return true;
     }
@@ -498,13 +497,13 @@ private:
         }
         if (!uidAt(f[FClass], uid)) return ArchiveClass::None;
         std::atomic_ref<int8_t> known(classOf_[uid]);
-        if (const int8_t c = known.load(std::memory_order_relaxed); c != notLooked) {
+        if (const int8_t c = int8_t(known.load(std::memory_order_relaxed) + notLooked); c != notLooked) {
             if (c < 0) fail("Archiv: unbekannte Klasse");
             else if (isTextAttributeClass(ArchiveClass(c)) && attributeDepth_ == 0)
                 fail("Archiv: Textattribut außerhalb eines formatierten Textes");
             return ArchiveClass(c);
         }
-        known.store(int8_t(ArchiveClass::None), std::memory_order_relaxed);
+        known.store(int8_t(int8_t(ArchiveClass::None) - notLooked), std::memory_order_relaxed);
         uint64_t index;
         Obj o, name;
         uint64_t cf[FieldCount];
@@ -520,7 +519,7 @@ private:
             fail(QStringLiteral("Archiv: unbekannte Klasse \"%1\"").arg(n.left(80)));
             return c;
         }
-        known.store(int8_t(c), std::memory_order_relaxed);
+        known.store(int8_t(int8_t(c) - notLooked), std::memory_order_relaxed);
         if (isTextAttributeClass(c) && attributeDepth_ == 0) {
             fail(QStringLiteral("Archiv: Klasse \"%1\" außerhalb eines formatierten Textes").arg(n.left(80)));
             return ArchiveClass::None;
@@ -970,12 +969,12 @@ private:
     SharedTables own_;
     SharedTables& t_;
     BinaryPlistReader& pl_;
-    std::vector<int8_t>& fieldOf_;
-    std::vector<uint32_t>& slot_;
-    std::vector<int8_t>& classOf_;
+    ZeroedTable<int8_t>& fieldOf_;
+    ZeroedTable<uint32_t>& slot_;
+    ZeroedTable<int8_t>& classOf_;
     Obj objects_;
     uint64_t count_ = 0;
-    std::vector<Value> memo_;
+    ValueMemo memo_;
     const bool parallel_;      // large arrays may be spread over threads
     const uint32_t worker_ = 0;  // a worker's number, 0 on the calling thread
     bool restart_ = false;     // read again by one reader

@@ -3,6 +3,7 @@
 #include "core/archive/KeyedArchiveWriter.h"
 
 #include <gtest/gtest.h>
+#include <functional>
 #include <random>
 #include <set>
 
@@ -331,4 +332,65 @@ TEST(HostileKeyedArchive, OneLongTextBehindEveryEntryOfALargeListIsNotMultiplied
     for (const Value& v : items) copies.insert(v.toText().constData());
     EXPECT_EQ(items.at(59999).toText().size(), 20000);
     EXPECT_LE(copies.size(), 32u);
+}
+
+// Two dictionaries under one key object, the second with a damaged key or
+// value reference: each fault gives its own message, also where the key
+// object was resolved before for the first dictionary.
+TEST(HostileKeyedArchive, DamagedReferencesInADictionaryGiveTheirOwnMessages)
+{
+    enum Where { InKey, InValue };
+    struct Case {
+        const char* name;
+        Where where;
+        std::function<int(ArchiveBuilder&)> reference;  // the plist object put in its place
+        const char* error;  // empty: the list reads back whole
+    };
+    auto uidOfText = [](ArchiveBuilder& a) { return a.p.uid(uint32_t(a.add(a.p.str("Saege")))); };
+    const std::vector<Case> cases = {
+        {"whole", InValue, uidOfText, ""},
+        {"value: a number", InValue, [](ArchiveBuilder& a) { return a.p.integer(5); }, "Archiv beschädigt: Verweis erwartet"},
+        {"value: past the list", InValue, [](ArchiveBuilder& a) { return a.p.uid(999); },
+         "Archiv beschädigt: Verweis außerhalb der Objektliste"},
+        {"value: sixteen bytes wide", InValue,
+         [](ArchiveBuilder& a) { return a.p.raw(QByteArray(1, char(0x8F)) + QByteArray(16, '\0')); },
+         "Archiv beschädigt: ungültiges Objekt"},
+        {"value: a marker of no kind", InValue, [](ArchiveBuilder& a) { return a.p.raw(QByteArray(2, char(0x70))); },
+         "Archiv beschädigt: ungültiges Objekt"},
+        {"key: a number", InKey, [](ArchiveBuilder& a) { return a.p.integer(5); }, "Archiv beschädigt: Verweis erwartet"},
+        {"key: past the list", InKey, [](ArchiveBuilder& a) { return a.p.uid(999); },
+         "Archiv beschädigt: Verweis außerhalb der Objektliste"},
+        {"key: sixteen bytes wide", InKey,
+         [](ArchiveBuilder& a) { return a.p.raw(QByteArray(1, char(0x8F)) + QByteArray(16, '\0')); },
+         "Archiv beschädigt: ungültiges Objekt"},
+        {"key: a number object", InKey, [](ArchiveBuilder& a) { return a.p.uid(uint32_t(a.add(a.p.integer(3)))); },
+         "Archiv: Schlüssel ist kein Text"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ArchiveBuilder a;
+        const int dictClass = a.cls("NSDictionary"), arrayClass = a.cls("NSArray");
+        const int classRef = a.p.uid(uint32_t(dictClass));
+        const int keyRef = a.p.uid(uint32_t(a.add(a.p.str("Name"))));
+        auto dict = [&](int k, int v) {
+            return a.p.uid(uint32_t(a.add(a.p.dict({{a.p.str("$class"), classRef},
+                                                    {a.p.str("NS.keys"), a.p.array({k})},
+                                                    {a.p.str("NS.objects"), a.p.array({v})}}))));
+        };
+        const int first = dict(keyRef, a.p.uid(uint32_t(a.add(a.p.str("Oelmuehle")))));
+        const int second = c.where == InKey ? dict(c.reference(a), keyRef) : dict(keyRef, c.reference(a));
+        const int list = a.add(a.p.dict({{a.p.str("$class"), a.p.uid(uint32_t(arrayClass))},
+                                         {a.p.str("NS.objects"), a.p.array({first, second})}}));
+        const QByteArray data = a.build(uint32_t(list));
+        if (*c.error) {
+            EXPECT_EQ(refusal(data), QString::fromUtf8(c.error));
+            continue;
+        }
+        QString error;
+        const Array back = unarchiveObject(data, &error).toArray();
+        ASSERT_TRUE(error.isEmpty()) << error.toStdString();
+        ASSERT_EQ(back.size(), 2);
+        EXPECT_EQ(back.at(0).toDict().value(KEY("Name")).toText(), QStringLiteral("Oelmuehle"));
+        EXPECT_EQ(back.at(1).toDict().value(KEY("Name")).toText(), QStringLiteral("Saege"));
+    }
 }

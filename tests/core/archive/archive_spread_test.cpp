@@ -79,6 +79,28 @@ TEST(KeyedArchiveSpread, AContainerSharedAcrossTheListStaysOneContainer)
     }
 }
 
+TEST(KeyedArchiveSpread, WhatTheThreadsReadStaysOneContainerForWhatIsReadAfter)
+{
+    // Two lists, each spread over threads; after them (keys come in text
+    // order) the root refers again to containers read inside each list.
+    const Array first = recordList(), second = recordList();
+    auto addresses = [](const Array& list, int at) { return list.at(at).toDict().value(KEY("Adressen")); };
+    const Dict root{{KEY("A1"), first},
+                    {KEY("A2"), second},
+                    {KEY("Z1"), addresses(first, 100)},
+                    {KEY("Z2"), addresses(second, listLength - 1)},
+                    {KEY("Z3"), second.at(20000)}};
+    QString error;
+    const Dict back = readKeyedArchive(writeKeyedArchive(Value(root)), &error).toDict();
+    ASSERT_TRUE(error.isEmpty()) << error.toStdString();
+    const Array backFirst = back.value(KEY("A1")).toArray(), backSecond = back.value(KEY("A2")).toArray();
+    EXPECT_TRUE(back.value(KEY("Z1")).sameAs(addresses(backFirst, 100)));
+    EXPECT_TRUE(back.value(KEY("Z2")).sameAs(addresses(backSecond, listLength - 1)));
+    EXPECT_TRUE(back.value(KEY("Z3")).sameAs(backSecond.at(20000)));
+    EXPECT_FALSE(addresses(backFirst, 100).sameAs(addresses(backSecond, 100)));
+    EXPECT_EQ(Value(back), Value(root));
+}
+
 TEST(KeyedArchiveSpread, OfTwoDamagedRecordsTheFirstIsReported)
 {
     QByteArray data = writeKeyedArchive(Value(recordList()));
