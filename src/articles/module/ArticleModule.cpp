@@ -2,6 +2,7 @@
 
 #include "articles/store/ArticleChanges.h"
 #include "articles/store/ArticleLoad.h"
+#include "core/access/PrefAccess.h"
 #include "core/app/VersionText.h"
 #include "core/settings/RecordImages.h"
 #include "core/shell/ProgressWindow.h"
@@ -10,6 +11,7 @@
 #include "core/text/Format.h"
 
 #include <QFileInfo>
+#include <utility>
 
 namespace {
 Dict freshRoot()
@@ -20,6 +22,28 @@ Dict freshRoot()
 }
 
 std::vector<TableModule::Table> articleTables() { return {{ListArtikel, false}, {ListArtikelSecondary, false}}; }
+
+// The articles' pass over what was read, unless conversions are left to run
+// (they come first), the file still holds old records, pictures go to disk
+// (that writes files) or "Master" reports on the articles (the message list
+// is the main thread's). Counting the groups' members logs with "Debug".
+class ArticleReadStep : public TableModule::ReadStep {
+public:
+    ArticleReadStep(bool picsOnDisk, bool master, bool debug) : picsOnDisk_(picsOnDisk), master_(master), debug_(debug) {}
+    void run(TableModule::ReadData& read) override
+    {
+        const RecordListHeader* legacy = read.table(ListArtikel);
+        if (picsOnDisk_ || master_ || (legacy && legacy->size > 0) || !articleConversionsDone(read.root)) return;
+        if (!read.root.value(KEY("ArtikelArray")).isArray()) return;
+        notes = tidyArticleRecords(read.root, !debug_);
+        done = true;
+    }
+    bool done = false;
+    LoadedArticleNotes notes;
+
+private:
+    const bool picsOnDisk_, master_, debug_;
+};
 
 // The records of an old file's article table are read once for the conversions, then let go.
 void dropLegacyRecords()
@@ -58,11 +82,26 @@ void ArticleModule::setUpDefaults()
     articles_.fillEmptyUnits();
 }
 
+IoResult ArticleModule::loaded(const DataFileInfo&)
+{
+    auto* step = dynamic_cast<ArticleReadStep*>(readStepDone());
+    if (step && step->done) tidied_ = std::move(step->notes);
+    else tidied_.reset();
+    return IoResult();
+}
+
+std::unique_ptr<TableModule::ReadStep> ArticleModule::makeReadStep() const
+{
+    return std::make_unique<ArticleReadStep>(prefBool(KEY("PicsOnDisk"), false), g.master, g.debug);
+}
+
 IoResult ArticleModule::load()
 {
+    tidied_.reset();  // notes of an earlier read are never taken
     const QString path = filepath();
     progressWindow().showTimebar(fmt(QStringLiteral("Artikel laden (%ld MB)"), QFileInfo(path).size() / 1'000'000), 1);
     IoResult result = TableModule::load();
+    const std::optional<LoadedArticleNotes> tidied = std::exchange(tidied_, std::nullopt);
     if (!result.ok()) {
         progressWindow().hideTimebar(QString());
         articles_.adopt(rootDictionary());
@@ -80,7 +119,7 @@ IoResult ArticleModule::load()
                 versionText(oldestArticleDataVersion, g.betaBuild), versionText(version, g.betaBuild)));
     }
     articles_.adopt(rootDictionary());
-    result.add(convertLoadedArticles(articles_, &recordList(ListArtikel)));
+    result.add(convertLoadedArticles(articles_, &recordList(ListArtikel), tidied ? &*tidied : nullptr));
     dropLegacyRecords();
     return result;
 }

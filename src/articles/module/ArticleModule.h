@@ -1,6 +1,9 @@
 #pragma once
+#include "articles/store/ArticleLoad.h"
 #include "articles/store/Articles.h"
 #include "core/modules/TableModule.h"
+
+#include <optional>
 
 // The record module of the "Artikel" data file: its articles, groups and
 // units (Articles), the two tables of old files (written empty), loading with
@@ -26,8 +29,14 @@ public:
     // The articles a new data folder starts with: none, with the default units.
     void setUpDefaults();
 
+protected:
+    IoResult loaded(const DataFileInfo& info) override;
+    // The articles' own pass runs on the reading thread where it can.
+    std::unique_ptr<ReadStep> makeReadStep() const override;
+
 private:
     Articles articles_;
+    std::optional<LoadedArticleNotes> tidied_;  // what the read's pass found
 };
 
 // The oldest data version whose articles can be read (13.0).

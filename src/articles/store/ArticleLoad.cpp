@@ -172,8 +172,9 @@ bool mayGoForGood(const Dict& record)
 }
 
 // The articles' pass: working keys, missing supplier lists, pictures to disk,
-// and the deleted articles that may go.
-void tidyArticles(Articles& arts)
+// and the deleted articles that may go. With tidied the keys went on reading,
+// and the notes tell the rest.
+void tidyArticles(Articles& arts, const LoadedArticleNotes* tidied)
 {
     ArticleStore& list = arts.store();
     Array records = list.data();
@@ -184,18 +185,31 @@ void tidyArticles(Articles& arts)
     size_t kept = 0;
     for (size_t i = 0; i < items.size(); ++i) {
         Value& v = items[i];
-        if (!v.isDict()) continue;  // nothing else belongs in the list
-        Dict a = v.toDict();
-        clearChangeOpen(a);
-        if (g.master && !a.contains(KEY("ArtklLiefArray"))
-            && dicString(a, KEY("ArtklBezeich")) != QLatin1String("---- Order Tab ----"))
-            errList(fmt(QStringLiteral("LiefArray für %@ fehlt"), dicString(a, KEY("ArtklBezeich"))));
-        if (picsOnDisk && a.contains(KEY("Image")) && !dicBool(a, KEY("PicOnDisk")) && articlePictureToDisk(a, true))
-            changed = true;
-        if (dicBool(a, KEY("Deleted")) && mayGoForGood(a)) {
-            syncServices().clearChangeSet(a);
-            deleteArticlePicture(a);
-            continue;
+        if (tidied) {
+            const uint8_t note = tidied->perArticle[i];
+            if (note & LoadedArticleNotes::noDictionary) continue;
+            if (note & LoadedArticleNotes::deleted) {
+                Dict a = v.toDict();
+                if (mayGoForGood(a)) {
+                    syncServices().clearChangeSet(a);
+                    deleteArticlePicture(a);
+                    continue;
+                }
+            }
+        } else {
+            if (!v.isDict()) continue;  // nothing else belongs in the list
+            Dict a = v.toDict();
+            clearChangeOpen(a);
+            if (g.master && !a.contains(KEY("ArtklLiefArray"))
+                && dicString(a, KEY("ArtklBezeich")) != QLatin1String("---- Order Tab ----"))
+                errList(fmt(QStringLiteral("LiefArray für %@ fehlt"), dicString(a, KEY("ArtklBezeich"))));
+            if (picsOnDisk && a.contains(KEY("Image")) && !dicBool(a, KEY("PicOnDisk")) && articlePictureToDisk(a, true))
+                changed = true;
+            if (dicBool(a, KEY("Deleted")) && mayGoForGood(a)) {
+                syncServices().clearChangeSet(a);
+                deleteArticlePicture(a);
+                continue;
+            }
         }
         if (kept != i) items[kept] = std::move(v);
         ++kept;
@@ -238,16 +252,60 @@ void markArticleConversionsDone(Dict& root)
     for (Key marker : {markLegacyFlags(), markTidyRows()}) dicSetBool(root, marker, true);
 }
 
+bool articleConversionsDone(const Dict& root)
+{
+    for (Key marker : {markLegacyFlags(), markTidyRows()})
+        if (!dicBool(root, marker)) return false;
+    return true;
+}
+
+LoadedArticleNotes tidyArticleRecords(const Dict& root, bool countMembers)
+{
+    LoadedArticleNotes notes;
+    const Value* list = root.find(KEY("ArtikelArray"));
+    if (!list || !list->isArray()) return notes;
+    const Array articles = list->toArray();
+    notes.perArticle.reserve(size_t(articles.size()));
+    const Key deletedKey = KEY("Deleted");
+    for (const Value& v : articles.items()) {
+        if (!v.isDict()) {
+            notes.perArticle.push_back(LoadedArticleNotes::noDictionary);
+            continue;
+        }
+        Dict a = v.toDict();
+        clearChangeOpen(a);
+        notes.perArticle.push_back(dicBool(a, deletedKey) ? LoadedArticleNotes::deleted : 0);
+    }
+    // Deleted articles and other entries count for no group, so the members come out as after the pass.
+    const Value* groups = root.find(KEY("GroupArray"));
+    if (countMembers && groups && groups->isArray()) {
+        calcGroupMemberAnz(articles, groups->toArray(), KEY("GroupIdxSet"), QStringLiteral("Artikel"));
+        notes.membersCounted = true;
+    }
+    return notes;
+}
+
 IoResult convertLoadedArticles(Articles& arts, const RecordListHeader* legacy)
+{
+    return convertLoadedArticles(arts, legacy, nullptr);
+}
+
+IoResult convertLoadedArticles(Articles& arts, const RecordListHeader* legacy, const LoadedArticleNotes* tidied)
 {
     IoResult result;
     Dict& root = arts.artklBaseDic();
+    // Notes are taken only for the articles as they were read, and only where the pass would do nothing more.
+    if (tidied
+        && (!articleConversionsDone(root) || g.master || prefBool(KEY("PicsOnDisk"), false)
+            || tidied->perArticle.size() != size_t(arts.artklArray().size())))
+        tidied = nullptr;
     arts.fillEmptyUnits();
     if (dicMarkOnce(root, markLegacyFlags())) conv11_5(arts, legacy);
     if (dicMarkOnce(root, markTidyRows())) conv11_7_6_7(arts);
     consistencyCheck(arts, legacy, result);
-    tidyArticles(arts);
-    calcGroupMemberAnz(arts.artklArray(), arts.groupArray(), KEY("GroupIdxSet"), arts.store().moduleName());
+    tidyArticles(arts, tidied);
+    if (!tidied || !tidied->membersCounted)
+        calcGroupMemberAnz(arts.artklArray(), arts.groupArray(), KEY("GroupIdxSet"), arts.store().moduleName());
     tidyGroups(arts);
     if (const Value* fd = root.find(KEY("FormateDic")); fd && fd->isDict())
         if (const Value* f = fd->toDict().find(KEY("Formate")); f && f->isArray()) {

@@ -2,6 +2,9 @@
 #include "core/files/IoResult.h"
 #include "core/values/Values.h"
 
+#include <cstdint>
+#include <vector>
+
 struct RecordListHeader;
 class Articles;
 
@@ -14,6 +17,21 @@ class Articles;
 // no other machine still waits for are purged; the group members are counted.
 // The messages of the consistency check (Master switch) come back in the result.
 IoResult convertLoadedArticles(Articles& arts, const RecordListHeader* legacy);
+
+// The part of that pass that touches nothing but the articles and groups read,
+// so that it may run on the reading thread once no conversion is left, no
+// picture goes to disk and "Master" reports nothing: the working keys go, the
+// groups' members are counted (with countMembers) and each article is noted.
+struct LoadedArticleNotes {
+    enum : uint8_t { deleted = 1, noDictionary = 2 };
+    std::vector<uint8_t> perArticle;
+    bool membersCounted = false;
+};
+bool articleConversionsDone(const Dict& root);
+// Empty notes (nothing done) where the root holds no article list.
+LoadedArticleNotes tidyArticleRecords(const Dict& root, bool countMembers);
+// The same as above with that part done (tidied, for the articles as they are now).
+IoResult convertLoadedArticles(Articles& arts, const RecordListHeader* legacy, const LoadedArticleNotes* tidied);
 
 // Sets the markers of all one-time conversions in an articles root
 // dictionary, as a loaded file carries them: a file made in this form needs none of them.

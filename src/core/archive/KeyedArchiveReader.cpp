@@ -146,6 +146,8 @@ private:
     // An object index whose object is a UID, resolved to the UID.
     bool uidAt(uint64_t index, uint64_t& uid)
     {
+        if (pl_.uidObject(index, uid) && uid < count_) [[likely]]
+            return true;
         Obj o;
         if (!objectAt(index, o)) return false;
         if (!pl_.uid(o, uid)) return fail("Archiv beschädigt: Verweis erwartet");
@@ -733,13 +735,17 @@ private:
         } close{openDicts_, entries};
         entries.reserve(size_t(std::min<uint64_t>(keys.count, 1 << 16)));
         for (uint64_t i = 0; i < keys.count; ++i) {
-            uint64_t ki, vi, ku, vu;
+            uint64_t ki, vi, ku = 0, vu;
             if (!pl_.arrayRef(keys, i, ki) || !pl_.arrayRef(values, i, vi)) {
                 damaged();
                 return Dict();
             }
-            if (!uidAt(ki, ku) || !uidAt(vi, vu)) return Dict();
-            Key k = keyOf(ku);
+            // A key object once resolved resolves alike: records repeat the same few.
+            KnownKey& known = knownKeys_[ki % std::size(knownKeys_)];
+            const bool hit = known.index == ki;
+            if ((!hit && !uidAt(ki, ku)) || !uidAt(vi, vu)) return Dict();
+            Key k = hit ? known.key : keyOf(ku);
+            if (!hit && error_.isEmpty()) known = {ki, k};
             Value v = decode(vu, depth + 1);
             if (!error_.isEmpty()) return Dict();
             entries.push_back(DictEntry{k, std::move(v)});
@@ -979,6 +985,11 @@ private:
     size_t openDicts_ = 0;
     PointerMap keyIndex_;
     std::vector<Key> keys_;
+    struct KnownKey {
+        uint64_t index = none;  // the plist object of the key's reference
+        Key key;
+    };
+    KnownKey knownKeys_[128];
     int attributeDepth_ = 0;  // inside the attributes of a rich text
     int colorDepth_ = 0;      // catalog colours standing for one another
     QString error_;

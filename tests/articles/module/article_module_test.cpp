@@ -5,14 +5,17 @@
 #include "articles/store/ArticleRemove.h"
 #include "core/access/PrefAccess.h"
 #include "core/access/RecordAccess.h"
+#include "core/archive/KeyedArchiveWriter.h"
 #include "core/container/DataFile.h"
 #include "core/container/PackModuleData.h"
 #include "core/files/HfsCodes.h"
 #include "core/modules/ChangeFlags.h"
 #include "core/neighbours/SyncServices.h"
+#include "core/state/Globals.h"
 #include "core/tables/RecordLists.h"
 #include "support/Fakes.h"
 
+#include <QFile>
 #include <cstring>
 #include <gtest/gtest.h>
 
@@ -121,8 +124,60 @@ protected:
         ASSERT_TRUE(w.ok()) << w.failureText().toStdString();
     }
 
+    // A file of the current form with the given root (no legacy records).
+    void writeRootFile(const Dict& root)
+    {
+        void* holder = nullptr;
+        RecordListHeader t, secondary;
+        t.setHolder(&holder);
+        t.struct_size = 320;
+        t.type = fourCharCode("QovA");
+        t.version = 0x1A000000;
+        secondary.struct_size = 96;
+        ASSERT_TRUE(writeDataFile(path(), &t, 0, &secondary, 0, nullptr, nullptr, nullptr, packModuleData(&root), false).ok());
+        freeRecordArray(&t);
+    }
+
     std::unique_ptr<ArticleModule> module;
 };
+
+namespace {
+// Articles with working keys, deleted ones (one still to travel), an entry
+// that is no article, group memberships (of a deleted article too) and groups
+// that go; every conversion marked done.
+Dict tidyCaseRoot()
+{
+    Array articles;
+    auto add = [&](int64_t link, bool deleted, bool pending, IndexSet groups) {
+        Dict a{{KEY("ArtklBezeich"), Value(QStringLiteral("A%1").arg(link))},
+               {KEY("Link"), Value::int64(link)},
+               {KEY("ArtklLiefArray"), Value(Array())},
+               {KEY("Changed"), Value(true)},
+               {KEY("Mark"), Value(true)},
+               {KEY("OpenDialog"), Value(true)},
+               {KEY("GroupsBits"), Value(3)}};
+        if (deleted) a.set(KEY("Deleted"), Value(true));
+        if (pending) a.set(KEY("ChangeSet"), Value(IndexSet{2}));
+        if (groups.count() > 0) a.set(KEY("GroupIdxSet"), Value(groups));
+        articles.append(Value(a));
+    };
+    add(0x101, false, false, IndexSet{7});
+    add(0x102, true, false, IndexSet{7});
+    add(0x103, true, true, IndexSet{7, 8});
+    articles.append(Value(QStringLiteral("kein Artikel")));
+    add(0x104, false, false, IndexSet{7, 8, 9});
+    Array groups;
+    groups.append(Value(Dict{{KEY("Name"), Value("Sieben")}, {KEY("Link"), Value(7)}, {KEY("Member"), Value(99)}}));
+    groups.append(Value(Dict{{KEY("Name"), Value("Acht")}, {KEY("Link"), Value(8)}, {KEY("Changed"), Value(true)}}));
+    groups.append(Value(Dict{{KEY("Name"), Value("ohne Link")}}));
+    groups.append(Value(Dict{{KEY("Name"), Value("weg")}, {KEY("Link"), Value(9)}, {KEY("Deleted"), Value(true)}}));
+    Dict root{{KEY("ArtikelArray"), Value(articles)},
+              {KEY("GroupArray"), Value(groups)},
+              {KEY("EinheitArray"), Value(Array{Value(Dict{{KEY("Name"), Value("Karton")}})})}};
+    markArticleConversionsDone(root);
+    return root;
+}
+} // namespace
 
 TEST_F(ArticleFile, DefaultsAndSavedArticlesComeBack)
 {
@@ -286,4 +341,80 @@ TEST_F(ArticleFile, DeletedArticlesStayWhileAnotherMachineWaits)
     save();
     ASSERT_TRUE(reload().ok());
     EXPECT_EQ(arts().store().count(), 1);
+}
+
+// The articles' pass may run on the reading thread; both ways end alike, alone
+// and in a network, and notes that do not fit the articles are not taken.
+TEST_F(ArticleFile, ThePassOnTheReadingThreadEndsLikeTheOneInLoad)
+{
+    for (const int64_t station : {0, 1}) {
+        SCOPED_TRACE(station ? "in a network" : "alone");
+        prefSetLong(KEY("ClientServer"), station);
+        Articles inLoad, onReading;
+        inLoad.adopt(tidyCaseRoot());
+        onReading.adopt(tidyCaseRoot());
+        ASSERT_TRUE(convertLoadedArticles(inLoad, nullptr).ok());
+        const LoadedArticleNotes notes = tidyArticleRecords(onReading.artklBaseDic(), true);
+        ASSERT_TRUE(notes.membersCounted);
+        ASSERT_TRUE(convertLoadedArticles(onReading, nullptr, &notes).ok());
+        EXPECT_EQ(writeKeyedArchive(Value(onReading.artklBaseDic())), writeKeyedArchive(Value(inLoad.artklBaseDic())));
+        ASSERT_EQ(onReading.store().count(), station ? 3 : 2);
+        EXPECT_EQ(onReading.store().indexOfLink(0x104), station ? 2 : 1);
+        const Dict first = onReading.store().dict(0);
+        for (Key k : {KEY("Changed"), KEY("Mark"), KEY("OpenDialog"), KEY("GroupsBits")})
+            EXPECT_FALSE(first.contains(k)) << k.text().toStdString();
+        // Members of the articles not deleted; the deleted group and the one without a Link go.
+        ASSERT_EQ(onReading.groups().count(), 2);
+        EXPECT_EQ(dicLong(onReading.groups().dict(0), KEY("Member")), 2);
+        EXPECT_EQ(dicLong(onReading.groups().dict(1), KEY("Member")), 1);
+        EXPECT_FALSE(onReading.groups().dict(1).contains(KEY("Changed")));
+    }
+    prefSetLong(KEY("ClientServer"), 0);
+    Articles other;
+    other.adopt(tidyCaseRoot());
+    const LoadedArticleNotes wrong{{LoadedArticleNotes::noDictionary}, true};
+    ASSERT_TRUE(convertLoadedArticles(other, nullptr, &wrong).ok());
+    EXPECT_EQ(other.store().count(), 2);
+    EXPECT_EQ(dicLong(other.groups().dict(0), KEY("Member")), 2);
+}
+
+// Read beside the caller the pass runs on the reading thread; with "Master" it
+// stays in load(). The articles, groups and root come out the same.
+TEST_F(ArticleFile, ArticlesReadBesideTheCallerAreTakenAsInLoad)
+{
+    auto loadWith = [&](bool master) {
+        g.master = master;
+        fresh();
+        module->startReading();
+        const IoResult r = module->load();
+        g.master = 0;
+        EXPECT_TRUE(r.ok()) << r.failureText().toStdString();
+        return writeKeyedArchive(Value(arts().artklBaseDic()));
+    };
+    for (const int64_t station : {0, 1}) {
+        SCOPED_TRACE(station ? "in a network" : "alone");
+        prefSetLong(KEY("ClientServer"), station);
+        writeRootFile(tidyCaseRoot());
+        const QByteArray reading = loadWith(false);
+        EXPECT_EQ(arts().store().count(), station ? 3 : 2);
+        EXPECT_EQ(dicLong(arts().groups().dict(0), KEY("Member")), 2);
+        EXPECT_EQ(reading, loadWith(true));
+    }
+    prefSetLong(KEY("ClientServer"), 0);
+
+    // A file refused on reading leaves the articles as set up.
+    QFile f(path());
+    ASSERT_TRUE(f.open(QIODevice::ReadWrite));
+    QByteArray bytes = f.readAll();
+    bytes[bytes.size() - 20] = char(bytes[bytes.size() - 20] ^ 0x40);
+    f.seek(0);
+    f.write(bytes);
+    f.close();
+    fresh();
+    module->startReading();
+    IoResult r = module->load();
+    EXPECT_FALSE(r.ok());
+    r.silence();
+    EXPECT_EQ(arts().store().count(), 0);
+    EXPECT_EQ(arts().groups().count(), 0);
 }
