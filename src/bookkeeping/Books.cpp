@@ -40,7 +40,7 @@ Books::Books()
     attach(freshBuchRoot());
 }
 
-void Books::attach(const Dict& root)
+void Books::attach(const Dict& root, BookingNumbers* numbers)
 {
     root_ = root;
     auto arrayOf = [this](ListKind kind) {
@@ -51,7 +51,7 @@ void Books::attach(const Dict& root)
         }
         return v->toArray();
     };
-    bookings_.attach(arrayOf(ListBuch));
+    bookings_.attach(arrayOf(ListBuch), numbers);
     rules_.attach(arrayOf(ListRegel));
     konten_.attach(arrayOf(ListKonto));
     gruppen_.attach(arrayOf(ListProfit));

@@ -39,7 +39,8 @@ public:
     // The root dictionary of the bookkeeping file ("buchRoot"); the stores
     // work on its arrays, which are created where missing.
     const Dict& root() const { return root_; }
-    void attach(const Dict& root);
+    // With numbers the journal takes them (counted for its records) instead of counting them again.
+    void attach(const Dict& root, BookingNumbers* numbers = nullptr);
 
     // A line in the message window about a booking whose account is missing,
     // once per booking and account while the program runs.

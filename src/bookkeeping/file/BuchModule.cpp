@@ -9,9 +9,11 @@
 #include "core/modules/ListDescriptors.h"
 #include "core/shell/ProgressWindow.h"
 #include "core/state/Globals.h"
+#include "core/tables/RecordLists.h"
 #include "core/text/Format.h"
 #include "core/units/Clock.h"
 #include "core/units/DayNumbers.h"
+#include "framework/store/Link.h"
 #include "framework/store/WorkingKeys.h"
 
 #include <QFileInfo>
@@ -23,6 +25,36 @@ std::vector<TableModule::Table> buchungenTables()
     for (ListKind kind : tablesOf(DataFileId::Buchungen)) t.push_back({kind, listDescriptor(kind).counted});
     return t;
 }
+
+// What of the take touches only the read: the dictionaries checked against
+// the records, their working keys gone with each record noted, and the
+// booking numbers of the records that stay under the network role of the
+// start of the read (network). A file too old to be read gets none of it.
+class BuchReadStep : public TableModule::ReadStep {
+public:
+    explicit BuchReadStep(bool network) : network(network) {}
+    void run(TableModule::ReadData& read) override
+    {
+        if (read.version < BuchModule::firstReadableVersion) return;
+        for (ListKind kind : tablesOf(DataFileId::Buchungen))
+            if (!read.table(kind)) return;
+        const BuchTableOf tableOf = [&read](ListKind kind) -> RecordListHeader& { return *read.table(kind); };
+        checked = checkTableDictionaries(read.root, read.path, tableOf);
+        checkedHere = true;
+        if (!checked.ok()) return;
+        notes = tidyTableDictionaries(read.root, tableOf);
+        const RecordListHeader& bookings = *read.table(ListBuch);
+        const std::vector<uint8_t>& perBooking = notes.perRecord[0];
+        for (int64_t i = 0; i < bookings.size; ++i)
+            if (!LoadedBuchNotes::goes(perBooking[size_t(i)], network)) numbers.add(*bookings.record<BuchRecord>(i));
+        tidiedHere = true;
+    }
+    const bool network;
+    bool checkedHere = false, tidiedHere = false;
+    IoResult checked;
+    LoadedBuchNotes notes;
+    BookingNumbers numbers;
+};
 
 Dict newRoot()
 {
@@ -63,10 +95,19 @@ IoResult BuchModule::loaded(const DataFileInfo& info)
                                                     "Sie sich an Quenholt Software"),
                                      versionText(firstReadableVersion, false), versionText(info.version, false)));
     Dict root = rootDictionary();
-    IoResult checked = checkTableDictionaries(root, filepath());
+    auto* step = dynamic_cast<BuchReadStep*>(readStepDone());
+    IoResult checked = step && step->checkedHere ? step->checked : checkTableDictionaries(root, filepath());
     if (!checked.ok()) return checked;
 
-    cleanLoadedTables(root);
+    // The numbers counted on reading hold for the records that stay only under the same network role.
+    const bool network = ownStation() != 0;
+    BookingNumbers* counted = nullptr;
+    if (step && step->tidiedHere) {
+        removeDeletedRecords(root, recordList, step->notes, network);
+        if (step->network == network) counted = &step->numbers;
+    } else {
+        cleanLoadedTables(root);
+    }
     if (const Value* formats = root.find(KEY("FormateDic")); formats && formats->isDict())
         if (const Value* f = formats->toDict().find(KEY("Formate")); f && f->isArray()) {
             Array list = f->toArray();
@@ -76,7 +117,7 @@ IoResult BuchModule::loaded(const DataFileInfo& info)
     runBuchConversions(root);
     for (Key k : {KEY("RegelBaseDic"), KEY("AfaBaseDic"), KEY("KontoBaseDic"), KEY("ProfitBaseDic")}) dicDict(root, k);
 
-    books_->attach(root);
+    books_->attach(root, counted);
     books_->totals().calcKontoSummen(true);
     return IoResult();
 }
@@ -96,5 +137,10 @@ void BuchModule::clean(bool final)
 }
 
 void BuchModule::timer() { books_->bookings().buchResortTick(); }
+
+std::unique_ptr<TableModule::ReadStep> BuchModule::makeReadStep() const
+{
+    return std::make_unique<BuchReadStep>(ownStation() != 0);
+}
 
 int64_t BuchModule::recordCount() const { return books_->bookings().count(); }

@@ -29,6 +29,8 @@ public:
 
 protected:
     IoResult loaded(const DataFileInfo& info) override;
+    // The check and the walk over every dictionary run on the reading thread.
+    std::unique_ptr<ReadStep> makeReadStep() const override;
 
 private:
     std::unique_ptr<Books> books_;

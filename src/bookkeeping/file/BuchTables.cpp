@@ -13,6 +13,7 @@
 #include "framework/store/StoreDiagnostics.h"
 #include "framework/store/WorkingKeys.h"
 
+#include <algorithm>
 #include <cstring>
 
 const std::vector<BuchTable>& buchTables()
@@ -41,10 +42,16 @@ Array tableArray(Dict& root, const BuchTable& table)
     return fresh;
 }
 
-IoResult checkTableDictionaries(Dict& root, const QString& path)
+namespace {
+RecordListHeader& programTable(ListKind kind) { return recordList(kind); }
+} // namespace
+
+IoResult checkTableDictionaries(Dict& root, const QString& path) { return checkTableDictionaries(root, path, programTable); }
+
+IoResult checkTableDictionaries(Dict& root, const QString& path, const BuchTableOf& tableOf)
 {
     for (const BuchTable& t : buchTables()) {
-        const RecordListHeader& h = recordList(t.kind);
+        const RecordListHeader& h = tableOf(t.kind);
         const Value* v = root.find(t.arrayKey);
         const int64_t dicts = v && v->isArray() ? v->toArray().size() : 0;
         bool fits = h.size <= dicts;
@@ -100,21 +107,46 @@ int compact(RecordListHeader& h, Array& dicts, size_t dicIdxOffset, const std::v
 
 int cleanLoadedTables(Dict& root)
 {
-    const bool network = ownStation() != 0;
-    int removed = 0;
-    for (const BuchTable& t : buchTables()) {
-        RecordListHeader& h = recordList(t.kind);
+    return removeDeletedRecords(root, programTable, tidyTableDictionaries(root, programTable), ownStation() != 0);
+}
+
+LoadedBuchNotes tidyTableDictionaries(Dict& root, const BuchTableOf& tableOf)
+{
+    LoadedBuchNotes notes;
+    const Key posKey = KEY("Pos"), changeSetKey = KEY("ChangeSet"), syncKey = KEY("SyncArray"), deletedKey = KEY("Deleted");
+    for (size_t n = 0; n < buchTables().size(); ++n) {
+        const BuchTable& t = buchTables()[n];
+        const RecordListHeader& h = tableOf(t.kind);
         Array dicts = tableArray(root, t);
-        std::vector<uint8_t> remove(size_t(std::max<int64_t>(h.size, 0)), 0);
-        bool any = false;
+        std::vector<uint8_t>& perRecord = notes.perRecord[n];
+        perRecord.assign(size_t(std::max<int64_t>(h.size, 0)), 0);
         for (int64_t i = 0; i < h.size; ++i) {
             Dict d = dicts.at(recordDicIdx(h.recordAt(i), t.dicIdxOffset)).toDict();
             clearChangeOpen(d);
-            if (t.kind == ListProfit && !d.contains(KEY("Pos"))) dicSetLong(d, KEY("Pos"), i + 1);
-            const bool pending = d.contains(KEY("ChangeSet")) || d.contains(KEY("SyncArray"));
-            if (dicBool(d, KEY("Deleted")) && !(network && pending)) remove[size_t(i)] = any = true;
+            if (t.kind == ListProfit && !d.contains(posKey)) dicSetLong(d, posKey, i + 1);
+            uint8_t note = dicBool(d, deletedKey) ? LoadedBuchNotes::deleted : 0;
+            if (d.contains(changeSetKey) || d.contains(syncKey)) note |= LoadedBuchNotes::pending;
+            perRecord[size_t(i)] = note;
         }
-        if (any) removed += compact(h, dicts, t.dicIdxOffset, remove);
+    }
+    return notes;
+}
+
+int removeDeletedRecords(Dict& root, const BuchTableOf& tableOf, const LoadedBuchNotes& notes, bool network)
+{
+    int removed = 0;
+    for (size_t n = 0; n < buchTables().size(); ++n) {
+        const BuchTable& t = buchTables()[n];
+        RecordListHeader& h = tableOf(t.kind);
+        const std::vector<uint8_t>& perRecord = notes.perRecord[n];
+        if (int64_t(perRecord.size()) != std::max<int64_t>(h.size, 0)) continue;  // notes of another table: nothing goes
+        std::vector<uint8_t> remove(perRecord.size(), 0);
+        bool any = false;
+        for (size_t i = 0; i < perRecord.size(); ++i)
+            if (LoadedBuchNotes::goes(perRecord[i], network)) remove[i] = any = true;
+        if (!any) continue;
+        Array dicts = tableArray(root, t);
+        removed += compact(h, dicts, t.dicIdxOffset, remove);
     }
     return removed;
 }

@@ -59,10 +59,11 @@ const BuchRecord* BuchStore::record(int index) const
 
 BuchRecord* BuchStore::record(int index) { return contains(index) ? table()->record<BuchRecord>(index) : nullptr; }
 
-void BuchStore::attach(const Array& dicts)
+void BuchStore::attach(const Array& dicts, BookingNumbers* counted)
 {
     setDicts(dicts);
-    rebuildNumbers();
+    if (counted && !recurring_) numbers_ = std::move(*counted);
+    else rebuildNumbers();
 }
 
 // ---- Numbers

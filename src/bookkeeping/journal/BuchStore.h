@@ -25,8 +25,9 @@ public:
     ListKind kind() const { return recurring_ ? ListRegel : ListBuch; }
     const BuchRecord* record(int index) const;
     BuchRecord* record(int index);
-    // The module's dictionary array from now on (a loaded file); the numbers are counted again.
-    void attach(const Array& dicts);
+    // The module's dictionary array from now on (a loaded file); the numbers
+    // are counted again, or taken from counted (made for these records).
+    void attach(const Array& dicts, BookingNumbers* counted = nullptr);
 
     // ---- New records, numbers and Links
     // Appends a booking: a copy of the template record and dictionary, or one

@@ -141,6 +141,7 @@ struct TableModule::Reading {
             read.count = count;
             read.root = root.toDict();
             read.path = path;
+            read.version = info.version;
             step->run(read);
             stepRan = true;
         }

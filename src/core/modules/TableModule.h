@@ -40,6 +40,7 @@ public:
         size_t count = 0;
         Dict root;
         QString path;
+        int64_t version = 0;  // the file's version word
         RecordListHeader* table(ListKind kind) const;
     };
     // A module's work on a read that touches nothing but the read (no

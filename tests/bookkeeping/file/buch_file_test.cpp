@@ -1,7 +1,9 @@
 #include "bookkeeping/BooksFixture.h"
 #include "bookkeeping/file/BuchConversions.h"
+#include "core/archive/KeyedArchiveWriter.h"
 
 #include <QFile>
+#include <cstring>
 #include <gtest/gtest.h>
 
 class BuchFileTest : public BooksFixture {
@@ -285,4 +287,86 @@ TEST_F(BuchFileTest, TheFinalCleanStripsTheWorkingKeysOfBookingsAndRules)
         EXPECT_FALSE(d.contains(KEY("StructIdx")));
         EXPECT_FALSE(d.contains(KEY("Changed")));
     }
+}
+
+// The check, the walk over the dictionaries and the booking numbers run on
+// the reading thread under the network role of the start of the read; a role
+// changed before the file is taken gives what a load under that role gives.
+TEST_F(BuchFileTest, ATakeOfWhatWasReadBesideEndsLikeALoadUnderTheRoleOfTheTake)
+{
+    struct Case {
+        int64_t atRead, atTake;
+    };
+    for (const Case c : {Case{0, 0}, Case{2, 2}, Case{0, 2}, Case{2, 0}}) {
+        SCOPED_TRACE(testing::Message() << "station " << c.atRead << " then " << c.atTake);
+        module->setUp();
+        setStation(c.atRead);
+        for (int32_t nr : {1, 2, 3, 3, 5}) addBuchung(day(2025, 3, 1), 100, 1, 11, 0, nr);
+        addBuchung(day(2024, 6, 1), 100, 1, 11, 0, 7);
+        const int pending = addBuchung(day(2025, 3, 2), 100, 1, 11, 0, 8);
+        const int done = addBuchung(day(2025, 3, 3), 100, 1, 11, 0, 9);
+        const int dictOnly = addBuchung(day(2025, 3, 4), 100, 1, 11, 0, 10);
+        journal().deleteBuchRecord(pending, true);
+        journal().deleteBuchRecord(done, true);
+        Dict d = journal().dict(pending);
+        d.set(KEY("ChangeSet"), Value(IndexSet()));
+        d = journal().dict(dictOnly);
+        dicSetBool(d, KEY("Deleted"), true);  // its record was never marked: it counts while it stays (in a network)
+        d.set(KEY("ChangeSet"), Value(IndexSet()));
+        dicSetBool(d, KEY("OpenDialog"), true);
+        ASSERT_TRUE(module->writeFile(path(), false).ok());
+
+        auto take = [&](bool beside) {
+            module = std::make_unique<BuchModule>();
+            module->setUp();
+            module->setFilepath(path());
+            setStation(beside ? c.atRead : c.atTake);
+            if (beside) module->startReading();
+            setStation(c.atTake);
+            EXPECT_TRUE(module->load().ok());
+            struct Taken {
+                QByteArray root;
+                std::vector<BuchRecord> records;
+                BookingNumbers numbers;
+            } out{writeKeyedArchive(Value(books().root())), {}, journal().numbers()};
+            for (int i = 0; i < journal().count(); ++i) out.records.push_back(*journal().record(i));
+            return out;
+        };
+        const auto beside = take(true);
+        const auto alone = take(false);
+        EXPECT_EQ(beside.root, alone.root);
+        ASSERT_EQ(beside.records.size(), alone.records.size());
+        for (size_t i = 0; i < alone.records.size(); ++i)
+            EXPECT_EQ(std::memcmp(&beside.records[i], &alone.records[i], sizeof(BuchRecord)), 0) << i;
+        ASSERT_EQ(journal().count(), c.atTake ? 8 : 6);
+        journal().rebuildNumbers();
+        for (const int year : {0, 2024, 2025})
+            for (int32_t nr = 0; nr <= 11; ++nr)
+                EXPECT_EQ(beside.numbers.count(nr, year), journal().numbers().count(nr, year)) << year << " " << nr;
+        EXPECT_EQ(beside.numbers.count(3, 2025), 2);
+        EXPECT_EQ(beside.numbers.count(8, 0), 0);
+        EXPECT_EQ(beside.numbers.count(10, 0), c.atTake ? 1 : 0);
+        EXPECT_EQ(beside.numbers.nextFree(2025, 0, true), c.atTake ? 11 : 6);
+        EXPECT_FALSE(journal().dict(journal().count() - 1).contains(KEY("OpenDialog")));
+    }
+    setStation(0);
+}
+
+// A record naming a dictionary the file lacks is refused as before when the
+// check runs on the reading thread.
+TEST_F(BuchFileTest, ADamagedFileReadBesideIsRefusedWithTheSameMessage)
+{
+    addBuchung(day(2025, 1, 1), 100, 1, 11);
+    journal().record(0)->dicIdx = 5;
+    ASSERT_TRUE(module->writeFile(path(), false).ok());
+    module = std::make_unique<BuchModule>();
+    module->setUp();
+    module->setFilepath(path());
+    module->startReading();
+    IoResult loaded = module->load();
+    ASSERT_FALSE(loaded.ok());
+    EXPECT_TRUE(loaded.failureText().contains(QStringLiteral("„BuchArray“ (1 Datensätze, 1 Einträge)")))
+        << loaded.failureText().toStdString();
+    EXPECT_EQ(journal().count(), 0);
+    loaded.silence();
 }

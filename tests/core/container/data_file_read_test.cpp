@@ -61,13 +61,38 @@ protected:
         ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
         ASSERT_EQ(f.write(bytes), bytes.size());
     }
-    // Reads as a module does, unarchiving beside the digest.
+    // Reads as a module does, unarchiving beside the digest: unarchived tells
+    // whether that gave the dictionary written.
     IoResult read(bool* unarchived)
     {
         RecordListHeader* dict = packModuleData(nullptr);
+        freeRecordArray(dict);  // what the last write left there
         *unarchived = false;
-        return readDataFile(path, &main, nullptr, nullptr, nullptr, nullptr, dict, nullptr,
-                            [&] { *unarchived = unpackModuleData(dict).isDict(); });
+        IoResult r = readDataFile(path, &main, nullptr, nullptr, nullptr, nullptr, dict, nullptr, [&] {
+            const Value back = unpackModuleData(dict);
+            *unarchived = back.isDict() && back.toDict().value(KEY("Big")).toText() == root.value(KEY("Big")).toText();
+        });
+        EXPECT_EQ(dict->bytes(), nullptr) << "the table gives the file's bytes back";
+        EXPECT_EQ(dict->size, 0);
+        return r;
+    }
+    // Reads the file on disk while the read of the piece at `at` finds it cut
+    // at `cut` or fails with `error`: the result must be expected, that of the
+    // file that short. Several pieces are read at once: only that one finds the damage.
+    void expectReadAsCut(int64_t at, int64_t cut, int error, const IoResult& expected, bool* unarchived)
+    {
+        std::atomic<bool> fired{false};
+        ReadAhead::setHookForTest([&](int64_t from) {
+            if (from != at || fired.exchange(true)) return 0;
+            if (error) return error;
+            return QFile::resize(path, cut) ? 0 : EBADF;
+        });
+        const IoResult got = read(unarchived);
+        ReadAhead::setHookForTest({});
+        EXPECT_TRUE(fired);
+        EXPECT_EQ(got.code(), expected.code());
+        EXPECT_EQ(got.texts().join(" / ").toStdString(), expected.texts().join(" / ").toStdString());
+        EXPECT_EQ(got.logLines().join(" / ").toStdString(), expected.logLines().join(" / ").toStdString());
     }
 
     InstallationKeys keys;
@@ -108,19 +133,7 @@ TEST_F(DataFileRead, AFileCutShortOrFailingWhileReadIsRefusedAsThatShortFile)
         EXPECT_FALSE(unarchived);
 
         put(good);
-        // Several pieces are read at once: only the one at c.at finds the damage.
-        std::atomic<bool> fired{false};
-        ReadAhead::setHookForTest([&](int64_t at) {
-            if (at != c.at || fired.exchange(true)) return 0;
-            if (c.error) return c.error;
-            return QFile::resize(path, c.cut) ? 0 : EBADF;
-        });
-        const IoResult got = read(&unarchived);
-        ReadAhead::setHookForTest({});
-        EXPECT_TRUE(fired);
-        EXPECT_EQ(got.code(), expected.code());
-        EXPECT_EQ(got.texts().join(" / ").toStdString(), expected.texts().join(" / ").toStdString());
-        EXPECT_EQ(got.logLines().join(" / ").toStdString(), expected.logLines().join(" / ").toStdString());
+        expectReadAsCut(c.at, c.cut, c.error, expected, &unarchived);
         EXPECT_FALSE(unarchived);
     }
 
@@ -201,19 +214,6 @@ TEST_F(DataFileRead, AFileWithBytesAfterItsDictionaryCutOrFailingThereIsReadAsTh
         InstallationKeys reading = keys;
         if (c.wrongKey) reading.dataKey = otherKey;
         setInstallationKeys(&reading);
-        RecordListHeader* dict = packModuleData(nullptr);
-        auto read = [&](bool* unarchived) {
-            *unarchived = false;
-            IoResult r = readDataFile(path, &main, nullptr, nullptr, nullptr, nullptr, dict, nullptr,
-                                      [&] {
-                                          const Value back = unpackModuleData(dict);
-                                          *unarchived = back.toDict().value(KEY("Big")).toText()
-                                                        == root.value(KEY("Big")).toText();
-                                      });
-            EXPECT_EQ(dict->bytes(), nullptr) << "the table gives the file's bytes back";
-            EXPECT_EQ(dict->size, 0);
-            return r;
-        };
         put(c.bytes->left(qsizetype(c.cut)));
         bool unarchived = false;
         const IoResult expected = read(&unarchived);
@@ -224,18 +224,7 @@ TEST_F(DataFileRead, AFileWithBytesAfterItsDictionaryCutOrFailingThereIsReadAsTh
         put(*c.bytes);
         EXPECT_EQ(read(&unarchived).ok(), c.bytes == &trailing && !c.wrongKey);
 
-        std::atomic<bool> fired{false};
-        ReadAhead::setHookForTest([&](int64_t at) {
-            if (at != c.at || fired.exchange(true)) return 0;
-            if (c.error) return c.error;
-            return QFile::resize(path, c.cut) ? 0 : EBADF;
-        });
-        const IoResult got = read(&unarchived);
-        ReadAhead::setHookForTest({});
-        EXPECT_TRUE(fired);
-        EXPECT_EQ(got.code(), expected.code());
-        EXPECT_EQ(got.texts().join(" / ").toStdString(), expected.texts().join(" / ").toStdString());
-        EXPECT_EQ(got.logLines().join(" / ").toStdString(), expected.logLines().join(" / ").toStdString());
+        expectReadAsCut(c.at, c.cut, c.error, expected, &unarchived);
         if (c.ok) EXPECT_TRUE(unarchived);
         if (c.ok) EXPECT_EQ(main.size, 40);
     }

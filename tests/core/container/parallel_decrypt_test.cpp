@@ -2,7 +2,6 @@
 #include "core/crypto/Crypt.h"
 
 #include <algorithm>
-#include <atomic>
 #include <chrono>
 #include <condition_variable>
 #include <cstring>
@@ -11,6 +10,39 @@
 #include <thread>
 
 namespace {
+
+// Copies a text into place in 1 MB steps on a thread of its own, as a file is read.
+class Arriving {
+public:
+    Arriving(const QByteArray& text, uint8_t* into)
+        : feeder_([this, &text, into] {
+              for (int64_t at = 0; at < text.size();) {
+                  const int64_t n = std::min<int64_t>(1 << 20, text.size() - at);
+                  std::this_thread::sleep_for(std::chrono::milliseconds(2));
+                  std::memcpy(into + at, text.constData() + at, size_t(n));
+                  at += n;
+                  std::lock_guard lock(m_);
+                  there_ = at;
+                  cv_.notify_all();
+              }
+          })
+    {
+    }
+    ~Arriving() { feeder_.join(); }
+    // Waits until the first k bytes are in place.
+    bool waitFor(int64_t k)
+    {
+        std::unique_lock lock(m_);
+        cv_.wait(lock, [&] { return there_ >= k; });
+        return true;
+    }
+
+private:
+    std::mutex m_;
+    std::condition_variable cv_;
+    int64_t there_ = 0;
+    std::thread feeder_;  // last: it starts once the rest is made
+};
 
 TEST(ParallelDecrypt, EqualsTheSequentialDecryption)
 {
@@ -104,43 +136,34 @@ TEST(ParallelDecrypt, EachPieceWaitsForItsCipherText)
     for (qsizetype i = 0; i < plain.size(); ++i) plain[i] = char((i * 29 + i / 1021) & 0xFF);
     const QByteArray cipher = cryptData(plain, true, key, iv, CRYPT_DES).data;
     for (int threads : {1, 4}) {
-        SCOPED_TRACE(threads);
-        // The text arrives in 1 MB steps on another thread; nothing may be read before it is there.
-        QByteArray arriving(cipher.size(), '\0');
-        std::atomic<int64_t> there{0};
-        std::mutex m;
-        std::condition_variable cv;
-        std::thread feeder([&] {
-            for (int64_t at = 0; at < cipher.size();) {
-                const int64_t n = std::min<int64_t>(1 << 20, cipher.size() - at);
-                std::this_thread::sleep_for(std::chrono::milliseconds(2));
-                std::memcpy(arriving.data() + at, cipher.constData() + at, size_t(n));
-                at += n;
-                std::lock_guard lock(m);
-                there = at;
-                cv.notify_all();
+        // Into a buffer of its own, or in place, where the front is decrypted while the rest arrives.
+        for (bool inPlace : {false, true}) {
+            SCOPED_TRACE(testing::Message() << threads << (inPlace ? " in place" : ""));
+            // The text arrives in 1 MB steps on another thread; nothing may be read before it is there.
+            QByteArray arriving(cipher.size(), '\0');
+            QByteArray out(cipher.size(), '\0');
+            QByteArray& plainOut = inPlace ? arriving : out;
+            int64_t length = 0;
+            CryptError e;
+            {
+                Arriving feed(cipher, reinterpret_cast<uint8_t*>(arriving.data()));
+                e = decryptParallelInto(reinterpret_cast<const uint8_t*>(arriving.constData()), arriving.size(), key,
+                                        iv, CRYPT_DES, reinterpret_cast<uint8_t*>(plainOut.data()), plainOut.size(),
+                                        &length, threads, nullptr, [&feed](int64_t k) { return feed.waitFor(k); });
             }
-        });
-        QByteArray out(cipher.size(), '\0');
-        int64_t length = 0;
-        const CryptError e = decryptParallelInto(
-            reinterpret_cast<const uint8_t*>(arriving.constData()), arriving.size(), key, iv, CRYPT_DES,
-            reinterpret_cast<uint8_t*>(out.data()), out.size(), &length, threads, nullptr, [&](int64_t k) {
-                std::unique_lock lock(m);
-                cv.wait(lock, [&] { return there >= k; });
-                return true;
-            });
-        feeder.join();
-        ASSERT_EQ(e, CryptError::None);
-        EXPECT_EQ(out.left(qsizetype(length)), plain);
+            ASSERT_EQ(e, CryptError::None);
+            EXPECT_TRUE(plainOut.left(qsizetype(length)) == plain);
 
-        // A text that stops arriving fails, wherever it stops.
-        for (int64_t stop : {int64_t(0), int64_t(3 << 20) + 8, int64_t(cipher.size()) - 8}) {
-            SCOPED_TRACE(stop);
-            EXPECT_EQ(decryptParallelInto(reinterpret_cast<const uint8_t*>(cipher.constData()), cipher.size(), key, iv,
-                                          CRYPT_DES, reinterpret_cast<uint8_t*>(out.data()), out.size(), &length,
-                                          threads, nullptr, [stop](int64_t k) { return k <= stop; }),
-                      CryptError::BadLength);
+            // A text that stops arriving fails, wherever it stops.
+            for (int64_t stop : {int64_t(0), int64_t(3 << 20) + 8, int64_t(cipher.size()) - 8}) {
+                SCOPED_TRACE(stop);
+                QByteArray text = cipher;
+                const uint8_t* in = reinterpret_cast<const uint8_t*>(text.constData());
+                uint8_t* dest = reinterpret_cast<uint8_t*>(inPlace ? text.data() : out.data());
+                EXPECT_EQ(decryptParallelInto(in, text.size(), key, iv, CRYPT_DES, dest, out.size(), &length, threads,
+                                              nullptr, [stop](int64_t k) { return k <= stop; }),
+                          CryptError::BadLength);
+            }
         }
     }
 }
@@ -171,58 +194,22 @@ TEST(ParallelDecrypt, InPlaceGivesTheSameBytesAndDigest)
     }
 }
 
-TEST(ParallelDecrypt, InPlaceWhileTheTextArrivesAndWithAWrongKey)
+TEST(ParallelDecrypt, InPlaceWithAWrongKeyLeavesTheLastBlockAsItWas)
 {
     const QByteArray key = QByteArray::fromHex("0123456789abcdef");
     const QByteArray iv = QByteArray::fromHex("1234567890abcdef");
-    QByteArray plain(qsizetype(7 << 20) + 3, '\0');
-    for (qsizetype i = 0; i < plain.size(); ++i) plain[i] = char((i * 29 + i / 1021) & 0xFF);
+    const QByteArray plain(qsizetype(7 << 20) + 3, 'x');
     const QByteArray cipher = cryptData(plain, true, key, iv, CRYPT_DES).data;
     for (int threads : {1, 4}) {
         SCOPED_TRACE(threads);
-        // The text is read into the buffer in 1 MB steps while its front is decrypted in it.
-        QByteArray text(cipher.size(), '\0');
+        // Its padding does not hold: nothing of the last piece may be written.
+        QByteArray text = cipher;
         uint8_t* p = reinterpret_cast<uint8_t*>(text.data());
-        int64_t there = 0;
-        std::mutex m;
-        std::condition_variable cv;
-        std::thread feeder([&] {
-            for (int64_t at = 0; at < cipher.size();) {
-                const int64_t n = std::min<int64_t>(1 << 20, cipher.size() - at);
-                std::this_thread::sleep_for(std::chrono::milliseconds(2));
-                std::memcpy(p + at, cipher.constData() + at, size_t(n));
-                at += n;
-                std::lock_guard lock(m);
-                there = at;
-                cv.notify_all();
-            }
-        });
-        int64_t length = 0;
-        const CryptError e = decryptParallelInto(p, text.size(), key, iv, CRYPT_DES, p, text.size(), &length, threads,
-                                                 nullptr, [&](int64_t k) {
-                                                     std::unique_lock lock(m);
-                                                     cv.wait(lock, [&] { return there >= k; });
-                                                     return true;
-                                                 });
-        feeder.join();
-        ASSERT_EQ(e, CryptError::None);
-        EXPECT_TRUE(text.left(qsizetype(length)) == plain);
-
-        // A text that stops arriving fails, and so does a wrong key: the last
-        // block, whose padding does not hold, stays as it was.
-        for (int64_t stop : {int64_t(0), int64_t(3 << 20) + 8, int64_t(cipher.size()) - 8}) {
-            SCOPED_TRACE(stop);
-            text = cipher;
-            p = reinterpret_cast<uint8_t*>(text.data());
-            EXPECT_EQ(decryptParallelInto(p, text.size(), key, iv, CRYPT_DES, p, text.size(), &length, threads,
-                                          nullptr, [stop](int64_t k) { return k <= stop; }),
-                      CryptError::BadLength);
-        }
-        text = cipher;
-        p = reinterpret_cast<uint8_t*>(text.data());
+        int64_t length = -1;
         EXPECT_EQ(decryptParallelInto(p, text.size(), QByteArray::fromHex("fedcba9876543210"), iv, CRYPT_DES, p,
                                       text.size(), &length, threads, static_cast<Md5Digest*>(nullptr)),
                   CryptError::BadPadding);
+        EXPECT_EQ(length, 0);
         EXPECT_TRUE(text.right(8) == cipher.right(8));
     }
 }
