@@ -63,6 +63,7 @@ constexpr uint32_t workerShift = 28, lowMask = (1u << workerShift) - 1;
 constexpr uint32_t seenByWorker = lowMask, busyInWorker = lowMask - 1;
 constexpr uint64_t parallelItems = 32768;  // the least array spread over threads
 constexpr uint64_t itemsPerWorker = 8192;
+constexpr uint64_t itemsPerRun = 1024;  // what a thread takes at a time
 
 uint32_t workerOf(uint32_t s) { return s >> workerShift; }
 
@@ -425,18 +426,22 @@ private:
         out.resize(size_t(items.count));
         std::vector<std::unique_ptr<Reader>> readers;
         for (int w = 0; w < workers; ++w) readers.push_back(std::make_unique<Reader>(*this, w + 1));
+        // The items are taken in runs as the threads come for them, so that a
+        // thread the machine keeps waiting holds up none of the others.
+        std::atomic<uint64_t> next{0};
         auto work = [&](int w) {
             Reader& r = *readers[size_t(w)];
-            const uint64_t begin = items.count * uint64_t(w) / uint64_t(workers);
-            const uint64_t end = items.count * uint64_t(w + 1) / uint64_t(workers);
-            for (uint64_t i = begin; i < end && r.error_.isEmpty(); ++i) {
-                if (t_.stop.load(std::memory_order_relaxed)) {
-                    r.fail("Archiv: abgebrochen");
-                    break;
+            for (uint64_t begin; r.error_.isEmpty() && (begin = next.fetch_add(itemsPerRun)) < items.count;) {
+                const uint64_t end = std::min(items.count, begin + itemsPerRun);
+                for (uint64_t i = begin; i < end && r.error_.isEmpty(); ++i) {
+                    if (t_.stop.load(std::memory_order_relaxed)) {
+                        r.fail("Archiv: abgebrochen");
+                        break;
+                    }
+                    uint64_t ii, iu;
+                    if (!pl_.arrayRef(items, i, ii)) r.damaged();
+                    else if (r.uidAt(ii, iu)) out[size_t(i)] = r.decode(iu, depth + 1);
                 }
-                uint64_t ii, iu;
-                if (!pl_.arrayRef(items, i, ii)) r.damaged();
-                else if (r.uidAt(ii, iu)) out[size_t(i)] = r.decode(iu, depth + 1);
             }
             if (!r.error_.isEmpty()) t_.stop.store(true, std::memory_order_relaxed);
         };
@@ -503,23 +508,27 @@ private:
                 fail("Archiv: Textattribut außerhalb eines formatierten Textes");
             return ArchiveClass(c);
         }
-        known.store(int8_t(int8_t(ArchiveClass::None) - notLooked), std::memory_order_relaxed);
+        // Nothing is noted before the class is known: a thread meeting it at
+        // the same time looks it up too, rather than taking it for unknown.
+        const auto note = [&](ArchiveClass c) { known.store(int8_t(int8_t(c) - notLooked), std::memory_order_relaxed); };
         uint64_t index;
         Obj o, name;
         uint64_t cf[FieldCount];
         if (!pl_.arrayRef(objects_, uid, index) || !objectAt(index, o)
             || o.kind != BinaryPlistReader::DictKind || !fields(o, cf) || cf[FClassName] == none
             || !objectAt(cf[FClassName], name) || !pl_.isString(name)) {
+            note(ArchiveClass::None);
             fail("Archiv beschädigt: ungültige Klassenangabe");
             return ArchiveClass::None;
         }
         QString n = pl_.string(name);
         ArchiveClass c = archiveClassNamed(n.toStdString());
         if (c == ArchiveClass::None || c == ArchiveClass::Number) {
+            note(ArchiveClass::None);
             fail(QStringLiteral("Archiv: unbekannte Klasse \"%1\"").arg(n.left(80)));
             return c;
         }
-        known.store(int8_t(int8_t(c) - notLooked), std::memory_order_relaxed);
+        note(c);
         if (isTextAttributeClass(c) && attributeDepth_ == 0) {
             fail(QStringLiteral("Archiv: Klasse \"%1\" außerhalb eines formatierten Textes").arg(n.left(80)));
             return ArchiveClass::None;
