@@ -101,6 +101,7 @@ struct TableModule::Reading {
     void* arrays[5] = {};
     std::unique_ptr<ReadStep> step;
     bool stepRan = false;
+    bool clearMarks = false;  // the module's clearMarksOnLoad
     IoResult result;
     DataFileInfo info;
     Value root;
@@ -132,6 +133,8 @@ struct TableModule::Reading {
                               });
         freeRecordArray(&dict);
         if (!result.ok()) root = Value();
+        if (clearMarks && result.ok())
+            for (size_t i = 0; i < count; ++i) clearRecordMarks(&tables[i]);
         if (step && root.isDict()) {
             ReadData read;
             for (size_t i = 0; i < count; ++i) {
@@ -163,6 +166,7 @@ std::unique_ptr<TableModule::Reading> TableModule::prepareReading(const QString&
         if (t.dataHolder) t.setHolder(&r->arrays[i]);
     }
     r->step = makeReadStep();
+    r->clearMarks = options_.clearMarksOnLoad;
     return r;
 }
 
@@ -228,8 +232,6 @@ IoResult TableModule::readFile(const QString& path)
     }
     root_ = r->root.toDict();
     loadedVersion_ = info.version;
-    if (options_.clearMarksOnLoad)
-        for (const Table& table : tables_) clearRecordMarks(&recordList(table.kind));
     stepDone_ = r->stepRan ? r->step.get() : nullptr;
     result.add(loaded(info));
     stepDone_ = nullptr;

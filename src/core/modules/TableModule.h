@@ -12,7 +12,7 @@ struct DataFileInfo;
 struct RecordListHeader;
 
 struct TableModuleOptions {
-    bool clearMarksOnLoad = false;  // loading clears the mark bit of every record (the bookkeeping)
+    bool clearMarksOnLoad = false;  // loading clears the mark bit of every record (the bookkeeping), on the reading thread
     // Tables written without their records (persons, articles) still read the
     // records of old files, which the module converts once after loading.
     bool readsLegacyRecords = false;

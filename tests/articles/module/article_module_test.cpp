@@ -282,15 +282,7 @@ TEST_F(ArticleFile, ConvertedRowsLoseOnlyExactDefaultNames)
     Dict a{{KEY("ArtklBezeich"), Value("Zeilen")}, {KEY("Link"), Value(0x105)}, {KEY("VkArray"), Value(vk)},
            {KEY("ArtklLiefArray"), Value(Array{Value(Dict{{KEY("ArtklEkArray"), Value(ek)}})})}};
     Dict root{{KEY("ArtikelArray"), Value(Array{Value(a)})}, {KEY("Conv11_5"), Value(true)}};
-    void* holder = nullptr;
-    RecordListHeader t, secondary;
-    t.setHolder(&holder);
-    t.struct_size = 320;
-    t.type = fourCharCode("QovA");
-    t.version = 0x1A000000;
-    secondary.struct_size = 96;
-    ASSERT_TRUE(writeDataFile(path(), &t, 0, &secondary, 0, nullptr, nullptr, nullptr, packModuleData(&root), false).ok());
-    freeRecordArray(&t);
+    ASSERT_NO_FATAL_FAILURE(writeRootFile(root));
 
     IoResult r = reload();
     ASSERT_TRUE(r.ok()) << r.failureText().toStdString();
@@ -394,7 +386,7 @@ TEST_F(ArticleFile, ArticlesReadBesideTheCallerAreTakenAsInLoad)
     for (const int64_t station : {0, 1}) {
         SCOPED_TRACE(station ? "in a network" : "alone");
         prefSetLong(KEY("ClientServer"), station);
-        writeRootFile(tidyCaseRoot());
+        ASSERT_NO_FATAL_FAILURE(writeRootFile(tidyCaseRoot()));
         const QByteArray reading = loadWith(false);
         EXPECT_EQ(arts().store().count(), station ? 3 : 2);
         EXPECT_EQ(dicLong(arts().groups().dict(0), KEY("Member")), 2);

@@ -367,15 +367,19 @@ TEST_F(TableModules, LoadingTheBookkeepingClearsEveryMark)
 {
     for (ListKind k : {ListBuch, ListRegel, ListKonto, ListProfit, ListAfa}) fill(k, 3, recordMark | recordDeleted);
     ASSERT_TRUE(module("Buchung")->writeFile(module("Buchung")->filepath(), false).ok());
-    module("Buchung")->setUp();
-    ASSERT_TRUE(module("Buchung")->load().ok());
-    for (ListKind k : {ListBuch, ListRegel, ListKonto, ListProfit, ListAfa}) {
-        SCOPED_TRACE(k);
-        RecordListHeader& t = recordList(k);
-        ASSERT_EQ(t.size, 3);
-        for (int64_t i = 0; i < 3; ++i) {
-            EXPECT_EQ(recordBits(t.recordAt(i)), recordDeleted) << "the mark goes, the other bits stay";
-            EXPECT_EQ(t.recordAt(i)[8], uint8_t(i + 1));
+    for (const bool beside : {false, true}) {
+        SCOPED_TRACE(beside ? "read beside the caller" : "read in load()");
+        module("Buchung")->setUp();
+        if (beside) module("Buchung")->startReading();
+        ASSERT_TRUE(module("Buchung")->load().ok());
+        for (ListKind k : {ListBuch, ListRegel, ListKonto, ListProfit, ListAfa}) {
+            SCOPED_TRACE(k);
+            RecordListHeader& t = recordList(k);
+            ASSERT_EQ(t.size, 3);
+            for (int64_t i = 0; i < 3; ++i) {
+                EXPECT_EQ(recordBits(t.recordAt(i)), recordDeleted) << "the mark goes, the other bits stay";
+                EXPECT_EQ(t.recordAt(i)[8], uint8_t(i + 1));
+            }
         }
     }
 }
