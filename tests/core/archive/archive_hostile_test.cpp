@@ -346,25 +346,26 @@ TEST(HostileKeyedArchive, DamagedReferencesInADictionaryGiveTheirOwnMessages)
         std::function<int(ArchiveBuilder&)> reference;  // the plist object put in its place
         const char* error;  // empty: the list reads back whole
     };
-    auto uidOfText = [](ArchiveBuilder& a) { return a.p.uid(uint32_t(a.add(a.p.str("Saege")))); };
+    const auto uidOfText = [](ArchiveBuilder& a) { return a.p.uid(uint32_t(a.add(a.p.str("Saege")))); };
+    const auto number = [](ArchiveBuilder& a) { return a.p.integer(5); };
+    const auto pastTheList = [](ArchiveBuilder& a) { return a.p.uid(999); };
+    const auto tooWide = [](ArchiveBuilder& a) { return a.p.raw(QByteArray(1, char(0x8F)) + QByteArray(16, '\0')); };
+    const auto noKind = [](ArchiveBuilder& a) { return a.p.raw(QByteArray(2, char(0x70))); };
+    const auto uidOfNumber = [](ArchiveBuilder& a) { return a.p.uid(uint32_t(a.add(a.p.integer(3)))); };
+    const char* const expected = "Archiv beschädigt: Verweis erwartet";
+    const char* const outside = "Archiv beschädigt: Verweis außerhalb der Objektliste";
+    const char* const invalid = "Archiv beschädigt: ungültiges Objekt";
     const std::vector<Case> cases = {
         {"whole", InValue, uidOfText, ""},
-        {"value: a number", InValue, [](ArchiveBuilder& a) { return a.p.integer(5); }, "Archiv beschädigt: Verweis erwartet"},
-        {"value: past the list", InValue, [](ArchiveBuilder& a) { return a.p.uid(999); },
-         "Archiv beschädigt: Verweis außerhalb der Objektliste"},
-        {"value: sixteen bytes wide", InValue,
-         [](ArchiveBuilder& a) { return a.p.raw(QByteArray(1, char(0x8F)) + QByteArray(16, '\0')); },
-         "Archiv beschädigt: ungültiges Objekt"},
-        {"value: a marker of no kind", InValue, [](ArchiveBuilder& a) { return a.p.raw(QByteArray(2, char(0x70))); },
-         "Archiv beschädigt: ungültiges Objekt"},
-        {"key: a number", InKey, [](ArchiveBuilder& a) { return a.p.integer(5); }, "Archiv beschädigt: Verweis erwartet"},
-        {"key: past the list", InKey, [](ArchiveBuilder& a) { return a.p.uid(999); },
-         "Archiv beschädigt: Verweis außerhalb der Objektliste"},
-        {"key: sixteen bytes wide", InKey,
-         [](ArchiveBuilder& a) { return a.p.raw(QByteArray(1, char(0x8F)) + QByteArray(16, '\0')); },
-         "Archiv beschädigt: ungültiges Objekt"},
-        {"key: a number object", InKey, [](ArchiveBuilder& a) { return a.p.uid(uint32_t(a.add(a.p.integer(3)))); },
-         "Archiv: Schlüssel ist kein Text"},
+        {"value: a number", InValue, number, expected},
+        {"value: past the list", InValue, pastTheList, outside},
+        {"value: sixteen bytes wide", InValue, tooWide, invalid},
+        {"value: a marker of no kind", InValue, noKind, invalid},
+        {"key: a number", InKey, number, expected},
+        {"key: past the list", InKey, pastTheList, outside},
+        {"key: sixteen bytes wide", InKey, tooWide, invalid},
+        {"key: a marker of no kind", InKey, noKind, invalid},
+        {"key: a number object", InKey, uidOfNumber, "Archiv: Schlüssel ist kein Text"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
