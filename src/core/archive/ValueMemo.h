@@ -6,16 +6,17 @@
 #include <vector>
 
 // The values a reader keeps, by number, for objects that may be referenced
-// again. The memos of the threads that read parts of an archive are taken
-// over as whole blocks, numbered on after these, and never copied.
+// again, in blocks. The memos of the threads that read parts of an archive
+// are taken over as whole blocks, numbered on after these, and never copied.
 class ValueMemo {
 public:
     size_t size() const { return size_; }
     void push_back(const Value& v)
     {
-        if (!open_) {
+        // Blocks of a fixed size, so that a growing memo is never copied.
+        if (!open_ || blocks_.back().size() == blockSize) {
             starts_.push_back(size_);
-            blocks_.emplace_back();
+            blocks_.emplace_back().reserve(blocks_.size() == 1 ? 1024 : blockSize);
             open_ = true;
         }
         blocks_.back().push_back(v);
@@ -44,6 +45,7 @@ public:
     }
 
 private:
+    static constexpr size_t blockSize = size_t(1) << 16;
     std::vector<std::vector<Value>> blocks_;
     std::vector<size_t> starts_;  // the number of each block's first value
     size_t size_ = 0;
