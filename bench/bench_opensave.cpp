@@ -244,7 +244,7 @@ void BM_OpenLargeCompany(benchmark::State& state)
     for (const DataFileDescriptor& file : dataFiles()) packed += QFileInfo(folder + file.fileName).size();
     double open = 0, parts = 0, memory = 0, resident = 0;
     std::map<QString, double> perFile;
-    // Per file and step: its read on its thread (and the unarchiving in it), the wait
+    // Per file and step: its read on its thread (and the unarchiving and the read step in it), the wait
     // for it in load(), the tables taken with the module's checks, and the module's work after.
     std::map<QString, double> perStep, archiveMB;
     // Arg 1 opens only: run alone in its own process, its resident size is the company's memory.
@@ -302,6 +302,7 @@ void BM_OpenLargeCompany(benchmark::State& state)
                     const TableModule::ReadSteps& s = tm->readSteps();
                     perStep[file.fileName + QStringLiteral("_read_ms")] += s.readSeconds;
                     perStep[file.fileName + QStringLiteral("_unarchive_ms")] += s.unarchiveSeconds;
+                    perStep[file.fileName + QStringLiteral("_step_ms")] += s.stepSeconds;
                     perStep[file.fileName + QStringLiteral("_wait_ms")] += s.waitSeconds;
                     perStep[file.fileName + QStringLiteral("_loaded_ms")] += s.loadedSeconds;
                     perStep[file.fileName + QStringLiteral("_after_ms")] += took - s.waitSeconds - s.loadedSeconds;

@@ -17,6 +17,8 @@
 #include "framework/store/WorkingKeys.h"
 
 #include <QFileInfo>
+#include <system_error>
+#include <thread>
 
 namespace {
 std::vector<TableModule::Table> buchungenTables()
@@ -31,6 +33,15 @@ std::vector<TableModule::Table> buchungenTables()
 // booking numbers of the records that stay under the network role of the
 // start of the read (network). A file too old to be read gets none of it.
 class BuchReadStep : public TableModule::ReadStep {
+    // A helper thread that is waited for however its scope is left.
+    struct Joined {
+        std::thread thread;
+        ~Joined()
+        {
+            if (thread.joinable()) thread.join();
+        }
+    };
+
 public:
     explicit BuchReadStep(bool network) : network(network) {}
     void run(TableModule::ReadData& read) override
@@ -42,11 +53,24 @@ public:
         checked = checkTableDictionaries(read.root, read.path, tableOf);
         checkedHere = true;
         if (!checked.ok()) return;
-        notes = tidyTableDictionaries(read.root, tableOf);
+        // The numbers read only the records and the walk only the dictionaries, so both run at once;
+        // the records the walk lets go are then taken out of the numbers.
         const RecordListHeader& bookings = *read.table(ListBuch);
+        auto countAll = [this, &bookings] {
+            for (int64_t i = 0; i < bookings.size; ++i) numbers.add(*bookings.record<BuchRecord>(i));
+        };
+        {
+            Joined counter;
+            try {
+                counter.thread = std::thread(countAll);
+            } catch (const std::system_error&) {
+                countAll();
+            }
+            notes = tidyTableDictionaries(read.root, tableOf);
+        }
         const std::vector<uint8_t>& perBooking = notes.perRecord[0];
         for (int64_t i = 0; i < bookings.size; ++i)
-            if (!LoadedBuchNotes::goes(perBooking[size_t(i)], network)) numbers.add(*bookings.record<BuchRecord>(i));
+            if (LoadedBuchNotes::goes(perBooking[size_t(i)], network)) numbers.remove(*bookings.record<BuchRecord>(i));
         tidiedHere = true;
     }
     const bool network;

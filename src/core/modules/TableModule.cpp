@@ -106,7 +106,7 @@ struct TableModule::Reading {
     DataFileInfo info;
     Value root;
     QString error;
-    double readSeconds = 0, unarchiveSeconds = 0;
+    double readSeconds = 0, unarchiveSeconds = 0, stepSeconds = 0;
     std::thread thread;
 
     ~Reading()
@@ -136,6 +136,7 @@ struct TableModule::Reading {
         if (clearMarks && result.ok())
             for (size_t i = 0; i < count; ++i) clearRecordMarks(&tables[i]);
         if (step && root.isDict()) {
+            const auto stepStart = std::chrono::steady_clock::now();
             ReadData read;
             for (size_t i = 0; i < count; ++i) {
                 read.kinds[i] = kinds[i];
@@ -147,6 +148,7 @@ struct TableModule::Reading {
             read.version = info.version;
             step->run(read);
             stepRan = true;
+            stepSeconds = secondsSince(stepStart);
         }
         readSeconds = secondsSince(start);
     }
@@ -202,6 +204,7 @@ IoResult TableModule::readFile(const QString& path)
     }
     steps_.readSeconds = r->readSeconds;
     steps_.unarchiveSeconds = r->unarchiveSeconds;
+    steps_.stepSeconds = r->stepSeconds;
     const auto take = std::chrono::steady_clock::now();
     IoResult result = r->result;
     if (!result.ok()) return result;

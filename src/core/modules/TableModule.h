@@ -81,6 +81,7 @@ public:
     struct ReadSteps {
         double readSeconds = 0;       // read, decrypted, checked and unarchived (on its thread)
         double unarchiveSeconds = 0;  // of that, unarchiving the dictionary
+        double stepSeconds = 0;       // of that, the module's read step
         double waitSeconds = 0;       // load() waiting for the read started beside it
         double loadedSeconds = 0;     // the tables taken and the module's checks and clean-up (loaded())
     };
