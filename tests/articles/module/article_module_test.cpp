@@ -143,8 +143,8 @@ protected:
 
 namespace {
 // Articles with working keys, deleted ones (one still to travel), an entry
-// that is no article, group memberships (of a deleted article too) and groups
-// that go; every conversion marked done.
+// that is no article, group memberships (of a deleted article too, and a range
+// of Links wider than the groups) and groups that go; every conversion marked done.
 Dict tidyCaseRoot()
 {
     Array articles;
@@ -166,6 +166,9 @@ Dict tidyCaseRoot()
     add(0x103, true, true, IndexSet{7, 8});
     articles.append(Value(QStringLiteral("kein Artikel")));
     add(0x104, false, false, IndexSet{7, 8, 9});
+    IndexSet wide;
+    wide.addRange(5, 10);  // more Links than there are groups
+    add(0x105, false, false, wide);
     Array groups;
     groups.append(Value(Dict{{KEY("Name"), Value("Sieben")}, {KEY("Link"), Value(7)}, {KEY("Member"), Value(99)}}));
     groups.append(Value(Dict{{KEY("Name"), Value("Acht")}, {KEY("Link"), Value(8)}, {KEY("Changed"), Value(true)}}));
@@ -350,15 +353,15 @@ TEST_F(ArticleFile, ThePassOnTheReadingThreadEndsLikeTheOneInLoad)
         ASSERT_TRUE(notes.membersCounted);
         ASSERT_TRUE(convertLoadedArticles(onReading, nullptr, &notes).ok());
         EXPECT_EQ(writeKeyedArchive(Value(onReading.artklBaseDic())), writeKeyedArchive(Value(inLoad.artklBaseDic())));
-        ASSERT_EQ(onReading.store().count(), station ? 3 : 2);
+        ASSERT_EQ(onReading.store().count(), station ? 4 : 3);
         EXPECT_EQ(onReading.store().indexOfLink(0x104), station ? 2 : 1);
         const Dict first = onReading.store().dict(0);
         for (Key k : {KEY("Changed"), KEY("Mark"), KEY("OpenDialog"), KEY("GroupsBits")})
             EXPECT_FALSE(first.contains(k)) << k.text().toStdString();
         // Members of the articles not deleted; the deleted group and the one without a Link go.
         ASSERT_EQ(onReading.groups().count(), 2);
-        EXPECT_EQ(dicLong(onReading.groups().dict(0), KEY("Member")), 2);
-        EXPECT_EQ(dicLong(onReading.groups().dict(1), KEY("Member")), 1);
+        EXPECT_EQ(dicLong(onReading.groups().dict(0), KEY("Member")), 3);
+        EXPECT_EQ(dicLong(onReading.groups().dict(1), KEY("Member")), 2);
         EXPECT_FALSE(onReading.groups().dict(1).contains(KEY("Changed")));
     }
     prefSetLong(KEY("ClientServer"), 0);
@@ -366,8 +369,20 @@ TEST_F(ArticleFile, ThePassOnTheReadingThreadEndsLikeTheOneInLoad)
     other.adopt(tidyCaseRoot());
     const LoadedArticleNotes wrong{{LoadedArticleNotes::noDictionary}, true};
     ASSERT_TRUE(convertLoadedArticles(other, nullptr, &wrong).ok());
-    EXPECT_EQ(other.store().count(), 2);
-    EXPECT_EQ(dicLong(other.groups().dict(0), KEY("Member")), 2);
+    EXPECT_EQ(other.store().count(), 3);
+    EXPECT_EQ(dicLong(other.groups().dict(0), KEY("Member")), 3);
+
+    // A range of Links as wide as a hostile file may make is matched against the groups, not walked.
+    Dict huge = tidyCaseRoot();
+    IndexSet all;
+    all.addRange(0, uint64_t(1) << 62);
+    Array list = huge.value(KEY("ArtikelArray")).toArray();
+    Dict first = list.at(0).toDict();
+    first.set(KEY("GroupIdxSet"), Value(all));
+    ASSERT_TRUE(tidyArticleRecords(huge, true).membersCounted);
+    const Array groups = huge.value(KEY("GroupArray")).toArray();
+    EXPECT_EQ(dicLong(groups.at(0).toDict(), KEY("Member")), 3);
+    EXPECT_EQ(dicLong(groups.at(1).toDict(), KEY("Member")), 3);
 }
 
 // Read beside the caller the pass runs on the reading thread; with "Master" it
@@ -388,8 +403,8 @@ TEST_F(ArticleFile, ArticlesReadBesideTheCallerAreTakenAsInLoad)
         prefSetLong(KEY("ClientServer"), station);
         ASSERT_NO_FATAL_FAILURE(writeRootFile(tidyCaseRoot()));
         const QByteArray reading = loadWith(false);
-        EXPECT_EQ(arts().store().count(), station ? 3 : 2);
-        EXPECT_EQ(dicLong(arts().groups().dict(0), KEY("Member")), 2);
+        EXPECT_EQ(arts().store().count(), station ? 4 : 3);
+        EXPECT_EQ(dicLong(arts().groups().dict(0), KEY("Member")), 3);
         EXPECT_EQ(reading, loadWith(true));
     }
     prefSetLong(KEY("ClientServer"), 0);
