@@ -6,9 +6,7 @@
 #include "core/values/RichText.h"
 
 #include <cmath>
-#include <cstdlib>
 #include <cstring>
-#include <mimalloc.h>
 #include <new>
 
 Value::Value(const QString& s) : t_(ValueType::Text) { new (&u_.text) QString(s); }
@@ -219,14 +217,3 @@ const char* Value::typeName(ValueType t)
     return "?";
 }
 
-namespace {
-// A large company is a heap of gigabytes in millions of small nodes; in 4 KB
-// pages nearly every read of a record that is not in the cache also misses
-// the address translation cache. mimalloc asks for transparent huge pages
-// for its segments when large pages are on. Set here, in the one file every
-// program links, before main; MIMALLOC_LARGE_OS_PAGES still decides when given.
-[[maybe_unused]] const bool largeOsPages = [] {
-    if (!std::getenv("MIMALLOC_LARGE_OS_PAGES")) mi_option_enable(mi_option_large_os_pages);
-    return true;
-}();
-} // namespace
