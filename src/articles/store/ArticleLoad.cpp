@@ -12,11 +12,11 @@
 #include "core/state/Globals.h"
 #include "core/tables/RecordListHeader.h"
 #include "core/text/Format.h"
+#include "framework/store/GroupMemberCount.h"
 #include "framework/store/Groups.h"
 #include "framework/store/Link.h"
 #include "framework/store/WorkingKeys.h"
 
-#include <QHash>
 #include <charconv>
 #include <optional>
 #include <vector>
@@ -261,50 +261,6 @@ bool articleConversionsDone(const Dict& root)
     return true;
 }
 
-namespace {
-// The groups' members counted as calcGroupMemberAnz counts them (articles not
-// deleted, each group once per Link it holds, the first group of a Link), but
-// article by article, so that the walk over the articles is the tidying one.
-class MemberCount {
-public:
-    explicit MemberCount(const Array& groups) : groups_(groups), members_(size_t(groups.size()), 0)
-    {
-        for (int i = 0; i < groups_.size(); ++i) {
-            Dict gd = groups_.at(i).toDict();
-            gd.remove(KEY("Member"));
-            const Link l = dicLong(gd, KEY("Link"));
-            if (l > 0 && !byLink_.contains(uint64_t(l))) byLink_.insert(uint64_t(l), i);
-        }
-    }
-    void add(const IndexSet& links)
-    {
-        for (const IndexRange& r : links.ranges()) {
-            // A wide range is matched against the groups, never walked.
-            if (r.count > uint64_t(byLink_.size())) {
-                for (auto it = byLink_.constBegin(); it != byLink_.constEnd(); ++it)
-                    if (it.key() >= r.first && it.key() - r.first < r.count) ++members_[size_t(*it)];
-                continue;
-            }
-            for (uint64_t l = r.first; l - r.first < r.count; ++l) {
-                auto it = byLink_.constFind(l);
-                if (it != byLink_.constEnd()) ++members_[size_t(*it)];
-            }
-        }
-    }
-    void store()
-    {
-        for (int i = 0; i < groups_.size(); ++i) {
-            Dict gd = groups_.at(i).toDict();
-            dicSetLong(gd, KEY("Member"), members_[size_t(i)]);
-        }
-    }
-
-private:
-    Array groups_;
-    QHash<uint64_t, int> byLink_;
-    std::vector<int64_t> members_;
-};
-} // namespace
 
 LoadedArticleNotes tidyArticleRecords(const Dict& root, bool countMembers)
 {
@@ -313,7 +269,7 @@ LoadedArticleNotes tidyArticleRecords(const Dict& root, bool countMembers)
     if (!list || !list->isArray()) return notes;
     const Array articles = list->toArray();
     const Value* groups = root.find(KEY("GroupArray"));
-    std::optional<MemberCount> members;
+    std::optional<GroupMemberCount> members;
     if (countMembers && groups && groups->isArray()) members.emplace(groups->toArray());
     notes.perArticle.reserve(size_t(articles.size()));
     const Key deletedKey = KEY("Deleted"), groupsKey = KEY("GroupIdxSet");

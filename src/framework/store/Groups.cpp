@@ -1,5 +1,7 @@
 #include "framework/store/Groups.h"
 
+#include "framework/store/GroupMemberCount.h"
+
 #include "core/access/RecordAccess.h"
 #include "core/state/Globals.h"
 #include "core/messages/Protocol.h"
@@ -8,7 +10,6 @@
 #include "core/units/Clock.h"
 
 #include <QGuiApplication>
-#include <QHash>
 #include <algorithm>
 #include <QPalette>
 #include <vector>
@@ -37,30 +38,15 @@ bool indexSetsIntersect(const IndexSet& a, const IndexSet& b)
 void calcGroupMemberAnz(const Array& records, const Array& groups, Key key, const QString& moduleName)
 {
     const int64_t start = msClock();
-    // Group Link -> its position, so that each membership costs one lookup.
-    QHash<uint64_t, int> byLink;
-    std::vector<int64_t> members(size_t(groups.size()), 0);
-    for (int i = 0; i < groups.size(); ++i) {
-        Dict gd = groups.at(i).toDict();
-        gd.remove(KEY("Member"));
-        const Link l = dicLong(gd, KEY("Link"));
-        if (l > 0 && !byLink.contains(uint64_t(l))) byLink.insert(uint64_t(l), i);
-    }
+    GroupMemberCount count(groups);
     for (const Value& v : records) {
         if (!v.isDict()) continue;
         const Dict d = v.toDict();
         if (dicBool(d, KEY("Deleted"))) continue;
         const Value* s = d.find(key);
-        if (!s || !s->isIndexSet()) continue;
-        for (uint64_t l : s->toIndexSet().toVector()) {
-            auto it = byLink.constFind(l);
-            if (it != byLink.constEnd()) ++members[size_t(*it)];
-        }
+        if (s && s->isIndexSet()) count.add(s->toIndexSet());
     }
-    for (int i = 0; i < groups.size(); ++i) {
-        Dict gd = groups.at(i).toDict();
-        dicSetLong(gd, KEY("Member"), members[size_t(i)]);
-    }
+    count.store();
     const int64_t ms = msClock() - start;
     if (g.debug && ms >= 11)
         logMessage(fmt(QStringLiteral("calcGroupMemberAnz: %ld %@-Records = %lld ms"), records.size(), moduleName, ms));

@@ -58,6 +58,29 @@ TEST_F(GroupsTest, MemberCountsLeaveOutDeletedRecords)
     EXPECT_EQ(dicLong(groups.at(1).toDict(), KEY("Member")), 1);
 }
 
+// A set's ranges are matched against the groups: a range of billions of Links
+// (a damaged or hostile file) counts like any other and costs no memory.
+TEST_F(GroupsTest, MemberCountsMatchWideRangesWithoutWalkingThem)
+{
+    Array groups = groupsWithLinks({3, 7, 1ull << 40});
+    struct Case {
+        uint64_t first, count;
+    };
+    const Case sets[] = {{0, uint64_t(1) << 62}, {4, 4}, {1ull << 40, 1}, {8, ~uint64_t(0) - 8}, {2, 2}};
+    Array records;
+    for (const Case& c : sets) {
+        IndexSet links;
+        links.addRange(c.first, c.count);
+        Dict d;
+        d.set(KEY("GroupIdxSet"), Value(links));
+        records.append(Value(d));
+    }
+    calcGroupMemberAnz(records, groups, KEY("GroupIdxSet"), QStringLiteral("Person"));
+    EXPECT_EQ(dicLong(groups.at(0).toDict(), KEY("Member")), 2);  // the whole range and 2..3
+    EXPECT_EQ(dicLong(groups.at(1).toDict(), KEY("Member")), 2);  // the whole range and 4..7
+    EXPECT_EQ(dicLong(groups.at(2).toDict(), KEY("Member")), 3);  // the whole range, itself, 8..
+}
+
 TEST_F(GroupsTest, LinkedNamesTakeTheLiveNamedRecordsOfTheSet)
 {
     Array records = recordsWithLinks({1, 2, 3, 4, 5});
