@@ -13,7 +13,8 @@ public:
     size_t size() const { return size_; }
     void push_back(const Value& v)
     {
-        // Blocks of a fixed size, so that a growing memo is never copied.
+        // Blocks of a fixed size: a growing memo is copied only within its
+        // first block, which starts small for the many small archives.
         if (!open_ || blocks_.back().size() == blockSize) {
             starts_.push_back(size_);
             blocks_.emplace_back().reserve(blocks_.size() == 1 ? 1024 : blockSize);
