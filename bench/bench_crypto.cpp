@@ -2,10 +2,12 @@
 #include "core/crypto/Crypt.h"
 #include "core/crypto/DesBitslice.h"
 #include "core/crypto/Md5.h"
+#include "core/crypto/Md5Compress.h"
 
 #include <benchmark/benchmark.h>
 #include <nettle/cbc.h>
 #include <nettle/des.h>
+#include <nettle/md5.h>
 
 namespace {
 
@@ -91,6 +93,37 @@ void BM_Md5(benchmark::State& state)
     state.SetBytesProcessed(int64_t(state.iterations()) * size16MB);
 }
 
+// The digest's one chain through each compression kernel (Arg: its place in
+// md5::compressKernels()), and nettle's md5_update as it was used before.
+void BM_Md5Kernel(benchmark::State& state)
+{
+    const auto kernels = md5::compressKernels();
+    if (size_t(state.range(0)) >= kernels.size()) return state.SkipWithError("no such kernel");
+    const md5::CompressKernel& kernel = kernels[size_t(state.range(0))];
+    state.SetLabel(kernel.name);
+    const QByteArray plain = plainData();
+    for (auto _ : state) {
+        Md5Stream s(kernel);
+        s.update(plain.constData(), size_t(plain.size()));
+        benchmark::DoNotOptimize(s.digest());
+    }
+    state.SetBytesProcessed(int64_t(state.iterations()) * size16MB);
+}
+
+void BM_NettleMd5(benchmark::State& state)
+{
+    const QByteArray plain = plainData();
+    for (auto _ : state) {
+        md5_ctx ctx;
+        md5_init(&ctx);
+        md5_update(&ctx, size_t(plain.size()), reinterpret_cast<const uint8_t*>(plain.constData()));
+        uint8_t d[MD5_DIGEST_SIZE];
+        md5_digest(&ctx, sizeof d, d);
+        benchmark::DoNotOptimize(d);
+    }
+    state.SetBytesProcessed(int64_t(state.iterations()) * size16MB);
+}
+
 BENCHMARK(BM_DesCbcEncrypt)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_DesCbcDecrypt)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_Aes128CbcEncrypt)->Unit(benchmark::kMillisecond);
@@ -98,6 +131,8 @@ BENCHMARK(BM_Aes128CbcDecrypt)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_NettleDesCbcDecryptBlocks)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_DesBitsliceKernel)->DenseRange(0, 2)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_Md5)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_Md5Kernel)->DenseRange(0, 1)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_NettleMd5)->Unit(benchmark::kMillisecond);
 
 } // namespace
 

@@ -1,39 +1,65 @@
 #include "core/crypto/Md5.h"
 
-#include <nettle/md5.h>
+#include "core/crypto/Md5Compress.h"
 
+#include <algorithm>
 #include <cstring>
 
 Md5Digest md5OfBytes(const void* p, std::size_t n)
 {
-    md5_ctx ctx;
-    md5_init(&ctx);
-    if (n) md5_update(&ctx, n, static_cast<const uint8_t*>(p));
-    Md5Digest d;
-    md5_digest(&ctx, MD5_DIGEST_SIZE, d.data());
-    return d;
+    Md5Stream s;
+    s.update(p, n);
+    return s.digest();
 }
 
-struct Md5Stream::State {
-    md5_ctx ctx;
-};
+Md5Stream::Md5Stream() : Md5Stream(md5::compressKernel()) {}
 
-Md5Stream::Md5Stream() : s_(new State)
+Md5Stream::Md5Stream(const md5::CompressKernel& kernel) : kernel_(&kernel) { restart(); }
+
+void Md5Stream::restart()
 {
-    md5_init(&s_->ctx);
+    state_[0] = 0x67452301;
+    state_[1] = 0xefcdab89;
+    state_[2] = 0x98badcfe;
+    state_[3] = 0x10325476;
+    length_ = 0;
 }
-
-Md5Stream::~Md5Stream() { delete s_; }
 
 void Md5Stream::update(const void* p, std::size_t n)
 {
-    if (n) md5_update(&s_->ctx, n, static_cast<const uint8_t*>(p));
+    if (n == 0) return;
+    auto* in = static_cast<const uint8_t*>(p);
+    const size_t waiting = size_t(length_ % 64);
+    length_ += n;
+    if (waiting) {
+        const size_t take = std::min(n, 64 - waiting);
+        std::memcpy(block_ + waiting, in, take);
+        if (waiting + take < 64) return;
+        kernel_->run(state_, block_, 1);
+        in += take;
+        n -= take;
+    }
+    kernel_->run(state_, in, n / 64);
+    if (n % 64) std::memcpy(block_, in + n / 64 * 64, n % 64);
 }
 
 Md5Digest Md5Stream::digest()
 {
+    // A one bit, zeros up to 8 bytes before a block's end, then the length in bits.
+    const uint64_t bits = length_ * 8;
+    size_t at = size_t(length_ % 64);
+    block_[at++] = 0x80;
+    if (at > 56) {
+        std::memset(block_ + at, 0, 64 - at);
+        kernel_->run(state_, block_, 1);
+        at = 0;
+    }
+    std::memset(block_ + at, 0, 56 - at);
+    for (int i = 0; i < 8; ++i) block_[56 + i] = uint8_t(bits >> (8 * i));
+    kernel_->run(state_, block_, 1);
     Md5Digest d;
-    md5_digest(&s_->ctx, MD5_DIGEST_SIZE, d.data());
+    for (int i = 0; i < 16; ++i) d[size_t(i)] = uint8_t(state_[i / 4] >> (8 * (i % 4)));
+    restart();
     return d;
 }
 
