@@ -1,7 +1,5 @@
 #include "core/container/ReadAhead.h"
 
-#include "core/files/LargePages.h"
-
 #include <QFile>
 #include <algorithm>
 #include <cerrno>
@@ -51,7 +49,8 @@ ReadAhead::Opened ReadAhead::start(const QString& path)
     if (size_ == 0) return Opened::Ok;
     data_.reset(static_cast<uint8_t*>(std::malloc(size_t(size_))));
     if (!data_) return Opened::NoMemory;
-    adviseLargePages(data_.get(), uint64_t(size_));
+    // Small pages: the read touches every page of the buffer first, and fresh
+    // 2 MB pages came four to six times slower than small ones where measured.
     posix_fadvise(fd_, 0, 0, POSIX_FADV_SEQUENTIAL);
     pieces_ = size_ <= firstPiece ? 1 : 2 + (size_ - firstPiece - 1) / piece;
     got_.assign(size_t(pieces_), -1);
