@@ -285,8 +285,12 @@ IoResult readDataFile(const QString& path, RecordListHeader* t1, RecordListHeade
     if (!result.ok()) return result;
     if (whileChecking) {
         // The dictionary's digest is made beside this; a wrong one still refuses the whole file.
+        if (info) *info = found;
         whileChecking();
-        if (!pending.matches()) return checksumError(path);
+        if (!pending.matches()) {
+            if (info) *info = DataFileInfo();
+            return checksumError(path);
+        }
     }
     if (info) *info = found;
     return result;

@@ -62,8 +62,8 @@ struct DataFileInfo {
 // are then to be discarded. Only a file of the non-keyed era may end after any
 // whole table: its later tables then stay empty.
 // whileChecking (when given) runs once every table is read, while the digest
-// of the last one may still be made beside it: what it makes of that table
-// is to be used only when the read succeeds.
+// of the last one may still be made beside it (info is filled by then): what
+// it makes of that table is to be used only when the read succeeds.
 IoResult readDataFile(const QString& path, RecordListHeader* t1, RecordListHeader* t2, RecordListHeader* t3,
                       RecordListHeader* t4, RecordListHeader* t5, RecordListHeader* t6, DataFileInfo* info = nullptr,
                       const std::function<void()>& whileChecking = {});

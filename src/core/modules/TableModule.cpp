@@ -114,6 +114,22 @@ struct TableModule::Reading {
         if (thread.joinable()) thread.join();
         for (RecordListHeader& t : tables) freeRecordArray(&t);
     }
+    void runStep()
+    {
+        const auto stepStart = std::chrono::steady_clock::now();
+        ReadData read;
+        for (size_t i = 0; i < count; ++i) {
+            read.kinds[i] = kinds[i];
+            read.tables[i] = &tables[i];
+        }
+        read.count = count;
+        read.root = root.toDict();
+        read.path = path;
+        read.version = info.version;
+        step->run(read);
+        stepRan = true;
+        stepSeconds = secondsSince(stepStart);
+    }
     void run()
     {
         const auto start = std::chrono::steady_clock::now();
@@ -124,31 +140,21 @@ struct TableModule::Reading {
         RecordListHeader dict;
         initDictionaryTable(dict, &packed);
         t[count] = &dict;
-        // The dictionary is unarchived while its digest is still being made; it is used only when the digest holds.
-        result = readDataFile(path, t[0], t[1], t[2], t[3], t[4], t[5], &info,
-                              [&] {
-                                  const auto unarchive = std::chrono::steady_clock::now();
-                                  root = unpackModuleData(&dict, &error);
-                                  unarchiveSeconds = secondsSince(unarchive);
-                              });
+        // The dictionary is unarchived and the step run while its digest is still
+        // being made; what they made is kept only when the digest holds. The step
+        // works on the read's own memory alone, and the tables' digests hold by then.
+        result = readDataFile(path, t[0], t[1], t[2], t[3], t[4], t[5], &info, [&] {
+            const auto unarchive = std::chrono::steady_clock::now();
+            root = unpackModuleData(&dict, &error);
+            unarchiveSeconds = secondsSince(unarchive);
+            if (clearMarks)
+                for (size_t i = 0; i < count; ++i) clearRecordMarks(&tables[i]);
+            if (step && root.isDict()) runStep();
+        });
         freeRecordArray(&dict);
-        if (!result.ok()) root = Value();
-        if (clearMarks && result.ok())
-            for (size_t i = 0; i < count; ++i) clearRecordMarks(&tables[i]);
-        if (step && root.isDict()) {
-            const auto stepStart = std::chrono::steady_clock::now();
-            ReadData read;
-            for (size_t i = 0; i < count; ++i) {
-                read.kinds[i] = kinds[i];
-                read.tables[i] = &tables[i];
-            }
-            read.count = count;
-            read.root = root.toDict();
-            read.path = path;
-            read.version = info.version;
-            step->run(read);
-            stepRan = true;
-            stepSeconds = secondsSince(stepStart);
+        if (!result.ok()) {
+            root = Value();
+            stepRan = false;
         }
         readSeconds = secondsSince(start);
     }

@@ -447,13 +447,30 @@ TEST_F(TableModules, AModulesReadStepRunsOnWhatWasReadBeforeLoadedTakesIt)
         EXPECT_EQ(dicString(m->rootDictionary(), KEY("Wer")), "gelesen") << "what the step changed is what is taken";
     }
 
-    // A file refused on reading runs no step and reaches no loaded().
-    QByteArray bad = bytesOf(m->filepath());
-    bad[bad.size() - 20] = char(bad[bad.size() - 20] ^ 0x40);
-    writeBytes(m->filepath(), bad);
-    m->setUp();
-    m->loadedCalled = false;
-    modules.startReading();
-    EXPECT_FALSE(m->load().ok());
-    EXPECT_FALSE(m->loadedCalled);
+    // A file refused on reading reaches no loaded(), and nothing its step made
+    // is taken: one damaged in its dictionary, and one whose dictionary reads
+    // well but fails its digest (the step runs beside the digest).
+    const QByteArray good = bytesOf(m->filepath());
+    QByteArray damaged = good;
+    damaged[damaged.size() - 20] = char(damaged[damaged.size() - 20] ^ 0x40);
+    int64_t descriptorAt = -1;  // the dictionary's block descriptor, its digest 20 bytes in
+    for (int64_t at = 64; at + 1024 < good.size() && descriptorAt < 0; ++at) {
+        const auto* p = reinterpret_cast<const uint8_t*>(good.constData()) + at;
+        const uint32_t length = uint32_t(p[16]) | uint32_t(p[17]) << 8 | uint32_t(p[18]) << 16 | uint32_t(p[19]) << 24;
+        if (p[14] == 2 && p[4] == 1 && int64_t(length) == good.size() - at - 1024) descriptorAt = at;
+    }
+    ASSERT_GT(descriptorAt, 0);
+    QByteArray wrongDigest = good;
+    wrongDigest[qsizetype(descriptorAt + 20)] = char(wrongDigest[qsizetype(descriptorAt + 20)] ^ 1);
+    for (const QByteArray* bad : {&damaged, &wrongDigest}) {
+        SCOPED_TRACE(bad == &damaged ? "damaged" : "wrong digest");
+        writeBytes(m->filepath(), *bad);
+        m->setUp();
+        m->loadedCalled = false;
+        modules.startReading();
+        EXPECT_FALSE(m->load().ok());
+        EXPECT_FALSE(m->loadedCalled);
+        EXPECT_EQ(recordList(ListFaktur).size, 0);
+        EXPECT_FALSE(m->rootDictionary().contains(KEY("Wer")));
+    }
 }
