@@ -44,6 +44,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <map>
+#include <mimalloc.h>
 #include <unistd.h>
 
 namespace {
@@ -235,6 +236,10 @@ void installAllModules(ModuleSet& modules)
     installBookkeeping(modules);
 }
 
+// What the step before left freed is given back to the system before the next
+// timed step, so that neither pays for the other's memory.
+void returnFreedMemory() { mi_collect(true); }
+
 void BM_OpenLargeCompany(benchmark::State& state)
 {
     fixture();  // keys and globals
@@ -267,6 +272,7 @@ void BM_OpenLargeCompany(benchmark::State& state)
             const QByteArray plain(reinterpret_cast<const char*>(t[n]->bytes()), qsizetype(t[n]->size));
             packModuleData(nullptr);
             const QByteArray cipher = cryptData(plain, true, fixture().keys.dataKey, fixture().iv, CRYPT_DES).data;
+            returnFreedMemory();
             auto t0 = std::chrono::steady_clock::now();
             CryptResult p = decryptParallel(cipher, fixture().keys.dataKey, fixture().iv, CRYPT_DES);
             const double decrypted = secondsSince(t0);
@@ -280,6 +286,7 @@ void BM_OpenLargeCompany(benchmark::State& state)
             if (!v.isDict()) state.SkipWithError("unarchive failed");
         }
         clearRecordLists();
+        returnFreedMemory();
         const int64_t before = residentBytes();
         {
             ModuleSet modules;
