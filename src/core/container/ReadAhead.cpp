@@ -24,7 +24,20 @@ ReadAhead::Hook& hook()
 
 void ReadAhead::setHookForTest(Hook h) { hook() = std::move(h); }
 
-void ReadAhead::FreeDeleter::operator()(uint8_t* p) const { std::free(p); }
+void ReadAhead::FreeDeleter::operator()(uint8_t* p) const
+{
+    // Giving a buffer of hundreds of MB back to the system took 25-100 ms
+    // here (its pages are unmapped on every core): a large one goes on a
+    // thread of its own, so that the caller's next step does not wait for it.
+    if (p && size >= largeBuffer) {
+        try {
+            std::thread([p] { std::free(p); }).detach();
+            return;
+        } catch (const std::system_error&) {
+        }
+    }
+    std::free(p);
+}
 
 ReadAhead::~ReadAhead()
 {
@@ -47,7 +60,8 @@ ReadAhead::Opened ReadAhead::start(const QString& path)
     if (::fstat(fd_, &st) != 0) return Opened::CannotOpen;
     size_ = st.st_size > 0 ? int64_t(st.st_size) : 0;
     if (size_ == 0) return Opened::Ok;
-    data_.reset(static_cast<uint8_t*>(std::malloc(size_t(size_))));
+    data_ = std::unique_ptr<uint8_t, FreeDeleter>(static_cast<uint8_t*>(std::malloc(size_t(size_))),
+                                                  FreeDeleter{size_});
     if (!data_) return Opened::NoMemory;
     // Small pages: the read touches every page of the buffer first, and fresh
     // 2 MB pages came four to six times slower than small ones where measured.

@@ -51,7 +51,11 @@ private:
     void pieceRead(int64_t k, int64_t got);
 
     struct FreeDeleter {
+        static constexpr int64_t largeBuffer = int64_t(16) << 20;
+        FreeDeleter() : size(0) {}
+        explicit FreeDeleter(int64_t n) : size(n) {}
         void operator()(uint8_t* p) const;
+        int64_t size;
     };
     std::unique_ptr<uint8_t, FreeDeleter> data_;
     int64_t size_ = 0;

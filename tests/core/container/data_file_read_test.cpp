@@ -11,7 +11,12 @@
 #include <QFile>
 #include <atomic>
 #include <cerrno>
+#include <chrono>
+#include <cstdio>
+#include <cstring>
 #include <gtest/gtest.h>
+#include <thread>
+#include <unistd.h>
 
 namespace {
 
@@ -232,3 +237,32 @@ TEST_F(DataFileRead, AFileWithBytesAfterItsDictionaryCutOrFailingThereIsReadAsTh
 }
 
 } // namespace
+
+// A large file's buffer is given back on a thread of its own once the read
+// is done: the memory must still come back, whole.
+TEST_F(DataFileRead, ALargeFilesBufferIsGivenBackAfterTheRead)
+{
+    ASSERT_GE(good.size(), 16 << 20) << "the fixture must be large enough for the buffer to go beside";
+    auto resident = [] {
+        long pages = 0, res = 0;
+        if (FILE* f = std::fopen("/proc/self/statm", "r")) {
+            if (std::fscanf(f, "%ld %ld", &pages, &res) != 2) res = 0;
+            std::fclose(f);
+        }
+        return int64_t(res) * sysconf(_SC_PAGESIZE);
+    };
+    const int64_t before = resident();
+    for (int round = 0; round < 3; ++round) {
+        ReadAhead file;
+        ASSERT_EQ(file.start(path), ReadAhead::Opened::Ok);
+        ASSERT_EQ(file.finish(), good.size());  // every page of the buffer touched
+        EXPECT_EQ(std::memcmp(file.data(), good.constData(), size_t(good.size())), 0);
+    }
+    // Three buffers of the file's size were touched; what stays must be far less than one.
+    int64_t after = resident();
+    for (int i = 0; i < 500 && after - before > good.size() / 2; ++i) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        after = resident();
+    }
+    EXPECT_LT(after - before, good.size() / 2);
+}
