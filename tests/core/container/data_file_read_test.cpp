@@ -6,6 +6,7 @@
 #include "core/container/ReadAhead.h"
 #include "core/crypto/InstallationKeys.h"
 #include "core/tables/RecordListHeader.h"
+#include "support/DataFileBytes.h"
 #include "support/Fakes.h"
 
 #include <QFile>
@@ -183,15 +184,10 @@ TEST_F(DataFileRead, AFileWithBytesAfterItsDictionaryCutOrFailingThereIsReadAsTh
     const int64_t after = firstPiece + (good.size() - firstPiece + piece - 1) / piece * piece;
     QByteArray trailing = good;
     trailing.append(QByteArray(qsizetype(after - good.size() + (2 << 20)), '\x3c'));
-    int64_t descriptorAt = -1;
-    for (int64_t at = 64; at + 1024 < good.size() && descriptorAt < 0; ++at) {
-        const uint8_t* p = reinterpret_cast<const uint8_t*>(good.constData()) + at;
-        const uint32_t length = uint32_t(p[16]) | uint32_t(p[17]) << 8 | uint32_t(p[18]) << 16 | uint32_t(p[19]) << 24;
-        if (p[14] == 2 && p[4] == 1 && int64_t(length) == good.size() - at - 1024) descriptorAt = at;
-    }
-    ASSERT_GT(descriptorAt, 0);
+    const int64_t digestAt = dictionaryDigestAt(good);
+    ASSERT_GT(digestAt, 0);
     QByteArray badDigest = trailing;
-    badDigest[qsizetype(descriptorAt + 20)] = char(badDigest[qsizetype(descriptorAt + 20)] ^ 1);
+    badDigest[qsizetype(digestAt)] = char(badDigest[qsizetype(digestAt)] ^ 1);
     const QByteArray otherKey = QByteArray::fromHex("0f1e2d3c4b5a69788796a5b4c3d2e1f0");
     const int64_t inTheDictionary = firstPiece + 2 * piece;
 

@@ -60,6 +60,12 @@ TEST(Md5Kernels, Rfc1321TestSuiteThroughEveryKernel)
             const Md5Digest d = md5With(k, reinterpret_cast<const uint8_t*>(text.constData()), size_t(text.size()));
             EXPECT_EQ(md5Bytes(d).toHex(), QByteArray(c.digest)) << k.name << ": " << c.text;
         }
+    // And the program's own entry points, on the fastest kernel.
+    for (const auto& c : cases) {
+        const QByteArray text(c.text);
+        EXPECT_EQ(md5Bytes(md5OfData(text)).toHex(), QByteArray(c.digest)) << c.text;
+        EXPECT_EQ(md5OfBytes(text.constData(), size_t(text.size())), md5OfData(text));
+    }
 }
 
 // Every padding case (the tail's length in a block, one or two final blocks),

@@ -13,6 +13,7 @@
 #include "core/tables/RecordHead.h"
 #include "core/tables/RecordLists.h"
 #include "core/access/RecordAccess.h"
+#include "support/DataFileBytes.h"
 #include "support/Fakes.h"
 
 #include <QDir>
@@ -453,15 +454,10 @@ TEST_F(TableModules, AModulesReadStepRunsOnWhatWasReadBeforeLoadedTakesIt)
     const QByteArray good = bytesOf(m->filepath());
     QByteArray damaged = good;
     damaged[damaged.size() - 20] = char(damaged[damaged.size() - 20] ^ 0x40);
-    int64_t descriptorAt = -1;  // the dictionary's block descriptor, its digest 20 bytes in
-    for (int64_t at = 64; at + 1024 < good.size() && descriptorAt < 0; ++at) {
-        const auto* p = reinterpret_cast<const uint8_t*>(good.constData()) + at;
-        const uint32_t length = uint32_t(p[16]) | uint32_t(p[17]) << 8 | uint32_t(p[18]) << 16 | uint32_t(p[19]) << 24;
-        if (p[14] == 2 && p[4] == 1 && int64_t(length) == good.size() - at - 1024) descriptorAt = at;
-    }
-    ASSERT_GT(descriptorAt, 0);
+    const int64_t digestAt = dictionaryDigestAt(good);
+    ASSERT_GT(digestAt, 0);
     QByteArray wrongDigest = good;
-    wrongDigest[qsizetype(descriptorAt + 20)] = char(wrongDigest[qsizetype(descriptorAt + 20)] ^ 1);
+    wrongDigest[qsizetype(digestAt)] = char(wrongDigest[qsizetype(digestAt)] ^ 1);
     for (const QByteArray* bad : {&damaged, &wrongDigest}) {
         SCOPED_TRACE(bad == &damaged ? "damaged" : "wrong digest");
         writeBytes(m->filepath(), *bad);
