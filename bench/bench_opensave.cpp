@@ -25,6 +25,7 @@
 #include "core/container/DataFile.h"
 #include "core/container/PackModuleData.h"
 #include "core/container/ParallelDecrypt.h"
+#include "core/container/ReadAhead.h"
 #include "core/crypto/Crypt.h"
 #include "core/crypto/InstallationKeys.h"
 #include "core/crypto/Md5.h"
@@ -45,6 +46,7 @@
 #include <cstdlib>
 #include <map>
 #include <mimalloc.h>
+#include <sys/resource.h>
 #include <unistd.h>
 
 namespace {
@@ -54,12 +56,28 @@ double secondsSince(std::chrono::steady_clock::time_point start)
     return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
 }
 
-struct Fixture {
-    Fixture()
+// The globals and the installation's keys: all the large company's benchmarks need.
+struct Keys {
+    Keys()
     {
         initGlobals();
         keys = defaultInstallationKeys();
         setInstallationKeys(&keys);
+    }
+    InstallationKeys keys;
+    QByteArray iv = QByteArray::fromHex("0102030405060708");
+};
+
+Keys& keysFixture()
+{
+    static Keys k;
+    return k;
+}
+
+// The 200,000 article-like records, packed and encrypted once.
+struct Fixture {
+    Fixture() : keys(keysFixture().keys), iv(keysFixture().iv)
+    {
         root.set(KEY("ArtikelArray"), Value(bench::mixedRecords()));
         root.set(KEY("FileId"), Value(4711));
         packed = writeKeyedArchive(Value(root));
@@ -70,7 +88,6 @@ struct Fixture {
         main.type = fourCharCode("QovA");
         main.version = 0x1A000000;
         secondary.struct_size = 96;
-        iv = QByteArray::fromHex("0102030405060708");
         cipher = cryptData(packed, true, keys.dataKey, iv, CRYPT_DES).data;
     }
     IoResult save()
@@ -89,11 +106,12 @@ struct Fixture {
             return {};
         return root;
     }
-    InstallationKeys keys;
+    const InstallationKeys& keys;
+    const QByteArray iv;
     QTemporaryDir dir;
     QString path;
     Dict root;
-    QByteArray packed, iv, cipher;
+    QByteArray packed, cipher;
     void* holder = nullptr;
     RecordListHeader main, secondary;
 };
@@ -213,6 +231,18 @@ int64_t residentBytes()
     return int64_t(resident) * sysconf(_SC_PAGESIZE);
 }
 
+// The whole process's processor time so far, in seconds, and its page faults.
+struct ProcessTimes {
+    double user = 0, system = 0, faults = 0;
+};
+ProcessTimes processTimes()
+{
+    rusage u{};
+    getrusage(RUSAGE_SELF, &u);
+    auto seconds = [](const timeval& t) { return double(t.tv_sec) + double(t.tv_usec) / 1e6; };
+    return {seconds(u.ru_utime), seconds(u.ru_stime), double(u.ru_minflt + u.ru_majflt)};
+}
+
 // The large company's folder, ending in a slash: TAVOLIN_LARGE_COMPANY when
 // set, else written into written first.
 QString largeCompanyFolder(benchmark::State& state, const QTemporaryDir& written)
@@ -242,12 +272,13 @@ void returnFreedMemory() { mi_collect(true); }
 
 void BM_OpenLargeCompany(benchmark::State& state)
 {
-    fixture();  // keys and globals
+    const Keys& k = keysFixture();
     QTemporaryDir written;
     const QString folder = largeCompanyFolder(state, written);
     int64_t packed = 0;
     for (const DataFileDescriptor& file : dataFiles()) packed += QFileInfo(folder + file.fileName).size();
     double open = 0, parts = 0, memory = 0, resident = 0;
+    ProcessTimes openTimes;  // of all threads while opening, summed over the iterations
     std::map<QString, double> perFile;
     // Per file and step: its read on its thread (and the unarchiving and the read step in it), the wait
     // for it in load(), the tables taken with the module's checks, and the module's work after.
@@ -271,10 +302,10 @@ void BM_OpenLargeCompany(benchmark::State& state)
                 state.SkipWithError("read failed");
             const QByteArray plain(reinterpret_cast<const char*>(t[n]->bytes()), qsizetype(t[n]->size));
             packModuleData(nullptr);
-            const QByteArray cipher = cryptData(plain, true, fixture().keys.dataKey, fixture().iv, CRYPT_DES).data;
+            const QByteArray cipher = cryptData(plain, true, k.keys.dataKey, k.iv, CRYPT_DES).data;
             returnFreedMemory();
             auto t0 = std::chrono::steady_clock::now();
-            CryptResult p = decryptParallel(cipher, fixture().keys.dataKey, fixture().iv, CRYPT_DES);
+            CryptResult p = decryptParallel(cipher, k.keys.dataKey, k.iv, CRYPT_DES);
             const double decrypted = secondsSince(t0);
             Value v = readKeyedArchive(p.data);
             const double both = secondsSince(t0);
@@ -292,6 +323,7 @@ void BM_OpenLargeCompany(benchmark::State& state)
             ModuleSet modules;
             installAllModules(modules);
             // As the company start loads them: the files read side by side, taken in the fixed order.
+            const ProcessTimes times0 = processTimes();
             auto t0 = std::chrono::steady_clock::now();
             for (const DataFileDescriptor& file : dataFiles()) {
                 RecordModule* m = modules.module(file.moduleName);
@@ -316,8 +348,14 @@ void BM_OpenLargeCompany(benchmark::State& state)
                 }
             }
             const double took = secondsSince(t0);
+            const ProcessTimes times1 = processTimes();
+            openTimes.user += times1.user - times0.user;
+            openTimes.system += times1.system - times0.system;
+            openTimes.faults += times1.faults - times0.faults;
             open += took;
             state.SetIterationTime(took);
+            // The read buffers still being given back are not the company's memory.
+            ReadAhead::waitForBuffersGivenBack();
             resident = double(residentBytes());
             memory = resident - double(before);
         }
@@ -331,6 +369,10 @@ void BM_OpenLargeCompany(benchmark::State& state)
     // The growth while opening can hide memory the allocator kept from the step before; the whole
     // resident size with the company open (the program itself and that step included) bounds it from above.
     state.counters["memory_to_packed"] = memory / double(packed);
+    // Processor time of all threads while opening: the open is bound by it once the cores are busy.
+    state.counters["open_user_s"] = openTimes.user / double(state.iterations());
+    state.counters["open_system_s"] = openTimes.system / double(state.iterations());
+    state.counters["open_page_faults"] = openTimes.faults / double(state.iterations());
     state.counters["resident_to_packed"] = resident / double(packed);
     for (const auto& [name, seconds] : perFile)
         state.counters[(name + QStringLiteral("_ms")).toStdString()] = 1000 * seconds / double(state.iterations());
@@ -345,7 +387,7 @@ void BM_OpenLargeCompany(benchmark::State& state)
 // iteration. The files are written into a folder of their own.
 void BM_SaveBesideTheEventLoop(benchmark::State& state)
 {
-    fixture();
+    keysFixture();
     static int argc = 1;
     static char name[] = "bench_opensave";
     static char* argv[] = {name, nullptr};

@@ -24,19 +24,52 @@ ReadAhead::Hook& hook()
 
 void ReadAhead::setHookForTest(Hook h) { hook() = std::move(h); }
 
+namespace {
+// The buffers being given back on threads of their own.
+struct GivingBack {
+    std::mutex m;
+    std::condition_variable cv;
+    int running = 0;
+};
+GivingBack& givingBack()
+{
+    static GivingBack* g = new GivingBack;  // outlives the threads still freeing at exit
+    return *g;
+}
+} // namespace
+
 void ReadAhead::FreeDeleter::operator()(uint8_t* p) const
 {
     // Giving a buffer of hundreds of MB back to the system took 25-100 ms
     // here (its pages are unmapped on every core): a large one goes on a
     // thread of its own, so that the caller's next step does not wait for it.
     if (p && size >= largeBuffer) {
+        GivingBack& b = givingBack();
+        {
+            std::lock_guard lock(b.m);
+            ++b.running;
+        }
         try {
-            std::thread([p] { std::free(p); }).detach();
+            std::thread([p, &b] {
+                std::free(p);
+                std::lock_guard lock(b.m);
+                --b.running;
+                b.cv.notify_all();
+            }).detach();
             return;
         } catch (const std::system_error&) {
+            std::lock_guard lock(b.m);
+            --b.running;
         }
     }
     std::free(p);
+}
+
+void ReadAhead::waitForBuffersGivenBack()
+{
+    GivingBack& b = givingBack();
+    std::unique_lock lock(b.m);
+    b.cv.wait(lock, [&] { return b.running == 0; });
 }
 
 ReadAhead::~ReadAhead()

@@ -43,6 +43,9 @@ public:
     // answers fails that read.
     using Hook = std::function<int(int64_t offset)>;
     static void setHookForTest(Hook hook);
+    // Waits until every buffer given back on a thread of its own is back with
+    // the system (the benchmarks measure memory only then).
+    static void waitForBuffersGivenBack();
 
 private:
     int64_t startOf(int64_t piece) const;
