@@ -37,9 +37,12 @@ public:
         if (!read.root.value(KEY("ArtikelArray")).isArray()) return;
         notes = tidyArticleRecords(read.root, !debug_);
         done = true;
+        // The tidied records as the store will know them, made here beside the digest.
+        prepareDictSide(read.root.value(KEY("ArtikelArray")).toArray(), side);
     }
     bool done = false;
     LoadedArticleNotes notes;
+    PreparedSide side;
 
 private:
     const bool picsOnDisk_, master_, debug_;
@@ -85,8 +88,13 @@ void ArticleModule::setUpDefaults()
 IoResult ArticleModule::loaded(const DataFileInfo&)
 {
     auto* step = dynamic_cast<ArticleReadStep*>(readStepDone());
-    if (step && step->done) tidied_ = std::move(step->notes);
-    else tidied_.reset();
+    prepared_ = PreparedSide();
+    if (step && step->done) {
+        tidied_ = std::move(step->notes);
+        prepared_ = std::move(step->side);
+    } else {
+        tidied_.reset();
+    }
     return IoResult();
 }
 
@@ -98,10 +106,12 @@ std::unique_ptr<TableModule::ReadStep> ArticleModule::makeReadStep() const
 IoResult ArticleModule::load()
 {
     tidied_.reset();  // notes of an earlier read are never taken
+    prepared_ = PreparedSide();
     const QString path = filepath();
     progressWindow().showTimebar(fmt(QStringLiteral("Artikel laden (%ld MB)"), QFileInfo(path).size() / 1'000'000), 1);
     IoResult result = TableModule::load();
     const std::optional<LoadedArticleNotes> tidied = std::exchange(tidied_, std::nullopt);
+    PreparedSide prepared = std::exchange(prepared_, PreparedSide());
     if (!result.ok()) {
         progressWindow().hideTimebar(QString());
         articles_.adopt(rootDictionary());
@@ -118,7 +128,7 @@ IoResult ArticleModule::load()
                                "Die Daten sind von Version %@|Bitte wenden Sie sich an Quenholt Software"),
                 versionText(oldestArticleDataVersion, g.betaBuild), versionText(version, g.betaBuild)));
     }
-    articles_.adopt(rootDictionary());
+    articles_.adopt(rootDictionary(), &prepared);
     result.add(convertLoadedArticles(articles_, &recordList(ListArtikel), tidied ? &*tidied : nullptr));
     dropLegacyRecords();
     return result;

@@ -37,6 +37,7 @@ protected:
 private:
     Articles articles_;
     std::optional<LoadedArticleNotes> tidied_;  // what the read's pass found
+    PreparedSide prepared_;                      // and what it prepared for the store
 };
 
 // The oldest data version whose articles can be read (13.0).

@@ -21,11 +21,11 @@ Articles::Articles() : articles_(*this), groups_(QStringLiteral("Artikelgruppe")
     adopt(Dict());
 }
 
-void Articles::adopt(Dict root)
+void Articles::adopt(Dict root, PreparedSide* articles)
 {
     root_ = root;
     for (RecordStore* s : std::initializer_list<RecordStore*>{&articles_, &groups_, &units_}) s->setRoot(root_);
-    articles_.setData(dicArray(root_, KEY("ArtikelArray")));
+    articles_.setData(dicArray(root_, KEY("ArtikelArray")), articles);
     groups_.setData(dicArray(root_, KEY("GroupArray")));
     units_.setData(dicArray(root_, KEY("EinheitArray")));
     missingArticleSilenced = false;

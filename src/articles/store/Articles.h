@@ -20,7 +20,8 @@ public:
 
     // Takes the lists out of a root dictionary (a fresh one or one just
     // loaded); lists it lacks are made empty and stored in it.
-    void adopt(Dict root);
+    // With articles, what was prepared for its article records as they were read.
+    void adopt(Dict root, PreparedSide* articles = nullptr);
     // An empty unit list gets the eleven default units. Answers whether it was filled.
     bool fillEmptyUnits();
 

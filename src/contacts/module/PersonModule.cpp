@@ -11,6 +11,7 @@
 #include "core/text/Format.h"
 
 #include <QFileInfo>
+#include <utility>
 
 namespace {
 Dict freshRoot()
@@ -39,9 +40,12 @@ public:
         if (!persons || !persons->isArray()) return;
         notes = tidyPersonRecords(persons->toArray());
         done = true;
+        // The tidied records as the store will know them, made here beside the digest.
+        prepareDictSide(persons->toArray(), side);
     }
     bool done = false;
     LoadedPersonNotes notes;
+    PreparedSide side;
 
 private:
     const bool picsOnDisk_;
@@ -88,8 +92,13 @@ void PersonModule::setUpDefaults()
 IoResult PersonModule::loaded(const DataFileInfo&)
 {
     auto* step = dynamic_cast<PersonReadStep*>(readStepDone());
-    if (step && step->done) tidied_ = std::move(step->notes);
-    else tidied_.reset();
+    prepared_ = PreparedSide();
+    if (step && step->done) {
+        tidied_ = std::move(step->notes);
+        prepared_ = std::move(step->side);
+    } else {
+        tidied_.reset();
+    }
     return IoResult();
 }
 
@@ -101,9 +110,11 @@ std::unique_ptr<TableModule::ReadStep> PersonModule::makeReadStep() const
 IoResult PersonModule::load()
 {
     tidied_.reset();
+    prepared_ = PreparedSide();
     const QString path = filepath();
     progressWindow().showTimebar(fmt(QStringLiteral("Personen laden (%ld MB)"), QFileInfo(path).size() / 1'000'000), 1);
     IoResult result = TableModule::load();
+    PreparedSide prepared = std::exchange(prepared_, PreparedSide());
     if (!result.ok()) {
         progressWindow().hideTimebar(QString());
         persons_.adopt(rootDictionary());
@@ -120,7 +131,7 @@ IoResult PersonModule::load()
                                "Die Daten sind von Version %@|Bitte wenden Sie sich an Quenholt Software"),
                 versionText(oldestPersonDataVersion, g.betaBuild), versionText(version, g.betaBuild)));
     }
-    persons_.adopt(rootDictionary());
+    persons_.adopt(rootDictionary(), &prepared);
     result.add(convertLoadedPersons(persons_, &recordList(ListPersonLegacy), tidied_ ? &*tidied_ : nullptr));
     tidied_.reset();
     dropLegacyRecords();

@@ -37,6 +37,7 @@ protected:
 private:
     Persons persons_;
     std::optional<LoadedPersonNotes> tidied_;  // what the read's pass found
+    PreparedSide prepared_;                     // and what it prepared for the store
 };
 
 // The oldest data version whose persons can be read (13.0).

@@ -24,12 +24,12 @@ Persons::Persons()
     adopt(Dict());
 }
 
-void Persons::adopt(Dict root)
+void Persons::adopt(Dict root, PreparedSide* persons)
 {
     root_ = root;
     for (RecordStore* s : std::initializer_list<RecordStore*>{&persons_, &groups_, &zahlarten_, &anreden_})
         s->setRoot(root_);
-    persons_.setData(dicArray(root_, KEY("PersonenArray")));
+    persons_.setData(dicArray(root_, KEY("PersonenArray")), persons);
     groups_.setData(dicArray(root_, KEY("GroupArray")));
     zahlarten_.setData(dicArray(root_, KEY("ZahlartArray")));
     anreden_.setData(dicArray(root_, KEY("AnredeArray")));

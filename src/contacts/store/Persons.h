@@ -18,7 +18,8 @@ public:
 
     // Takes the lists out of a root dictionary (a fresh one or one just
     // loaded); lists it lacks are made empty. The stores share its arrays.
-    void adopt(Dict root);
+    // With persons, what was prepared for its person records as they were read.
+    void adopt(Dict root, PreparedSide* persons = nullptr);
     // Empty lists get their defaults: salutations, payment methods (each with a
     // Link of its list) and groups. Answers whether any list was filled.
     bool fillEmptyLists();

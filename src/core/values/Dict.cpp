@@ -14,9 +14,9 @@ Dict::Dict(std::initializer_list<std::pair<Key, Value>> entries) : h_(new DictNo
         set(k, v);
 }
 
-const Value* Dict::find(Key k) const
+const Value* Dict::find(const DictNode& node, Key k)
 {
-    const auto& e = entries();
+    const auto& e = node.entries;
     auto it = std::lower_bound(e.begin(), e.end(), k, KeyLess());
     return it != e.end() && it->key == k ? &it->value : nullptr;
 }

@@ -26,8 +26,10 @@ public:
     int size() const { return int(entries().size()); }
     bool isEmpty() const { return entries().empty(); }
     bool contains(Key k) const { return find(k) != nullptr; }
-    const Value* find(Key k) const;
+    const Value* find(Key k) const { return find(*h_.node(), k); }
     Value* find(Key k);
+    // The same on a dictionary reached without a reference (Value::dictNode()).
+    static const Value* find(const DictNode& node, Key k);
     Value value(Key k) const;  // null when missing
     void set(Key k, Value v);
     bool remove(Key k);  // whether the key was present

@@ -16,11 +16,13 @@ DictStore::DictStore(QString moduleName, Array records) : RecordStore(std::move(
     reset();
 }
 
-void DictStore::setData(const Array& records)
+void DictStore::setData(const Array& records) { setData(records, nullptr); }
+
+void DictStore::setData(const Array& records, PreparedSide* prepared)
 {
     data_ = records;
     leaveRoom(data_);
-    reset();
+    reset(prepared);
 }
 
 Dict DictStore::dict(int index) const

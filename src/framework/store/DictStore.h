@@ -16,6 +16,8 @@ public:
     const Array& data() const { return data_; }
     // The store works on another array from now on (a loaded file, a pick list's array).
     void setData(const Array& records);
+    // The same with what was prepared for them while they were read (see RecordStore::reset).
+    void setData(const Array& records, PreparedSide* prepared);
 
     int count() const override { return data_.size(); }
     // The place of a record of the list (by its Link, else by identity), or -1.

@@ -369,11 +369,30 @@ int RecordStore::purgeOnLoad()
     return removed;
 }
 
-void RecordStore::reset()
+void RecordStore::reset() { reset(nullptr); }
+
+void RecordStore::reset(PreparedSide* prepared)
 {
-    rebuild();
+    if (!prepared || !takePrepared(*prepared)) rebuild();
     ++generation_;
     notify(StoreObserver::Change::Reset, -1);
+}
+
+bool RecordStore::takePrepared(PreparedSide& prepared)
+{
+    const int n = count();
+    bool same = prepared.made && prepared.side.size() == n && prepared.index.size() <= n;
+    for (int i = 0; same && i < n; ++i) same = sameRecord(i, prepared.side.identity(i));
+    prepared.made = false;
+    if (!same) return false;
+    side_ = std::move(prepared.side);
+    index_ = std::move(prepared.index);
+    built_ = true;
+    // Made only where no Link came twice.
+    duplicates_ = 0;
+    duplicatesReported_ = 0;
+    raiseHighWater(prepared.high);
+    return true;
 }
 
 void RecordStore::recordsReordered(std::vector<int> order)

@@ -1,6 +1,7 @@
 #pragma once
 #include "framework/store/Link.h"
 #include "framework/store/LinkIndex.h"
+#include "framework/store/PreparedSide.h"
 #include "framework/store/RecordSortPath.h"
 #include "framework/store/StoreSideData.h"
 #include "framework/store/StoreObserver.h"
@@ -129,6 +130,9 @@ public:
     // pick list, a module that changed its array itself): everything the
     // store knows of them is built anew.
     void reset();
+    // The same, taking what was prepared for these very records instead of
+    // reading them (a file just read); built anew where it was made for others.
+    void reset(PreparedSide* prepared);
     // Finds out whether the records were changed outside the store and then
     // resets it; answers whether the store was current.
     bool verify();
@@ -211,6 +215,8 @@ private:
     // anything else rebuilds.
     void catchUp() const;
     void rebuildIndexFromSide() const;
+    // Takes what was prepared when it describes the records now held.
+    bool takePrepared(PreparedSide& prepared);
 
     QString moduleName_;
     QString changeFlag_;
