@@ -12,11 +12,9 @@
 #include <QFile>
 #include <atomic>
 #include <cerrno>
-#include <chrono>
 #include <cstdio>
 #include <cstring>
 #include <gtest/gtest.h>
-#include <thread>
 #include <unistd.h>
 
 namespace {
@@ -254,11 +252,8 @@ TEST_F(DataFileRead, ALargeFilesBufferIsGivenBackAfterTheRead)
         ASSERT_EQ(file.finish(), good.size());  // every page of the buffer touched
         EXPECT_EQ(std::memcmp(file.data(), good.constData(), size_t(good.size())), 0);
     }
-    // Three buffers of the file's size were touched; what stays must be far less than one.
-    int64_t after = resident();
-    for (int i = 0; i < 500 && after - before > good.size() / 2; ++i) {
-        std::this_thread::sleep_for(std::chrono::milliseconds(10));
-        after = resident();
-    }
-    EXPECT_LT(after - before, good.size() / 2);
+    // Three buffers of the file's size were touched; once they are given back,
+    // what stays must be far less than one.
+    ReadAhead::waitForBuffersGivenBack();
+    EXPECT_LT(resident() - before, good.size() / 2);
 }
