@@ -342,6 +342,7 @@ void BM_OpenLargeCompany(benchmark::State& state)
                     perStep[file.fileName + QStringLiteral("_read_ms")] += s.readSeconds;
                     perStep[file.fileName + QStringLiteral("_unarchive_ms")] += s.unarchiveSeconds;
                     perStep[file.fileName + QStringLiteral("_step_ms")] += s.stepSeconds;
+                    perStep[file.fileName + QStringLiteral("_digest_wait_ms")] += s.digestSeconds;
                     perStep[file.fileName + QStringLiteral("_wait_ms")] += s.waitSeconds;
                     perStep[file.fileName + QStringLiteral("_loaded_ms")] += s.loadedSeconds;
                     perStep[file.fileName + QStringLiteral("_after_ms")] += took - s.waitSeconds - s.loadedSeconds;

@@ -17,7 +17,11 @@
 #include <chrono>
 #include <system_error>
 #include <thread>
+#include <string>
 #include <utility>
+#if defined(__linux__)
+#include <pthread.h>
+#endif
 
 namespace {
 // packModuleData keeps one table for everybody; a pack is still ours to write
@@ -106,7 +110,7 @@ struct TableModule::Reading {
     DataFileInfo info;
     Value root;
     QString error;
-    double readSeconds = 0, unarchiveSeconds = 0, stepSeconds = 0;
+    double readSeconds = 0, unarchiveSeconds = 0, stepSeconds = 0, digestSeconds = 0;
     std::thread thread;
 
     ~Reading()
@@ -132,6 +136,11 @@ struct TableModule::Reading {
     }
     void run()
     {
+#if defined(__linux__)
+        // Named after its file, as are the threads it starts, so that a profile shows whose work is whose.
+        const std::string name = QFileInfo(path).fileName().left(15).toStdString();
+        pthread_setname_np(pthread_self(), name.c_str());
+#endif
         const auto start = std::chrono::steady_clock::now();
         RecordListHeader* t[6] = {};
         for (size_t i = 0; i < count; ++i) t[i] = &tables[i];
@@ -143,6 +152,8 @@ struct TableModule::Reading {
         // The dictionary is unarchived and the step run while its digest is still
         // being made; what they made is kept only when the digest holds. The step
         // works on the read's own memory alone, and the tables' digests hold by then.
+        std::chrono::steady_clock::time_point besideDone;
+        bool beside = false;
         result = readDataFile(path, t[0], t[1], t[2], t[3], t[4], t[5], &info, [&] {
             const auto unarchive = std::chrono::steady_clock::now();
             root = unpackModuleData(&dict, &error);
@@ -150,7 +161,10 @@ struct TableModule::Reading {
             if (clearMarks)
                 for (size_t i = 0; i < count; ++i) clearRecordMarks(&tables[i]);
             if (step && root.isDict()) runStep();
+            besideDone = std::chrono::steady_clock::now();
+            beside = true;
         });
+        if (beside) digestSeconds = secondsSince(besideDone);
         freeRecordArray(&dict);
         if (!result.ok()) {
             root = Value();
@@ -211,6 +225,7 @@ IoResult TableModule::readFile(const QString& path)
     steps_.readSeconds = r->readSeconds;
     steps_.unarchiveSeconds = r->unarchiveSeconds;
     steps_.stepSeconds = r->stepSeconds;
+    steps_.digestSeconds = r->digestSeconds;
     const auto take = std::chrono::steady_clock::now();
     IoResult result = r->result;
     if (!result.ok()) return result;

@@ -82,6 +82,7 @@ public:
         double readSeconds = 0;       // read, decrypted, checked and unarchived (on its thread)
         double unarchiveSeconds = 0;  // of that, unarchiving the dictionary
         double stepSeconds = 0;       // of that, the module's read step
+        double digestSeconds = 0;     // of that, waiting for the dictionary's digest after the step
         double waitSeconds = 0;       // load() waiting for the read started beside it
         double loadedSeconds = 0;     // the tables taken and the module's checks and clean-up (loaded())
     };
