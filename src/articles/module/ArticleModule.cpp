@@ -88,13 +88,9 @@ void ArticleModule::setUpDefaults()
 IoResult ArticleModule::loaded(const DataFileInfo&)
 {
     auto* step = dynamic_cast<ArticleReadStep*>(readStepDone());
-    prepared_ = PreparedSide();
-    if (step && step->done) {
-        tidied_ = std::move(step->notes);
-        prepared_ = std::move(step->side);
-    } else {
-        tidied_.reset();
-    }
+    const bool done = step && step->done;
+    tidied_ = done ? std::optional(std::move(step->notes)) : std::nullopt;
+    prepared_ = done ? std::move(step->side) : PreparedSide();
     return IoResult();
 }
 
