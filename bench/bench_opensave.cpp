@@ -15,6 +15,7 @@
 #include "core/tables/RecordLists.h"
 #include "documents/module/InstallDocuments.h"
 
+#include "core/app/AllocatorOptions.h"
 #include "core/app/InitGlobals.h"
 #include "core/app/Saver.h"
 #include "core/company/LockFile.h"
@@ -60,6 +61,7 @@ double secondsSince(std::chrono::steady_clock::time_point start)
 struct Keys {
     Keys()
     {
+        setAllocatorOptions();  // as the program sets them
         initGlobals();
         keys = defaultInstallationKeys();
         setInstallationKeys(&keys);

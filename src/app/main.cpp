@@ -1,4 +1,5 @@
 #include "app/widgets/ProgramWiring.h"
+#include "core/app/AllocatorOptions.h"
 #include "core/app/ClTavo.h"
 #include "core/app/InitGlobals.h"
 #include "core/messages/MessageBoxes.h"
@@ -20,6 +21,7 @@ int main(int argc, char** argv)
     // time it works out (microseconds each, several per changed record);
     // naming the same file reads it once.
     if (!qEnvironmentVariableIsSet("TZ")) qputenv("TZ", ":/etc/localtime");
+    setAllocatorOptions();
     ClApp app(argc, argv);
     QLocale::setDefault(QLocale(QLocale::German, QLocale::Germany));
     QCoreApplication::setApplicationName(QStringLiteral("Tavolin2"));
