@@ -102,7 +102,6 @@ std::unique_ptr<TableModule::ReadStep> ArticleModule::makeReadStep() const
 IoResult ArticleModule::load()
 {
     tidied_.reset();  // notes of an earlier read are never taken
-    prepared_ = PreparedSide();
     const QString path = filepath();
     progressWindow().showTimebar(fmt(QStringLiteral("Artikel laden (%ld MB)"), QFileInfo(path).size() / 1'000'000), 1);
     IoResult result = TableModule::load();

@@ -106,7 +106,6 @@ std::unique_ptr<TableModule::ReadStep> PersonModule::makeReadStep() const
 IoResult PersonModule::load()
 {
     tidied_.reset();
-    prepared_ = PreparedSide();
     const QString path = filepath();
     progressWindow().showTimebar(fmt(QStringLiteral("Personen laden (%ld MB)"), QFileInfo(path).size() / 1'000'000), 1);
     IoResult result = TableModule::load();

@@ -15,9 +15,9 @@
 #include <QFileInfo>
 #include <algorithm>
 #include <chrono>
+#include <string>
 #include <system_error>
 #include <thread>
-#include <string>
 #include <utility>
 #if defined(__linux__)
 #include <pthread.h>
@@ -152,8 +152,7 @@ struct TableModule::Reading {
         // The dictionary is unarchived and the step run while its digest is still
         // being made; what they made is kept only when the digest holds. The step
         // works on the read's own memory alone, and the tables' digests hold by then.
-        std::chrono::steady_clock::time_point besideDone;
-        bool beside = false;
+        std::chrono::steady_clock::time_point besideDone{};
         result = readDataFile(path, t[0], t[1], t[2], t[3], t[4], t[5], &info, [&] {
             const auto unarchive = std::chrono::steady_clock::now();
             root = unpackModuleData(&dict, &error);
@@ -162,9 +161,8 @@ struct TableModule::Reading {
                 for (size_t i = 0; i < count; ++i) clearRecordMarks(&tables[i]);
             if (step && root.isDict()) runStep();
             besideDone = std::chrono::steady_clock::now();
-            beside = true;
         });
-        if (beside) digestSeconds = secondsSince(besideDone);
+        if (besideDone != std::chrono::steady_clock::time_point{}) digestSeconds = secondsSince(besideDone);
         freeRecordArray(&dict);
         if (!result.ok()) {
             root = Value();

@@ -45,8 +45,9 @@ public:
     };
     // A module's work on a read that touches nothing but the read (no
     // settings, no lists of the program): it runs on the reading thread once
-    // the dictionary is unarchived and its digest holds, so that loaded()
-    // finds it done. It is made on the main thread when the read starts.
+    // the dictionary is unarchived, while its digest may still be made (what it
+    // made is dropped when the digest fails), so that loaded() finds it done.
+    // It is made on the main thread when the read starts.
     class ReadStep {
     public:
         virtual ~ReadStep() = default;

@@ -381,7 +381,7 @@ void RecordStore::reset(PreparedSide* prepared)
 bool RecordStore::takePrepared(PreparedSide& prepared)
 {
     const int n = count();
-    bool same = prepared.made && prepared.side.size() == n && prepared.index.size() <= n;
+    bool same = prepared.made && prepared.side.size() == n;
     for (int i = 0; same && i < n; ++i) same = sameRecord(i, prepared.side.identity(i));
     prepared.made = false;
     if (!same) return false;
