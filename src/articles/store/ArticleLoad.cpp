@@ -15,6 +15,7 @@
 #include "framework/store/GroupMemberCount.h"
 #include "framework/store/Groups.h"
 #include "framework/store/Link.h"
+#include "framework/store/SideBySide.h"
 #include "framework/store/WorkingKeys.h"
 
 #include <charconv>
@@ -245,6 +246,7 @@ void tidyGroups(Articles& arts)
 } // namespace
 
 namespace {
+constexpr int articlesPerThread = 25000;
 Key markLegacyFlags() { return KEY("Conv11_5"); }
 Key markTidyRows() { return KEY("Conv11_7_6_7"); }
 } // namespace
@@ -262,7 +264,7 @@ bool articleConversionsDone(const Dict& root)
 }
 
 
-LoadedArticleNotes tidyArticleRecords(const Dict& root, bool countMembers)
+LoadedArticleNotes tidyArticleRecords(const Dict& root, bool countMembers, int maxThreads)
 {
     LoadedArticleNotes notes;
     const Value* list = root.find(KEY("ArtikelArray"));
@@ -271,21 +273,38 @@ LoadedArticleNotes tidyArticleRecords(const Dict& root, bool countMembers)
     const Value* groups = root.find(KEY("GroupArray"));
     std::optional<GroupMemberCount> members;
     if (countMembers && groups && groups->isArray()) members.emplace(groups->toArray());
-    notes.perArticle.reserve(size_t(articles.size()));
+    const int n = articles.size();
+    notes.perArticle.assign(size_t(n), 0);
+    std::vector<uint8_t> workingKeys(size_t(n), 0);
+    // The articles are read side by side without taking a reference to any
+    // (a damaged file may let two share one), so that no count changes on
+    // the threads; the few that hold working keys lose them here after.
+    const int threads = sideBySideThreads(maxThreads);
+    std::vector<std::vector<int64_t>> counts(static_cast<size_t>(threads));  // the members, by part
     const Key deletedKey = KEY("Deleted"), groupsKey = KEY("GroupIdxSet");
-    for (const Value& v : articles.items()) {
-        if (!v.isDict()) {
-            notes.perArticle.push_back(LoadedArticleNotes::noDictionary);
-            continue;
+    const int parts = readSideBySide(n, articlesPerThread, threads, [&](int from, int to, int part) {
+        for (int i = from; i < to; ++i) {
+            const DictNode* a = articles.ptrAt(i)->dictNode();
+            if (!a) {
+                notes.perArticle[size_t(i)] = LoadedArticleNotes::noDictionary;
+                continue;
+            }
+            workingKeys[size_t(i)] = hasChangeOpen(*a);
+            const Value* d = Dict::find(*a, deletedKey);
+            const bool deleted = d && d->toBool();
+            notes.perArticle[size_t(i)] = deleted ? LoadedArticleNotes::deleted : 0;
+            if (members && !deleted)
+                if (const Value* s = Dict::find(*a, groupsKey); s && s->indexSetNode())
+                    members->countInto(s->indexSetNode()->ranges, counts[size_t(part)]);
         }
-        Dict a = v.toDict();
-        clearChangeOpen(a);
-        const bool deleted = dicBool(a, deletedKey);
-        notes.perArticle.push_back(deleted ? LoadedArticleNotes::deleted : 0);
-        if (members && !deleted)
-            if (const Value* s = a.find(groupsKey); s && s->isIndexSet()) members->add(s->toIndexSet());
-    }
+    });
+    for (int i = 0; i < n; ++i)
+        if (workingKeys[size_t(i)]) {
+            Dict a = articles.at(i).toDict();
+            clearChangeOpen(a);
+        }
     if (members) {
+        for (int p = 0; p < parts; ++p) members->addCounts(counts[size_t(p)]);
         members->store();
         notes.membersCounted = true;
     }

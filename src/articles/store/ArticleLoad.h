@@ -28,8 +28,9 @@ struct LoadedArticleNotes {
     bool membersCounted = false;
 };
 bool articleConversionsDone(const Dict& root);
-// Empty notes (nothing done) where the root holds no article list.
-LoadedArticleNotes tidyArticleRecords(const Dict& root, bool countMembers);
+// Empty notes (nothing done) where the root holds no article list. The
+// articles are read on up to maxThreads threads (0: the machine's).
+LoadedArticleNotes tidyArticleRecords(const Dict& root, bool countMembers, int maxThreads = 0);
 // The same as above with that part done (tidied, for the articles as they are now).
 IoResult convertLoadedArticles(Articles& arts, const RecordListHeader* legacy, const LoadedArticleNotes* tidied);
 

@@ -137,9 +137,10 @@ public:
     Dict toDict() const;
     IndexSet toIndexSet() const;
     RichText toRichText() const;
-    // The dictionary itself without a new reference to it (null for another
-    // kind): for reading on a thread that must not change any count.
+    // The dictionary or index set itself without a new reference to it (null
+    // for another kind): for reading on a thread that must not change any count.
     const DictNode* dictNode() const { return t_ == ValueType::Dict ? u_.dict : nullptr; }
+    const IndexSetNode* indexSetNode() const { return t_ == ValueType::IndexSet ? u_.indexSet : nullptr; }
 
     // Deep equality (containers compared by content; numbers by kind group and value).
     friend bool operator==(const Value& a, const Value& b);

@@ -13,6 +13,11 @@ class GroupMemberCount {
 public:
     explicit GroupMemberCount(const Array& groups);
     void add(const IndexSet& links);
+    // The same into counts (one per group, made here when empty), leaving this
+    // count as it is: for threads that count records side by side, each into
+    // counts of its own, which addCounts then sums.
+    void countInto(const std::vector<IndexRange>& ranges, std::vector<int64_t>& counts) const;
+    void addCounts(const std::vector<int64_t>& counts);
     // Writes the counts as "Member" of the groups.
     void store();
 

@@ -1,6 +1,7 @@
 #include "framework/store/PreparedSide.h"
 
 #include "framework/store/Link.h"
+#include "framework/store/SideBySide.h"
 
 #include <algorithm>
 #include <atomic>
@@ -22,7 +23,7 @@ bool prepareDictSide(const Array& records, PreparedSide& out, int maxThreads)
     std::vector<Link> links(size_t(n), 0);
     std::vector<uint8_t> deleted(size_t(n), 0);
     std::atomic<bool> odd{false};
-    auto readRange = [&](int from, int to) {
+    readSideBySide(n, recordsPerThread, maxThreads, [&](int from, int to, int) {
         for (int i = from; i < to && !odd.load(std::memory_order_relaxed); ++i) {
             const DictNode* d = records.ptrAt(i)->dictNode();
             if (!d) continue;
@@ -36,23 +37,7 @@ bool prepareDictSide(const Array& records, PreparedSide& out, int maxThreads)
             const Value* del = Dict::find(*d, deletedKey);
             deleted[size_t(i)] = del && del->toBool();
         }
-    };
-    int threads = maxThreads > 0 ? maxThreads : int(std::max(1u, std::thread::hardware_concurrency()));
-    threads = std::clamp(n / recordsPerThread, 1, threads);
-    {
-        std::vector<std::jthread> pool;
-        const int per = (n + threads - 1) / threads;
-        int from = per;  // the first range is read here
-        for (int t = 1; t < threads && from < n; ++t, from += per) {
-            try {
-                pool.emplace_back(readRange, from, std::min(n, from + per));
-            } catch (const std::system_error&) {
-                break;
-            }
-        }
-        readRange(0, std::min(n, per));
-        if (from < n) readRange(from, n);  // ranges no thread could take
-    }
+    });
     if (odd.load()) return false;
 
     // Room to grow, as the store leaves it when it builds the same itself. The

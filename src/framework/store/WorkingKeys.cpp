@@ -25,12 +25,29 @@ bool isTransientKey(Key k)
     return std::find(keys, keys + n, k) != keys + n;
 }
 
+namespace {
+const Key* changeOpenKeys(int& n)
+{
+    static const Key keys[] = {KEY("Changed"), KEY("Mark"), KEY("OpenDialog"), KEY("GroupsBits")};
+    n = int(std::size(keys));
+    return keys;
+}
+} // namespace
+
 void clearChangeOpen(Dict& record)
 {
-    record.remove(KEY("Changed"));
-    record.remove(KEY("Mark"));
-    record.remove(KEY("OpenDialog"));
-    record.remove(KEY("GroupsBits"));
+    int n = 0;
+    const Key* keys = changeOpenKeys(n);
+    for (int i = 0; i < n; ++i) record.remove(keys[i]);
+}
+
+bool hasChangeOpen(const DictNode& record)
+{
+    int n = 0;
+    const Key* keys = changeOpenKeys(n);
+    for (int i = 0; i < n; ++i)
+        if (Dict::find(record, keys[i])) return true;
+    return false;
 }
 
 void cleanAllQuit(Dict& record)

@@ -8,6 +8,8 @@ bool isTransientKey(Key k);
 
 // On load: "Changed", "Mark", "OpenDialog", "GroupsBits".
 void clearChangeOpen(Dict& record);
+// Whether the record holds any of them: read without taking a reference to it.
+bool hasChangeOpen(const DictNode& record);
 
 // Before the final save at quit: the transient keys ("Changed", "Mark",
 // "OpenDialog", "GroupsBits", "InUse", "Aktiv", "OrgDataIdx", "LastPos",

@@ -385,6 +385,58 @@ TEST_F(ArticleFile, ThePassOnTheReadingThreadEndsLikeTheOneInLoad)
     EXPECT_EQ(dicLong(groups.at(1).toDict(), KEY("Member")), 3);
 }
 
+namespace {
+// 60,000 articles in the shapes above, and one group set that two of them
+// share, as a file may hold it.
+Dict manyArticlesRoot()
+{
+    Dict root = tidyCaseRoot();
+    Array articles;
+    IndexSet shared{8, 9};
+    for (int i = 0; i < 60'000; ++i) {
+        if (i % 1000 == 999) {
+            articles.append(Value(QStringLiteral("kein Artikel")));
+            continue;
+        }
+        Dict a{{KEY("ArtklBezeich"), Value(QStringLiteral("A%1").arg(i))}, {KEY("Link"), Value::int64(0x1000 + i)}};
+        if (i % 5 == 0) a.set(KEY("Changed"), Value(true));
+        if (i % 13 == 0) a.set(KEY("GroupsBits"), Value(3));
+        if (i % 7 == 0) a.set(KEY("Deleted"), Value(true));
+        if (i % 11 == 0) a.set(KEY("ChangeSet"), Value(IndexSet{2}));
+        if (i == 100 || i == 40'000) a.set(KEY("GroupIdxSet"), Value(shared));
+        else if (i % 3 == 0) a.set(KEY("GroupIdxSet"), Value(IndexSet{7}));
+        else if (i % 3 == 1) a.set(KEY("GroupIdxSet"), Value(IndexSet{7, 8}));
+        articles.append(Value(a));
+    }
+    root.set(KEY("ArtikelArray"), Value(articles));
+    return root;
+}
+} // namespace
+
+// Read on one thread, on a few or on more than there are ranges, many
+// articles end as the pass in load leaves them.
+TEST_F(ArticleFile, ManyArticlesReadSideBySideEndLikeInLoad)
+{
+    Articles inLoad;
+    inLoad.adopt(manyArticlesRoot());
+    ASSERT_TRUE(convertLoadedArticles(inLoad, nullptr).ok());
+    const QByteArray expected = writeKeyedArchive(Value(inLoad.artklBaseDic()));
+    // The members of the articles not deleted, the shared set counted for both.
+    ASSERT_EQ(dicLong(inLoad.groups().dict(0), KEY("Member")), 34'248);
+    ASSERT_EQ(dicLong(inLoad.groups().dict(1), KEY("Member")), 17'125);
+    for (const int threads : {1, 3, 64}) {
+        SCOPED_TRACE(threads);
+        Articles onReading;
+        onReading.adopt(manyArticlesRoot());
+        const LoadedArticleNotes notes = tidyArticleRecords(onReading.artklBaseDic(), true, threads);
+        ASSERT_EQ(notes.perArticle.size(), size_t(60'000));
+        EXPECT_EQ(notes.perArticle[999], LoadedArticleNotes::noDictionary);
+        EXPECT_EQ(notes.perArticle[7], LoadedArticleNotes::deleted);
+        ASSERT_TRUE(convertLoadedArticles(onReading, nullptr, &notes).ok());
+        EXPECT_EQ(writeKeyedArchive(Value(onReading.artklBaseDic())), expected);
+    }
+}
+
 // Read beside the caller the pass runs on the reading thread; with "Master" it
 // stays in load(). The articles, groups and root come out the same.
 TEST_F(ArticleFile, ArticlesReadBesideTheCallerAreTakenAsInLoad)
