@@ -6,6 +6,8 @@
 #include <iterator>
 
 namespace {
+// The transient keys; a load clears the first changeOpenCount of them.
+constexpr int changeOpenCount = 4;
 const Key* transientKeys(int& n)
 {
     static const Key keys[] = {KEY("Changed"), KEY("Mark"),       KEY("OpenDialog"), KEY("GroupsBits"),
@@ -25,27 +27,18 @@ bool isTransientKey(Key k)
     return std::find(keys, keys + n, k) != keys + n;
 }
 
-namespace {
-const Key* changeOpenKeys(int& n)
-{
-    static const Key keys[] = {KEY("Changed"), KEY("Mark"), KEY("OpenDialog"), KEY("GroupsBits")};
-    n = int(std::size(keys));
-    return keys;
-}
-} // namespace
-
 void clearChangeOpen(Dict& record)
 {
     int n = 0;
-    const Key* keys = changeOpenKeys(n);
-    for (int i = 0; i < n; ++i) record.remove(keys[i]);
+    const Key* keys = transientKeys(n);
+    for (int i = 0; i < changeOpenCount; ++i) record.remove(keys[i]);
 }
 
 bool hasChangeOpen(const DictNode& record)
 {
     int n = 0;
-    const Key* keys = changeOpenKeys(n);
-    for (int i = 0; i < n; ++i)
+    const Key* keys = transientKeys(n);
+    for (int i = 0; i < changeOpenCount; ++i)
         if (Dict::find(record, keys[i])) return true;
     return false;
 }
