@@ -423,6 +423,9 @@ private:
         const uint64_t cores = std::max(1u, std::thread::hardware_concurrency());
         const int workers = int(std::min<uint64_t>({cores, uint64_t(maxWorkers), items.count / itemsPerWorker}));
         if (workers < 2) return false;
+        // A quarter more room, never touched until used: a list this long is a
+        // store's records, and its first new records would otherwise move it all.
+        out.reserve(size_t(items.count) + size_t(items.count / 4));
         out.resize(size_t(items.count));
         std::vector<std::unique_ptr<Reader>> readers;
         for (int w = 0; w < workers; ++w) readers.push_back(std::make_unique<Reader>(*this, w + 1));
