@@ -50,31 +50,32 @@ void RecordStore::rebuild() const
     const int n = count();
     side_.clear();
     // Room to grow: new records after a load neither move the side arrays nor rehash the index.
-    side_.reserve(n + n / 4);
-    int64_t high = 0;
-    for (int i = 0; i < n; ++i) {
-        const Link l = readLink(i);
-        high = std::max(high, linkCounter(l));
-        side_.append(identityAt(i), l, readDeleted(i));
-    }
+    const int64_t high = readSide(side_, n, n + n / 4);
     built_ = true;
     rebuildIndexFromSide();
     const_cast<RecordStore*>(this)->raiseHighWater(high);
 }
 
+int64_t RecordStore::readSide(StoreSideData& side, int n, int room) const
+{
+    side.reserve(room);
+    int64_t high = 0;
+    for (int i = 0; i < n; ++i) {
+        const Link l = readLink(i);
+        high = std::max(high, linkCounter(l));
+        side.append(identityAt(i), l, readDeleted(i));
+    }
+    return high;
+}
+
 void RecordStore::rebuildIndexFromSide() const
 {
-    index_.clear();
-    index_.reserve(side_.size() + side_.size() / 4);
-    duplicates_ = 0;
+    const std::vector<int> twice = index_.build(side_.links(), side_.size(), side_.size() + side_.size() / 4);
+    duplicates_ = int(twice.size());
     Link lastDuplicate = 0;
-    for (int i = 0; i < side_.size(); ++i) {
-        const Link l = side_.link(i);
-        if (l != 0 && !index_.insert(l, i)) {
-            ++duplicates_;
-            lastDuplicate = l;
-            if (g.master) redLine(fmt(QStringLiteral("Doppelte Links (0x%lX) in %@-Daten"), l, moduleName_));
-        }
+    for (int i : twice) {
+        lastDuplicate = side_.link(i);
+        if (g.master) redLine(fmt(QStringLiteral("Doppelte Links (0x%lX) in %@-Daten"), lastDuplicate, moduleName_));
     }
     if (duplicates_ > duplicatesReported_)
         errBox(fmt(loc(QStringLiteral("%ld doppelte Links (0x%lX) in %@-Daten||Bitte Quenholt Software anrufen")),

@@ -193,6 +193,11 @@ protected:
     virtual void writeLink(int index, Link link);
     // Marks a record deleted softly ("Deleted"; a fixed-size record its bit as well).
     virtual void markDeleted(int index);
+    // What the store knows of records [0, n), read anew into an empty side
+    // with room for `room`; answers the highest Link counter among them. One
+    // record after the other here; a kind whose records can be read side by
+    // side does so.
+    virtual int64_t readSide(StoreSideData& side, int n, int room) const;
 
     // Called by the kinds after they reordered records: `order[i]` is the old
     // index of the record now at i (empty: found out from the Links).

@@ -4,10 +4,10 @@
 #include <thread>
 
 namespace {
-template <class T>
-void permuteVector(std::vector<T>& v, const std::vector<int>& order)
+template <class Vector>
+void permuteVector(Vector& v, const std::vector<int>& order)
 {
-    std::vector<T> out;
+    Vector out;
     out.reserve(std::max(order.size(), v.capacity()));  // the room to grow stays
     for (int i : order) out.push_back(std::move(v[size_t(i)]));
     v.swap(out);
@@ -28,7 +28,7 @@ void StoreSideData::reserve(int n)
     identities_.reserve(k);
     links_.reserve(k);
     flags_.reserve(k);
-    texts_.reserve(k);
+    // The texts get their room when the first one is made (textsFor).
 }
 
 void StoreSideData::append(const Value& identity, Link link, bool deleted)
@@ -36,8 +36,18 @@ void StoreSideData::append(const Value& identity, Link link, bool deleted)
     identities_.push_back(identity);
     links_.push_back(link);
     flags_.push_back(deleted ? Deleted : 0);
-    texts_.emplace_back();
+    if (!texts_.empty()) texts_.emplace_back();
 }
+
+void StoreSideData::sizeForFill(int n, int room)
+{
+    reserve(std::max(n, room));
+    links_.resize(size_t(n));
+    flags_.resize(size_t(n));
+    texts_.clear();
+}
+
+void StoreSideData::nullIdentities(int n) { identities_.resize(size_t(n)); }
 
 void StoreSideData::erase(int index)
 {
@@ -45,7 +55,7 @@ void StoreSideData::erase(int index)
     identities_.erase(identities_.begin() + index);
     links_.erase(links_.begin() + index);
     flags_.erase(flags_.begin() + index);
-    texts_.erase(texts_.begin() + index);
+    if (!texts_.empty()) texts_.erase(texts_.begin() + index);
 }
 
 void StoreSideData::permute(const std::vector<int>& order)
@@ -54,16 +64,14 @@ void StoreSideData::permute(const std::vector<int>& order)
         permuteVector(identities_, order);
         permuteVector(links_, order);
         permuteVector(flags_, order);
-        permuteVector(texts_, order);
+        if (!texts_.empty()) permuteVector(texts_, order);
         return;
     }
     // Each array on a thread of its own: they share nothing, and moving a
     // value or a text copies its bytes without touching any reference count.
     std::thread identities([&] { permuteVector(identities_, order); });
-    // Without a prepared search text every text is empty, and nothing moves.
-    const bool anyText = std::any_of(flags_.begin(), flags_.end(), [](uint8_t f) { return f & HasText; });
     std::thread texts;
-    if (anyText) texts = std::thread([&] { permuteVector(texts_, order); });
+    if (!texts_.empty()) texts = std::thread([&] { permuteVector(texts_, order); });
     permuteVector(links_, order);
     permuteVector(flags_, order);
     identities.join();
@@ -77,6 +85,10 @@ void StoreSideData::clearMarks()
 
 const QString& StoreSideData::setText(int i, const QString& text)
 {
+    if (texts_.empty()) {
+        texts_.reserve(std::max(flags_.capacity(), flags_.size()));
+        texts_.resize(flags_.size());
+    }
     texts_[size_t(i)] = text.toCaseFolded();
     flags_[size_t(i)] |= HasText;
     return texts_[size_t(i)];
@@ -84,14 +96,13 @@ const QString& StoreSideData::setText(int i, const QString& text)
 
 void StoreSideData::dropText(int i)
 {
+    if (texts_.empty()) return;
     texts_[size_t(i)] = QString();
     flags_[size_t(i)] &= uint8_t(~HasText);
 }
 
 void StoreSideData::dropTexts()
 {
-    for (size_t i = 0; i < texts_.size(); ++i) {
-        texts_[i] = QString();
-        flags_[i] &= uint8_t(~HasText);
-    }
+    texts_.clear();
+    for (uint8_t& f : flags_) f &= uint8_t(~HasText);
 }

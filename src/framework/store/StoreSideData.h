@@ -1,5 +1,6 @@
 #pragma once
 #include "framework/store/Link.h"
+#include "framework/store/UnwrittenAllocator.h"
 #include "core/values/Values.h"
 
 #include <QString>
@@ -17,12 +18,25 @@ public:
     void clear();
     void reserve(int n);
     void append(const Value& identity, Link link, bool deleted);
+    // Sizes an empty side for n records, with room for `room`, to be filled by
+    // place (side by side, each place once): the Links and flags hold nothing
+    // until filled; the identities have room only until nullIdentities(n),
+    // which may run beside fill().
+    void sizeForFill(int n, int room);
+    void nullIdentities(int n);
+    void fill(int i, Link link, bool deleted)
+    {
+        links_[size_t(i)] = link;
+        flags_[size_t(i)] = deleted ? Deleted : 0;
+    }
+    void fillIdentity(int i, const Value& identity) { identities_[size_t(i)] = identity; }
     void erase(int index);
     // The record that stood at order[i] is now at i.
     void permute(const std::vector<int>& order);
 
     const Value& identity(int i) const { return identities_[size_t(i)]; }
     Link link(int i) const { return links_[size_t(i)]; }
+    const Link* links() const { return links_.data(); }
     bool deleted(int i) const { return flags_[size_t(i)] & Deleted; }
     void setDeleted(int i, bool on) { setFlag(i, Deleted, on); }
     bool marked(int i) const { return flags_[size_t(i)] & Marked; }
@@ -43,7 +57,9 @@ private:
         else flags_[size_t(i)] &= uint8_t(~f);
     }
     std::vector<Value> identities_;
-    std::vector<Link> links_;
-    std::vector<uint8_t> flags_;
+    std::vector<Link, UnwrittenAllocator<Link>> links_;
+    std::vector<uint8_t, UnwrittenAllocator<uint8_t>> flags_;
+    // Empty until the first search text is made, then one per record: most
+    // lists are never searched, and a million empty texts are 24 MB.
     std::vector<QString> texts_;
 };

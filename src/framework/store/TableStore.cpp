@@ -3,9 +3,19 @@
 #include "core/access/RecordAccess.h"
 #include "core/tables/RecordHead.h"
 #include "core/tables/RecordTableEdit.h"
+#include "framework/store/SideBySide.h"
 
 #include <QtEndian>
+#include <atomic>
 #include <limits>
+#include <memory>
+#include <system_error>
+#include <thread>
+
+namespace {
+// Below this many records per thread, reading side by side costs more than it saves.
+constexpr int recordsPerThread = 25000;
+} // namespace
 
 TableStore::TableStore(QString moduleName, RecordListHeader* table, size_t dicIdxOffset, size_t linkOffset,
                        Array dicts)
@@ -97,6 +107,57 @@ Link TableStore::readLink(int index) const
 }
 
 bool TableStore::readDeleted(int index) const { return isDeleted(index); }
+
+int64_t TableStore::readSide(StoreSideData& side, int n, int room) const
+{
+    const bool fits = table_ && table_->struct_size >= 6 && int64_t(dicIdxOffset_) + 4 <= table_->struct_size
+                   && int64_t(linkOffset_) + 4 <= table_->struct_size;
+    if (!fits || n < 2 * recordsPerThread) return RecordStore::readSide(side, n, room);
+
+    // First only the records' own bytes are read, side by side, and where each
+    // names its dictionary. Copying the identities changes the dictionaries'
+    // counts, so it runs side by side only where no two records can meet at one
+    // dictionary: each names a place of its own that holds a dictionary nothing
+    // else holds. A damaged table is copied one record after the other.
+    side.sizeForFill(n, room);
+    const auto place = std::make_unique_for_overwrite<int32_t[]>(size_t(n));
+    const int places = dicts_.size();
+    std::vector<std::atomic<uint8_t>> named(static_cast<size_t>(places));
+    std::vector<int64_t> highs(size_t(sideBySideThreads(0)) + 1, 0);
+    std::atomic<bool> apart{true};
+    // The identities' million first touches run beside the reading.
+    std::jthread nulls;
+    try {
+        nulls = std::jthread([&side, n] { side.nullIdentities(n); });
+    } catch (const std::system_error&) {
+        side.nullIdentities(n);
+    }
+    readSideBySide(n, recordsPerThread, 0, [&](int from, int to, int part) {
+        int64_t high = 0;
+        bool alone = true;
+        for (int i = from; i < to; ++i) {
+            const uint8_t* rec = table_->recordAt(i);
+            const Link l = Link(qFromLittleEndian<uint32_t>(rec + linkOffset_));
+            high = std::max(high, linkCounter(l));
+            side.fill(i, l, (recordBits(rec) & recordDeleted) != 0);
+            const int32_t d = recordDicIdx(rec, dicIdxOffset_);
+            place[size_t(i)] = d >= 0 && d < places ? d : -1;
+            if (d < 0 || d >= places) continue;
+            const DictNode* node = dicts_.ptrAt(d)->dictNode();
+            if (!node || node->refs != 1 || named[size_t(d)].exchange(1, std::memory_order_relaxed)) alone = false;
+        }
+        highs[size_t(part)] = high;
+        if (!alone) apart.store(false, std::memory_order_relaxed);
+    });
+    if (nulls.joinable()) nulls.join();
+    auto copy = [&](int from, int to, int) {
+        for (int i = from; i < to; ++i)
+            if (const int32_t d = place[size_t(i)]; d >= 0) side.fillIdentity(i, dicts_.at(d));
+    };
+    if (apart.load()) readSideBySide(n, recordsPerThread, 0, copy);
+    else copy(0, n, 0);
+    return *std::max_element(highs.begin(), highs.end());
+}
 
 void TableStore::writeLink(int index, Link link)
 {

@@ -51,6 +51,7 @@ protected:
     bool readDeleted(int index) const override;
     void writeLink(int index, Link link) override;
     void markDeleted(int index) override;
+    int64_t readSide(StoreSideData& side, int n, int room) const override;
 
 private:
     RecordListHeader* table_;
