@@ -99,7 +99,8 @@ public:
             if (!into_) out_.resize(qsizetype(plan_.bytes));
             base_ = into_ ? into_ : out_.data();
             capacity_ = plan_.bytes;
-            adviseLargePages(base_, plan_.bytes);
+            // The caller's buffer is the caller's to advise.
+            if (!into_) adviseLargePages(base_, plan_.bytes);
             offsets_.reserve(size_t(plan_.plainObjects));
             adviseLargePages(offsets_.data(), plan_.plainObjects * sizeof(uint64_t));
             archObj_.reserve(size_t(plan_.archiveObjects));

@@ -38,7 +38,8 @@ IoResult measurePending(RecordListHeader& t)
     pending.plan = std::make_unique<KeyedArchivePlan>();
     const int64_t n = pending.plan->measure(pending.root, &why);
     t.size = 0;
-    if (n <= 0 || n > packLimit || growRecordArray(&t, n) != 0) {
+    // Not cleared first: the archive writes every byte, and only bytes it wrote are ever taken.
+    if (n <= 0 || n > packLimit || growRecordArray(&t, n, /* zeroNew: */ false) != 0) {
         pending = {};
         return packFailure(n < 0 ? 0 : n, why);
     }
