@@ -43,11 +43,7 @@ bool prepareDictSide(const Array& records, PreparedSide& out, int maxThreads)
     // Room to grow, as the store leaves it when it builds the same itself. The
     // index needs only the Links, so it is built beside the side data.
     bool twice = false;
-    auto buildIndex = [&] {
-        out.index.reserve(n + n / 4);
-        for (int i = 0; i < n && !twice; ++i)
-            if (const Link l = links[size_t(i)]; l != 0 && !out.index.insert(l, i)) twice = true;
-    };
+    auto buildIndex = [&] { twice = !out.index.build(links.data(), n, n + n / 4, maxThreads).empty(); };
     {
         std::jthread indexer;
         try {
