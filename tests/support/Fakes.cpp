@@ -63,8 +63,10 @@ std::optional<QString> ScriptedPrompter::password(const QString& title, const QS
         ADD_FAILURE() << "unexpected password entry: " << prompt.toStdString();
         return std::nullopt;
     }
-    auto pw = passwords_.front();
+    const bool given = passwords_.front().has_value();
+    const QString pw = passwords_.front().value_or(QString());
     passwords_.pop_front();
+    if (!given) return std::nullopt;
     return pw;
 }
 

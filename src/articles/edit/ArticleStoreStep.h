@@ -13,7 +13,7 @@ struct ArticleStoreRequest {
     bool ask = false;  // "Datensatz wurde geändert" is asked first
     // The picture the user gave (a null picture removes it), already in the
     // working copy; its file is written once the article is stored.
-    std::optional<QImage> picture;
+    std::optional<QImage> picture {};
 };
 
 enum class ArticleStoreResult {

@@ -11,7 +11,7 @@ std::optional<Dict> findArtklByNr(const Articles& arts, const QString& nr, bool 
 {
     if (index) *index = -1;
     const ArticleStore& list = arts.store();
-    std::optional<Dict> best;
+    const Dict* best = nullptr;
     int bestPlace = -1;
     if (!nr.isEmpty()) {
         const std::vector<Dict>& candidates = list.numbers().withNumber(nr);
@@ -27,13 +27,13 @@ std::optional<Dict> findArtklByNr(const Articles& arts, const QString& nr, bool 
             const int place = list.indexOfRecord(d);
             if (place >= 0 && (bestPlace < 0 || place < bestPlace)) {
                 bestPlace = place;
-                best = d;
+                best = &d;
             }
         }
     }
     if (best) {
         if (index) *index = bestPlace;
-        return best;
+        return *best;
     }
     if (warn)
         errBox(documentNr < 1 ? fmt(QStringLiteral("|Artikelnummer %@||ist nicht in der Artikelliste"), nr)

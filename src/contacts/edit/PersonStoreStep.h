@@ -18,7 +18,7 @@ struct PersonStoreRequest {
     // Pictures the user gave the addresses (by address index; a null picture
     // removes one), already in the working copy; their files are written
     // once the person is stored.
-    std::map<int64_t, QImage> pictures;
+    std::map<int64_t, QImage> pictures {};
 };
 
 enum class PersonStoreResult {

@@ -37,19 +37,21 @@ std::optional<Dict> pers4KdNr(const Persons& pers, const QString& nr, const Dict
 {
     if (nr.isEmpty()) return std::nullopt;
     const PersonStore& store = pers.store();
-    std::optional<Dict> best;
+    const std::vector<Dict> candidates = store.numbers().withNumber(nr);
+    const Dict* best = nullptr;
     int bestPlace = -1;
-    for (const Dict& d : store.numbers().withNumber(nr)) {
+    for (const Dict& d : candidates) {
         if (excluded && d.sameAs(*excluded)) continue;
         if (dicBool(d, KEY("Deleted"))) continue;
         if (QString::compare(dicString(d, KEY("Nr")), nr, Qt::CaseInsensitive) != 0) continue;
         const int place = store.indexOfRecord(d);
         if (place > bestPlace) {
             bestPlace = place;
-            best = d;
+            best = &d;
         }
     }
-    return best;
+    if (!best) return std::nullopt;
+    return *best;
 }
 
 Dict resolvePersAltKdNr(const Persons& pers, const Dict& person, int64_t& idx)

@@ -64,7 +64,7 @@ public:
 
     bool put(PlaceholderCall& call) override
     {
-        return table_.match(call, [this](int id, PlaceholderCall& c) { return value(id, c); });
+        return table_.match(call, [](int id, PlaceholderCall& c) { return value(id, c); });
     }
 
 private:

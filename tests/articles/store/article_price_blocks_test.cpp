@@ -353,7 +353,7 @@ TEST_F(ArticlePriceBlocksTest, TheBlockGivesWhatTheRecordGivesOverRandomArticles
             else if (artklVkCount(d) > 0) setArtklVk(d, below(artklVkCount(d)), below(9000));
             randomKeys(d);
             arts->store().setChanged(d);
-            if (blocks().find(d.node())) EXPECT_TRUE(blocks().isCurrent(d));
+            if (blocks().find(d.node())) { EXPECT_TRUE(blocks().isCurrent(d)); }
         }
     }
     // Nearly all prices came from the blocks (the rest hold a price too large for one).

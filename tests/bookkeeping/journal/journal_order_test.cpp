@@ -119,9 +119,9 @@ TEST_F(JournalOrderTest, TheComparatorIsAStrictWeakOrderForEveryCode)
                 ASSERT_EQ(c(a, a), 0);
                 for (int b = 0; b < n; ++b) {
                     ASSERT_EQ(c(a, b), -c(b, a)) << "code " << code;
-                    if (a != b) ASSERT_NE(c(a, b), 0) << "code " << code;  // the Links differ
+                    if (a != b) { ASSERT_NE(c(a, b), 0) << "code " << code; }  // the Links differ
                     for (int x = 0; x < n; ++x)
-                        if (c(a, b) < 0 && c(b, x) < 0) ASSERT_LT(c(a, x), 0) << "code " << code << " not transitive";
+                        if (c(a, b) < 0 && c(b, x) < 0) { ASSERT_LT(c(a, x), 0) << "code " << code << " not transitive"; }
                 }
             }
         }
@@ -236,9 +236,10 @@ TEST_F(JournalOrderTest, ALargeJournalSortsLikeASmallOne)
                 ASSERT_EQ(dicLong(journal().dict(i), KEY("Link")), link) << code;
                 // Half the search texts are prepared (none before the first sort): a
                 // prepared one moved with its record, as a fresh one would read.
-                if (i % 2 == 0)
+                if (i % 2 == 0) {
                     ASSERT_EQ(journal().preparedSearchText(i), dicString(journal().dict(i), KEY("Name")).toCaseFolded())
                         << code;
+                }
             }
         }
     }

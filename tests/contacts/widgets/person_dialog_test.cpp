@@ -473,10 +473,12 @@ TEST_F(PersonDialogTest, AtItsDefaultSizeNoFieldIsCutOff)
         const QSize least = w->minimumSizeHint();
         EXPECT_GE(w->width() + 1, std::min(least.width(), 60)) << w->metaObject()->className();
         EXPECT_GE(w->height() + 1, least.height()) << w->metaObject()->className();
-        if (auto* b = qobject_cast<QAbstractButton*>(w); b && !b->text().isEmpty())
+        if (auto* b = qobject_cast<QAbstractButton*>(w); b && !b->text().isEmpty()) {
             EXPECT_GE(b->width(), b->fontMetrics().horizontalAdvance(b->text())) << b->text().toStdString();
-        if (auto* l = qobject_cast<QLabel*>(w); l && !l->text().isEmpty() && !l->wordWrap())
+        }
+        if (auto* l = qobject_cast<QLabel*>(w); l && !l->text().isEmpty() && !l->wordWrap()) {
             EXPECT_GE(l->width(), l->fontMetrics().horizontalAdvance(l->text())) << l->text().toStdString();
+        }
         ++checked;
     }
     EXPECT_GT(checked, 80);

@@ -180,7 +180,7 @@ TEST_F(CompanySwitch, NewCompanyFoldersAreOneFolderOfTheirOwn)
         const QString path = newCompanyFolder(QString::fromUtf8(c.name), &message);
         EXPECT_EQ(message, QString::fromUtf8(c.message)) << c.name;
         EXPECT_EQ(path.isEmpty(), *c.message != 0) << c.name;
-        if (!path.isEmpty()) EXPECT_TRUE(path.startsWith(folder())) << path.toStdString();
+        if (!path.isEmpty()) { EXPECT_TRUE(path.startsWith(folder())) << path.toStdString(); }
     }
     EXPECT_TRUE(QFileInfo(folder() + "-Fremd").isDir()) << "no way out of the data folder";
     // A folder that is a company already is refused.

@@ -119,7 +119,7 @@ TEST_F(LoadData, TheAddressBookIsOfferedBelowSixPersons)
         ASSERT_EQ(loadFmData(modules), 0);
         EXPECT_EQ(contacts.imports, c.imports) << c.persons;
         EXPECT_EQ(prompts.shown.size(), asked + (c.answer ? 1 : 0)) << c.persons;
-        if (c.answer) EXPECT_EQ(prompts.shown.back().buttons, (QStringList{"Übernehmen", "Nein"}));
+        if (c.answer) { EXPECT_EQ(prompts.shown.back().buttons, (QStringList{"Übernehmen", "Nein"})); }
     }
     EXPECT_TRUE(protocol().contains("Adressbuch geladen"));
 }

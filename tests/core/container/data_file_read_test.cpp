@@ -217,15 +217,15 @@ TEST_F(DataFileRead, AFileWithBytesAfterItsDictionaryCutOrFailingThereIsReadAsTh
         bool unarchived = false;
         const IoResult expected = read(&unarchived);
         ASSERT_EQ(expected.ok(), c.ok);
-        if (c.ok) EXPECT_TRUE(unarchived);
+        if (c.ok) { EXPECT_TRUE(unarchived); }
 
         // The whole file reads as the one cut short would, had it not been cut.
         put(*c.bytes);
         EXPECT_EQ(read(&unarchived).ok(), c.bytes == &trailing && !c.wrongKey);
 
         expectReadAsCut(c.at, c.cut, c.error, expected, &unarchived);
-        if (c.ok) EXPECT_TRUE(unarchived);
-        if (c.ok) EXPECT_EQ(main.size, 40);
+        if (c.ok) { EXPECT_TRUE(unarchived); }
+        if (c.ok) { EXPECT_EQ(main.size, 40); }
     }
     setInstallationKeys(&keys);
 }

@@ -64,7 +64,7 @@ TEST(WordCoder, EncodesAndDecodesEachForm)
     for (const CoderCase& c : coderCases()) {
         SCOPED_TRACE(c.name);
         std::vector<uint16_t> stored = encode(c.plain);
-        if (!c.stored.empty()) EXPECT_EQ(stored, c.stored);
+        if (!c.stored.empty()) { EXPECT_EQ(stored, c.stored); }
         EXPECT_EQ(decode(stored, int64_t(c.plain.size())), c.plain);
     }
 }

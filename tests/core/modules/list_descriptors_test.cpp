@@ -49,7 +49,7 @@ TEST(ListDescriptors, OneListOfChangesCoversEveryList)
     EXPECT_EQ(QSet<QString>(all.begin(), all.end()).size(), all.size()) << "no flag belongs to two files";
     // Every list that has a window of its own is marked changed by its flag.
     for (const ListDescriptor& d : listDescriptors())
-        if (!d.window.isEmpty()) EXPECT_TRUE(all.contains(d.changeFlag)) << d.window.toStdString();
+        if (!d.window.isEmpty()) { EXPECT_TRUE(all.contains(d.changeFlag)) << d.window.toStdString(); }
 }
 
 TEST(ListDescriptors, RememberedWindows)

@@ -51,7 +51,7 @@ TEST_F(Interface, SharedWindowsAndTheDesktopsMenus)
               (QStringList{"Personen", "Artikel", "Fakturierung", "Buchungen", "Automatische Buchungen", "Konten",
                            "Kontengruppen/Gewinn", "AfA", "Formular nach vorne", "Meldungen"}));
     for (QAction* a : windows->actions())
-        if (!a->isSeparator()) EXPECT_EQ(a->isEnabled(), a->text() == "Meldungen") << a->text().toStdString();
+        if (!a->isSeparator()) { EXPECT_EQ(a->isEnabled(), a->text() == "Meldungen") << a->text().toStdString(); }
     EXPECT_EQ(titles(clApp->mainWindow->toolbar()->actions()),
               (QStringList{"Personen", "Artikel", "Fakturierung", "Buchungen"}));
     QMenu* file = menuNamed(clApp->menuBar, "Datei");

@@ -141,7 +141,7 @@ TEST_F(Drawing, PdfWithLetterheadUnderEveryPage)
         EXPECT_FALSE(text.contains(p == 0 ? "Folgeseite" : "Briefkopf"));
         const auto [firstRow, endRow] = rows.rowsOfPage(p);
         EXPECT_TRUE(text.contains(QStringLiteral("Zeile %1").arg(rows.rows[size_t(endRow - 1)].index)));
-        if (p > 0) EXPECT_TRUE(text.contains(QStringLiteral("Seite %1").arg(p + 1)));
+        if (p > 0) { EXPECT_TRUE(text.contains(QStringLiteral("Seite %1").arg(p + 1))); }
         std::unique_ptr<Poppler::Page> page = doc->page(p);
         EXPECT_NEAR(page->pageSizeF().width(), 595, 0.5);
         EXPECT_NEAR(page->pageSizeF().height(), 842, 0.5);

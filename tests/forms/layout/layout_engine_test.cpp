@@ -84,7 +84,7 @@ TEST_F(LayoutEngine, MissingKindsByMode)
         if (c.message) prompts.expectMessage();
         EXPECT_EQ(place_row(c.kind, c.mode, 61, -1), c.result);
         EXPECT_EQ(lay.missingKind, c.message);
-        if (c.message) EXPECT_TRUE(prompts.shown.back().text.contains("#X-Zeile im Layout-Format nicht vorhanden"));
+        if (c.message) { EXPECT_TRUE(prompts.shown.back().text.contains("#X-Zeile im Layout-Format nicht vorhanden")); }
     }
     EXPECT_EQ(rows.size(), 0);
 }
@@ -118,7 +118,7 @@ TEST_F(LayoutEngine, PageBreaksWithHeadsAndFeet)
         EXPECT_EQ(rowTexts(rows)[first].startsWith("Kopf"), p > 0) << "heads on every page but the first";
         EXPECT_EQ(rowTexts(rows)[end - 1], p + 1 < pages ? QStringLiteral("Fuss %1").arg(p + 1) : QStringLiteral("Zeile 150"))
             << "feet only where a page break follows";
-        if (p > 0) EXPECT_EQ(rowTexts(rows)[first], QStringLiteral("Kopf %1").arg(p + 1));
+        if (p > 0) { EXPECT_EQ(rowTexts(rows)[first], QStringLiteral("Kopf %1").arg(p + 1)); }
     }
     EXPECT_EQ(lines, 150);
 }

@@ -51,7 +51,7 @@ TEST_F(ConditionTest, ValuesAreReadAsGermanNumbersAndAnythingElseIsRefused)
     for (const Case& c : cases) {
         const auto v = readConditionNumber(QString::fromUtf8(c.text));
         EXPECT_EQ(v.has_value(), c.value.has_value()) << c.text;
-        if (v && c.value) EXPECT_DOUBLE_EQ(*v, *c.value) << c.text;
+        if (v && c.value) { EXPECT_DOUBLE_EQ(*v, *c.value) << c.text; }
     }
 }
 

@@ -87,5 +87,5 @@ TEST(LinkIndexTest, ABuiltIndexChangesAsAnyOther)
         ASSERT_EQ(copy.find(l), p);
     }
     for (int p = 0; p < n; p += 3)
-        if (links[size_t(p)] != 0 && !expected.count(links[size_t(p)])) EXPECT_EQ(index.find(links[size_t(p)]), -1);
+        if (links[size_t(p)] != 0 && !expected.count(links[size_t(p)])) { EXPECT_EQ(index.find(links[size_t(p)]), -1); }
 }

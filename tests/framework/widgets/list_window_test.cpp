@@ -105,7 +105,7 @@ TEST_F(ListWindowTest, HeaderClicksSortAndTheSelectionFollowsItsRecords)
     const bool firstAscending = header->sortIndicatorOrder() == Qt::AscendingOrder;
     QTest::mouseClick(header->viewport(), Qt::LeftButton, {}, nameHeader);
     names = columnTexts(*list, 1);
-    if (firstAscending) EXPECT_TRUE(std::is_sorted(names.rbegin(), names.rend()));
+    if (firstAscending) { EXPECT_TRUE(std::is_sorted(names.rbegin(), names.rend())); }
     // The same two records are selected at their new rows.
     std::vector<QString> selected;
     for (int row : list->selectedRows()) selected.push_back(nameAt(row));

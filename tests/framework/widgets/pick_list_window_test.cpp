@@ -87,7 +87,7 @@ protected:
             W* list = dynamic_cast<W*>(w);
             ASSERT_NE(list, nullptr);
             EXPECT_TRUE(list->isVisible());
-            if (shot) EXPECT_TRUE(saveShot(list->grab().toImage(), dataFolder(), QString::fromLatin1(shot)));
+            if (shot) { EXPECT_TRUE(saveShot(list->grab().toImage(), dataFolder(), QString::fromLatin1(shot))); }
             act(*list);
         });
     }

@@ -40,7 +40,7 @@ protected:
             auto* d = qobject_cast<D*>(w);
             ASSERT_NE(d, nullptr);
             EXPECT_TRUE(d->isVisible());
-            if (shot) EXPECT_TRUE(saveShot(d->grab().toImage(), dataFolder(), QString::fromLatin1(shot)));
+            if (shot) { EXPECT_TRUE(saveShot(d->grab().toImage(), dataFolder(), QString::fromLatin1(shot))); }
             act(*d);
         });
     }
