@@ -2,10 +2,10 @@
 #include "core/app/ClTavo.h"
 
 #include "core/access/RecordAccess.h"
-#include "core/app/Installation.h"
 #include "core/company/MasterPassword.h"
 #include "core/messages/MessageBoxes.h"
 #include "core/neighbours/OrderImportServices.h"
+#include "core/settings/Installation.h"
 #include "core/settings/SecData.h"
 #include "core/shell/ModuleWindows.h"
 #include "core/ui/FilePanels.h"

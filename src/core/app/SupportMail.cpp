@@ -1,12 +1,12 @@
 #include "core/app/SupportMail.h"
 
 #include "core/access/PrefAccess.h"
-#include "core/app/Installation.h"
 #include "core/app/Saver.h"
 #include "core/app/VersionText.h"
 #include "core/mail/MailHandover.h"
 #include "core/messages/Protocol.h"
 #include "core/modules/ListDescriptors.h"
+#include "core/settings/Installation.h"
 #include "core/state/Globals.h"
 #include "core/text/Format.h"
 #include "core/text/Localizable.h"

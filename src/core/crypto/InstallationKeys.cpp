@@ -1,8 +1,8 @@
 #include "core/crypto/InstallationKeys.h"
 
-#include "core/app/Installation.h"
 #include "core/crypto/Crypt.h"
 #include "core/messages/Protocol.h"
+#include "core/settings/Installation.h"
 #include "core/text/Format.h"
 
 #include <algorithm>

@@ -5,7 +5,7 @@
 
 // The keys every installation that shares files or talks to the same peers
 // must hold alike. They are settings of the installation ("Installation.ini",
-// see core/app/Installation.h) with the built-in values as defaults:
+// see core/settings/Installation.h) with the built-in values as defaults:
 //   DataKey          32 hex digits  (16 bytes)
 //   IVBlock          32 hex digits  (16 bytes: 8 printable characters, a zero byte, 7 bytes)
 //   SyncKey          8 printable characters

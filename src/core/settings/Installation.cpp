@@ -1,4 +1,4 @@
-#include "core/app/Installation.h"
+#include "core/settings/Installation.h"
 
 #include <QSettings>
 
