@@ -39,6 +39,7 @@ public:
     int64_t id = 0x1234;
     QString name = QStringLiteral("test@host");
     int64_t blocks = 1000;
+    bool protocolOn = false;  // the setting "Protocol"
     QStringList logs, errors, lines;
 
     Dict settings() override { return prefs; }
@@ -57,7 +58,7 @@ public:
     void connectionsChanged(const Array& r) override { rows = r; }
     bool receivingPaused() override { return paused; }
     bool debug() override { return false; }
-    bool protocol() override { return false; }
+    bool protocol() override { return protocolOn; }
     bool master() override { return false; }
     void log(const QString& t) override { logs << t; }
     void logError(const QString& t) override { errors << t; }
@@ -74,6 +75,7 @@ struct PipeEnd {
     bool closed = false;
     bool readScheduled = false;
     bool dropOutput = false;  // what is written is lost (a partner that vanished)
+    QString address;          // the partner's address as the stream names it
     SyncConnection* connection = nullptr;  // null once the connection let the stream go
 };
 
@@ -105,6 +107,7 @@ struct PipeStream : ByteStream {
     void close() override { end.closed = true; }
     QString errorText() const override { return QStringLiteral("pipe closed"); }
     void scheduleRead() override { end.readScheduled = true; }
+    QString peerAddress() const override { return end.address; }
 };
 
 // A machine of the test network.

@@ -15,7 +15,7 @@ namespace {
 // Built-in values; installations that share data must keep them or change them together.
 const char defaultDataKey[] = "14d3431f0b156adca29888ed0067661a";
 const char defaultIvBlock[] = "4858406d49417848" "00" "cac12777728d37";  // 8 characters, zero, 7 bytes
-const char defaultSyncKey[] = "aXM=yZ=@";
+const char defaultSyncKey[] = "R8vN2pXq";
 const char defaultFiller[] = "V=HS5PHTtT9eDZ2q5=7nfc&%?iCV3";
 static_assert(sizeof defaultDataKey == 33 && sizeof defaultIvBlock == 33);
 static_assert(sizeof defaultSyncKey == 9 && sizeof defaultFiller == 30);

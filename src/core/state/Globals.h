@@ -85,3 +85,8 @@ extern TavoSettings tavo;
 
 // The settings dictionary of the current company ("Preferences").
 extern Dict prefs;
+
+// g.maxBlocks from the company setting "PauseNach100": 100 blocks per sync
+// pass while it is on, else 1000. Called where the company's network starts
+// and wherever the setting changes.
+void setMaxBlocksFromSettings();

@@ -22,4 +22,7 @@ public:
     // The connection read one chunk and leaves the rest: tell it again soon,
     // after the event loop has had its turn.
     virtual void scheduleRead() = 0;
+    // The partner's address as text, for the bounds on connections per
+    // address and the protocol; empty where there is none.
+    virtual QString peerAddress() const { return QString(); }
 };

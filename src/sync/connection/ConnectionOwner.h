@@ -1,5 +1,6 @@
 #pragma once
 #include "sync/block/SyncBlock.h"
+#include "sync/connection/ConnectionLimits.h"
 
 #include <QByteArray>
 #include <cstdint>
@@ -33,4 +34,17 @@ public:
     virtual void inputHandled() = 0;
     // Counts the skipped bytes the protocol shows (the first 99 of the run).
     virtual bool logSkippedByte() = 0;
+
+    // The bounds every connection keeps.
+    virtual const ConnectionLimits& limits() = 0;
+    // Received bytes the other open connections hold or have claimed for
+    // blocks not yet complete.
+    virtual int64_t inputHeldElsewhere(const SyncConnection& connection) = 0;
+    // The connection is closed for one of the bounds (cause): line is written
+    // for the first of its cause and address, the repeats are summed up.
+    virtual void noteDropped(const SyncConnection& connection, const QString& cause, const QString& line) = 0;
+    // Whether the partner's blocks that cannot be decrypted are to be said in
+    // the message window now: once per address until a partner there passes
+    // its status check.
+    virtual bool reportUndecryptable(const SyncConnection& connection) = 0;
 };

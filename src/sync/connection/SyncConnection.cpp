@@ -32,6 +32,7 @@ SyncConnection::SyncConnection(ConnectionOwner& owner, std::unique_ptr<ByteStrea
     : owner_(owner), stream_(std::move(stream))
 {
     assert(stream_ && "inputStream2 != nil && outputStream2 != nil");
+    address_ = stream_->peerAddress();
 }
 
 SyncConnection::~SyncConnection() = default;
@@ -47,9 +48,11 @@ void SyncConnection::open(bool asServer)
     clientNo_ = 0;
     syncId_ = 0;
     server_ = asServer;
-    inputBuffer_.clear();
-    outputBuffer_.clear();
-    inputBuffer_.reserve(qsizetype(std::min<int64_t>(SYNC_BUFFER_MAX, 4 * SYNC_READ_CHUNK)));
+    // Nothing is allocated ahead: the buffers grow as bytes come and go.
+    inputBuffer_ = QByteArray();
+    outputBuffer_ = QByteArray();
+    claim_ = 0;
+    statusRead_ = false;
     if (!asServer) clientNo_ = 1;  // the partner of a client is always the server
     isOpen_ = true;
     hasSpaceAvailable_ = stream_->hasSpaceAvailable();
@@ -57,6 +60,8 @@ void SyncConnection::open(bool asServer)
     lastInput_ms_ = now;
     lastOutput_ms_ = now;
     lastStatus_ms_ = now;
+    opened_ms_ = now;
+    lastIdle_ms_ = now;
     owner_.connectionOpened(*this);
     if (asServer) sendStatus(BJ_SERVER_STATUS, 0, 0, uint32_t(owner_.host().localSecondsNow()), "Send Server Status");
 }
@@ -70,10 +75,29 @@ void SyncConnection::close()
 void SyncConnection::closeWithError(const QString&)
 {
     if (!isOpen_) return;
+    sayRepeats(true);
     isOpen_ = false;
     stream_->close();
+    // The memory goes with the connection (a parse under way lets the input go itself).
+    claim_ = 0;
+    if (!parsing_) inputBuffer_ = QByteArray();
+    outputBuffer_ = QByteArray();
     owner_.connectionClosed(*this);  // still knows whether the partner held its station
     statusOk_ = false;
+}
+
+void SyncConnection::drop(const QString& cause, const QString& line)
+{
+    owner_.noteDropped(*this, cause, line);
+    closeWithError(cause);
+}
+
+void SyncConnection::sayRepeats(bool all)
+{
+    if (repeats_.empty()) return;
+    SyncHost& host = owner_.host();
+    for (const QString& line : repeats_.take(host.msNow(), owner_.limits().summaryInterval_ms, all))
+        host.logError(line);
 }
 
 // ---- Sending
@@ -153,6 +177,8 @@ void SyncConnection::processOutput()
         }
         outputBuffer_.remove(0, qsizetype(n));
     }
+    // A buffer that once held large blocks does not keep their memory.
+    if (outputBuffer_.isEmpty() && outputBuffer_.capacity() > 4 * SYNC_READ_CHUNK) outputBuffer_ = QByteArray();
 }
 
 void SyncConnection::writable()
@@ -198,8 +224,20 @@ void SyncConnection::processInput()
         owner_.host().logError(QStringLiteral("bufferLength == SYNC_BUFFER_MAX"));
         return;
     }
-    const int64_t want = std::min<int64_t>(SYNC_BUFFER_MAX - buffered, SYNC_READ_CHUNK);
-    inputBuffer_.resize(qsizetype(buffered + want));
+    // A chunk at most, no further than the end of the block whose header was
+    // read (a chunk past it when it is small), and only what the other
+    // connections leave of the bytes held in all. A block claimed fits by then.
+    const int64_t limit = std::max<int64_t>(claim_, SYNC_READ_CHUNK);
+    const int64_t room = owner_.limits().maxHeldBytes - owner_.inputHeldElsewhere(*this);
+    const int64_t want = std::min({SYNC_BUFFER_MAX - buffered, SYNC_READ_CHUNK, limit - buffered, room - buffered});
+    if (want <= 0) {
+        inputWaiting_ = true;  // tried again at the next idle check
+        return;
+    }
+    const int64_t need = buffered + want;
+    if (inputBuffer_.capacity() < need)
+        inputBuffer_.reserve(qsizetype(std::min<int64_t>(limit, std::max<int64_t>(need, 2 * inputBuffer_.capacity()))));
+    inputBuffer_.resize(qsizetype(need));
     const int64_t n = stream_->read(inputBuffer_.data() + buffered, want);
     inputBuffer_.resize(qsizetype(buffered + std::max<int64_t>(n, 0)));
     if (n < 0) {
@@ -227,8 +265,32 @@ void SyncConnection::parseCommandsInBuffer()
     }
     parsing_ = false;
     // A handler may have closed the connection; its buffer is then gone with it.
-    if (isOpen_) inputBuffer_.remove(0, qsizetype(at));
-    else inputBuffer_.clear();
+    if (!isOpen_) {
+        inputBuffer_ = QByteArray();
+        return;
+    }
+    const int64_t left = n - at;
+    int64_t claim = 0;
+    if (left >= syncHeaderBytes) {
+        // The front is a header whose length was checked: its block is awaited.
+        const BlockFind f = findBlock(data + at, left);
+        if (f.kind == BlockFind::Kind::Wait) claim = syncHeaderBytes + int64_t(f.header.len);
+    }
+    // The rest moves into a buffer of its own size, so what the consumed blocks took is given back.
+    if (at > 0) inputBuffer_ = left > 0 ? QByteArray(inputBuffer_.constData() + at, qsizetype(left)) : QByteArray();
+    if (claim > 0 && (at > 0 || claim != claim_)) {
+        claim_ = 0;
+        claimSince_ms_ = owner_.host().msNow();
+        const ConnectionLimits& limits = owner_.limits();
+        if (owner_.inputHeldElsewhere(*this) + std::max(claim, left) > limits.maxHeldBytes) {
+            drop(QStringLiteral("geschlossen: zu viele unvollständige Blöcke"),
+                 fmt(QStringLiteral("Client %ld: Block(%ld Bytes) hat keinen Platz mehr, es werden schon %ld Bytes "
+                                    "unvollständiger Blöcke gehalten, Verbindung geschlossen"),
+                     clientNo_, claim, owner_.inputHeldElsewhere(*this)));
+            return;
+        }
+    }
+    claim_ = claim;
 }
 
 int64_t SyncConnection::parseCommandData(const uint8_t* data, int64_t n)
@@ -246,13 +308,19 @@ int64_t SyncConnection::parseCommandData(const uint8_t* data, int64_t n)
             host.logError(fmt(QStringLiteral("x(%X) != STARTFL1(AB)"), int64_t(data[i])));
         return found.consumed;
     case BlockFind::Kind::BadLength:
-        host.logError(fmt(QStringLiteral("Client %ld: Block mit unmöglicher Länge %ld verworfen"), clientNo_,
-                          int64_t(found.header.len)));
+        if (repeats_.note(QStringLiteral("length"), host.msNow(), [no = clientNo_](int64_t k) {
+                return fmt(QStringLiteral("Client %ld: %ld weitere Blöcke mit unmöglicher Länge verworfen"), no, k);
+            }))
+            host.logError(fmt(QStringLiteral("Client %ld: Block mit unmöglicher Länge %ld verworfen"), clientNo_,
+                              int64_t(found.header.len)));
         return found.consumed;
     case BlockFind::Kind::BadChecksum:
-        host.logError(fmt(QStringLiteral("checksum2(%lX) != checksum(%lX)"),
-                          int64_t(BlockCodec::checksum(data + syncHeaderBytes, found.header.len)),
-                          int64_t(found.header.checksum)));
+        if (repeats_.note(QStringLiteral("checksum"), host.msNow(), [no = clientNo_](int64_t k) {
+                return fmt(QStringLiteral("Client %ld: %ld weitere Blöcke mit falscher Prüfsumme verworfen"), no, k);
+            }))
+            host.logError(fmt(QStringLiteral("checksum2(%lX) != checksum(%lX)"),
+                              int64_t(BlockCodec::checksum(data + syncHeaderBytes, found.header.len)),
+                              int64_t(found.header.checksum)));
         return found.consumed;
     case BlockFind::Kind::Block:
         handleBlock(found.header, data + syncHeaderBytes);
@@ -264,17 +332,15 @@ int64_t SyncConnection::parseCommandData(const uint8_t* data, int64_t n)
 void SyncConnection::handleBlock(const SyncBlockHeader& h, const uint8_t* payload)
 {
     SyncHost& host = owner_.host();
-    if (host.protocol() || host.debug())
-        host.log(fmt(QStringLiteral("<- receiveBlock Client=%ld Bef=%lX recId=%07lX st=%@ len=%ld %@"), clientNo_,
-                     int64_t(h.bef), int64_t(h.recId), sendtimeText(h.sendtime), int64_t(h.len),
-                     syncResultName(resultOf(h.bef))));
     const std::optional<QByteArray> content = owner_.codec().decrypt(payload, h.len);
     if (!content) {
-        // Another sync key or damaged data: said once per connection, never applied.
-        host.logError(fmt(QStringLiteral("Client %ld: Block bef=%lX recId=%07lX nicht zu entschlüsseln"), clientNo_,
-                          int64_t(h.bef), int64_t(h.recId)));
-        if (!decryptReported_) {
-            decryptReported_ = true;
+        // Another sync key or damaged data: never applied; said once per address in the message window.
+        if (repeats_.note(QStringLiteral("decrypt"), host.msNow(), [no = clientNo_](int64_t k) {
+                return fmt(QStringLiteral("Client %ld: %ld weitere Blöcke nicht zu entschlüsseln"), no, k);
+            }))
+            host.logError(fmt(QStringLiteral("Client %ld: Block bef=%lX recId=%07lX nicht zu entschlüsseln"), clientNo_,
+                              int64_t(h.bef), int64_t(h.recId)));
+        if (owner_.reportUndecryptable(*this)) {
             host.errorLine(fmt(QStringLiteral("Daten von %@ konnten nicht entschlüsselt werden. Bitte prüfen Sie, ob "
                                               "auf beiden Rechnern derselbe Sync-Schlüssel eingetragen ist."),
                                clientName_.isEmpty() ? label() : clientName_),
@@ -282,6 +348,16 @@ void SyncConnection::handleBlock(const SyncBlockHeader& h, const uint8_t* payloa
         }
         return;
     }
+
+    // Only blocks that decrypt are listed one by one (anyone can send the others).
+    if (host.protocol() || host.debug())
+        host.log(fmt(QStringLiteral("<- receiveBlock Client=%ld Bef=%lX recId=%07lX st=%@ len=%ld %@"), clientNo_,
+                     int64_t(h.bef), int64_t(h.recId), sendtimeText(h.sendtime), int64_t(h.len),
+                     syncResultName(resultOf(h.bef))));
+    // Back in step: what was passed over is summed up.
+    sayRepeats(true);
+    if (h.bef == BJ_SERVER_STATUS || h.bef == BJ_CLIENT_STATUS || h.bef == BJ_CLIENT_STATUS + BJ_AKN)
+        statusRead_ = true;
 
     // A status answer carries this machine's own time, so that each side checks the other's clock.
     const uint32_t now = uint32_t(uint64_t(host.localSecondsNow()) & 0xFFFFFFFFu);
@@ -348,17 +424,43 @@ void SyncConnection::idleCheck()
 {
     if (!isOpen_) return;
     SyncHost& host = owner_.host();
+    const ConnectionLimits& limits = owner_.limits();
     const int64_t now = host.msNow();
-    if (inputWaiting_ && !parsing_ && !host.receivingPaused()) {
+    const bool paused = host.receivingPaused();
+    if (paused) {
+        // While this machine reads nothing, the partner's deadlines and its silence wait too.
+        claimSince_ms_ += now - lastIdle_ms_;
+        opened_ms_ += now - lastIdle_ms_;
+        lastInput_ms_ += now - lastIdle_ms_;
+    }
+    lastIdle_ms_ = now;
+    sayRepeats(false);
+    if (inputWaiting_ && !parsing_ && !paused) {
         // A paused machine read nothing: the silence is its own, not the partner's.
         lastInput_ms_ = now;
         processInput();
         if (!isOpen_) return;
     }
-    if (!host.receivingPaused() && !inputWaiting_ && now - lastInput_ms_ > silentClose_ms) {
-        host.logError(fmt(QStringLiteral("Client %ld: seit %ld s keine Daten, Verbindung geschlossen"), clientNo_,
-                          (now - lastInput_ms_) / 1000));
-        closeWithError(QStringLiteral("timeout"));
+    if (!paused && !parsing_) {
+        // Bytes that wait here unread are this machine's delay, not the partner's.
+        if (claim_ > 0 && now - claimSince_ms_ > limits.blockDeadline_ms && stream_->bytesAvailable() == 0) {
+            drop(QStringLiteral("geschlossen: Block nicht rechtzeitig vollständig"),
+                 fmt(QStringLiteral("Client %ld: Block(%ld Bytes) nach %ld s nicht vollständig (%ld Bytes), "
+                                    "Verbindung geschlossen"),
+                     clientNo_, claim_, (now - claimSince_ms_) / 1000, int64_t(inputBuffer_.size())));
+            return;
+        }
+        if (!statusOk_ && !statusRead_ && now - opened_ms_ > limits.statusDeadline_ms) {
+            drop(QStringLiteral("geschlossen: kein Status erhalten"),
+                 fmt(QStringLiteral("Client %ld: nach %ld s kein Status erhalten, Verbindung geschlossen"), clientNo_,
+                     (now - opened_ms_) / 1000));
+            return;
+        }
+    }
+    if (!paused && !inputWaiting_ && now - lastInput_ms_ > silentClose_ms) {
+        drop(QStringLiteral("geschlossen: keine Daten"),
+             fmt(QStringLiteral("Client %ld: seit %ld s keine Daten, Verbindung geschlossen"), clientNo_,
+                 (now - lastInput_ms_) / 1000));
         return;
     }
     if (!statusOk_ && now - lastStatus_ms_ >= pingInterval_ms) {

@@ -1,9 +1,11 @@
 #pragma once
 #include "sync/block/SyncBlock.h"
 #include "sync/connection/ByteStream.h"
+#include "sync/connection/RepeatedLines.h"
 
 #include <QByteArray>
 #include <QString>
+#include <algorithm>
 #include <cstdint>
 #include <memory>
 
@@ -21,6 +23,14 @@ class ConnectionOwner;
 // own status again at that pace (so a check that failed is tried again with
 // the partner's next status), and a partner silent for silentClose_ms is
 // closed, so that a machine that vanished does not hold its station.
+//
+// Received bytes are untrusted, and a partner needs no key to send them: the
+// input buffer grows only as data arrive, up to the block whose header it has
+// read (its length checked), within what the owner's bounds leave of all the
+// bytes held for incomplete blocks; a header claiming more than that closes
+// the connection, as do a block not complete by its deadline and a partner
+// whose status record has not come by its deadline. Lines a partner can
+// repeat at will are written once and their repeats summed up.
 class SyncConnection {
 public:
     static constexpr int64_t pingInterval_ms = 10'000;
@@ -54,8 +64,8 @@ public:
     void streamError(const QString& error);
     void streamEnded();
 
-    // The pace of pings, status resends and the silence close; handles input
-    // that waited. Called about every second.
+    // The pace of pings, status resends, the silence close and the deadlines;
+    // handles input that waited. Called about every second.
     void idleCheck();
 
     // Handles the blocks at the front of the bytes: the number of bytes
@@ -78,6 +88,9 @@ public:
     bool isServerSide() const { return server_; }
     int64_t outputBuffered() const { return outputBuffer_.size(); }
     int64_t inputBuffered() const { return inputBuffer_.size(); }
+    // What the input holds or has claimed for the block at its front.
+    int64_t inputHeld() const { return std::max<int64_t>(claim_, inputBuffer_.size()); }
+    const QString& peerAddress() const { return address_; }
     // The last status check failure reported for this connection (so a retry
     // that fails the same way says nothing new).
     QString& reportedCheckFailure() { return reportedCheckFailure_; }
@@ -90,6 +103,10 @@ private:
     void sendStatus(uint32_t bef, uint32_t recId, uint32_t changetime, uint32_t sendtime, const QString& label);
     void answer(const SyncBlockHeader& h, uint32_t bef, const QByteArray& content, const QString& label);
     QString label() const;
+    // Closes for one of the bounds; the owner says so.
+    void drop(const QString& cause, const QString& line);
+    // The summary lines of repeats (those due, or all).
+    void sayRepeats(bool all);
 
     ConnectionOwner& owner_;
     std::unique_ptr<ByteStream> stream_;
@@ -110,7 +127,13 @@ private:
     int64_t lastInput_ms_ = 0;     // bytes last arrived
     int64_t lastOutput_ms_ = 0;    // a block last queued
     int64_t lastStatus_ms_ = 0;    // the own status last sent
-    bool decryptReported_ = false;
+    int64_t claim_ = 0;            // bytes of the block at the front of the input, once its header is read
+    int64_t claimSince_ms_ = 0;    // that header arrived
+    int64_t opened_ms_ = 0;
+    int64_t lastIdle_ms_ = 0;      // the last idle check
+    bool statusRead_ = false;      // a status record of the partner was decrypted
+    RepeatedLines repeats_;
+    QString address_;
     bool wrongFileIdReported_ = false;
     QString reportedCheckFailure_;
 };

@@ -85,7 +85,8 @@ void SyncEndpoint::connectFailed()
 void SyncEndpoint::accept()
 {
     while (QTcpSocket* socket = server_.nextPendingConnection()) {
-        if (ClientList(site_.host()).station() != 1) {
+        // Past the bounds a connection is refused at once, before it holds anything.
+        if (ClientList(site_.host()).station() != 1 || !site_.mayAccept(socket->peerAddress().toString())) {
             socket->abort();
             socket->deleteLater();
             continue;

@@ -9,7 +9,8 @@
 TcpByteStream::TcpByteStream(QTcpSocket* socket) : socket_(socket)
 {
     socket->setParent(this);
-    socket->setReadBufferSize(SYNC_BUFFER_MAX);
+    socket->setReadBufferSize(readWindow);
+    address_ = socket->peerAddress().toString();
     socket->setSocketOption(QAbstractSocket::KeepAliveOption, 1);
     socket->setSocketOption(QAbstractSocket::LowDelayOption, 1);
     connect(socket, &QTcpSocket::readyRead, this, [this] {

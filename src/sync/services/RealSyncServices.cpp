@@ -2,6 +2,7 @@
 
 #include "core/access/RecordAccess.h"
 #include "core/messages/MessageBoxes.h"
+#include "core/state/Globals.h"
 #include "core/text/Format.h"
 #include "framework/store/RecordStore.h"
 #include "sync/connection/SyncConnection.h"
@@ -44,6 +45,7 @@ void RealSyncServices::shutdown()
 bool RealSyncServices::createSyncServer(int64_t port)
 {
     if (endpoint_) endpoint_->stopConnection();
+    setMaxBlocksFromSettings();
     site_.setKey(companySyncKey(), syncIv());
     const quint16 p = port > 0 && port < 65536 ? quint16(port) : quint16(46412);
     endpoint_ = std::make_unique<SyncEndpoint>(site_, p, listenOn_);

@@ -77,6 +77,59 @@ SyncConnection& SyncSite::addConnection(std::unique_ptr<ByteStream> stream, bool
     return c;
 }
 
+bool SyncSite::mayAccept(const QString& address)
+{
+    int fromThere = 0;
+    for (const auto& c : connections_) fromThere += c->peerAddress() == address ? 1 : 0;
+    QString cause;
+    if (int64_t(connections_.size()) >= limits_.maxConnections)
+        cause = fmt(QStringLiteral("abgewiesen: schon %ld Verbindungen"), int64_t(limits_.maxConnections));
+    else if (fromThere >= limits_.maxPerAddress)
+        cause = fmt(QStringLiteral("abgewiesen: schon %ld Verbindungen von dieser Adresse"),
+                    int64_t(limits_.maxPerAddress));
+    if (cause.isEmpty()) return true;
+    logBound(cause, address, QString());
+    return false;
+}
+
+int64_t SyncSite::heldInputBytes() const
+{
+    int64_t n = 0;
+    for (const auto& c : connections_) n += c->inputBuffered();
+    return n;
+}
+
+int64_t SyncSite::inputHeldElsewhere(const SyncConnection& connection)
+{
+    int64_t n = 0;
+    for (const auto& c : connections_)
+        if (c.get() != &connection && c->isOpen()) n += c->inputHeld();
+    return n;
+}
+
+void SyncSite::logBound(const QString& cause, const QString& address, const QString& line)
+{
+    const QString where = address.isEmpty() ? QStringLiteral("?") : address;
+    const bool first = bounds_.note(cause + QLatin1Char('\n') + where, host_.msNow(), [cause, where](int64_t k) {
+        return fmt(QStringLiteral("Sync: %ld weitere Verbindungen von %@ %@"), k, where, cause);
+    });
+    if (!first) return;
+    host_.logError(line.isEmpty() ? fmt(QStringLiteral("Sync: Verbindung von %@ %@"), where, cause)
+                                  : fmt(QStringLiteral("%@ (%@)"), line, where));
+}
+
+void SyncSite::noteDropped(const SyncConnection& connection, const QString& cause, const QString& line)
+{
+    logBound(cause, connection.peerAddress(), line);
+}
+
+bool SyncSite::reportUndecryptable(const SyncConnection& connection)
+{
+    if (undecryptableSaid_.contains(connection.peerAddress())) return false;
+    undecryptableSaid_.insert(connection.peerAddress());
+    return true;
+}
+
 int SyncSite::countReadyConnections() const
 {
     int n = 0;
@@ -100,6 +153,22 @@ void SyncSite::idleCheck()
 {
     closed_.clear();
     for (SyncConnection* c : snapshot(connections_)) c->idleCheck();
+    for (const QString& line : bounds_.take(host_.msNow(), limits_.summaryInterval_ms, false)) host_.logError(line);
+}
+
+void SyncSite::setClientStatus(const QString& name, int64_t clientNo, int64_t state)
+{
+    ClientList(host_).setClientStatus(name, clientNo, state);
+    logConnectionStatus();
+}
+
+void SyncSite::logConnectionStatus()
+{
+    if (!host_.protocol()) return;
+    for (const auto& c : connections_)
+        host_.log(fmt(QStringLiteral("Status Client=%ld Open=%ld statusOk=%ld hasSpaceAvailable=%ld wrongFileId=%ld"),
+                      c->clientNo(), int64_t(c->isOpen()), int64_t(c->statusOk()), int64_t(c->hasSpaceAvailable()),
+                      int64_t(c->wrongFileId())));
 }
 
 void SyncSite::publishConnections()
@@ -134,7 +203,7 @@ void SyncSite::connectionClosed(SyncConnection& connection)
     connections_.erase(it);
     // Only a partner that held its station goes offline; a refused one never had it.
     if (connection.statusOk() && connection.clientNo() > 0)
-        ClientList(host_).setClientStatus(connection.clientName(), connection.clientNo(), 0);
+        setClientStatus(connection.clientName(), connection.clientNo(), 0);
     publishConnections();
     host_.requestMenuRedraw();
 }
@@ -222,7 +291,8 @@ bool SyncSite::checkRemote(SyncConnection& connection, const QByteArray& status,
     connection.reportedCheckFailure().clear();
     const bool wasOk = connection.statusOk();
     connection.setStatusOk(true);
-    ClientList(host_).setClientStatus(partner->clientName, partner->clientNo, 2);
+    setClientStatus(partner->clientName, partner->clientNo, 2);
+    undecryptableSaid_.remove(connection.peerAddress());
     connectionChanged(connection);
     if (!wasOk) {
         // Records that waited for this partner are looked at again, at once.

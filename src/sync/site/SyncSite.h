@@ -1,6 +1,7 @@
 #pragma once
 #include "sync/block/BlockCodec.h"
 #include "sync/connection/ConnectionOwner.h"
+#include "sync/connection/RepeatedLines.h"
 #include "sync/dispatch/SyncList.h"
 #include "core/values/Values.h"
 
@@ -42,13 +43,26 @@ public:
     // Takes the stream of a new connection and opens it (the server sends its
     // status at once). The connection stays the site's until it closes.
     SyncConnection& addConnection(std::unique_ptr<ByteStream> stream, bool asServer);
+    // Whether a connection from the address may be taken: fewer than the
+    // bounds are open, in all and from that address. A refusal is written
+    // once per cause and address, its repeats summed up.
+    bool mayAccept(const QString& address);
+    void setLimits(const ConnectionLimits& limits) { limits_ = limits; }
+    // Received bytes that the open connections hold for blocks not yet complete.
+    int64_t heldInputBytes() const;
     const std::vector<std::unique_ptr<SyncConnection>>& connections() const { return connections_; }
     int countReadyConnections() const;
     // Closes every connection (stopping the endpoint, sleep, quit).
     void closeAll();
-    // Pings, status resends, silence closes and input that waited; closed
-    // connections are let go. About once a second.
+    // Pings, status resends, silence closes, deadlines and input that waited;
+    // closed connections are let go, repeated lines summed up. About once a second.
     void idleCheck();
+
+    // A partner's entry in the client list gets its state (0 offline, 2
+    // connected), then the protocol shows every connection.
+    void setClientStatus(const QString& name, int64_t clientNo, int64_t state);
+    // With "Protocol" on, one line per connection.
+    void logConnectionStatus();
 
     // The partner leaves the client list (the network menu's removal): records
     // that waited only for it are released at the next pass.
@@ -104,9 +118,15 @@ public:
     void connectionClosed(SyncConnection& connection) override;
     void inputHandled() override;
     bool logSkippedByte() override;
+    const ConnectionLimits& limits() override { return limits_; }
+    int64_t inputHeldElsewhere(const SyncConnection& connection) override;
+    void noteDropped(const SyncConnection& connection, const QString& cause, const QString& line) override;
+    bool reportUndecryptable(const SyncConnection& connection) override;
 
 private:
     void publishConnections();
+    // A line of a bound met (cause) for the address: the first written, the repeats summed up.
+    void logBound(const QString& cause, const QString& address, const QString& line);
     void resolveMarked();
     SyncList* listOfRecord(const Dict& record);
 
@@ -124,6 +144,9 @@ private:
     int64_t roundBlocks_ = 0;
     int64_t roundBytes_ = 0;
     int skippedLogged_ = 0;
+    ConnectionLimits limits_;
+    RepeatedLines bounds_;
+    QSet<QString> undecryptableSaid_;  // addresses whose blocks were said undecryptable
     bool inPass_ = false;
 
     friend class SendPassAccess;

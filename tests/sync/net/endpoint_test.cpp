@@ -1,11 +1,13 @@
 // The endpoint over loopback TCP: a server and a client in one process find
-// each other on a free port, exchange their status and many records, and stop.
+// each other on a free port, exchange their status and many records, and stop;
+// a server keeps its bounds against partners without the key.
 #include "sync/SyncFixture.h"
 #include "sync/net/SyncEndpoint.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QTcpServer>
+#include <QTcpSocket>
 #include <gtest/gtest.h>
 
 namespace {
@@ -99,4 +101,96 @@ TEST_F(Endpoint, AClientWithoutAServerAddressSaysSo)
     client().services->startConnection();
     ASSERT_EQ(client().host.lines.size(), 1);
     EXPECT_EQ(client().host.lines[0], "Die IP-Adresse/Domain des Servers ist nicht eingetragen");
+}
+
+TEST_F(Endpoint, TheServerKeepsItsBoundsAgainstPartnersWithoutTheKey)
+{
+    ConnectionLimits limits;
+    limits.maxConnections = 6;
+    limits.maxPerAddress = 3;
+    limits.maxHeldBytes = 1'000'000;  // five of the claims below
+    limits.blockDeadline_ms = 1'500;
+    server().site->setLimits(limits);
+    act(server());
+    ASSERT_TRUE(server().services->createSyncServer(port));
+    server().services->startConnection();
+    ASSERT_TRUE(server().services->endpoint()->isListening());
+    SyncSite& site = *server().site;
+
+    // Sockets from several addresses of this machine, one after the other.
+    std::vector<std::unique_ptr<QTcpSocket>> sockets;
+    auto open = [&](const char* from, bool taken) {
+        auto socket = std::make_unique<QTcpSocket>();
+        EXPECT_TRUE(socket->bind(QHostAddress(QString::fromLatin1(from)))) << from;
+        const size_t before = site.connections().size();
+        socket->connectToHost(QHostAddress::LocalHost, port);
+        QTcpSocket* s = socket.get();
+        sockets.push_back(std::move(socket));
+        if (taken)
+            EXPECT_TRUE(runUntil([&] { return site.connections().size() == before + 1; })) << from;
+        else
+            EXPECT_TRUE(runUntil([&] { return s->state() == QAbstractSocket::UnconnectedState; })) << from;
+        return s;
+    };
+    struct Attempt {
+        const char* from;
+        bool taken;
+    };
+    std::vector<QTcpSocket*> kept;
+    for (const Attempt a : {Attempt{"127.0.0.2", true}, Attempt{"127.0.0.2", true}, Attempt{"127.0.0.2", true},
+                            Attempt{"127.0.0.2", false}, Attempt{"127.0.0.2", false}, Attempt{"127.0.0.3", true},
+                            Attempt{"127.0.0.3", true}, Attempt{"127.0.0.3", true}, Attempt{"127.0.0.4", false},
+                            Attempt{"127.0.0.4", false}}) {
+        QTcpSocket* s = open(a.from, a.taken);
+        if (a.taken) kept.push_back(s);
+    }
+    ASSERT_EQ(site.connections().size(), 6u);
+    auto lines = [&](const char* text) {
+        return int(std::count_if(server().host.errors.begin(), server().host.errors.end(),
+                                 [&](const QString& l) { return l.contains(QString::fromUtf8(text)); }));
+    };
+    EXPECT_EQ(lines("127.0.0.2 abgewiesen: schon 3 Verbindungen von dieser Adresse"), 1);
+    EXPECT_EQ(lines("127.0.0.4 abgewiesen: schon 6 Verbindungen"), 1);
+
+    // Each claims a block of 199,992 bytes and sends half of it: five claims
+    // fit into the bytes held in all, the sixth partner is closed.
+    auto header = [](uint32_t len) {
+        SyncBlockHeader h;
+        h.marker = syncMarker;
+        h.bef = SYNC_PERSONEN;
+        h.len = len;
+        QByteArray b(syncHeaderBytes, '\0');
+        writeSyncHeader(reinterpret_cast<uint8_t*>(b.data()), h);
+        return b;
+    };
+    for (QTcpSocket* s : kept) s->write(header(199'960) + QByteArray(100'000, 'x'));
+    int64_t most = 0;
+    ASSERT_TRUE(runUntil([&] {
+        most = std::max(most, site.heldInputBytes());
+        return site.connections().size() == 5 && site.heldInputBytes() == 5 * (32 + 100'000);
+    })) << site.connections().size() << " " << site.heldInputBytes();
+    EXPECT_LE(most, limits.maxHeldBytes);
+    EXPECT_EQ(lines("hat keinen Platz mehr"), 1);
+
+    // The partners go: the bytes held come back to nothing.
+    for (QTcpSocket* s : kept) s->disconnectFromHost();
+    ASSERT_TRUE(runUntil([&] { return site.connections().empty(); }));
+    EXPECT_EQ(site.heldInputBytes(), 0);
+
+    // A partner trickling its block a byte at a time is closed at the block's deadline.
+    QTcpSocket* trickler = open("127.0.0.5", true);
+    trickler->write(header(992));
+    QElapsedTimer since;
+    since.start();
+    QTimer drip;
+    drip.setInterval(100);
+    QObject::connect(&drip, &QTimer::timeout, [&] { trickler->write("y", 1); });
+    drip.start();
+    ASSERT_TRUE(runUntil([&] { return site.connections().empty(); }, 10'000));
+    drip.stop();
+    EXPECT_GE(since.elapsed(), limits.blockDeadline_ms);
+    EXPECT_LT(since.elapsed(), limits.blockDeadline_ms + 2'500) << "the idle check runs every second";
+    EXPECT_EQ(lines("nicht vollständig"), 1);
+    EXPECT_EQ(site.heldInputBytes(), 0);
+    EXPECT_TRUE(runUntil([&] { return trickler->state() == QAbstractSocket::UnconnectedState; }));
 }
