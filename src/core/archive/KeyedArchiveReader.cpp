@@ -30,6 +30,7 @@ enum Field : int8_t {
     // fonts, paragraph styles, tabs, addresses and colours of rich texts
     FName, FSize, FFontFlags, FAlignment, FTabStops, FFirstLineHeadIndent, FHeadIndent, FTailIndent, FLineSpacing,
     FParagraphSpacing, FParagraphSpacingBefore, FBase, FRelative, FCatalogName, FColorName, FColor, FCmyk,
+    FMinLineHeight, FMaxLineHeight, FLineHeightMultiple, FColumnTerminators,
     FieldCount
 };
 constexpr int8_t unknownField = -1, notLooked = -2;
@@ -47,6 +48,7 @@ const FieldName fieldNames[FieldCount] = {
     F("NSName"), F("NSSize"), F("NSfFlags"), F("NSAlignment"), F("NSTabStops"), F("NSFirstLineHeadIndent"),
     F("NSHeadIndent"), F("NSTailIndent"), F("NSLineSpacing"), F("NSParagraphSpacing"), F("NSParagraphSpacingBefore"),
     F("NS.base"), F("NS.relative"), F("NSCatalogName"), F("NSColorName"), F("NSColor"), F("NSCMYK"),
+    F("NSMinLineHeight"), F("NSMaxLineHeight"), F("NSLineHeightMultiple"), F("NSTabColumnTerminatorsAttributeName"),
 };
 #undef F
 
@@ -647,6 +649,12 @@ private:
         int64_t alignment = 0;
         if (f[FAlignment] != none && !intField(f[FAlignment], alignment)) return Value();
         if (alignment) d.set(KEY("NSAlignment"), Value::int32(int32_t(alignment)));
+        // A decimal tab's column terminators, as our texts keep them.
+        if (f[FColumnTerminators] != none) {
+            QString terminators;
+            if (!textField(f[FColumnTerminators], maxArchiveDepth - 1, terminators)) return Value();
+            if (!terminators.isEmpty()) d.set(KEY("NSTabColumnTerminatorsAttributeName"), Value(terminators.left(16)));
+        }
         return Value(d);
     }
 
@@ -677,7 +685,9 @@ private:
         const std::pair<Field, const char*> lengths[] = {
             {FFirstLineHeadIndent, "NSFirstLineHeadIndent"}, {FHeadIndent, "NSHeadIndent"},
             {FTailIndent, "NSTailIndent"}, {FLineSpacing, "NSLineSpacing"},
-            {FParagraphSpacing, "NSParagraphSpacing"}, {FParagraphSpacingBefore, "NSParagraphSpacingBefore"}};
+            {FParagraphSpacing, "NSParagraphSpacing"}, {FParagraphSpacingBefore, "NSParagraphSpacingBefore"},
+            {FMinLineHeight, "NSMinLineHeight"}, {FMaxLineHeight, "NSMaxLineHeight"},
+            {FLineHeightMultiple, "NSLineHeightMultiple"}};
         for (const auto& [field, key] : lengths) {
             double v = 0;
             if (f[field] != none && !realField(f[field], v)) return Value();

@@ -50,6 +50,10 @@ enum Const : int {
     CLineSpacingKey,
     CParagraphSpacingKey,
     CParagraphSpacingBeforeKey,
+    CMinLineHeightKey,
+    CMaxLineHeightKey,
+    CLineHeightMultipleKey,
+    CColumnTerminatorsKey,
     CBaseKey,
     CRelativeKey,
     CObjectName,  // "NSObject" and the other class names follow the enum below
@@ -61,7 +65,8 @@ const char* const constTexts[CConstCount] = {
     "$classname", "$classes", "NS.keys", "NS.objects", "NS.time", "NSRangeCount", "NSLocation",
     "NSLength", "NSRangeData", "NSColorSpace", "NSRGB", "NSString", "NSAttributes",
     "NSAttributeInfo", "NSName", "NSSize", "NSfFlags", "NSAlignment", "NSTabStops", "NSFirstLineHeadIndent",
-    "NSHeadIndent", "NSTailIndent", "NSLineSpacing", "NSParagraphSpacing", "NSParagraphSpacingBefore", "NS.base",
+    "NSHeadIndent", "NSTailIndent", "NSLineSpacing", "NSParagraphSpacing", "NSParagraphSpacingBefore",
+    "NSMinLineHeight", "NSMaxLineHeight", "NSLineHeightMultiple", "NSTabColumnTerminatorsAttributeName", "NS.base",
     "NS.relative", "NSObject",
 };
 
@@ -644,13 +649,14 @@ private:
             std::vector<uint32_t> tabs;
             for (const TabStop& t : p.tabs) {
                 const uint32_t tab = newUid();
-                const uint32_t location = writeReal(t.location);
-                if (t.alignment) {
-                    const uint32_t alignment = writeInt32(t.alignment);
-                    archObj_[tab] = classedObject(ArchiveClass::TextTab, {{CLocationKey, location}, {CAlignmentKey, alignment}});
-                } else {
-                    archObj_[tab] = classedObject(ArchiveClass::TextTab, {{CLocationKey, location}});
-                }
+                std::vector<std::pair<int, uint32_t>> tabFields;
+                tabFields.push_back({CLocationKey, writeReal(t.location)});
+                if (t.alignment) tabFields.push_back({CAlignmentKey, writeInt32(t.alignment)});
+                // Where the platform keeps a decimal tab's terminators as a character set, ours
+                // are a text under a key of their own, which the platform passes over.
+                if (!t.columnTerminators.isEmpty())
+                    tabFields.push_back({CColumnTerminatorsKey, uidTag | leafUid(writeString(t.columnTerminators))});
+                archObj_[tab] = classedObjectOf(ArchiveClass::TextTab, tabFields);
                 tabs.push_back(tab);
             }
             const uint32_t start = refStart();
@@ -662,7 +668,9 @@ private:
         const std::pair<int, double> lengths[] = {
             {CFirstLineHeadIndentKey, p.firstLineHeadIndent}, {CHeadIndentKey, p.headIndent},
             {CTailIndentKey, p.tailIndent}, {CLineSpacingKey, p.lineSpacing},
-            {CParagraphSpacingKey, p.paragraphSpacing}, {CParagraphSpacingBeforeKey, p.paragraphSpacingBefore}};
+            {CParagraphSpacingKey, p.paragraphSpacing}, {CParagraphSpacingBeforeKey, p.paragraphSpacingBefore},
+            {CMinLineHeightKey, p.minimumLineHeight}, {CMaxLineHeightKey, p.maximumLineHeight},
+            {CLineHeightMultipleKey, p.lineHeightMultiple}};
         for (const auto& [key, v] : lengths)
             if (v != 0) fields.push_back({key, writeReal(v)});
         archObj_[uid] = classedObjectOf(ArchiveClass::MutableParagraphStyle, fields);

@@ -82,3 +82,73 @@ int CodePage::encode(char16_t c) const
         if (table_[size_t(b)] == c) return b;
     return -1;
 }
+
+const char* doubleByteCharset(int charset)
+{
+    switch (charset) {
+    case 128: case 78: return doubleBytePage(932);
+    case 129: case 80: return doubleBytePage(949);
+    case 134: case 102: return doubleBytePage(936);
+    case 136: case 79: return doubleBytePage(950);
+    default: return nullptr;
+    }
+}
+
+const char* doubleBytePage(int number)
+{
+    // The Windows pages: what the Mac's pages of these scripts have, and more.
+    switch (number) {
+    case 932: return "windows-932";
+    case 936: return "windows-936";
+    case 949: return "windows-949";
+    case 950: return "windows-950";
+    default: return nullptr;
+    }
+}
+
+DoubleByteDecoder::DoubleByteDecoder(const char* converter) : name_(converter)
+{
+    UErrorCode err = U_ZERO_ERROR;
+    converter_ = ucnv_open(converter, &err);
+    if (U_FAILURE(err)) converter_ = nullptr;
+}
+
+DoubleByteDecoder::~DoubleByteDecoder()
+{
+    if (converter_) ucnv_close(converter_);
+}
+
+void DoubleByteDecoder::convert(const char* in, int32_t length, bool flush, QString& out)
+{
+    UChar buffer[8];
+    const char* source = in;
+    const char* const end = in + length;
+    for (;;) {
+        UChar* target = buffer;
+        UErrorCode err = U_ZERO_ERROR;
+        ucnv_toUnicode(converter_, &target, buffer + 8, &source, end, nullptr, flush, &err);
+        for (const UChar* c = buffer; c < target; ++c) out += QChar(*c == 0x1A ? char16_t(0xFFFD) : char16_t(*c));
+        if (err != U_BUFFER_OVERFLOW_ERROR) break;
+    }
+}
+
+void DoubleByteDecoder::feed(uint8_t byte, QString& out)
+{
+    if (!converter_) {
+        out += QChar(byte < 0x80 ? char16_t(byte) : char16_t(0xFFFD));
+        return;
+    }
+    const char in = char(byte);
+    convert(&in, 1, false, out);
+    UErrorCode err = U_ZERO_ERROR;
+    waiting_ = ucnv_toUCountPending(converter_, &err) > 0 && U_SUCCESS(err);
+}
+
+void DoubleByteDecoder::finish(QString& out)
+{
+    if (!converter_ || !waiting_) return;
+    const char none = 0;
+    convert(&none, 0, true, out);
+    ucnv_reset(converter_);
+    waiting_ = false;
+}

@@ -3,6 +3,8 @@
 #include <array>
 #include <cstdint>
 
+struct UConverter;
+
 // A single-byte code page of RTF files ("\ansicpg1252", "\mac", "\fcharset77").
 class CodePage {
 public:
@@ -24,4 +26,36 @@ private:
     explicit CodePage(int number);
     int number_;
     std::array<char16_t, 256> table_{};
+};
+
+// The ICU converter of a double-byte page, or nullptr where the page has
+// single bytes: a font's "\fcharsetN" (128 Shift-JIS, 129 Hangul, 134 GB2312,
+// 136 Big5, and the Mac's 78 Japanese, 79 traditional and 102 simplified
+// Chinese, 80 Korean) or a document's "\ansicpgN" (932, 936, 949, 950).
+const char* doubleByteCharset(int charset);
+const char* doubleBytePage(int number);
+
+// Decodes a double-byte page byte by byte, as an RTF file hands the bytes
+// over, so that a character whose lead and trail byte come one at a time is
+// decoded whole.
+class DoubleByteDecoder {
+public:
+    explicit DoubleByteDecoder(const char* converter);
+    ~DoubleByteDecoder();
+    DoubleByteDecoder(const DoubleByteDecoder&) = delete;
+    DoubleByteDecoder& operator=(const DoubleByteDecoder&) = delete;
+
+    const char* converter() const { return name_; }
+    // Appends the character the byte completes; nothing after a lead byte.
+    void feed(uint8_t byte, QString& out);
+    // Whether a lead byte waits for its trail byte.
+    bool waiting() const { return waiting_; }
+    // A lead byte left alone becomes U+FFFD.
+    void finish(QString& out);
+
+private:
+    void convert(const char* in, int32_t length, bool flush, QString& out);
+    const char* name_;
+    UConverter* converter_ = nullptr;
+    bool waiting_ = false;
 };

@@ -204,10 +204,14 @@ int32_t tabAlignmentOf(QTextOption::TabType t)
 }
 
 // What the field shows of a paragraph style. A trailing indent measured from
-// the leading edge (positive) has no place in a text field and stays unseen.
+// the leading edge (positive) has no place in a text field and stays unseen;
+// of the line heights the field shows one: the leading, else the multiple,
+// else an exact height, else a least one.
 struct ShownParagraph {
     int32_t alignment = AlignNatural;
-    double left = 0, first = 0, right = 0, top = 0, bottom = 0, leading = 0;
+    double left = 0, first = 0, right = 0, top = 0, bottom = 0;
+    int heightType = QTextBlockFormat::SingleHeight;
+    double height = 0;
     std::vector<TabStop> tabs;
     friend bool operator==(const ShownParagraph&, const ShownParagraph&) = default;
 };
@@ -221,9 +225,26 @@ ShownParagraph shownParagraph(const ParagraphFormat& p)
     s.right = p.tailIndent < 0 ? -p.tailIndent : 0;
     s.top = p.paragraphSpacingBefore;
     s.bottom = p.paragraphSpacing;
-    s.leading = p.lineSpacing;
+    if (p.lineSpacing) {
+        s.heightType = QTextBlockFormat::LineDistanceHeight;
+        s.height = p.lineSpacing;
+    } else if (p.lineHeightMultiple > 0) {
+        s.heightType = QTextBlockFormat::ProportionalHeight;
+        s.height = p.lineHeightMultiple * 100;
+    } else if (p.minimumLineHeight > 0 && p.maximumLineHeight == p.minimumLineHeight) {
+        s.heightType = QTextBlockFormat::FixedHeight;
+        s.height = p.minimumLineHeight;
+    } else if (p.minimumLineHeight > 0) {
+        s.heightType = QTextBlockFormat::MinimumHeight;
+        s.height = p.minimumLineHeight;
+    }
     for (TabStop t : p.tabs) {
-        if (t.alignment != AlignRight && t.alignment != AlignCenter) t.alignment = AlignLeft;
+        if (!t.columnTerminators.isEmpty()) {
+            t.alignment = AlignRight;
+            t.columnTerminators.truncate(1);
+        } else if (t.alignment != AlignRight && t.alignment != AlignCenter) {
+            t.alignment = AlignLeft;
+        }
         s.tabs.push_back(t);
     }
     return s;
@@ -238,8 +259,14 @@ ShownParagraph shownParagraph(const QTextBlockFormat& f)
     s.right = f.rightMargin();
     s.top = f.topMargin();
     s.bottom = f.bottomMargin();
-    s.leading = f.lineHeightType() == QTextBlockFormat::LineDistanceHeight ? f.lineHeight() : 0;
-    for (const QTextOption::Tab& t : f.tabPositions()) s.tabs.push_back({t.position, tabAlignmentOf(t.type)});
+    if (f.lineHeightType() != QTextBlockFormat::SingleHeight) {
+        s.heightType = f.lineHeightType();
+        s.height = f.lineHeight();
+    }
+    for (const QTextOption::Tab& t : f.tabPositions()) {
+        if (t.type == QTextOption::DelimiterTab) s.tabs.push_back({t.position, AlignRight, QString(t.delimiter)});
+        else s.tabs.push_back({t.position, tabAlignmentOf(t.type)});
+    }
     return s;
 }
 
@@ -252,7 +279,13 @@ ParagraphFormat paragraphFormat(const ShownParagraph& s)
     p.tailIndent = s.right != 0 ? -s.right : 0;
     p.paragraphSpacingBefore = s.top;
     p.paragraphSpacing = s.bottom;
-    p.lineSpacing = s.leading;
+    switch (s.heightType) {
+    case QTextBlockFormat::LineDistanceHeight: p.lineSpacing = s.height; break;
+    case QTextBlockFormat::ProportionalHeight: p.lineHeightMultiple = s.height / 100; break;
+    case QTextBlockFormat::FixedHeight: p.minimumLineHeight = p.maximumLineHeight = s.height; break;
+    case QTextBlockFormat::MinimumHeight: p.minimumLineHeight = s.height; break;
+    default: break;
+    }
     p.tabs = s.tabs;
     return p;
 }
@@ -268,10 +301,12 @@ QTextBlockFormat blockFormatOf(const Value& paragraph)
     if (s.right) f.setRightMargin(s.right);
     if (s.top) f.setTopMargin(s.top);
     if (s.bottom) f.setBottomMargin(s.bottom);
-    if (s.leading) f.setLineHeight(s.leading, QTextBlockFormat::LineDistanceHeight);
+    if (s.heightType != QTextBlockFormat::SingleHeight) f.setLineHeight(s.height, s.heightType);
     if (!s.tabs.empty()) {
         QList<QTextOption::Tab> tabs;
-        for (const TabStop& t : s.tabs) tabs.append(QTextOption::Tab(t.location, qTabType(t.alignment)));
+        for (const TabStop& t : s.tabs)
+            tabs.append(t.columnTerminators.isEmpty() ? QTextOption::Tab(t.location, qTabType(t.alignment))
+                                                      : QTextOption::Tab(t.location, QTextOption::DelimiterTab, t.columnTerminators.at(0)));
         f.setTabPositions(tabs);
     }
     f.setProperty(paragraphProperty, QVariant::fromValue(paragraph));

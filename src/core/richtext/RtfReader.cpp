@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <cmath>
 #include <limits>
+#include <memory>
 #include <vector>
 
 namespace {
@@ -16,15 +17,17 @@ constexpr int maxNameLength = 256;
 constexpr int maxTabStops = 256;
 constexpr double maxFontSize = 1638.0;   // points
 constexpr double maxLength = 31680.0;    // points (11 m), for indents and tabs
+constexpr double maxLineHeightMultiple = 100.0;
 
 enum class Dest { Text, FontTable, ColorTable, FieldInstruction, Skip };
 
 struct CharState {
     int font = -1;           // number in the font table; -1 the default
-    int halfPoints = 24;
+    int milliPoints = 12000; // the size
     bool bold = false, italic = false;
     int underline = 0, strike = 0;
-    int color = 0;           // index in the colour table; 0 automatic
+    // Indices in the colour table; 0 automatic.
+    int color = 0, background = 0, underlineColor = 0, strikeColor = 0;
     int superscript = 0;
     int baselineHalfPoints = 0;
     QString link;
@@ -35,16 +38,20 @@ struct Group {
     Dest dest = Dest::Text;
     CharState chars;
     ParagraphFormat para;
-    int pendingTabAlignment = AlignLeft;
+    TabStop pendingTab;      // the kind of the next "\tx"
     int ucSkip = 1;
     bool isField = false;
+    bool picture = false;    // a skipped picture or attachment
     QString fieldLink;       // of a field group, once its instruction is read
     int leftIndent = 0, firstIndent = 0;  // twips, as the file gives them
+    int lineHeight = 0;      // "\slN": twips, or 240ths of a line with lineMultiple
+    bool lineMultiple = false;
 };
 
 struct Font {
     QString name;
     const CodePage* page = nullptr;
+    const char* doubleByte = nullptr;  // the converter of a double-byte page
 };
 
 class Reader {
@@ -70,6 +77,7 @@ private:
     }
 
     Group& top() { return stack_.back(); }
+    const Group& top() const { return stack_.back(); }
 
     bool parse()
     {
@@ -93,7 +101,7 @@ private:
             } else {
                 ++p_;
                 if (stack_.empty()) return fail("RTF-Datei beginnt nicht mit einer Gruppe");
-                byteChar(uint8_t(c));
+                textByte(uint8_t(c), false);
             }
             if (!error_.isEmpty()) return false;
         }
@@ -103,6 +111,8 @@ private:
     bool push()
     {
         if (int(stack_.size()) >= maxRtfDepth) return fail("RTF-Datei ist zu tief verschachtelt");
+        finishBytes();
+        afterPicture_ = false;
         if (stack_.empty()) {
             stack_.push_back(Group());
         } else {
@@ -117,10 +127,13 @@ private:
     bool pop()
     {
         if (stack_.empty()) return fail("RTF-Datei hat eine schließende Klammer zu viel");
+        finishBytes();
         Group closing = std::move(stack_.back());
         stack_.pop_back();
         if (closing.dest == Dest::FontTable) endFontEntry(closing);
         if (closing.dest == Dest::FieldInstruction && !stack_.empty()) top().fieldLink = hyperlinkOf(instruction_);
+        // The Mac writes the character that stands for an attachment after its group.
+        if (closing.dest == Dest::Skip && closing.picture) afterPicture_ = true;
         skipNext_ = 0;
         return true;
     }
@@ -162,14 +175,14 @@ private:
     {
         if (stack_.empty()) return fail("RTF-Datei beginnt nicht mit einer Gruppe");
         switch (c) {
-        case '\\': case '{': case '}': byteChar(uint8_t(c)); return true;
+        case '\\': case '{': case '}': textByte(uint8_t(c), false); return true;
         case '\'': {
             if (p_ + 2 > n_) return fail("RTF-Datei ist unvollständig");
             bool ok = false;
             const int v = d_.mid(p_, 2).toInt(&ok, 16);
             p_ += 2;
             if (!ok) return fail("RTF-Datei enthält ein ungültiges Zeichen");
-            hexChar(uint8_t(v));
+            textByte(uint8_t(v), true);
             return true;
         }
         case '~': unicodeChar(0x00A0); return true;
@@ -185,13 +198,19 @@ private:
     {
         const bool starred = starred_;
         starred_ = false;
+        finishBytes();
+        afterPicture_ = false;
         Group& g = top();
         const int on = hasParam ? v : 1;
         if (w == "bin") return skipBinary(hasParam ? v : 0);
         if (g.dest == Dest::Skip) return true;
         // Destinations first: they decide what the group's text is.
         if (w == "fldinst") { g.dest = Dest::FieldInstruction; instruction_.clear(); return true; }
-        if (starred || isSkippedDestination(w)) { g.dest = Dest::Skip; return true; }
+        if (starred || isSkippedDestination(w)) {
+            g.dest = Dest::Skip;
+            g.picture = isPicture(w);
+            return true;
+        }
         if (w == "fonttbl") { g.dest = Dest::FontTable; return true; }
         if (w == "colortbl") { g.dest = Dest::ColorTable; colorEntry_ = {-1, -1, -1}; return true; }
         if (w == "field") { g.isField = true; return true; }
@@ -202,7 +221,13 @@ private:
             return true;
         }
         // Document code page.
-        if (w == "ansicpg") { if (hasParam) docPage_ = &CodePage::byNumber(v); return true; }
+        if (w == "ansicpg") {
+            if (hasParam) {
+                docPage_ = &CodePage::byNumber(v);
+                docDoubleByte_ = doubleBytePage(v);
+            }
+            return true;
+        }
         if (w == "mac") { docPage_ = &CodePage::macRoman(); return true; }
         if (w == "pc") { docPage_ = &CodePage::byNumber(437); return true; }
         if (w == "pca") { docPage_ = &CodePage::byNumber(850); return true; }
@@ -211,14 +236,34 @@ private:
         if (w == "uc") { g.ucSkip = std::clamp(on, 0, 10); return true; }
         if (w == "u") {
             if (!hasParam) return true;
-            unicodeChar(char16_t(v < 0 ? v + 65536 : v));
+            // Negative values stand for 32768..65535; characters beyond come as
+            // two halves of a surrogate pair or, from some writers, whole.
+            const int64_t c = v < 0 ? int64_t(v) + 65536 : v;
+            if (v < -32768 || c > 0x10FFFF) {
+                unicodeChar(0xFFFD);
+            } else if (c > 0xFFFF) {
+                unicodeChar(QChar::highSurrogate(char32_t(c)));
+                unicodeChar(QChar::lowSurrogate(char32_t(c)));
+            } else {
+                unicodeChar(char16_t(c));
+            }
             skipNext_ = g.ucSkip;
             return true;
         }
         // Tables.
         if (g.dest == Dest::FontTable) {
-            if (w == "f") { endFontEntry(g); fontNumber_ = hasParam ? v : 0; fontPage_ = nullptr; return true; }
-            if (w == "fcharset") { fontPage_ = CodePage::byCharset(v); return true; }
+            if (w == "f") {
+                endFontEntry(g);
+                fontNumber_ = hasParam ? v : 0;
+                fontPage_ = nullptr;
+                fontDoubleByte_ = nullptr;
+                return true;
+            }
+            if (w == "fcharset") {
+                fontPage_ = CodePage::byCharset(v);
+                fontDoubleByte_ = doubleByteCharset(v);
+                return true;
+            }
             return true;
         }
         if (g.dest == Dest::ColorTable) {
@@ -233,6 +278,20 @@ private:
         if (w == "line") { unicodeChar(0x2028); return true; }
         if (w == "page") { unicodeChar(u'\f'); return true; }
         if (w == "tab") { unicodeChar(u'\t'); return true; }
+        // A table's cells are set apart by a tab, its rows end a paragraph.
+        if (w == "cell" || w == "nestcell") {
+            if (cellEnded_) {
+                cellEnded_ = false;
+                put(u'\t');
+            }
+            cellEnded_ = true;
+            return true;
+        }
+        if (w == "row" || w == "nestrow") {
+            cellEnded_ = false;
+            unicodeChar(u'\n');
+            return true;
+        }
         if (w == "emdash") { unicodeChar(0x2014); return true; }
         if (w == "endash") { unicodeChar(0x2013); return true; }
         if (w == "bullet") { unicodeChar(0x2022); return true; }
@@ -244,7 +303,8 @@ private:
         CharState& s = g.chars;
         if (w == "plain") { const QString link = s.link; s = CharState(); s.link = link; return true; }
         if (w == "f") { s.font = hasParam ? v : 0; return true; }
-        if (w == "fs") { if (hasParam && v > 0) s.halfPoints = std::min(v, int(maxFontSize * 2)); return true; }
+        if (w == "fs") { if (hasParam && v > 0) s.milliPoints = std::min(v, int(maxFontSize * 2)) * 500; return true; }
+        if (w == "fsmilli") { if (hasParam && v > 0) s.milliPoints = std::min(v, int(maxFontSize * 1000)); return true; }
         if (w == "b") { s.bold = on != 0; return true; }
         if (w == "i") { s.italic = on != 0; return true; }
         if (w == "ul" || w == "ulw") { s.underline = on != 0 ? 1 : 0; return true; }
@@ -254,6 +314,9 @@ private:
         if (w == "strike") { s.strike = on != 0 ? 1 : 0; return true; }
         if (w == "striked") { s.strike = on != 0 ? 9 : 0; return true; }
         if (w == "cf") { s.color = hasParam ? std::max(v, 0) : 0; return true; }
+        if (w == "cb" || w == "chcbpat") { s.background = hasParam ? std::max(v, 0) : 0; return true; }
+        if (w == "ulc") { s.underlineColor = hasParam ? std::max(v, 0) : 0; return true; }
+        if (w == "strikec") { s.strikeColor = hasParam ? std::max(v, 0) : 0; return true; }
         if (w == "super") { s.superscript = 1; return true; }
         if (w == "sub") { s.superscript = -1; return true; }
         if (w == "nosupersub") { s.superscript = 0; s.baselineHalfPoints = 0; return true; }
@@ -261,7 +324,13 @@ private:
         if (w == "dn") { s.baselineHalfPoints = -std::clamp(on, -3276, 3276); return true; }
         // Paragraph format.
         ParagraphFormat& p = g.para;
-        if (w == "pard") { p = ParagraphFormat(); g.leftIndent = g.firstIndent = 0; g.pendingTabAlignment = AlignLeft; return true; }
+        if (w == "pard") {
+            p = ParagraphFormat();
+            g.leftIndent = g.firstIndent = g.lineHeight = 0;
+            g.lineMultiple = false;
+            g.pendingTab = TabStop();
+            return true;
+        }
         if (w == "ql") { p.alignment = AlignLeft; return true; }
         if (w == "qr") { p.alignment = AlignRight; return true; }
         if (w == "qc") { p.alignment = AlignCenter; return true; }
@@ -272,13 +341,17 @@ private:
         if (w == "sb") { p.paragraphSpacingBefore = twips(v); return true; }
         if (w == "sa") { p.paragraphSpacing = twips(v); return true; }
         if (w == "slleading") { p.lineSpacing = twips(v); return true; }
-        if (w == "tqr") { g.pendingTabAlignment = AlignRight; return true; }
-        if (w == "tqc") { g.pendingTabAlignment = AlignCenter; return true; }
-        if (w == "tqdec") { g.pendingTabAlignment = AlignLeft; return true; }
+        if (w == "sl") { g.lineHeight = hasParam ? v : 0; updateLineHeight(g); return true; }
+        if (w == "slmult") { g.lineMultiple = on != 0; updateLineHeight(g); return true; }
+        if (w == "tqr") { g.pendingTab = {0, AlignRight, QString()}; return true; }
+        if (w == "tqc") { g.pendingTab = {0, AlignCenter, QString()}; return true; }
+        if (w == "tqdec") { g.pendingTab = {0, AlignRight, decimalTabTerminators()}; return true; }
         if (w == "tx") {
             if (int(p.tabs.size()) >= maxTabStops) return fail("RTF-Datei hat zu viele Tabulatoren");
-            p.tabs.push_back({twips(v), g.pendingTabAlignment});
-            g.pendingTabAlignment = AlignLeft;
+            TabStop t = std::move(g.pendingTab);
+            t.location = twips(v);
+            p.tabs.push_back(std::move(t));
+            g.pendingTab = TabStop();
             return true;
         }
         return true;  // every other word changes nothing we keep
@@ -290,6 +363,26 @@ private:
     {
         g.para.headIndent = twips(g.leftIndent);
         g.para.firstLineHeadIndent = twips(g.leftIndent + g.firstIndent);
+    }
+
+    // "\slN\slmult1": N/240 lines; "\slmult0": at least N twips, or exactly -N.
+    static void updateLineHeight(Group& g)
+    {
+        ParagraphFormat& p = g.para;
+        p.lineHeightMultiple = p.minimumLineHeight = p.maximumLineHeight = 0;
+        if (g.lineHeight == 0) return;
+        if (g.lineMultiple) {
+            p.lineHeightMultiple = std::min(std::abs(double(g.lineHeight)) / 240.0, maxLineHeightMultiple);
+        } else if (g.lineHeight > 0) {
+            p.minimumLineHeight = twips(g.lineHeight);
+        } else {
+            p.minimumLineHeight = p.maximumLineHeight = twips(-g.lineHeight);
+        }
+    }
+
+    static bool isPicture(const QByteArray& w)
+    {
+        return w == "NeXTGraphic" || w == "pict" || w == "shppict" || w == "nonshppict";
     }
 
     static bool isSkippedDestination(const QByteArray& w)
@@ -315,7 +408,8 @@ private:
     }
 
     // ---- characters
-    void byteChar(uint8_t b)
+    // A byte of the text: as it stands in the file, or as "\'hh".
+    void textByte(uint8_t b, bool escaped)
     {
         Group& g = top();
         if (g.dest == Dest::Skip) return;
@@ -324,8 +418,14 @@ private:
             return;
         }
         if (g.dest == Dest::FontTable) {
-            if (b == ';') endFontEntry(g);
-            else if (fontName_.size() < maxNameLength) fontName_ += QChar(page().decode(b));
+            if (b == ';') {
+                finishBytes();
+                endFontEntry(g);
+            } else if (fontDoubleByte_ && (escaped || b >= 0x80 || waitingForTrail())) {
+                doubleByte(fontDoubleByte_, b);
+            } else {
+                put(page().decode(b));
+            }
             return;
         }
         if (g.dest == Dest::ColorTable) {
@@ -333,27 +433,54 @@ private:
             return;
         }
         if (g.dest == Dest::FieldInstruction) {
-            if (instruction_.size() < 4096) instruction_ += QChar(page().decode(b));
+            put(page().decode(b));
             return;
         }
-        unicodeChar(b < 0x80 ? char16_t(b) : currentPage().decode(b));
+        if (afterPicture_ && b == 0xAC) {
+            afterPicture_ = false;
+            return;
+        }
+        afterPicture_ = false;
+        // A trail byte may stand as it is after its lead byte's escape.
+        if (const char* converter = currentDoubleByte(); converter && (escaped || b >= 0x80 || waitingForTrail())) {
+            doubleByte(converter, b);
+            return;
+        }
+        unicodeChar(b < 0x80 && !escaped ? char16_t(b) : currentPage().decode(b));
     }
 
-    void hexChar(uint8_t b)
+    bool waitingForTrail() const { return decoder_ && decoder_->waiting(); }
+
+    void doubleByte(const char* converter, uint8_t b)
     {
-        Group& g = top();
-        if (g.dest == Dest::Text && skipNext_ > 0) {
-            --skipNext_;
-            return;
+        if (!decoder_ || decoder_->converter() != converter) {
+            finishBytes();
+            auto it = std::find_if(decoders_.begin(), decoders_.end(), [&](const auto& d) { return d->converter() == converter; });
+            if (it == decoders_.end()) it = decoders_.insert(decoders_.end(), std::make_unique<DoubleByteDecoder>(converter));
+            decoder_ = it->get();
         }
-        if (g.dest == Dest::Text) {
-            unicodeChar(currentPage().decode(b));
-            return;
-        }
-        byteChar(b);
+        decoded_.clear();
+        decoder_->feed(b, decoded_);
+        for (QChar c : decoded_) put(c.unicode());
+    }
+
+    // A lead byte whose trail byte did not come, before anything else does.
+    void finishBytes()
+    {
+        if (!waitingForTrail()) return;
+        decoded_.clear();
+        decoder_->finish(decoded_);
+        for (QChar c : decoded_) put(c.unicode());
     }
 
     void unicodeChar(char16_t c)
+    {
+        finishBytes();
+        afterPicture_ = false;
+        put(c);
+    }
+
+    void put(char16_t c)
     {
         Group& g = top();
         if (g.dest == Dest::FontTable) {
@@ -365,6 +492,10 @@ private:
             return;
         }
         if (g.dest != Dest::Text) return;
+        if (cellEnded_) {
+            cellEnded_ = false;
+            put(u'\t');
+        }
         if (!(g.chars == runChars_) || !(g.para == runPara_) || !haveRun_) {
             flush();
             runChars_ = g.chars;
@@ -376,12 +507,25 @@ private:
 
     const CodePage& page() const { return docPage_ ? *docPage_ : CodePage::windows1252(); }
 
-    const CodePage& currentPage()
+    const Font* currentFont() const
     {
         const int f = top().chars.font >= 0 ? top().chars.font : defaultFont_;
         auto it = std::find_if(fonts_.begin(), fonts_.end(), [&](const auto& e) { return e.first == f; });
-        if (it != fonts_.end() && it->second.page) return *it->second.page;
-        return page();
+        return it != fonts_.end() ? &it->second : nullptr;
+    }
+
+    const CodePage& currentPage() const
+    {
+        const Font* f = currentFont();
+        return f && f->page ? *f->page : page();
+    }
+
+    // The double-byte page of the text's font, or of the document where the font has none.
+    const char* currentDoubleByte() const
+    {
+        const Font* f = currentFont();
+        if (f && (f->page || f->doubleByte)) return f->doubleByte;
+        return docDoubleByte_;
     }
 
     void endFontEntry(const Group&)
@@ -390,11 +534,12 @@ private:
             QString name = fontName_.trimmed();
             if (!name.isEmpty() && int(fonts_.size()) < maxTableEntries) {
                 auto it = std::find_if(fonts_.begin(), fonts_.end(), [&](const auto& e) { return e.first == fontNumber_; });
-                if (it == fonts_.end()) fonts_.push_back({fontNumber_, Font{name, fontPage_}});
+                if (it == fonts_.end()) fonts_.push_back({fontNumber_, Font{name, fontPage_, fontDoubleByte_}});
             }
         }
         fontNumber_ = -1;
         fontPage_ = nullptr;
+        fontDoubleByte_ = nullptr;
         fontName_.clear();
     }
 
@@ -426,9 +571,14 @@ private:
         const int f = s.font >= 0 ? s.font : defaultFont_;
         auto it = std::find_if(fonts_.begin(), fonts_.end(), [&](const auto& e) { return e.first == f; });
         const QString base = it != fonts_.end() ? it->second.name : QStringLiteral("Helvetica");
-        a.set(textattr::font(), fontValue(FontChoice{fontNameWithTraits(base, s.bold, s.italic), s.halfPoints / 2.0, std::nullopt}));
-        if (s.color > 0 && s.color < int(colors_.size()) && colors_[size_t(s.color)])
-            a.set(textattr::color(), Value(*colors_[size_t(s.color)]));
+        a.set(textattr::font(), fontValue(FontChoice{fontNameWithTraits(base, s.bold, s.italic), s.milliPoints / 1000.0, std::nullopt}));
+        auto setColor = [&](Key k, int index) {
+            if (index > 0 && index < int(colors_.size()) && colors_[size_t(index)]) a.set(k, Value(*colors_[size_t(index)]));
+        };
+        setColor(textattr::color(), s.color);
+        setColor(textattr::backgroundColor(), s.background);
+        setColor(textattr::underlineColor(), s.underlineColor);
+        setColor(textattr::strikethroughColor(), s.strikeColor);
         if (s.underline) a.set(textattr::underline(), Value::int32(s.underline));
         if (s.strike) a.set(textattr::strikethrough(), Value::int32(s.strike));
         if (s.superscript) a.set(textattr::superscript(), Value::int32(s.superscript));
@@ -455,10 +605,17 @@ private:
     bool starred_ = false;
     int skipNext_ = 0;
     const CodePage* docPage_ = nullptr;
+    const char* docDoubleByte_ = nullptr;
     int defaultFont_ = 0;
     std::vector<std::pair<int, Font>> fonts_;
     int fontNumber_ = -1;
     const CodePage* fontPage_ = nullptr;
+    const char* fontDoubleByte_ = nullptr;
+    std::vector<std::unique_ptr<DoubleByteDecoder>> decoders_;  // one a page
+    DoubleByteDecoder* decoder_ = nullptr;  // the last one fed
+    QString decoded_;
+    bool cellEnded_ = false;     // a tab is due before the next cell's text
+    bool afterPicture_ = false;  // just after a picture's group
     QString fontName_;
     std::vector<std::optional<Color>> colors_;
     std::array<int, 3> colorEntry_{-1, -1, -1};

@@ -7,8 +7,11 @@
 
 // Reads the RTF the program stores and that programs on the Mac write: font
 // and colour tables, sizes, bold, italic, underline, strike-through, super- and
-// subscript, colours, tabs, paragraph alignment, indents and spacing, links,
-// "\uN" and "\'hh" in the declared code page. Other destinations are skipped.
+// subscript, colours of text, background, underline and strike-through, tabs
+// (decimal ones too), paragraph alignment, indents, spacing and line heights,
+// links, table cells (set apart by tabs, a row a paragraph), "\uN" and "\'hh" in
+// the declared code page, the Asian fonts' double-byte pages included. Other
+// destinations, pictures among them, are skipped.
 // Files are untrusted: nesting, numbers and sizes are bounded, and a file that
 // breaks off is refused with errorText saying why, never half read.
 std::optional<RichText> readRtf(const QByteArray& data, QString* errorText = nullptr);

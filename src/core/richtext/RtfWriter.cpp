@@ -4,6 +4,8 @@
 #include "core/richtext/FontNames.h"
 #include "core/richtext/TextAttributes.h"
 
+#include <algorithm>
+#include <array>
 #include <cmath>
 #include <vector>
 
@@ -11,14 +13,24 @@ namespace {
 
 struct RunFormat {
     int font = 0;
-    int halfPoints = 24;
+    int milliPoints = 12000;
     bool bold = false, italic = false;
-    int underline = 0, strike = 0, color = 0, superscript = 0, baselineHalfPoints = 0;
+    int underline = 0, strike = 0, superscript = 0, baselineHalfPoints = 0;
+    // Numbers in the colour table; 0 none.
+    int color = 0, background = 0, underlineColor = 0, strikeColor = 0;
     QString link;
     ParagraphFormat para;
 };
 
 int twips(double points) { return int(std::lround(points * 20.0)); }
+
+// The attributes whose colours the colour table holds.
+const std::array<Key, 4>& colorKeys()
+{
+    static const std::array<Key, 4> keys = {textattr::color(), textattr::backgroundColor(), textattr::underlineColor(),
+                                            textattr::strikethroughColor()};
+    return keys;
+}
 
 const char* familyClass(const QString& family)
 {
@@ -85,8 +97,10 @@ private:
         fonts_.push_back(QStringLiteral("Helvetica"));
         for (const RichTextRun& r : text.runs()) {
             if (auto f = fontOf(r.attributes); f && fontIndex(f->name) < 0) fonts_.push_back(f->name);
-            const Value* c = r.attributes.find(textattr::color());
-            if (c && c->isColor() && colorIndex(c->toColor()) < 0) colors_.push_back(c->toColor());
+            for (Key k : colorKeys()) {
+                const Value* c = r.attributes.find(k);
+                if (c && c->isColor() && colorIndex(c->toColor()) < 0) colors_.push_back(c->toColor());
+            }
         }
     }
     int fontIndex(const QString& name) const
@@ -109,7 +123,7 @@ private:
         RunFormat f;
         if (auto font = fontOf(a)) {
             f.font = std::max(fontIndex(font->name), 0);
-            f.halfPoints = std::max(1, int(std::lround(font->size * 2)));
+            f.milliPoints = int(std::lround(std::clamp(font->size, 0.001, 100000.0) * 1000));
             const FontFace face = parseFontName(font->name);
             f.bold = face.bold;
             f.italic = face.italic;
@@ -122,7 +136,14 @@ private:
         f.strike = int(number(textattr::strikethrough()));
         f.superscript = int(number(textattr::superscript()));
         f.baselineHalfPoints = int(std::lround(number(textattr::baselineOffset()) * 2));
-        if (const Value* c = a.find(textattr::color()); c && c->isColor()) f.color = colorIndex(c->toColor()) + 1;
+        auto color = [&](Key k) {
+            const Value* c = a.find(k);
+            return c && c->isColor() ? colorIndex(c->toColor()) + 1 : 0;
+        };
+        f.color = color(textattr::color());
+        f.background = color(textattr::backgroundColor());
+        f.underlineColor = color(textattr::underlineColor());
+        f.strikeColor = color(textattr::strikethroughColor());
         if (const Value* l = a.find(textattr::link()); l && l->isText()) f.link = l->toText();
         f.para = paragraphOf(a);
         return f;
@@ -134,7 +155,8 @@ private:
         if (first && p.isDefault()) return;
         out += "\\pard";
         for (const TabStop& t : p.tabs) {
-            if (t.alignment == AlignRight) out += "\\tqr";
+            if (!t.columnTerminators.isEmpty()) out += "\\tqdec";
+            else if (t.alignment == AlignRight) out += "\\tqr";
             else if (t.alignment == AlignCenter) out += "\\tqc";
             out += "\\tx" + QByteArray::number(twips(t.location));
         }
@@ -142,10 +164,19 @@ private:
         const int fi = twips(p.firstLineHeadIndent) - li;
         if (li) out += "\\li" + QByteArray::number(li);
         if (fi) out += "\\fi" + QByteArray::number(fi);
-        if (p.tailIndent < 0) out += "\\ri" + QByteArray::number(twips(-p.tailIndent));
+        // As the reader takes it: "\riN" is a tail indent of -N.
+        if (const int ri = twips(-p.tailIndent)) out += "\\ri" + QByteArray::number(ri);
         if (p.paragraphSpacingBefore) out += "\\sb" + QByteArray::number(twips(p.paragraphSpacingBefore));
         if (p.paragraphSpacing) out += "\\sa" + QByteArray::number(twips(p.paragraphSpacing));
         if (p.lineSpacing) out += "\\slleading" + QByteArray::number(twips(p.lineSpacing));
+        // One line height: a multiple, else exactly, else at least.
+        if (p.lineHeightMultiple > 0) {
+            out += "\\sl" + QByteArray::number(std::lround(p.lineHeightMultiple * 240)) + "\\slmult1";
+        } else if (p.minimumLineHeight > 0 && p.maximumLineHeight == p.minimumLineHeight) {
+            out += "\\sl-" + QByteArray::number(twips(p.minimumLineHeight)) + "\\slmult0";
+        } else if (p.minimumLineHeight > 0 && p.maximumLineHeight == 0) {
+            out += "\\sl" + QByteArray::number(twips(p.minimumLineHeight)) + "\\slmult0";
+        }
         switch (p.alignment) {
         case AlignLeft: out += "\\ql"; break;
         case AlignRight: out += "\\qr"; break;
@@ -162,8 +193,18 @@ private:
         if (first || f.font != prev.font) out += "\\f" + QByteArray::number(f.font);
         if (f.bold != prev.bold || (first && f.bold)) out += f.bold ? "\\b" : "\\b0";
         if (f.italic != prev.italic || (first && f.italic)) out += f.italic ? "\\i" : "\\i0";
-        if (first || f.halfPoints != prev.halfPoints) out += "\\fs" + QByteArray::number(f.halfPoints);
+        if (first || f.milliPoints != prev.milliPoints) {
+            // "\fs" in half points for every reader, the exact size after it.
+            const int halfPoints = std::max(1, (f.milliPoints + 250) / 500);
+            out += "\\fs" + QByteArray::number(halfPoints);
+            if (halfPoints * 500 != f.milliPoints) out += " \\fsmilli" + QByteArray::number(f.milliPoints);
+        }
         if (first || f.color != prev.color) out += "\\cf" + QByteArray::number(f.color);
+        if (f.background != prev.background || (first && f.background)) out += "\\cb" + QByteArray::number(f.background);
+        if (f.underlineColor != prev.underlineColor || (first && f.underlineColor))
+            out += "\\ulc" + QByteArray::number(f.underlineColor);
+        if (f.strikeColor != prev.strikeColor || (first && f.strikeColor))
+            out += "\\strikec" + QByteArray::number(f.strikeColor);
         if (f.underline != prev.underline || (first && f.underline))
             out += f.underline == 0 ? QByteArray("\\ulnone") : f.underline == 9 ? QByteArray("\\uldb")
                  : f.underline == 2 ? QByteArray("\\ulth") : QByteArray("\\ul");

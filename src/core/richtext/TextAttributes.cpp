@@ -5,9 +5,12 @@
 namespace textattr {
 Key font() { return KEY("NSFont"); }
 Key color() { return KEY("NSColor"); }
+Key backgroundColor() { return KEY("NSBackgroundColor"); }
 Key paragraph() { return KEY("NSParagraphStyle"); }
 Key underline() { return KEY("NSUnderline"); }
 Key strikethrough() { return KEY("NSStrikethrough"); }
+Key underlineColor() { return KEY("NSUnderlineColor"); }
+Key strikethroughColor() { return KEY("NSStrikethroughColor"); }
 Key superscript() { return KEY("NSSuperScript"); }
 Key baselineOffset() { return KEY("NSBaselineOffset"); }
 Key link() { return KEY("NSLink"); }
@@ -27,6 +30,10 @@ Key kTailIndent() { return KEY("NSTailIndent"); }
 Key kLineSpacing() { return KEY("NSLineSpacing"); }
 Key kParagraphSpacing() { return KEY("NSParagraphSpacing"); }
 Key kParagraphSpacingBefore() { return KEY("NSParagraphSpacingBefore"); }
+Key kMinimumLineHeight() { return KEY("NSMinLineHeight"); }
+Key kMaximumLineHeight() { return KEY("NSMaxLineHeight"); }
+Key kLineHeightMultiple() { return KEY("NSLineHeightMultiple"); }
+Key kColumnTerminators() { return KEY("NSTabColumnTerminatorsAttributeName"); }
 
 void setLength(Dict& d, Key k, double v)
 {
@@ -38,6 +45,8 @@ double lengthOf(const Dict& d, Key k)
     return v && v->isNumber() ? v->toDouble() : 0.0;
 }
 } // namespace
+
+QString decimalTabTerminators() { return QStringLiteral(","); }
 
 Value fontValue(const FontChoice& font)
 {
@@ -79,6 +88,7 @@ Value paragraphValue(const ParagraphFormat& p)
             Dict tab;
             tab.set(kLocation(), Value(t.location));
             if (t.alignment != AlignLeft) tab.set(kAlignment(), Value::int32(t.alignment));
+            if (!t.columnTerminators.isEmpty()) tab.set(kColumnTerminators(), Value(t.columnTerminators));
             tabs.append(Value(tab));
         }
         d.set(kTabStops(), Value(tabs));
@@ -89,6 +99,9 @@ Value paragraphValue(const ParagraphFormat& p)
     setLength(d, kLineSpacing(), p.lineSpacing);
     setLength(d, kParagraphSpacing(), p.paragraphSpacing);
     setLength(d, kParagraphSpacingBefore(), p.paragraphSpacingBefore);
+    setLength(d, kMinimumLineHeight(), p.minimumLineHeight);
+    setLength(d, kMaximumLineHeight(), p.maximumLineHeight);
+    setLength(d, kLineHeightMultiple(), p.lineHeightMultiple);
     return Value(d);
 }
 
@@ -105,6 +118,7 @@ ParagraphFormat paragraphOfValue(const Value& v)
             TabStop s;
             s.location = lengthOf(tab, kLocation());
             if (const Value* a = tab.find(kAlignment()); a && a->isInteger()) s.alignment = int32_t(a->toInt64());
+            if (const Value* c = tab.find(kColumnTerminators()); c && c->isText()) s.columnTerminators = c->toText();
             p.tabs.push_back(s);
         }
     p.firstLineHeadIndent = lengthOf(d, kFirstLineHeadIndent());
@@ -113,6 +127,9 @@ ParagraphFormat paragraphOfValue(const Value& v)
     p.lineSpacing = lengthOf(d, kLineSpacing());
     p.paragraphSpacing = lengthOf(d, kParagraphSpacing());
     p.paragraphSpacingBefore = lengthOf(d, kParagraphSpacingBefore());
+    p.minimumLineHeight = lengthOf(d, kMinimumLineHeight());
+    p.maximumLineHeight = lengthOf(d, kMaximumLineHeight());
+    p.lineHeightMultiple = lengthOf(d, kLineHeightMultiple());
     return p;
 }
 

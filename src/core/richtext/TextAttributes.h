@@ -11,9 +11,12 @@
 namespace textattr {
 Key font();            // "NSFont": {"NSName", "NSSize", "NSfFlags"}
 Key color();           // "NSColor": a colour
+Key backgroundColor(); // "NSBackgroundColor": a colour
 Key paragraph();       // "NSParagraphStyle": see ParagraphFormat
 Key underline();       // "NSUnderline": 1 single, 9 double (0 or missing: none)
 Key strikethrough();   // "NSStrikethrough": 1 single
+Key underlineColor();  // "NSUnderlineColor": a colour (missing: the text's)
+Key strikethroughColor();  // "NSStrikethroughColor": a colour (missing: the text's)
 Key superscript();     // "NSSuperScript": 1 up, -1 down
 Key baselineOffset();  // "NSBaselineOffset": points, up positive
 Key link();            // "NSLink": the address as text
@@ -36,15 +39,23 @@ enum TextAlignment : int32_t { AlignLeft = 0, AlignRight = 1, AlignCenter = 2, A
 struct TabStop {
     double location = 0;  // points from the paragraph's leading edge
     int32_t alignment = AlignLeft;
+    // A decimal tab: right-aligned and ending its column at the first of these
+    // characters ("NSTabColumnTerminatorsAttributeName"); empty for other tabs.
+    QString columnTerminators = {};
     friend bool operator==(const TabStop&, const TabStop&) = default;
 };
 
-// Lengths in points; a field that is 0 is not stored.
+// What a decimal tab ends its column at: the German decimal comma.
+QString decimalTabTerminators();
+
+// Lengths in points; a field that is 0 is not stored. A line's height is its
+// font's times lineHeightMultiple, kept between the minimum and the maximum.
 struct ParagraphFormat {
     int32_t alignment = AlignNatural;
     std::vector<TabStop> tabs;
     double firstLineHeadIndent = 0, headIndent = 0, tailIndent = 0;
     double lineSpacing = 0, paragraphSpacing = 0, paragraphSpacingBefore = 0;
+    double minimumLineHeight = 0, maximumLineHeight = 0, lineHeightMultiple = 0;
     bool isDefault() const { return *this == ParagraphFormat(); }
     friend bool operator==(const ParagraphFormat&, const ParagraphFormat&) = default;
 };

@@ -12,11 +12,17 @@ inline QString describeAttributes(const Dict& a)
 {
     QStringList parts;
     if (auto f = fontOf(a)) parts << QStringLiteral("%1 %2").arg(f->name).arg(f->size);
-    if (const Value* c = a.find(textattr::color()); c && c->isColor()) {
-        const Color col = c->toColor();
-        parts << QStringLiteral("rgb(%1,%2,%3)").arg(std::lround(col.red * 255)).arg(std::lround(col.green * 255))
-                     .arg(std::lround(col.blue * 255));
-    }
+    auto color = [&](Key k, const char* label) {
+        if (const Value* c = a.find(k); c && c->isColor()) {
+            const Color col = c->toColor();
+            parts << QLatin1String(label) + QStringLiteral("rgb(%1,%2,%3)").arg(std::lround(col.red * 255))
+                         .arg(std::lround(col.green * 255)).arg(std::lround(col.blue * 255));
+        }
+    };
+    color(textattr::color(), "");
+    color(textattr::backgroundColor(), "bg=");
+    color(textattr::underlineColor(), "ulc=");
+    color(textattr::strikethroughColor(), "strikec=");
     auto num = [&](Key k, const char* label) {
         if (const Value* v = a.find(k)) parts << QStringLiteral("%1=%2").arg(QLatin1String(label)).arg(v->toDouble());
     };
@@ -29,13 +35,18 @@ inline QString describeAttributes(const Dict& a)
         const ParagraphFormat p = paragraphOf(a);
         QStringList ps;
         ps << QStringLiteral("align=%1").arg(p.alignment);
-        for (const TabStop& t : p.tabs) ps << QStringLiteral("tab=%1%2").arg(t.location).arg(t.alignment ? QStringLiteral("/%1").arg(t.alignment) : QString());
+        for (const TabStop& t : p.tabs)
+            ps << QStringLiteral("tab=%1%2%3").arg(t.location).arg(t.alignment ? QStringLiteral("/%1").arg(t.alignment) : QString())
+                      .arg(t.columnTerminators.isEmpty() ? QString() : QStringLiteral("/dec(") + t.columnTerminators + QLatin1Char(')'));
         if (p.headIndent) ps << QStringLiteral("head=%1").arg(p.headIndent);
         if (p.firstLineHeadIndent) ps << QStringLiteral("first=%1").arg(p.firstLineHeadIndent);
         if (p.tailIndent) ps << QStringLiteral("tail=%1").arg(p.tailIndent);
         if (p.paragraphSpacing) ps << QStringLiteral("after=%1").arg(p.paragraphSpacing);
         if (p.paragraphSpacingBefore) ps << QStringLiteral("before=%1").arg(p.paragraphSpacingBefore);
         if (p.lineSpacing) ps << QStringLiteral("leading=%1").arg(p.lineSpacing);
+        if (p.lineHeightMultiple) ps << QStringLiteral("lines=%1").arg(p.lineHeightMultiple);
+        if (p.minimumLineHeight) ps << QStringLiteral("min=%1").arg(p.minimumLineHeight);
+        if (p.maximumLineHeight) ps << QStringLiteral("max=%1").arg(p.maximumLineHeight);
         parts << QStringLiteral("para(") + ps.join(QLatin1Char(' ')) + QLatin1Char(')');
     }
     return parts.join(QStringLiteral(", "));

@@ -10,6 +10,7 @@
 #include <QProcess>
 #include <QStandardPaths>
 #include <QTemporaryDir>
+#include <functional>
 #include <gtest/gtest.h>
 
 namespace {
@@ -239,5 +240,46 @@ with open(sys.argv[1], 'wb') as f:
         QString error;
         EXPECT_TRUE(readKeyedArchive(f.readAll(), &error).isNull());
         EXPECT_FALSE(error.isEmpty());
+    }
+}
+
+// Line heights, decimal tabs and the colours of backgrounds, underlines and
+// strike-throughs are kept through a save as the platform names them.
+TEST(RichTextArchive, LineHeightsDecimalTabsAndMoreColoursSurviveASave)
+{
+    struct Case {
+        const char* name;
+        std::function<void(ParagraphFormat&)> set;
+        const char* key;  // written for the platform
+    };
+    const Case cases[] = {
+        {"a line-height multiple", [](ParagraphFormat& p) { p.lineHeightMultiple = 1.5; }, "NSLineHeightMultiple"},
+        {"an exact line height", [](ParagraphFormat& p) { p.minimumLineHeight = p.maximumLineHeight = 14; }, "NSMaxLineHeight"},
+        {"a least line height", [](ParagraphFormat& p) { p.minimumLineHeight = 18; }, "NSMinLineHeight"},
+        {"a decimal tab", [](ParagraphFormat& p) { p.tabs = {{56.7, AlignLeft}, {150, AlignRight, decimalTabTerminators()}}; },
+         "NSTabColumnTerminatorsAttributeName"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ParagraphFormat p;
+        c.set(p);
+        Dict a;
+        a.set(textattr::font(), fontValue(FontChoice{QStringLiteral("Helvetica"), 13.333, 16}));
+        a.set(textattr::paragraph(), paragraphValue(p));
+        a.set(textattr::backgroundColor(), Value(Color{1, 1, 0, 1}));
+        a.set(textattr::underline(), Value::int32(1));
+        a.set(textattr::underlineColor(), Value(Color{0, 0, 1, 1}));
+        a.set(textattr::strikethrough(), Value::int32(1));
+        a.set(textattr::strikethroughColor(), Value(Color{1, 0, 0, 1}));
+        RichText t;
+        t.append(QStringLiteral("Summe\t12,50"), a);
+        QString error;
+        const QByteArray bytes = writeKeyedArchive(Value(t), &error);
+        ASSERT_TRUE(error.isEmpty()) << error.toStdString();
+        EXPECT_TRUE(bytes.contains(c.key));
+        const Value back = readKeyedArchive(bytes, &error);
+        ASSERT_TRUE(error.isEmpty()) << error.toStdString();
+        EXPECT_EQ(describeRuns(back.toRichText()), describeRuns(t));
+        EXPECT_EQ(back.toRichText(), t);
     }
 }

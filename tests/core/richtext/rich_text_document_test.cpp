@@ -7,6 +7,7 @@
 #include <QTextCursor>
 #include <QTextDocument>
 #include <QTextImageFormat>
+#include <functional>
 #include <gtest/gtest.h>
 
 namespace {
@@ -187,4 +188,49 @@ TEST(RichTextDocument, EveryRunSurvivesTheArchiveBetweenTwoEdits)
     setDocumentRichText(again, info.toRichText());
     EXPECT_EQ(again.toHtml(), doc.toHtml()) << "the field shows the same";
     EXPECT_EQ(documentRichText(again), info.toRichText());
+}
+
+// Line heights and decimal tabs show in the field, come back as they were,
+// and stay when the user changes something else of their paragraph.
+TEST(RichTextDocument, LineHeightsAndDecimalTabsShowAndStay)
+{
+    struct Case {
+        const char* name;
+        std::function<void(ParagraphFormat&)> set;
+        QTextBlockFormat::LineHeightTypes shownType;
+        double shownHeight;
+    };
+    const Case cases[] = {
+        {"a multiple", [](ParagraphFormat& p) { p.lineHeightMultiple = 1.5; }, QTextBlockFormat::ProportionalHeight, 150},
+        {"exactly", [](ParagraphFormat& p) { p.minimumLineHeight = p.maximumLineHeight = 14; }, QTextBlockFormat::FixedHeight, 14},
+        {"at least", [](ParagraphFormat& p) { p.minimumLineHeight = 18; }, QTextBlockFormat::MinimumHeight, 18},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ParagraphFormat p;
+        p.alignment = AlignLeft;
+        p.tabs = {{50, AlignLeft}, {200, AlignRight, decimalTabTerminators()}};
+        c.set(p);
+        RichText t;
+        t.append(QStringLiteral("Summe\t12,50\n"), with(font("Helvetica", 12), textattr::paragraph(), paragraphValue(p)));
+        t.append(QStringLiteral("Ende"), font("Helvetica", 12));
+        EXPECT_EQ(throughDocument(t), t);
+
+        QTextDocument doc;
+        setDocumentRichText(doc, t);
+        const QTextBlockFormat shown = doc.begin().blockFormat();
+        EXPECT_EQ(shown.lineHeightType(), c.shownType);
+        EXPECT_EQ(shown.lineHeight(), c.shownHeight);
+        ASSERT_EQ(shown.tabPositions().size(), 2);
+        EXPECT_EQ(shown.tabPositions()[1].type, QTextOption::DelimiterTab);
+        EXPECT_EQ(shown.tabPositions()[1].delimiter, QLatin1Char(','));
+
+        QTextCursor cursor = select(doc, QStringLiteral("Summe"));
+        QTextBlockFormat centred = cursor.blockFormat();
+        centred.setAlignment(Qt::AlignHCenter);
+        cursor.setBlockFormat(centred);
+        ParagraphFormat expected = p;
+        expected.alignment = AlignCenter;
+        EXPECT_EQ(paragraphOf(documentRichText(doc).runs()[0].attributes), expected);
+    }
 }

@@ -74,3 +74,30 @@ TEST(RtfHostile, RandomDamage)
         }
     }
 }
+
+// The same for Asian fonts' byte pairs, tables and pictures.
+TEST(RtfHostile, RandomDamageOfDoubleBytesTablesAndPictures)
+{
+    const QByteArray good =
+        "{\\rtf1\\ansi\\ansicpg932{\\fonttbl\\f0\\fnil\\fcharset128 \\'82\\'6c\\'82\\'72;\\f1\\fnil\\fcharset136 LiSongPro;}"
+        "\\f0 \\'82\\'a0\\'83A\\f1 \\'a4\\'a4\\uc2\\u20013 \\'a4\\'a4\\trowd\\cellx100\\intbl a\\cell b\\cell\\row"
+        "{{\\NeXTGraphic x.png \\width20}\xac}\\pard\\sl-240\\slmult0\\tqdec\\tx100\\cb1\\fsmilli12500 \\u128512 z}";
+    QRandomGenerator rng(815);
+    for (int round = 0; round < 3000; ++round) {
+        QByteArray d = good;
+        const int edits = 1 + int(rng.bounded(4));
+        for (int e = 0; e < edits; ++e) {
+            const int pos = int(rng.bounded(uint32_t(d.size())));
+            switch (rng.bounded(3)) {
+            case 0: d[pos] = char(rng.bounded(256)); break;
+            case 1: d.remove(pos, 1 + int(rng.bounded(8))); break;
+            default: d.insert(pos, "{}\\'8\xac\\cell\\row"[rng.bounded(14)]); break;
+            }
+        }
+        QString error;
+        std::optional<RichText> t = readRtf(d, &error);
+        if (!t) {
+            EXPECT_FALSE(error.isEmpty());
+        }
+    }
+}

@@ -115,3 +115,75 @@ TEST(RtfWriter, MacFileReadWrittenRead)
     ASSERT_TRUE(first.has_value());
     EXPECT_EQ(roundTrip(*first), *first);
 }
+
+// What the reader takes from files of the Mac is written back and reads the same.
+TEST(RtfWriter, WhatMacFilesHoldIsWrittenBack)
+{
+    const QByteArray head = "{\\rtf1\\ansi\\ansicpg1252\\cocoartf2639{\\fonttbl\\f0\\fswiss\\fcharset0 Helvetica;"
+                            "\\f1\\fnil\\fcharset128 HiraginoSans-W3;}"
+                            "{\\colortbl;\\red255\\green255\\blue255;\\red255\\green255\\blue0;\\red0\\green0\\blue255;}\\f0\\fs24 ";
+    struct Case {
+        const char* name;
+        QByteArray body;
+        QByteArray written;  // what the writer must have written for it
+    };
+    const Case cases[] = {
+        {"a line-height multiple", "\\pard\\sl276\\slmult1 a\\par b", "\\sl276\\slmult1"},
+        {"a least line height", "\\pard\\sl300\\slmult0 a", "\\sl300\\slmult0"},
+        {"an exact line height", "\\pard\\sl-300\\slmult0 a", "\\sl-300\\slmult0"},
+        {"a decimal tab", "\\pard\\tx566\\tqdec\\tx2835 a\\tab 1,5", "\\tx566\\tqdec\\tx2835"},
+        {"a right indent", "\\pard\\ri240 a", "\\ri240"},
+        {"a negative right indent", "\\pard\\ri-240 a", "\\ri-240"},
+        {"background colours", "a\\cb2 b\\cb3 c\\cb0 d", "\\cb2"},
+        {"an underline colour", "\\ul\\ulc3 a\\ulnone\\ulc0 b", "\\ulc1"},
+        {"a strike-through colour", "\\strike\\strikec2 a", "\\strikec1"},
+        {"a size in thousandths of a point", "\\fs27 \\fsmilli13333 a\\fs24 b", "\\fs27 \\fsmilli13333"},
+        {"Japanese", "\\f1 \\'82\\'a0\\'83A", "\\u12354"},
+        {"a table", "\\trowd\\cellx1000\\cellx2000\\intbl A\\cell B\\cell\\row C", "A\\tab B\\\n"},
+        {"beyond the first plane", "\\uc1\\u128512?", "\\u-10179 \\uc0\\u-8704"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::optional<RichText> first = readRtf(head + c.body + "}");
+        ASSERT_TRUE(first.has_value());
+        const QByteArray written = writeRtf(*first);
+        EXPECT_TRUE(written.contains(c.written)) << written.constData();
+        EXPECT_EQ(describeRuns(roundTrip(*first)), describeRuns(*first));
+        EXPECT_EQ(roundTrip(*first), *first);
+    }
+}
+
+// Line heights and decimal tabs of texts from archives, and colours of
+// several attributes that share the colour table.
+TEST(RtfWriter, RoundTripOfLineHeightsTabsAndColours)
+{
+    auto paragraph = [](auto set) {
+        ParagraphFormat p;
+        set(p);
+        Dict d = attrs("Helvetica", 12);
+        d.set(textattr::paragraph(), paragraphValue(p));
+        return d;
+    };
+    const Color yellow{1, 1, 0, 1}, blue{0, 0, 1, 1};
+    RichText t;
+    t.append(QStringLiteral("1,15 Zeilen\n"), paragraph([](ParagraphFormat& p) { p.lineHeightMultiple = 1.15; }));
+    t.append(QStringLiteral("genau\n"), paragraph([](ParagraphFormat& p) { p.minimumLineHeight = p.maximumLineHeight = 14.5; }));
+    t.append(QStringLiteral("mindestens\n"), paragraph([](ParagraphFormat& p) { p.minimumLineHeight = 18; }));
+    t.append(QStringLiteral("Summe\t12,50\n"), paragraph([](ParagraphFormat& p) {
+                 p.tabs = {{100, AlignLeft}, {200, AlignRight, decimalTabTerminators()}, {300, AlignRight}};
+                 p.tailIndent = 40;
+             }));
+    Dict marked = attrs("Helvetica", 11.25);
+    marked.set(textattr::color(), Value(blue));
+    marked.set(textattr::backgroundColor(), Value(yellow));
+    marked.set(textattr::underline(), Value::int32(1));
+    marked.set(textattr::underlineColor(), Value(blue));
+    t.append(QStringLiteral("markiert"), marked);
+    Dict struck = attrs("Helvetica", 12);
+    struck.set(textattr::strikethrough(), Value::int32(1));
+    struck.set(textattr::strikethroughColor(), Value(yellow));
+    t.append(QStringLiteral("gestrichen"), struck);
+    EXPECT_EQ(describeRuns(roundTrip(t)), describeRuns(t));
+    EXPECT_EQ(roundTrip(t), t);
+    EXPECT_TRUE(writeRtf(t).contains("{\\colortbl;\\red0\\green0\\blue255;\\red255\\green255\\blue0;}")) << "one entry a colour";
+}
