@@ -268,9 +268,11 @@ int Saver::applicationShouldTerminate(bool unattended)
             logError(QStringLiteral("Beenden: ein Fenster ließ sich nicht schließen"));
         }
         syncServices().sendSyncAll();
+        // The state is a number (0 offline), as the network's status reports set it.
         for (const Value& v : prefArray(KEY("ClientsArray"))) {
             Dict c = v.toDict();
-            c.set(KEY("Online"), Value(false));
+            const Value* online = c.find(KEY("Online"));
+            c.set(KEY("Online"), online && online->type() == ValueType::Int32 ? Value::int32(0) : Value::int64(0));
         }
         if (saveAllFiles(true)) {
             if (!unattended) return 0;
