@@ -8,7 +8,6 @@
 #include "core/widgets/ClApp.h"
 #include "core/widgets/ClMainWindow.h"
 #include "platform/LogindPowerMonitor.h"
-#include "platform/TerminationSignals.h"
 #include "platform/widgets/QtPrompter.h"
 
 #include <QFileInfo>
@@ -46,8 +45,7 @@ int main(int argc, char** argv)
     int code = 0;
     if (!ended) {
         // Shutdown, logout and Ctrl+C quit through the controller, which saves.
-        auto* termination = new TerminationSignals(&app);
-        QObject::connect(termination, &TerminationSignals::terminationRequested, ClTavo::adr4c(), &ClTavo::quit);
+        ClTavo::adr4c()->listenForTerminationSignals(&app);
         // The session may end right after: the files are written before this returns.
         QObject::connect(&app, &QGuiApplication::commitDataRequest, ClTavo::adr4c(), [] {
             ClTavo::adr4c()->saver().waitForWrite();

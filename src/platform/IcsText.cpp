@@ -3,6 +3,8 @@
 #include <QRegularExpression>
 #include <QStringList>
 #include <QTimeZone>
+#include <algorithm>
+#include <vector>
 
 namespace {
 const QString crlf = QStringLiteral("\r\n");
@@ -112,6 +114,79 @@ std::optional<QDateTime> parseTime(const ContentLine& c, bool* dateOnly)
     return local;
 }
 
+// A content line: a name of letters, digits and "-", a colon outside
+// quotes, and no control character but the tab.
+bool isContentLine(const QString& line)
+{
+    for (const QChar ch : line)
+        if ((ch.unicode() < 0x20 && ch != QLatin1Char('\t')) || ch.unicode() == 0x7F) return false;
+    static const QRegularExpression name(QStringLiteral("^[A-Za-z0-9-]+[;:]"));
+    if (!name.match(line).hasMatch()) return false;
+    bool quoted = false;
+    for (const QChar ch : line) {
+        if (ch == QLatin1Char('"')) quoted = !quoted;
+        else if (ch == QLatin1Char(':') && !quoted) return true;
+    }
+    return false;
+}
+
+bool isComponentName(const QString& name)
+{
+    static const QRegularExpression re(QStringLiteral("^[A-Z0-9-]+$"));
+    return re.match(name).hasMatch();
+}
+
+// A component as read: its properties as their content lines, its components.
+struct Component {
+    QString name;  // upper case
+    QStringList properties;
+    std::vector<Component> children;
+};
+
+// Deeper nesting is not iCalendar another program writes; such a text is not read past it.
+constexpr size_t maxComponentDepth = 32;
+
+// The components of a text whose BEGIN and END lines pair up by name. What
+// does not parse is left out: a component that never ends (also one that an
+// enclosing component's END cuts off), with all it holds; an END without its
+// BEGIN; a line that is no content line; a property outside every component.
+std::vector<Component> parseComponents(const QByteArray& text)
+{
+    std::vector<Component> top, open;
+    for (const QString& line : unfoldedLines(text)) {
+        if (!isContentLine(line)) continue;
+        const ContentLine c = parseLine(line);
+        const QString value = c.value.trimmed().toUpper();
+        if (c.name == QLatin1String("BEGIN")) {
+            if (open.size() == maxComponentDepth) break;
+            open.push_back(Component{value, {}, {}});
+            continue;
+        }
+        if (c.name == QLatin1String("END")) {
+            auto match = std::find_if(open.rbegin(), open.rend(), [&](const Component& o) { return o.name == value; });
+            if (match == open.rend()) continue;
+            open.erase(match.base(), open.end());  // those inside it never ended
+            Component done = std::move(open.back());
+            open.pop_back();
+            if (isComponentName(done.name)) (open.empty() ? top : open.back().children).push_back(std::move(done));
+            continue;
+        }
+        if (!open.empty()) open.back().properties << line;
+    }
+    return top;
+}
+
+// A component another program wrote, as it was read; an event or a calendar
+// inside it is left out, so that the file's first event stays ours.
+void addComponent(QByteArray& out, const Component& c)
+{
+    appendFolded(out, QStringLiteral("BEGIN:") + c.name);
+    for (const QString& line : c.properties) appendFolded(out, line);
+    for (const Component& child : c.children)
+        if (child.name != QLatin1String("VEVENT") && child.name != QLatin1String("VCALENDAR")) addComponent(out, child);
+    appendFolded(out, QStringLiteral("END:") + c.name);
+}
+
 std::optional<int64_t> parseTrigger(const QString& value)
 {
     static const QRegularExpression re(QStringLiteral("^-P(?:(\\d+)D)?(?:T(?:(\\d+)H)?(?:(\\d+)M)?(?:(\\d+)S)?)?$"));
@@ -156,79 +231,72 @@ QString icsUnescape(const QString& text)
 
 QByteArray icsEventText(const CalendarEvent& e, const QByteArray& previous, const QDateTime& stamp)
 {
-    // What another program keeps in the calendar object and in the event.
-    QStringList outerKept, eventKept;
-    int depth = 0;  // 1 inside VCALENDAR, 2 inside VEVENT, more in its blocks
-    bool inEvent = false, eventSeen = false, skipBlock = false;
-    int skipDepth = 0;
-    for (const QString& line : unfoldedLines(previous)) {
-        const ContentLine c = parseLine(line);
-        const QString value = c.value.trimmed().toUpper();
-        if (c.name == QLatin1String("BEGIN")) {
-            ++depth;
-            if (depth == 1 && value == QLatin1String("VCALENDAR")) continue;
-            if (depth == 2 && value == QLatin1String("VEVENT") && !eventSeen) {
-                inEvent = eventSeen = true;
-                continue;
-            }
-            if (inEvent && depth == 3 && value == QLatin1String("VALARM")) {
-                skipBlock = true;
-                skipDepth = depth;
-                continue;
-            }
-        } else if (c.name == QLatin1String("END")) {
-            const int was = depth--;
-            if (skipBlock) {
-                if (was == skipDepth) skipBlock = false;
-                continue;
-            }
-            if (was == 1) continue;
-            if (inEvent && was == 2) {
-                inEvent = false;
-                continue;
-            }
+    // What another program keeps in the calendar object and in the event; a
+    // file that holds no calendar object but components all the same (a bare
+    // VEVENT) is read as the calendar's contents.
+    const std::vector<Component> top = parseComponents(previous);
+    Component calendar;
+    bool haveCalendar = false;
+    for (const Component& c : top)
+        if (c.name == QLatin1String("VCALENDAR")) {
+            calendar = c;
+            haveCalendar = true;
+            break;
         }
-        if (skipBlock) continue;
-        if (inEvent) {
-            if (depth == 2 && isOurProperty(c.name)) continue;
-            eventKept << line;
-        } else if (depth >= 1) {
-            if (depth == 1 && (c.name == QLatin1String("VERSION") || c.name == QLatin1String("PRODID"))) continue;
-            outerKept << line;
-        }
-    }
+    if (!haveCalendar) calendar.children = top;
+    const auto event = std::find_if(calendar.children.begin(), calendar.children.end(),
+                                    [](const Component& c) { return c.name == QLatin1String("VEVENT"); });
 
     QByteArray out;
     auto add = [&out](const QString& line) { appendFolded(out, line); };
+    auto addOurEvent = [&] {
+        add(QStringLiteral("BEGIN:VEVENT"));
+        add(QStringLiteral("UID:") + e.id);
+        add(QStringLiteral("DTSTAMP:") + utcText(stamp));
+        add(QStringLiteral("LAST-MODIFIED:") + utcText(stamp));
+        if (e.allDay) {
+            const QDate first = e.start.date();
+            const QDate last = std::max(first, e.end.isValid() ? e.end.date() : first);
+            add(QStringLiteral("DTSTART;VALUE=DATE:") + first.toString(QStringLiteral("yyyyMMdd")));
+            add(QStringLiteral("DTEND;VALUE=DATE:") + last.addDays(1).toString(QStringLiteral("yyyyMMdd")));
+        } else {
+            add(QStringLiteral("DTSTART:") + utcText(e.start));
+            add(QStringLiteral("DTEND:") + utcText(e.end.isValid() && e.end >= e.start ? e.end : e.start));
+        }
+        add(QStringLiteral("SUMMARY:") + icsEscape(e.title));
+        if (!e.notes.isEmpty()) add(QStringLiteral("DESCRIPTION:") + icsEscape(e.notes));
+        if (!e.location.isEmpty()) add(QStringLiteral("LOCATION:") + icsEscape(e.location));
+        if (event != calendar.children.end()) {
+            for (const QString& line : event->properties)
+                if (!isOurProperty(parseLine(line).name)) add(line);
+            // The event's alarms are replaced by ours.
+            for (const Component& c : event->children)
+                if (c.name != QLatin1String("VALARM")) addComponent(out, c);
+        }
+        if (e.alarmMinutes && *e.alarmMinutes != 0) {
+            add(QStringLiteral("BEGIN:VALARM"));
+            add(QStringLiteral("ACTION:DISPLAY"));
+            add(QStringLiteral("DESCRIPTION:") + icsEscape(e.title));
+            add(QStringLiteral("TRIGGER:-PT%1M").arg(*e.alarmMinutes));
+            add(QStringLiteral("END:VALARM"));
+        }
+        add(QStringLiteral("END:VEVENT"));
+    };
+
     add(QStringLiteral("BEGIN:VCALENDAR"));
     add(QStringLiteral("VERSION:2.0"));
     add(QStringLiteral("PRODID:-//Tavolin2//Erinnerungen//DE"));
-    for (const QString& line : outerKept) add(line);
-    add(QStringLiteral("BEGIN:VEVENT"));
-    add(QStringLiteral("UID:") + e.id);
-    add(QStringLiteral("DTSTAMP:") + utcText(stamp));
-    add(QStringLiteral("LAST-MODIFIED:") + utcText(stamp));
-    if (e.allDay) {
-        const QDate first = e.start.date();
-        const QDate last = std::max(first, e.end.isValid() ? e.end.date() : first);
-        add(QStringLiteral("DTSTART;VALUE=DATE:") + first.toString(QStringLiteral("yyyyMMdd")));
-        add(QStringLiteral("DTEND;VALUE=DATE:") + last.addDays(1).toString(QStringLiteral("yyyyMMdd")));
-    } else {
-        add(QStringLiteral("DTSTART:") + utcText(e.start));
-        add(QStringLiteral("DTEND:") + utcText(e.end.isValid() && e.end >= e.start ? e.end : e.start));
+    for (const QString& line : calendar.properties) {
+        const QString name = parseLine(line).name;
+        if (name != QLatin1String("VERSION") && name != QLatin1String("PRODID")) add(line);
     }
-    add(QStringLiteral("SUMMARY:") + icsEscape(e.title));
-    if (!e.notes.isEmpty()) add(QStringLiteral("DESCRIPTION:") + icsEscape(e.notes));
-    if (!e.location.isEmpty()) add(QStringLiteral("LOCATION:") + icsEscape(e.location));
-    for (const QString& line : eventKept) add(line);
-    if (e.alarmMinutes && *e.alarmMinutes != 0) {
-        add(QStringLiteral("BEGIN:VALARM"));
-        add(QStringLiteral("ACTION:DISPLAY"));
-        add(QStringLiteral("DESCRIPTION:") + icsEscape(e.title));
-        add(QStringLiteral("TRIGGER:-PT%1M").arg(*e.alarmMinutes));
-        add(QStringLiteral("END:VALARM"));
+    // Ours stands where the file's event stood, before any other event, so
+    // that it is the file's first one.
+    for (auto c = calendar.children.begin(); c != calendar.children.end(); ++c) {
+        if (c == event) addOurEvent();
+        else if (c->name != QLatin1String("VCALENDAR")) addComponent(out, *c);
     }
-    add(QStringLiteral("END:VEVENT"));
+    if (event == calendar.children.end()) addOurEvent();
     add(QStringLiteral("END:VCALENDAR"));
     return out;
 }

@@ -37,6 +37,7 @@ int ClMandant::openMandant(Dict mandant)
     mandant_ = std::move(mandant);
     session().record().clear();
     newMandantPath.clear();
+    madeFolder = false;
     nameField->clear();
     nameField->setFocus();
     return openDialog(0, true);
@@ -45,7 +46,7 @@ int ClMandant::openMandant(Dict mandant)
 void ClMandant::ok()
 {
     QString message;
-    const QString path = newCompanyFolder(nameField->text(), &message);
+    const QString path = newCompanyFolder(nameField->text(), &message, &madeFolder);
     if (path.isEmpty()) {
         errBox(message);
         return;  // the dialog stays open

@@ -13,6 +13,8 @@ public:
 
     QLineEdit* nameField = nullptr;
     QString newMandantPath;
+    // OK made newMandantPath (it was not there before).
+    bool madeFolder = false;
 
     // Runs the dialog on the company entry; answers its exit code.
     int openMandant(Dict mandant);

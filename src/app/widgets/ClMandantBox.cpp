@@ -12,6 +12,7 @@
 
 #include <QAbstractItemView>
 #include <QLineEdit>
+#include <utility>
 
 ClMandantBox::ClMandantBox(QWidget* parent) : ClListbox(QStringLiteral("MandantBox"), parent)
 {
@@ -38,7 +39,11 @@ bool ClMandantBox::shouldEdit(const ListColumn& column, int row)
     return ClListbox::shouldEdit(column, row);
 }
 
-bool ClMandantBox::openMandantBox() { return openListbox(g.mandantArray) == 0; }
+bool ClMandantBox::openMandantBox()
+{
+    madeFolders_.clear();
+    return openListbox(g.mandantArray) == 0;
+}
 
 void ClMandantBox::newEntry()
 {
@@ -52,7 +57,9 @@ void ClMandantBox::newEntry()
     dicSetLong(entry, KEY("Link"), newMandantLink());
     listStore().reset();
     aktDic = v;
-    if (MandantWin->openMandant(entry) != ExitOk) {
+    const int exit = MandantWin->openMandant(entry);
+    if (MandantWin->madeFolder) madeFolders_ << MandantWin->newMandantPath;
+    if (exit != ExitOk) {
         // Without a folder there is no company: the entry goes again.
         const int i = listStore().indexOfLink(dicLong(entry, KEY("Link")));
         if (i >= 0) listStore().removeAt(i);
@@ -102,5 +109,12 @@ void ClMandantBox::deleteEntry()
 void ClMandantBox::ok()
 {
     ClListbox::ok();
+    removeUnusedNewCompanyFolders(std::exchange(madeFolders_, {}));
     fillMandantMenu(true);
+}
+
+void ClMandantBox::cancel()
+{
+    ClListbox::cancel();
+    removeUnusedNewCompanyFolders(std::exchange(madeFolders_, {}));
 }

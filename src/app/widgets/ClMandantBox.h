@@ -7,7 +7,9 @@ class ClMandant;
 
 // The list of companies (g.mandantArray): names are edited in place, "New"
 // makes a company with the company dialog, "Delete" takes one off the list
-// (its data folder stays). OK rebuilds the company menu.
+// (its data folder stays). OK rebuilds the company menu. A company added and
+// not kept (Cancel and the close box give the list back as it was) takes the
+// folder made for it along, while that is empty.
 class ClMandantBox : public ClListbox {
     Q_OBJECT
 public:
@@ -24,7 +26,10 @@ public:
     void newEntry() override;
     void deleteEntry() override;
     void ok() override;
+    void cancel() override;
 
 private:
     void editNameOf(int row);
+
+    QStringList madeFolders_;  // by the company dialog while the list is open
 };

@@ -1,6 +1,7 @@
 #include "contacts/widgets/ClRecordDialog.h"
 
 #include "core/access/PrefAccess.h"
+#include "core/app/SignalQuit.h"
 #include "framework/store/RecordStore.h"
 
 namespace {
@@ -50,6 +51,12 @@ bool ClRecordDialog::windowShouldClose()
     if (!session().record().hasRecord() || !dialogIsOpen()) return true;
     const int64_t mode = prefLong(KEY("EditCloseMode"), 0);
     if (mode == 2) return true;
+    // Quitting on a signal nobody can be asked: the input is stored as the
+    // question's default answer would store it; what cannot be stored is dropped.
+    if (quittingOnSignal()) {
+        collectData(false);
+        return true;
+    }
     return collectData(mode == 0) != -1;
 }
 

@@ -1,5 +1,6 @@
 #include "core/app/ClTavo.h"
 
+#include "core/app/SignalQuit.h"
 #include "core/app/SupportMail.h"
 #include "core/shell/AppShell.h"
 #include "core/text/Localizable.h"
@@ -13,7 +14,9 @@
 #include "core/modules/ChangeFlags.h"
 #include "core/modules/ListDescriptors.h"
 #include "core/neighbours/SyncServices.h"
+#include "core/text/Format.h"
 #include "core/ui/FilePanels.h"
+#include "platform/TerminationSignals.h"
 
 #include <QCoreApplication>
 #include <QGuiApplication>
@@ -80,6 +83,25 @@ void ClTavo::quit()
     // exit, not quit: quit would ask the windows again, and the main window
     // answers a close by starting the quit.
     if (applicationShouldTerminate() == 1) QCoreApplication::exit(0);
+}
+
+void ClTavo::quitOnSignal(int signalNumber)
+{
+    logInfo(fmt(QStringLiteral("Signal %ld: Programm wird beendet"), int64_t(signalNumber)));
+    {
+        SignalQuitScope unattended;
+        saver_.applicationShouldTerminate(true);
+    }
+    QCoreApplication::exit(0);
+}
+
+void ClTavo::listenForTerminationSignals(QObject* owner)
+{
+    auto* termination = new TerminationSignals(owner);
+    // One signal quits; those that follow (a second Ctrl+C, the shutdown's
+    // after the logout's) change nothing.
+    connect(termination, &TerminationSignals::terminationRequested, this, &ClTavo::quitOnSignal,
+            Qt::SingleShotConnection);
 }
 
 void ClTavo::applicationWillResignActive() { logMessage(QStringLiteral("Become background")); }

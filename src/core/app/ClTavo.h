@@ -31,6 +31,12 @@ public:
     void clearSyncFlags();
     // The quit command: quits when the controller agrees.
     void quit();
+    // A termination signal: saves and quits without asking anyone; the open
+    // dialogs keep or drop their input by their close rule.
+    void quitOnSignal(int signalNumber);
+    // From now on the first SIGTERM, SIGINT or SIGHUP quits so (later ones
+    // change nothing); the listener lives as long as owner.
+    void listenForTerminationSignals(QObject* owner);
     // A file given on the command line or opened from the desktop goes to the text editor.
     bool applicationOpenFile(const QString& path);
     // The support mail with the company's data.

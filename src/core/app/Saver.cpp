@@ -254,7 +254,7 @@ int Saver::saveAllFilesDest()
     return 0;
 }
 
-int Saver::applicationShouldTerminate()
+int Saver::applicationShouldTerminate(bool unattended)
 {
     // The program never ends, nor gives the company up, while a file is being written.
     waitForWrite();
@@ -263,13 +263,21 @@ int Saver::applicationShouldTerminate()
             for (const QString& name : rememberedWindows())
                 prefSetBool(Key(name + QStringLiteral("Open")), moduleWindows().isVisible(name));
         }
-        if (closeWindowsForQuit() == 0) return 0;
+        if (closeWindowsForQuit(unattended) == 0) {
+            if (!unattended) return 0;
+            logError(QStringLiteral("Beenden: ein Fenster ließ sich nicht schließen"));
+        }
         syncServices().sendSyncAll();
+        // The state is a number (0 offline), as the network's status reports set it.
         for (const Value& v : prefArray(KEY("ClientsArray"))) {
             Dict c = v.toDict();
-            c.set(KEY("Online"), Value(false));
+            const Value* online = c.find(KEY("Online"));
+            c.set(KEY("Online"), online && online->type() == ValueType::Int32 ? Value::int32(0) : Value::int64(0));
         }
-        if (saveAllFiles(true)) return 0;
+        if (saveAllFiles(true)) {
+            if (!unattended) return 0;
+            logError(QStringLiteral("Beenden: die Daten konnten nicht gespeichert werden"));
+        }
     }
     // The lock file stays in the folder; only the lock is given back.
     releaseLockFile(tavo.lockFd);
@@ -281,11 +289,12 @@ int Saver::applicationShouldTerminate()
     return 1;
 }
 
-int Saver::closeWindowsForQuit()
+int Saver::closeWindowsForQuit(bool unattended)
 {
-    if (appShell().closeAllOwnWindows()) return 0;
+    const bool refused = appShell().closeAllOwnWindows();
+    if (refused && !unattended) return 0;
     if (hooks_.saveUserDefaults && !hooks_.saveUserDefaults()) errBox(QStringLiteral("savePlist Error"));
-    return 1;
+    return refused ? 0 : 1;
 }
 
 bool Saver::quitNoSave()

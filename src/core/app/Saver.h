@@ -50,8 +50,10 @@ public:
     // 0, or -1 when the folder choice was cancelled or a file could not be written.
     int saveAllFilesDest();
     int saveTavoPreferences(const QString& path, bool backup);
-    // 0 cancel, 1 quit.
-    int applicationShouldTerminate();
+    // 0 cancel, 1 quit. Unattended (a termination signal), a window that
+    // stays open or a save that fails does not keep the program running:
+    // the files that could be saved are, the rest is in the protocol.
+    int applicationShouldTerminate(bool unattended = false);
     // Answers whether the program may end now without saving.
     bool quitNoSave();
     void saveWindowPositions(int tag);
@@ -60,7 +62,7 @@ private:
     bool mustWrite(const DataFileDescriptor& file) const;
     bool save(bool final, bool beside);
     // Closes the windows and stores the machine-local settings; 0 when a window refused.
-    int closeWindowsForQuit();
+    int closeWindowsForQuit(bool unattended);
     // The info lines of the module windows after a save.
     void refreshInfolines();
     // What a save does once its files are written.

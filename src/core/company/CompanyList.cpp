@@ -56,8 +56,9 @@ void fillMandantMenu(bool log)
     appShell().fillMandantMenu();
 }
 
-QString newCompanyFolder(const QString& name, QString* message)
+QString newCompanyFolder(const QString& name, QString* message, bool* madeNew)
 {
+    if (madeNew) *madeNew = false;
     auto refuse = [message](const QString& text) {
         if (message) *message = text;
         return QString();
@@ -77,10 +78,22 @@ QString newCompanyFolder(const QString& name, QString* message)
                           folderName));
     QString listed;
     if (!mayAddCompanyFolder(g.dataPath + folderName, &listed)) return refuse(listed);
+    const bool existed = QFileInfo(resolveAlias(g.dataPath + folderName, false)).exists();
     IoResult failure;
     const QString made = subFolderPath(g.dataPath, folderName, true, &failure);
     if (!QFileInfo(made).isDir()) return refuse(failure.failureText());
+    if (madeNew) *madeNew = !existed;
     return made;
+}
+
+void removeUnusedNewCompanyFolders(const QStringList& folders)
+{
+    for (const QString& folder : folders) {
+        QString inUse;
+        if (!mayAddCompanyFolder(folder, &inUse)) continue;
+        // rmdir takes only an empty folder, whatever came into it meanwhile.
+        if (QDir().rmdir(folder)) logInfo(fmt(QStringLiteral("Ordner des nicht übernommenen Mandanten entfernt: %@"), folder));
+    }
 }
 
 bool mayAddCompanyFolder(const QString& folder, QString* message)

@@ -28,8 +28,12 @@ void fillMandantMenu(bool log);
 // company's data folder, made when missing. The name becomes one folder name
 // ("/" becomes "-", no leading dot); the folders the data folder keeps for
 // itself and the folders of listed companies are refused. Empty, with the
-// message to show, when the folder cannot serve.
-QString newCompanyFolder(const QString& name, QString* message);
+// message to show, when the folder cannot serve. madeNew tells whether the
+// folder was made here (it did not exist before).
+QString newCompanyFolder(const QString& name, QString* message, bool* madeNew = nullptr);
+// Of the folders made for new companies, removes those that no company of the
+// list has (it was not kept) and that are still empty; anything else stays.
+void removeUnusedNewCompanyFolders(const QStringList& folders);
 // Whether no listed company has that folder already (else the message to show).
 bool mayAddCompanyFolder(const QString& folder, QString* message);
 // Fills a company entry: "Path" (ending in "/") and "Name" (the folder's name when empty).

@@ -265,7 +265,17 @@ IoResult writeFileAtomically(const QString& path, const AtomicWriteProducer& pro
         }
         if (int e = atStep(AtomicWriteStep::OldNamed)) return fail(AtomicWriteStep::OldNamed, e);
         const QByteArray oldPath = target + ".old";
-        if (::rename(oldTmp.constData(), oldPath.constData()) != 0) return fail(AtomicWriteStep::OldReplaced, errno);
+        // A save killed between its ".old" step and its rename leaves
+        // "<name>.old" a second name of the file itself. rename() between two
+        // names of one file does nothing and succeeds, so the temporary name
+        // would stay; the ".old" already is the current file, and it goes.
+        struct stat second, old;
+        if (::stat(oldTmp.constData(), &second) == 0 && ::lstat(oldPath.constData(), &old) == 0 &&
+            second.st_dev == old.st_dev && second.st_ino == old.st_ino) {
+            if (::unlink(oldTmp.constData()) != 0) return fail(AtomicWriteStep::OldReplaced, errno);
+        } else if (::rename(oldTmp.constData(), oldPath.constData()) != 0) {
+            return fail(AtomicWriteStep::OldReplaced, errno);
+        }
         oldTmp.clear();
         if (int e = atStep(AtomicWriteStep::OldReplaced)) return fail(AtomicWriteStep::OldReplaced, e);
     }

@@ -5,6 +5,7 @@
 #include "core/app/ClTavo.h"
 #include "core/app/Power.h"
 #include "core/app/Resources.h"
+#include "core/app/SignalQuit.h"
 #include "core/app/TickGate.h"
 #include "core/app/VersionText.h"
 #include "core/app/WindowFrame.h"
@@ -119,11 +120,18 @@ bool ClApp::closeAllOwnWindows()
     // The main window carries the menu and goes with the program itself.
     for (QWidget* w : topLevelWidgets())
         if (w->isVisible() && w != mainWindow.data()) windows.append(w);
+    bool refused = false;
     for (const QPointer<QWidget>& w : windows) {
         if (!w || !w->isVisible()) continue;
-        if (!w->close()) return true;
+        // A dialog closes by its own rule and turns the event down even when
+        // it went: a window refused only when it is still there.
+        w->close();
+        if (!w || !w->isVisible()) continue;
+        refused = true;
+        // Quitting on a signal, every other window still closes.
+        if (!quittingOnSignal()) break;
     }
-    return false;
+    return refused;
 }
 
 void ClApp::loadInterface(const QString& name) { loadNib(name, ClTavo::adr4c()); }

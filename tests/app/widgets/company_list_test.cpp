@@ -126,3 +126,66 @@ TEST_F(CompanyList, NewCompaniesFromANameOrAFolderRenamedRemovedAndSwitchedTo)
     ASSERT_EQ(ClTavo::adr4c()->applicationShouldTerminate(), 1);
     EXPECT_EQ(defaults.values.value("MandantNameArray").toList(), (QVariantList{"Standard", "Archiv"}));
 }
+
+// A company added and not kept (the list closed with its close box or Cancel,
+// or taken off the list again before OK) leaves no folder made for it behind;
+// a folder that was there before, or that holds anything by then, stays.
+TEST_F(CompanyList, ACompanyNotKeptTakesTheFolderMadeForItAlong)
+{
+    start();
+    enum class End { CloseBox, Cancel, RemovedThenOk };
+    const struct {
+        const char* name;
+        bool existedBefore;
+        bool filled;
+        End end;
+        bool folderStays;
+    } cases[] = {
+        {"Nord", false, false, End::CloseBox, false},
+        {"Süd", false, false, End::Cancel, false},
+        {"West", false, false, End::RemovedThenOk, false},
+        {"Ost", true, false, End::CloseBox, true},
+        {"Mitte", false, true, End::CloseBox, true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const QString name = QString::fromUtf8(c.name);
+        const QString path = folder() + name + "/";
+        if (c.existedBefore) {
+            ASSERT_TRUE(QDir().mkpath(path));
+        }
+        prompts.inDialog("ClMandantBox", [&](QObject* w) {
+            auto& box = *qobject_cast<ClMandantBox*>(w);
+            prompts.inDialog("ClMandant", [&](QObject* d) {
+                auto& dialog = *qobject_cast<ClMandant*>(d);
+                dialog.nameField->setText(name);
+                dialog.ok();
+            });
+            box.newEntry();
+            ASSERT_EQ(box.model()->rowCount(), 2);
+            ASSERT_TRUE(QFileInfo(path).isDir());
+            if (c.filled) {
+                QFile note(path + "Notiz.txt");
+                ASSERT_TRUE(note.open(QIODevice::WriteOnly));
+            }
+            switch (c.end) {
+            case End::CloseBox: box.close(); break;
+            case End::Cancel: box.cancel(); break;
+            case End::RemovedThenOk:
+                box.markRow(rowOf(box, name), false);
+                prompts.answer("Löschen");
+                box.deleteEntry();
+                box.ok();
+                break;
+            }
+            EXPECT_FALSE(box.isVisible());
+        });
+        choose(clApp->mandantMenu, itemNamed(clApp->mandantMenu, "Mandanten bearbeiten …"));
+        EXPECT_TRUE(prompts.done());
+        EXPECT_EQ(menuCompanies(), QStringList{"Standard*"});
+        EXPECT_EQ(g.mandantArray.size(), 1);
+        EXPECT_EQ(QFileInfo(path).isDir(), c.folderStays);
+    }
+    EXPECT_TRUE(QFileInfo(folder() + "Mitte/Notiz.txt").isFile());
+    EXPECT_TRUE(QFileInfo(folder() + "Personen").isFile()) << "the company's own folder untouched";
+}

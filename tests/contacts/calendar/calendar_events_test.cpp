@@ -248,6 +248,57 @@ TEST_F(CalendarEventsTest, WhatAnotherProgramAddedToTheEventStays)
     EXPECT_EQ(text.count("SUMMARY:"), 1);
 }
 
+// Event files another program wrote badly: what does not parse is not carried
+// into the file we write, what does is kept, and our event reads back after
+// every save (none nests one more event into the file).
+TEST_F(CalendarEventsTest, WhatDoesNotParseInAnotherProgramsFileIsLeftOut)
+{
+    const struct {
+        const char* name;
+        const char* text;
+        std::vector<const char*> kept;
+        std::vector<const char*> left;
+    } cases[] = {
+        {"an event that never ends",
+         "BEGIN:VCALENDAR\r\nX-WR-CALNAME:Arbeit\r\nBEGIN:VEVENT\r\nUID:fremd@example\r\nDTSTART:20261224T083000Z\r\n"
+         "CATEGORIES:Kunden\r\nEND:VEVENT\r\nBEGIN:VEVENT\r\nUID:halb\r\nSUMMARY:abgebrochen\r\nEND:VCALENDAR\r\n",
+         {"X-WR-CALNAME:Arbeit", "CATEGORIES:Kunden"},
+         {"halb", "abgebrochen"}},
+        {"an event without a calendar",
+         "BEGIN:VEVENT\nUID:fremd@example\nDTSTART:20261224T083000Z\nSUMMARY:alt\nCATEGORIES:Kunden\nEND:VEVENT\n",
+         {"CATEGORIES:Kunden"},
+         {"SUMMARY:alt"}},
+        {"an alarm that never ends",
+         "BEGIN:VCALENDAR\r\nX-WR-CALNAME:Arbeit\r\nBEGIN:VALARM\r\nTRIGGER:-PT5M\r\nBEGIN:VEVENT\r\n"
+         "UID:fremd@example\r\nDTSTART:20261224T083000Z\r\nCATEGORIES:verschluckt\r\nEND:VEVENT\r\nEND:VCALENDAR\r\n",
+         {"X-WR-CALNAME:Arbeit"},
+         {"TRIGGER:-PT5M", "verschluckt"}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        dicSetString(record, KEY("IcalId"), QStringLiteral("fremd@example"));
+        write(fileOf(record), c.text);
+        for (int save = 0; save < 2; ++save) {
+            CalendarBridge::Appointment a = reminder(at(2027, 1, 5 + save, 14, 0));
+            a.alarmMinutes = 15;
+            EXPECT_FALSE(calendar.saveAppointment(record, a)) << "the event was there";
+            const QByteArray text = read(fileOf(record));
+            std::optional<CalendarEvent> e = parseIcsEvent(text);
+            ASSERT_TRUE(e) << text.toStdString();
+            EXPECT_EQ(e->id, QStringLiteral("fremd@example"));
+            EXPECT_EQ(e->title, QStringLiteral("Müller, Anna"));
+            EXPECT_EQ(e->start, QDateTime(QDate(2027, 1, 5 + save), QTime(14, 0)));
+            EXPECT_EQ(e->alarmMinutes, 15);
+            EXPECT_EQ(text.count("BEGIN:VCALENDAR"), 1);
+            EXPECT_EQ(text.count("BEGIN:VEVENT"), 1);
+            EXPECT_EQ(("\n" + text).count("\nBEGIN:"), text.count("\nEND:")) << "every component ends";
+            for (const char* line : c.kept) EXPECT_EQ(text.count(QByteArray(line) + "\r\n"), 1) << line;
+            for (const char* gone : c.left) EXPECT_FALSE(text.contains(gone)) << gone;
+        }
+    }
+    EXPECT_TRUE(window.lines.isEmpty()) << window.lines.join(QLatin1Char('\n')).toStdString();
+}
+
 TEST(IcsText, TextsSurviveEscapingAndFolding)
 {
     CalendarEvent e;

@@ -230,6 +230,27 @@ TEST_F(SaverTest, QuitSavesFinallyAndKeepsTheLockFile)
     g.readOnly = 0;
 }
 
+// The network's state of each partner is a number (0 offline), whatever kind
+// of number it was stored as, and also where it was missing.
+TEST_F(SaverTest, QuitSetsEveryClientOfflineAsTheNumberZero)
+{
+    prefSetObject(KEY("ClientsArray"), Value(Array{Value(Dict{{KEY("ClientNo"), Value::int64(2)},
+                                                             {KEY("Online"), Value::int64(2)}}),
+                                                   Value(Dict{{KEY("ClientNo"), Value::int64(3)},
+                                                             {KEY("Online"), Value::int32(1)}}),
+                                                   Value(Dict{{KEY("ClientNo"), Value::int64(4)}})}));
+    ASSERT_EQ(saver().applicationShouldTerminate(), 1);
+    const ValueType kinds[] = {ValueType::Int64, ValueType::Int32, ValueType::Int64};
+    const Array clients = prefArray(KEY("ClientsArray"));
+    ASSERT_EQ(clients.size(), 3);
+    for (int i = 0; i < clients.size(); ++i) {
+        const Value* online = clients.at(i).toDict().find(KEY("Online"));
+        ASSERT_NE(online, nullptr) << i;
+        EXPECT_EQ(online->type(), kinds[i]) << i;
+        EXPECT_EQ(online->toInt64(), 0) << i;
+    }
+}
+
 TEST_F(SaverTest, TheStoringTextFollowsPackingWithThePackedLength)
 {
     RecordingProgress progress;

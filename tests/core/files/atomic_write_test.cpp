@@ -183,6 +183,34 @@ TEST_F(AtomicWrite, OldCopyByLinkOrByCopyAndNoneWithoutAFile)
     EXPECT_EQ(names(), (QStringList{"Buchungen", "Buchungen.old"}));
 }
 
+// A kill between the ".old" step and the rename leaves "<name>.old" a second
+// name of the file. The next save ends with two files again, the previous
+// one as ".old", and leaves no temporary name behind (by link or by copy).
+TEST_F(AtomicWrite, AnOldCopyThatIsASecondNameOfTheFileBecomesAFileOfItsOwn)
+{
+    for (bool hardLinks : {true, false}) {
+        SCOPED_TRACE(hardLinks ? "hard links" : "copy fallback");
+        earlierSave();
+        ASSERT_TRUE(QFile::remove(path("Buchungen.old")));
+        ASSERT_EQ(::link(QFile::encodeName(path()).constData(), QFile::encodeName(path("Buchungen.old")).constData()), 0);
+        setAtomicWriteHookForTest([hardLinks](const QString&, AtomicWriteStep s) {
+            return s == AtomicWriteStep::Linking && !hardLinks ? EPERM : 0;
+        });
+        for (const QByteArray* next : {&v2, &v0}) {
+            const QByteArray before = contents(path());
+            ASSERT_TRUE(writeFileAtomically(path(), *next, true).ok());
+            EXPECT_TRUE(contents(path()) == *next);
+            EXPECT_TRUE(contents(path("Buchungen.old")) == before) << "the previous file is the .old";
+            struct stat file, old;
+            ASSERT_EQ(::stat(QFile::encodeName(path()).constData(), &file), 0);
+            ASSERT_EQ(::stat(QFile::encodeName(path("Buchungen.old")).constData(), &old), 0);
+            EXPECT_NE(file.st_ino, old.st_ino) << "two files";
+            EXPECT_EQ(names(), (QStringList{"Buchungen", "Buchungen.old"})) << "no temporary name left";
+        }
+        setAtomicWriteHookForTest(nullptr);
+    }
+}
+
 // The mode of the file it replaces, or the usual one; the umask is read by the
 // system when the file is made, never changed by the writer.
 TEST_F(AtomicWrite, ModeOfThePreviousFileOrTheUsualOne)
