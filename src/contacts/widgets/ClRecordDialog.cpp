@@ -15,7 +15,7 @@ void ClRecordDialog::sortNow()
 
 void ClRecordDialog::ok()
 {
-    if (collectData(false) == 0) ClDialog::ok();
+    if (acceptFields() && collectData(false) == 0) ClDialog::ok();
     sortNow();
 }
 
@@ -36,13 +36,13 @@ bool ClRecordDialog::step(uint8_t exitCode, int delta, bool wasNew)
 void ClRecordDialog::next()
 {
     const bool wasNew = session().newEntry;
-    if (collectData(false) == 0) step(ExitNext, 1, wasNew);
+    if (acceptFields() && collectData(false) == 0) step(ExitNext, 1, wasNew);
 }
 
 void ClRecordDialog::previous()
 {
     const bool wasNew = session().newEntry;
-    if (collectData(false) == 0) step(ExitPrevious, -1, wasNew);
+    if (acceptFields() && collectData(false) == 0) step(ExitPrevious, -1, wasNew);
 }
 
 bool ClRecordDialog::windowShouldClose()
@@ -50,7 +50,7 @@ bool ClRecordDialog::windowShouldClose()
     if (!session().record().hasRecord() || !dialogIsOpen()) return true;
     const int64_t mode = prefLong(KEY("EditCloseMode"), 0);
     if (mode == 2) return true;
-    return collectData(mode == 0) != -1;
+    return acceptFields() && collectData(mode == 0) != -1;
 }
 
 void ClRecordDialog::hideDialog()
