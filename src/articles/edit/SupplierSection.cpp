@@ -25,6 +25,15 @@ bool prepareSupplierEntries(Dict& article)
     return true;
 }
 
+void dropUnusedSupplierEntry(Dict& article, const Dict& original)
+{
+    if (original.contains(KEY("ArtklLiefArray"))) return;
+    const Value* v = article.find(KEY("ArtklLiefArray"));
+    if (!v || !v->isArray()) return;
+    if (v->toArray().size() == 1 && v->toArray().at(0) == emptyEntry() && aktLiefPos(article) == 0)
+        article.remove(KEY("ArtklLiefArray"));
+}
+
 int64_t newSupplierEntry(Dict& article)
 {
     Array entries = dicArray(article, KEY("ArtklLiefArray"));

@@ -17,6 +17,10 @@ class Persons;
 // empty entry with one empty purchase row. False (with the message
 // "Lieferanten-Array < Idx") when the current index names no entry.
 bool prepareSupplierEntries(Dict& article);
+// Before storing: the empty entry prepareSupplierEntries gave an article that
+// had none (`original`) goes again while nobody filled it, so that only an
+// edit changes the article.
+void dropUnusedSupplierEntry(Dict& article, const Dict& original);
 
 // Appends an empty entry with one empty purchase row and makes it current; answers its index.
 int64_t newSupplierEntry(Dict& article);

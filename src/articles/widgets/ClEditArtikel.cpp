@@ -46,15 +46,16 @@
 #include "core/widgets/UnitPopups.h"
 #include "framework/store/Groups.h"
 #include "framework/store/WorkingKeys.h"
+#include "framework/widgets/ClMyDatePicker.h"
 #include "framework/widgets/ClMyImageView.h"
 #include "platform/Workspace.h"
 
 #include <QCheckBox>
 #include <QComboBox>
-#include <QDateTimeEdit>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QScrollArea>
 #include <QSignalBlocker>
 #include <QTableWidget>
 
@@ -67,7 +68,7 @@ constexpr int64_t newInfotextTag = -2, editInfotextsTag = -3, editWebsitesTag = 
 const QString unitSeparator = QStringLiteral("---------");
 const QString unitAdjust = QStringLiteral("Anpassen...");
 
-// A whole number typed into a field (decimals cut off).
+// A whole number typed into a field.
 int64_t fieldLong(const QLineEdit* field) { return decimalToHundredths(field->text()) / 100; }
 
 void showAmount(QLineEdit* field, int64_t cents) { setFieldAmountGrouped(field, cents); }
@@ -82,13 +83,6 @@ void showOptionalDouble(QLineEdit* field, double v)
 {
     if (v == 0) field->clear();
     else setFieldDouble(field, v);
-}
-
-void takeDouble(Dict& d, Key k, double v)
-{
-    if (dicDouble(d, k) == v) return;
-    if (v == 0) d.remove(k);
-    else dicSetDouble(d, k, v);
 }
 
 // The eight print attributes of the check boxes, in their order.
@@ -122,7 +116,9 @@ ClEditArtikel::ClEditArtikel(Articles& arts, Persons& pers, ClArtikel* list, QWi
     connect(spanneProzField, &QLineEdit::editingFinished, this, [this] {
         if (spanneProzField->isModified()) changeSpanneProz();
     });
-    connect(preiseinheitField, &QLineEdit::editingFinished, this, [this] { set_spanne(); });
+    connect(preiseinheitField, &QLineEdit::editingFinished, this, [this] {
+        if (acceptField(preiseinheitField)) set_spanne();
+    });
     connect(aktLieferantPopup, &QComboBox::activated, this, [this] { changeAktLieferant(tagOf(aktLieferantPopup)); });
     connect(lieferant1Popup, &QComboBox::activated, this, [this] { changeLieferantNr(); });
     connect(searchwordField, &QLineEdit::textEdited, this, [this] { redrawLiefPopup(); });
@@ -134,8 +130,17 @@ ClEditArtikel::ClEditArtikel(Articles& arts, Persons& pers, ClArtikel* list, QWi
     connect(dorfeltWebsiteButton, &QPushButton::clicked, this, [this] { callDorfeltWebsite(); });
     connect(liefPreisTV, &QTableWidget::itemChanged, this, [this](QTableWidgetItem* item) {
         if (filling_) return;
+        const QString column = purchaseColumns.value(item->column());
+        const FieldKind kind = column == QLatin1String("Anzahl") ? FieldKind::Integer
+            : column == QLatin1String("Name")                    ? FieldKind::Text
+                                                                 : FieldKind::Money;
+        if (!textReadable(kind, item->text())) {
+            // Nothing is stored: the cell shows the row again and is edited once more.
+            refusePurchaseCell(item->row(), item->column(), kind, item->text());
+            return;
+        }
         const int64_t entry = aktLiefPos(aktDic());
-        if (setPurchaseCell(aktDic(), entry, item->row(), purchaseColumns.value(item->column()), item->text()))
+        if (setPurchaseCell(aktDic(), entry, item->row(), column, item->text()))
             set_spanne();
         reloadPurchaseTable();
         setSupplierEntryMenu();
@@ -155,9 +160,11 @@ ClEditArtikel::ClEditArtikel(Articles& arts, Persons& pers, ClArtikel* list, QWi
     });
     connect(imageView, &ClMyImageView::imageChanged, this, [this] {
         placeholder_ = imageView->image().isNull();
-        if (placeholder_) imageView->setText(QStringLiteral("Bild hierher ziehen"));
+        if (placeholder_) imageView->setText(QStringLiteral("Bild hierher\nziehen"));
     });
-    resize(1180, 860);
+    // Fits a screen of 1366 x 768 with its panel; smaller, the fields scroll.
+    resize(1340, 690);
+    setMinimumSize(480, 320);
 }
 
 ClEditArtikel::~ClEditArtikel() = default;
@@ -188,6 +195,10 @@ bool ClEditArtikel::openArtikelStd(const Dict& article, int64_t disp, bool isNew
     akt_vk = 0;
     aktInfotextLink = 0;
     fillFields();
+    // From here on a field stores only what the user changes in it.
+    markShownWithin(this);
+    textTabs->setCurrentIndex(0);
+    if (bodyScrollArea()) bodyScrollArea()->ensureVisible(0, 0);
     bezeichField->setFocus();
     openDialog(0, modal);
     return !modal || exitButton() == ExitOk;
@@ -235,6 +246,7 @@ void ClEditArtikel::fillFields()
     const Value* remind = w.find(KEY("RemindTime"));
     remindCheck->setChecked(remind && remind->isDate());
     if (remind && remind->isDate()) remindDate->setDateTime(dateTimeOfDate(remind->toDate()));
+    else remindDate->setDate(QDate());
     remindDate->setVisible(remindCheck->isChecked());
 
     showGroupTitle();
@@ -251,7 +263,7 @@ void ClEditArtikel::fillFields()
         imageView->setImage(orgImage_);
     }
     placeholder_ = orgImage_.isNull();
-    if (placeholder_) imageView->setText(QStringLiteral("Bild hierher ziehen"));
+    if (placeholder_) imageView->setText(QStringLiteral("Bild hierher\nziehen"));
     for (int n = 0; n < 5; ++n) last_netto[size_t(n)] = fieldMoney(nettotab[size_t(n)]);
     filling_ = false;
 }
@@ -397,8 +409,9 @@ void ClEditArtikel::changeBundle()
     const int64_t entry = aktLiefPos(w);
     // The members' purchase prices are net; an entry that keeps gross prices gets the gross.
     setArtklEk(w, entry, 0, liefLong(w, entry, KEY("ArtklSaveEkBrutto")) != 0 ? grossFromNet(purchase, rate()) : purchase);
-    takeDouble(w, KEY("Gewicht"), weight);
+    if (dicDouble(w, KEY("Gewicht")) != weight) dicSetDouble(w, KEY("Gewicht"), weight);
     showOptionalDouble(gewichtField, weight);
+    markShown(gewichtField);
     brutto[0] = sum;
     showAmount(bruttotab[0], sum);
     showAmount(nettotab[0], netFromGross(sum, rate()));
@@ -409,6 +422,7 @@ void ClEditArtikel::changeBundle()
 
 void ClEditArtikel::changeKundenPreis()
 {
+    if (!acceptFields()) return;
     readFields();
     preisListbox().openPreisBox(aktDic());
     setPreisBox();
@@ -417,7 +431,7 @@ void ClEditArtikel::changeKundenPreis()
 
 void ClEditArtikel::EditInfotextList()
 {
-    setArtklInfoText(aktDic(), aktInfotextLink, textView->richText());
+    takeInfotext();
     artklTextBox().openArtklTextBox(dicArray(aktDic(), KEY("ArtklTextArray")), true);
     // The text shown may have gone: the first one that is left is shown then.
     bool still = false;
@@ -447,6 +461,12 @@ void ClEditArtikel::setPreisBox()
     noRabattCheck->setChecked(dicBool(w, KEY("NoRabatt")));
     setFieldLong(preiseinheitField, dicLong(w, KEY("Preiseinheit")));
     set_spanne();
+    for (QWidget* f : std::initializer_list<QWidget*>{currencyPopup, saveNettoCheck, noRabattCheck, preiseinheitField}) markShown(f);
+    for (int n = 0; n < 5; ++n) {
+        markShown(bruttotab[size_t(n)]);
+        markShown(nettotab[size_t(n)]);
+        markShown(anz_but[size_t(n)]);
+    }
 }
 
 int64_t ClEditArtikel::purchaseForLevel(int level) const
@@ -475,6 +495,7 @@ void ClEditArtikel::set_spanne()
 
 void ClEditArtikel::changeBrutto(int n)
 {
+    if (!acceptField(bruttotab[size_t(n)])) return;
     akt_vk = n;
     brutto[size_t(n)] = fieldMoney(bruttotab[size_t(n)]);
     showAmount(nettotab[size_t(n)], netFromGross(brutto[size_t(n)], rate()));
@@ -483,6 +504,7 @@ void ClEditArtikel::changeBrutto(int n)
 
 void ClEditArtikel::changeNetto(int n)
 {
+    if (!acceptField(nettotab[size_t(n)])) return;
     akt_vk = n;
     const int64_t net = fieldMoney(nettotab[size_t(n)]);
     if (net != last_netto[size_t(n)]) {
@@ -495,13 +517,14 @@ void ClEditArtikel::changeNetto(int n)
 
 void ClEditArtikel::changeStaffelMenge(int n)
 {
+    if (!acceptField(anz_but[size_t(n)])) return;
     akt_vk = n;
     set_spanne();
 }
 
 void ClEditArtikel::changeMwstsatz(int slot)
 {
-    takeLong(aktDic(), KEY("MwstIdx"), slot);
+    storeLong(aktDic(), KEY("MwstIdx"), slot);
     for (int n = 0; n < 5; ++n) {
         if (saveNettoCheck->isChecked()) {
             brutto[size_t(n)] = grossFromNet(fieldMoney(nettotab[size_t(n)]), rate());
@@ -513,13 +536,13 @@ void ClEditArtikel::changeMwstsatz(int slot)
     set_spanne();
 }
 
-void ClEditArtikel::changeSaveVKNetto() { takeBool(aktDic(), KEY("Netto"), saveNettoCheck->isChecked()); }
+void ClEditArtikel::changeSaveVKNetto() { storeBool(aktDic(), KEY("Netto"), saveNettoCheck->isChecked()); }
 
 void ClEditArtikel::changeSpanneEuro()
 {
     const QString typed = spanneEuroField->text().trimmed();
     // An emptied field changes no price: it would set the level to the purchase price.
-    if (typed.isEmpty()) return;
+    if (typed.isEmpty() || !acceptField(spanneEuroField)) return;
     const int64_t margin = fieldMoney(spanneEuroField);
     const int64_t purchase = purchaseForLevel(int(akt_vk));
     const int64_t net = purchase + margin;
@@ -537,7 +560,7 @@ void ClEditArtikel::changeSpanneEuro()
 void ClEditArtikel::changeSpanneProz()
 {
     const QString typed = spanneProzField->text().trimmed();
-    if (typed.isEmpty() || artklEk(aktDic(), aktLiefPos(aktDic()), 0) == 0) return;
+    if (typed.isEmpty() || !acceptField(spanneProzField) || artklEk(aktDic(), aktLiefPos(aktDic()), 0) == 0) return;
     const bool onPurchase = prefBool(KEY("GewinnProzAufEK"), false);
     bool capped = false;
     const int64_t purchase = purchaseForLevel(int(akt_vk));
@@ -575,7 +598,8 @@ void ClEditArtikel::redrawLiefPopup()
     const Link chosen = liefLong(aktDic(), aktLiefPos(aktDic()), KEY("LiefLink"));
     for (const RecordMenuItem& item : supplierMenuItems(*pers_, chosen, 0, searchwordField->text(), {}))
         lieferant1Popup->addItem(item.title, QVariant::fromValue(qlonglong(item.tag)));
-    selectTag(lieferant1Popup, chosen);
+    // A supplier the search leaves out (or no longer a person) still shows by its name.
+    selectTag(lieferant1Popup, chosen, liefString(aktDic(), aktLiefPos(aktDic()), KEY("LiefName")));
 }
 
 void ClEditArtikel::setLieferantenBox()
@@ -593,6 +617,7 @@ void ClEditArtikel::setLieferantenBox()
     showOptionalDouble(liefFaktorField, liefDouble(w, i, KEY("ArtklArtklLiefFaktor")));
     set_spanne();
     reloadPurchaseTable();
+    markShownWithin(lieferantBox);
     filling_ = was;
 }
 
@@ -600,9 +625,23 @@ void ClEditArtikel::getLieferantenBox()
 {
     Dict& w = aktDic();
     const int64_t i = aktLiefPos(w);
-    if (liefString(w, i, KEY("ArtklBestellNr")) != bestellNrField->text()) setLiefString(w, i, KEY("ArtklBestellNr"), bestellNrField->text());
-    if (liefLong(w, i, KEY("ArtklArtklLiefPE")) != fieldLong(liefPEField)) setLiefLong(w, i, KEY("ArtklArtklLiefPE"), fieldLong(liefPEField));
-    if (liefLong(w, i, KEY("ArtklArtklLiefMBM")) != fieldLong(liefMBMField)) setLiefLong(w, i, KEY("ArtklArtklLiefMBM"), fieldLong(liefMBMField));
+    if (fieldEdited(bestellNrField) && liefString(w, i, KEY("ArtklBestellNr")) != bestellNrField->text())
+        setLiefString(w, i, KEY("ArtklBestellNr"), bestellNrField->text());
+    if (fieldEdited(liefPEField) && liefLong(w, i, KEY("ArtklArtklLiefPE")) != fieldLong(liefPEField))
+        setLiefLong(w, i, KEY("ArtklArtklLiefPE"), fieldLong(liefPEField));
+    if (fieldEdited(liefMBMField) && liefLong(w, i, KEY("ArtklArtklLiefMBM")) != fieldLong(liefMBMField))
+        setLiefLong(w, i, KEY("ArtklArtklLiefMBM"), fieldLong(liefMBMField));
+}
+
+void ClEditArtikel::refusePurchaseCell(int row, int column, FieldKind kind, const QString& text)
+{
+    reloadPurchaseTable();
+    errBox(unreadableTextMessage(kind, text, fmt(QStringLiteral("in der Spalte „%@“"), purchaseColumns.value(column))));
+    if (QTableWidgetItem* cell = liefPreisTV->item(row, column)) {
+        liefPreisTV->setCurrentItem(cell);
+        liefPreisTV->setFocus();
+        liefPreisTV->editItem(cell);
+    }
 }
 
 void ClEditArtikel::reloadPurchaseTable()
@@ -631,12 +670,17 @@ void ClEditArtikel::changeLieferantNr()
 
 void ClEditArtikel::changeAktLieferant(int64_t index)
 {
+    if (!acceptFields(lieferantBox)) {
+        setSupplierEntryMenu();
+        return;
+    }
     getLieferantenBox();
     if (setCurrentSupplier(aktDic(), index)) setLieferantenBox();
 }
 
 void ClEditArtikel::newLieferant()
 {
+    if (!acceptFields(lieferantBox)) return;
     getLieferantenBox();
     newSupplierEntry(aktDic());
     setLieferantenBox();
@@ -656,13 +700,18 @@ void ClEditArtikel::changeSaveEkBrutto()
 
 void ClEditArtikel::changeLiefPE()
 {
+    // Leaving the field unchanged stores nothing.
+    if (!fieldEdited(liefPEField) || !acceptField(liefPEField)) return;
     setLiefLong(aktDic(), aktLiefPos(aktDic()), KEY("ArtklArtklLiefPE"), fieldLong(liefPEField));
+    markShown(liefPEField);
     set_spanne();
 }
 
 void ClEditArtikel::changeLiefFaktor()
 {
+    if (!fieldEdited(liefFaktorField) || !acceptField(liefFaktorField)) return;
     setLiefDouble(aktDic(), aktLiefPos(aktDic()), KEY("ArtklArtklLiefFaktor"), fieldDouble(liefFaktorField));
+    markShown(liefFaktorField);
 }
 
 void ClEditArtikel::callDorfeltWebsite()
@@ -697,13 +746,20 @@ void ClEditArtikel::removePreis()
 
 void ClEditArtikel::changeType()
 {
-    takeLong(aktDic(), KEY("FormArtklType"), tagOf(typePopup));
+    storeLong(aktDic(), KEY("FormArtklType"), tagOf(typePopup));
     setTypeVisibility();
+}
+
+void ClEditArtikel::takeInfotext()
+{
+    // An info text the user did not change stays as stored.
+    if (fieldEdited(textView) && !(textView->richText() == artklInfoText(aktDic(), aktInfotextLink)))
+        setArtklInfoText(aktDic(), aktInfotextLink, textView->richText());
 }
 
 void ClEditArtikel::changeInfotext(int64_t link)
 {
-    setArtklInfoText(aktDic(), aktInfotextLink, textView->richText());
+    takeInfotext();
     aktInfotextLink = link;
     textView->setRichText(artklInfoText(aktDic(), aktInfotextLink));
     setInfotextMenu();
@@ -711,7 +767,7 @@ void ClEditArtikel::changeInfotext(int64_t link)
 
 void ClEditArtikel::newInfotext()
 {
-    setArtklInfoText(aktDic(), aktInfotextLink, textView->richText());
+    takeInfotext();
     Array texts = dicArray(aktDic(), KEY("ArtklTextArray"));
     int64_t next = 1;
     for (const Value& v : texts)
@@ -736,6 +792,7 @@ void ClEditArtikel::setReminder()
 
 void ClEditArtikel::saveVoreinstellung()
 {
+    if (!acceptFields()) return;
     readFields();
     Dict templ = aktDic().deepCopy();
     stripNewRecordCopy(templ);
@@ -749,41 +806,45 @@ void ClEditArtikel::readFields()
 {
     Dict& w = aktDic();
     const int64_t count = arts_->store().count();
-    if (posField->isEnabled()) takeLong(w, KEY("Pos"), clampedPosition(fieldLong(posField), count));
-    takeText(w, KEY("ArtklNr"), nrField->text().trimmed());
-    takeText(w, KEY("ArtklBezeich"), bezeichField->text());
-    if (!(textView->richText() == artklInfoText(w, aktInfotextLink))) setArtklInfoText(w, aktInfotextLink, textView->richText());
-    takeBool(w, KEY("Euro"), currencyPopup->currentIndex() == 0);
+    if (posField->isEnabled() && fieldEdited(posField)) storeLong(w, KEY("Pos"), clampedPosition(fieldLong(posField), count));
+    takeNumberText(w, KEY("ArtklNr"), nrField);
+    takeText(w, KEY("ArtklBezeich"), bezeichField);
+    takeInfotext();
+    if (fieldEdited(currencyPopup)) storeBool(w, KEY("Euro"), currencyPopup->currentIndex() == 0);
+    // The prices are stored net or gross: the side that is stored counts, and
+    // all of them when that side changed.
     const bool netto = saveNettoCheck->isChecked();
+    const bool sideChanged = fieldEdited(saveNettoCheck);
     for (int n = 0; n < 5; ++n) {
-        const int64_t price = netto ? fieldMoney(nettotab[size_t(n)]) : fieldMoney(bruttotab[size_t(n)]);
-        if (artklVk(w, n) != price) setArtklVk(w, n, price);
-        if (n > 0 && artklVkAnzahl(w, n) != fieldHundredths(anz_but[size_t(n)]))
+        const QLineEdit* stored = netto ? nettotab[size_t(n)] : bruttotab[size_t(n)];
+        if (sideChanged || fieldEdited(stored))
+            if (const int64_t price = fieldMoney(stored); artklVk(w, n) != price) setArtklVk(w, n, price);
+        if (n > 0 && fieldEdited(anz_but[size_t(n)]) && artklVkAnzahl(w, n) != fieldHundredths(anz_but[size_t(n)]))
             setArtklVkAnzahl(w, n, fieldHundredths(anz_but[size_t(n)]));
     }
-    takeText(w, KEY("ArtkllEinheit"), einheitCombo->currentText(), false);
-    takeText(w, KEY("ArtkllLiefEinheit"), liefEinheitCombo->currentText(), false);
-    takeLong(w, KEY("Bestand"), fieldHundredths(bestandField));
-    takeLong(w, KEY("SollMan"), fieldHundredths(sollField));
-    takeLong(w, KEY("Verkauft"), fieldHundredths(verkauftField));
-    takeDouble(w, KEY("Gewicht"), fieldDouble(gewichtField));
+    takeText(w, KEY("ArtkllEinheit"), einheitCombo, false);
+    takeText(w, KEY("ArtkllLiefEinheit"), liefEinheitCombo, false);
+    takeHundredths(w, KEY("Bestand"), bestandField);
+    takeHundredths(w, KEY("SollMan"), sollField);
+    takeHundredths(w, KEY("Verkauft"), verkauftField);
+    takeDouble(w, KEY("Gewicht"), gewichtField);
     getLieferantenBox();
-    takeText(w, KEY("ArtklEAN"), eanField->text());
-    takeText(w, KEY("ArtklLagerort"), lagerortField->text());
-    takeText(w, KEY("Autor"), autorField->text());
-    takeText(w, KEY("AuflageTxt"), auflageField->text());
-    takeText(w, KEY("VGBild"), vgBildField->text());
-    takeText(w, KEY("VGWort"), vgWortField->text());
-    for (size_t i = 0; i < holtvanKeys.size(); ++i) takeBool(w, Key(holtvanKeys[i]), holtvanChecks[i]->isChecked());
-    takeDouble(w, KEY("Hoehe"), fieldDouble(hoeheField));
-    takeDouble(w, KEY("Breite"), fieldDouble(breiteField));
-    takeDouble(w, KEY("Tiefe"), fieldDouble(tiefeField));
-    takeText(w, KEY("Remark"), remarkField->text());
-    takeRichText(w, KEY("KravennTxt"), kravennView->richText());
-    takeRemindTime(w, KEY("RemindTime"), remindCheck->isChecked() ? std::optional(remindDate->dateTime()) : std::nullopt);
-    takeBool(w, KEY("Inaktiv"), inaktivCheck->isChecked());
-    takeBool(w, KEY("NoRabatt"), noRabattCheck->isChecked());
-    takeLong(w, KEY("Preiseinheit"), fieldLong(preiseinheitField));
+    takeText(w, KEY("ArtklEAN"), eanField);
+    takeText(w, KEY("ArtklLagerort"), lagerortField);
+    takeText(w, KEY("Autor"), autorField);
+    takeText(w, KEY("AuflageTxt"), auflageField);
+    takeText(w, KEY("VGBild"), vgBildField);
+    takeText(w, KEY("VGWort"), vgWortField);
+    for (size_t i = 0; i < holtvanKeys.size(); ++i) takeBool(w, Key(holtvanKeys[i]), holtvanChecks[i]);
+    takeDouble(w, KEY("Hoehe"), hoeheField);
+    takeDouble(w, KEY("Breite"), breiteField);
+    takeDouble(w, KEY("Tiefe"), tiefeField);
+    takeText(w, KEY("Remark"), remarkField);
+    takeRichText(w, KEY("KravennTxt"), kravennView);
+    takeRemindTime(w, KEY("RemindTime"), remindCheck, remindDate);
+    takeBool(w, KEY("Inaktiv"), inaktivCheck);
+    takeBool(w, KEY("NoRabatt"), noRabattCheck);
+    takeLong(w, KEY("Preiseinheit"), preiseinheitField);
     reloadPurchaseTable();
 }
 
@@ -793,6 +854,7 @@ int ClEditArtikel::collectData(bool ask)
 {
     if (!session().record().hasRecord()) return -1;
     readFields();
+    dropUnusedSupplierEntry(aktDic(), orgDic());
     ArticleStoreRequest r;
     r.ask = ask;
     const QImage shown = placeholder_ ? QImage() : imageView->image();
@@ -813,6 +875,8 @@ int ClEditArtikel::collectData(bool ask)
     case ArticleStoreResult::Discarded: return 0;
     case ArticleStoreResult::Refused: break;
     }
+    // The dialog stays on the article: its supplier section shows an entry again.
+    prepareSupplierEntries(aktDic());
     makeKeyAndOrderFront();
     return -1;
 }

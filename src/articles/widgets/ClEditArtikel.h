@@ -1,5 +1,6 @@
 #pragma once
 #include "contacts/widgets/ClRecordDialog.h"
+#include "core/widgets/TextFields.h"
 
 #include <QImage>
 #include <QPointer>
@@ -11,9 +12,10 @@ class ClArtikel;
 class ClMyImageView;
 class Persons;
 class QCheckBox;
+class ClMyDatePicker;
 class QComboBox;
-class QDateTimeEdit;
 class QLabel;
+class QTabWidget;
 class QLineEdit;
 class QPushButton;
 class QTableWidget;
@@ -63,8 +65,9 @@ public:
     QLabel* vgWortLabel = nullptr;
     QLineEdit* remarkField = nullptr;
     RichTextField* kravennView = nullptr;
+    QTabWidget* textTabs = nullptr;  // the info texts and the large text
     QCheckBox* remindCheck = nullptr;
-    QDateTimeEdit* remindDate = nullptr;
+    ClMyDatePicker* remindDate = nullptr;  // with its time
     ClMyImageView* imageView = nullptr;
     QPushButton* saveVoreinstellungButton = nullptr;
     QPushButton *gruppeButton = nullptr, *bundleButton = nullptr;
@@ -137,6 +140,7 @@ private:
     QWidget* buildPricePart();
     QWidget* buildSupplierPart();
     QWidget* buildStockPart();
+    QWidget* buildPrintPart();
     void fillFields();
     void setInfotextMenu();
     void setEinheitMenu();
@@ -145,6 +149,10 @@ private:
     void showBundleTitle();
     void setTypeVisibility();
     void reloadPurchaseTable();
+    // A typed cell of the purchase table that is no number: said, and edited again.
+    void refusePurchaseCell(int row, int column, FieldKind kind, const QString& text);
+    // The text view into the info text shown, when the user changed it.
+    void takeInfotext();
     void setSupplierEntryMenu();
     int rate() const;
     int64_t purchaseForLevel(int level) const;

@@ -7,8 +7,10 @@
 #include "core/access/RecordAccess.h"
 #include "core/messages/MessageBoxes.h"
 #include "core/messages/Protocol.h"
+#include "core/text/Format.h"
 #include "core/units/AmountText.h"
 #include "core/units/DecimalText.h"
+#include "core/widgets/TextFields.h"
 #include "core/widgets/WindowRegistry.h"
 #include "framework/widgets/ClTableView.h"
 
@@ -18,6 +20,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QStandardItemModel>
+#include <QTimer>
 #include <QVBoxLayout>
 
 ClPreisListbox::ClPreisListbox(Persons& pers, QWidget* parent) : ClListbox(QStringLiteral("PreisBox"), parent), pers_(&pers)
@@ -38,6 +41,8 @@ ClPreisListbox::ClPreisListbox(Persons& pers, QWidget* parent) : ClListbox(QStri
     spanneProzField = new QLineEdit;
     spanneEuroField->setMaximumWidth(90);
     spanneProzField->setMaximumWidth(70);
+    setFieldKind(spanneEuroField, FieldKind::Money, QStringLiteral("Gewinnspanne"));
+    setFieldKind(spanneProzField, FieldKind::Percent, QStringLiteral("Gewinnspanne %"));
     connect(kundePopup, &QComboBox::activated, this, [this](int i) { changePerson(i); });
     connect(spanneEuroField, &QLineEdit::editingFinished, this, [this] {
         if (spanneEuroField->isModified()) changeGewinnspanne(false);
@@ -143,7 +148,7 @@ void ClPreisListbox::calcGewinnspanne()
 void ClPreisListbox::changeGewinnspanne(bool fromPercent)
 {
     QLineEdit* field = fromPercent ? spanneProzField : spanneEuroField;
-    if (noCalc_ || field->text().trimmed().isEmpty() || !article_) return;
+    if (noCalc_ || field->text().trimmed().isEmpty() || !article_ || !acceptField(field)) return;
     const int i = selectedRow();
     if (i < 0) {
         errBox(QStringLiteral("Bitte eine Preis-Reihe markieren"));
@@ -188,6 +193,24 @@ void ClPreisListbox::setCellValue(const ListColumn& column, int row, const QVari
 {
     const int i = disp().indexAt(row);
     if (i < 0 || !article_) return;
+    const FieldKind kind = column.ident == QLatin1String("Netto") || column.ident == QLatin1String("Brutto") ? FieldKind::Money
+        : column.ident == QLatin1String("Anzahl")                                                         ? FieldKind::Decimal
+        : column.ident == QLatin1String("ArtklVkRabatt")                                                  ? FieldKind::Percent
+                                                                                                           : FieldKind::Text;
+    if (!textReadable(kind, value.toString())) {
+        // Nothing is stored; the cell is edited once more.
+        errBox(unreadableTextMessage(kind, value.toString(), fmt(QStringLiteral("in der Spalte „%@“"), column.title)));
+        if (tableview) {
+            int c = 0;
+            while (c < int(columns().size()) && columns()[size_t(c)].ident != column.ident) ++c;
+            const QModelIndex cell = tableview->model()->index(row, c);
+            QTimer::singleShot(0, tableview, [view = tableview, cell] {
+                view->setCurrentIndex(cell);
+                view->edit(cell);
+            });
+        }
+        return;
+    }
     Dict priceRow = rowDict(i);
     if (!setPriceRowValue(*article_, priceRow, i, column.ident, value.toString())) {
         ClListbox::setCellValue(column, row, value);

@@ -48,14 +48,15 @@
 #include <QCheckBox>
 #include <QClipboard>
 #include <QComboBox>
-#include <QDateTimeEdit>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMimeData>
 #include <QPushButton>
+#include <QScrollArea>
 #include <QToolButton>
 
+#include <algorithm>
 #include <memory>
 
 namespace {
@@ -72,16 +73,6 @@ const QLocale& german()
 
 QString shortWeekday(const QDate& d) { return german().dayName(d.dayOfWeek(), QLocale::ShortFormat); }
 
-void takeDay(Dict& d, Key k, const ClMyDatePicker* picker)
-{
-    const std::optional<Date> shown =
-        picker->holdsNoDate() ? std::nullopt : std::optional<Date>(dateOfDayNumber(dayNumberOfQDate(picker->date())));
-    const Value* v = d.find(k);
-    const std::optional<Date> stored = v && v->isDate() ? std::optional<Date>(v->toDate()) : std::nullopt;
-    if (dateToDayNumber(shown) == dateToDayNumber(stored)) return;
-    if (shown) dicSetDate(d, k, *shown);
-    else d.remove(k);
-}
 void showDay(ClMyDatePicker* picker, const Dict& d, Key k)
 {
     const Value* v = d.find(k);
@@ -115,7 +106,12 @@ ClEditPerson::ClEditPerson(Persons& pers, ClPerson* list, QWidget* parent) : ClR
     connect(syncAbCheck, &QCheckBox::clicked, this, [this] { syncAb(); });
     connect(switchButton1, &QToolButton::clicked, this, [this] { switchFields1(); });
     connect(switchButton2, &QToolButton::clicked, this, [this] { switchFields2(); });
-    connect(lieferKdNrField, &QLineEdit::editingFinished, this, [this] { changeLieferKdNr(); });
+    connect(lieferKdNrField, &QLineEdit::editingFinished, this, [this] {
+        // Only a typed number puts another address on screen: leaving the field keeps what was typed there.
+        if (!lieferKdNrField->isModified()) return;
+        lieferKdNrField->setModified(false);
+        changeLieferKdNr();
+    });
     connect(zahlartPopup, &QComboBox::activated, this, [this] { changeZahlart(); });
     connect(anredeAnpassenButton, &QPushButton::clicked, this, [this] { anredeAnpassen(); });
     connect(zahlartAnpassenButton, &QPushButton::clicked, this, [this] { zahlartAnpassen(); });
@@ -123,13 +119,15 @@ ClEditPerson::ClEditPerson(Persons& pers, ClPerson* list, QWidget* parent) : ClR
     connect(gruppeButton, &QPushButton::clicked, this, [this] { setGroup(); });
     connect(secretTextButton, &QPushButton::clicked, this, [this] { openSecretText(); });
     connect(remindCheck, &QCheckBox::clicked, this, [this] { setReminder(); });
-    connect(remindDate, &QDateTimeEdit::dateTimeChanged, this, [this] { changeRemindDate(); });
+    connect(remindDate, &ClMyDatePicker::dateTimeChanged, this, [this] { changeRemindDate(); });
     connect(saveVoreinstellungButton, &QPushButton::clicked, this, [this] { saveVoreinstellung(); });
     imageView->installEventFilter(this);
     connect(imageView, &ClMyImageView::imageChanged, this, [this] {
-        if (imageView->image().isNull()) imageView->setText(QStringLiteral("Bild hierher ziehen"));
+        if (imageView->image().isNull()) imageView->setText(QStringLiteral("Bild hierher\nziehen"));
     });
-    resize(1180, 820);
+    // Fits a screen of 1366 x 768 with its panel; smaller, the fields scroll.
+    resize(1340, 690);
+    setMinimumSize(480, 320);
 }
 
 ClEditPerson::~ClEditPerson() = default;
@@ -163,13 +161,17 @@ bool ClEditPerson::openPerson(const Dict& person, int64_t disp, bool isNew, int6
     lieferKdNrField->setText(persAdrString(w, KEY("PersAltKdNr"), adrIdx));
     changeLieferKdNr();
 
-    setWindowTitle(fmt(QStringLiteral("Personendaten (%@)"), persAdrName1Disp(w, adrIdx)));
+    const QString name = persAdrName1Disp(w, adrIdx).trimmed();
+    setWindowTitle(name.isEmpty() ? QStringLiteral("Personendaten") : fmt(QStringLiteral("Personendaten (%@)"), name));
     const Value* created = w.find(KEY("CreateTime"));
     const Value* changed = w.find(KEY("ChangeTime"));
     createTimeTxt->setText(fmt(QStringLiteral("Erstellt: %@ Geändert: %@"),
                                dateText(created && created->isDate() ? std::optional<Date>(created->toDate()) : std::nullopt, 1),
                                dateText(changed && changed->isDate() ? std::optional<Date>(changed->toDate()) : std::nullopt, 1)));
     fillRecordFields();
+    // From here on a field stores only what the user changes in it.
+    markShownWithin(this);
+    if (bodyScrollArea()) bodyScrollArea()->ensureVisible(0, 0);
     (isVorNachname1 ? vorname1 : firmenname)->setFocus();
     openDialog(0, modal);
     return modal && exitButton() != ExitOk;
@@ -196,17 +198,20 @@ void ClEditPerson::fillRecordFields()
     inaktivCheck->setChecked(dicBool(w, KEY("Inaktiv")));
     noMwstCheck->setChecked(dicBool(w, KEY("NoMwst")));
     rechPerMailCheck->setChecked(dicBool(w, KEY("RechPerMail")));
-    preisPopup->setCurrentIndex(int(std::clamp<int64_t>(dicLong(w, KEY("Fixpreis")), 0, preisPopup->count() - 1)));
+    selectTag(preisPopup, dicLong(w, KEY("Fixpreis")));
     setFieldHundredths(rabatt, dicLong(w, KEY("RabattProz")));
     setFieldDouble(provisionField, dicDouble(w, KEY("ProvisionProz")));
     setZahlartMenu();
     setFormatMenu();
     setZusatztextMenu();
-    statusPopup->setCurrentIndex(int(std::clamp<int64_t>(dicLong(w, KEY("RechStatus")) + 2, 0, statusPopup->count() - 1)));
+    selectTag(statusPopup, dicLong(w, KEY("RechStatus")));
     selectTag(lastschriftPopup, dicLong(w, KEY("Einzugsart")));
     const int64_t lastBuy = dicLong(w, KEY("LastBuy"));
     rechnungDate->setDate(dayNumberFits(lastBuy) && lastBuy > 0 ? qdateOfDayNumber(lastBuy) : epochDate1904());
     setFieldString(shopKdNr, dicString(w, KEY("ShopKdNr")));
+    setFieldLong(langeNr, dicLong(w, KEY("TeskLangeNr")));
+    setFieldString(abusNr, dicString(w, KEY("TeskAbusNr")));
+    setFieldLong(ziviBAGNr, dicLong(w, KEY("KelvBAGNr")));
     DateinutzungCheck->setChecked(dicBool(w, KEY("Dateinutzung")));
     DateinutzungJaCheck->setChecked(dicBool(w, KEY("DateinutzJa")));
     DateinutzungNeinCheck->setChecked(dicBool(w, KEY("DateinutzNein")));
@@ -221,6 +226,8 @@ void ClEditPerson::fillRecordFields()
         if (remind && remind->isDate()) {
             remindDate->setDateTime(dateTimeOfDate(remind->toDate()));
             weekdayTxt->setText(shortWeekday(remindDate->date()));
+        } else {
+            remindDate->setDate(QDate());
         }
     }
     showRemindVisibility();
@@ -252,16 +259,17 @@ void ClEditPerson::setTitleMenu()
 
 void ClEditPerson::setZahlartMenu()
 {
-    int position = 0;
-    fillMenu(zahlartPopup, zahlartMenuItems(*pers_, dicLong(aktDic(), KEY("ZahlartLink")), &position), 0);
-    zahlartPopup->setCurrentIndex(position);
+    const Link chosen = dicLong(aktDic(), KEY("ZahlartLink"));
+    fillMenu(zahlartPopup, zahlartMenuItems(*pers_, chosen), 0);
+    selectTag(zahlartPopup, chosen, chosen == 0 ? QStringLiteral("Keine Zahlart") : QString());
 }
 
 void ClEditPerson::setFormatMenu()
 {
     if (formatPopup->count() == 0) formatPopup->addItem(QStringLiteral("Kein Formular"), QVariant::fromValue(qlonglong(0)));
     fillMenu(formatPopup, formatMenuItems(formServices().formularFormatArray(), dicLong(aktDic(), KEY("FormatLink"))), 1);
-    selectTag(formatPopup, dicLong(aktDic(), KEY("FormatLink")));
+    // A layout the form services do not list (yet) stays the person's.
+    selectTag(formatPopup, dicLong(aktDic(), KEY("FormatLink")), QStringLiteral("Formular nicht verfügbar"));
 }
 
 void ClEditPerson::setZusatztextMenu()
@@ -278,7 +286,7 @@ void ClEditPerson::setZusatztextMenu()
     for (int i = 0; i < texts.size(); ++i)
         if (std::optional<RecordMenuItem> item = recordMenuItem(texts.at(i), i, rules)) items.push_back(*item);
     fillMenu(zusatztextPopup, items, 2);
-    selectTag(zusatztextPopup, dicLong(aktDic(), KEY("ZZusatztextLink")));
+    selectTag(zusatztextPopup, dicLong(aktDic(), KEY("ZZusatztextLink")), QStringLiteral("Zusatztext nicht verfügbar"));
 }
 
 void ClEditPerson::showGroupTitle()
@@ -304,13 +312,16 @@ void ClEditPerson::showRemindVisibility()
 
 // ---- Addresses
 
+std::vector<QWidget*> ClEditPerson::addressControls() const
+{
+    return {titelComboBox, firmaCheck, syncAbCheck, firmenname, vorname1, nachname1, zusatz2, vorname2, nachname2,
+            switchButton1, switchButton2, positionField, abteilungField, strasse, plz, ort, land, tel, fax, mobil,
+            privat, email, rechEmail, anrede, ihrZeichen, birthDate, imageView};
+}
+
 void ClEditPerson::setAddressEnabled(bool enabled)
 {
-    for (QWidget* w : std::initializer_list<QWidget*>{
-             titelComboBox, firmaCheck, syncAbCheck, firmenname, vorname1, nachname1, zusatz2, vorname2, nachname2,
-             switchButton1, switchButton2, positionField, abteilungField, strasse, plz, ort, land, tel, fax, mobil,
-             privat, email, rechEmail, anrede, ihrZeichen, birthDate, imageView})
-        w->setEnabled(enabled);
+    for (QWidget* w : addressControls()) w->setEnabled(enabled);
     // The birthday's text goes grey with the other fields.
     QPalette p = birthDate->palette();
     p.setColor(QPalette::Text, palette().color(enabled ? QPalette::Active : QPalette::Disabled, QPalette::Text));
@@ -356,8 +367,10 @@ void ClEditPerson::setAdrFields(const Dict& a, bool borrowed)
         const QSignalBlocker block(imageView);
         imageView->setImage(orgImage_);
     }
-    if (orgImage_.isNull()) imageView->setText(QStringLiteral("Bild hierher ziehen"));
+    if (orgImage_.isNull()) imageView->setText(QStringLiteral("Bild hierher\nziehen"));
     setAddressEnabled(!borrowed || adrIdx < 1);
+    // What the address shows now is the record's (the number it may borrow by is the user's).
+    for (QWidget* w : addressControls()) markShown(w);
 }
 
 NameLine ClEditPerson::nameLine(int line) const
@@ -414,12 +427,15 @@ void ClEditPerson::getAdrFields()
     std::optional<Dict> found = persAdr(w, adrIdx);
     if (!found) return;
     Dict a = *found;
-    takeText(a, KEY("PersAltKdNr"), adrIdx > 0 ? lieferKdNrField->text().trimmed() : dicString(a, KEY("PersAltKdNr")));
+    if (adrIdx > 0 && fieldEdited(lieferKdNrField)) storeText(a, KEY("PersAltKdNr"), lieferKdNrField->text().trimmed());
     // A borrowed address keeps nothing but the number it is borrowed by.
     if (!lieferKdNrField->text().trimmed().isEmpty() && adrIdx > 0) return;
-    takeText(a, KEY("Titel"), titelComboBox->currentText());
-    takeText(a, KEY("Name1"), getAdrName(false));
-    takeText(a, KEY("Name2"), getAdrName(true));
+    takeText(a, KEY("Titel"), titelComboBox);
+    const auto lineEdited = [](std::initializer_list<const QWidget*> fields) {
+        return std::any_of(fields.begin(), fields.end(), [](const QWidget* f) { return fieldEdited(f); });
+    };
+    if (lineEdited({firmenname, vorname1, nachname1})) storeText(a, KEY("Name1"), getAdrName(false));
+    if (lineEdited({zusatz2, vorname2, nachname2})) storeText(a, KEY("Name2"), getAdrName(true));
     const struct {
         QLineEdit* field;
         const char* key;
@@ -428,7 +444,7 @@ void ClEditPerson::getAdrFields()
                  {tel, "Telefon"},            {fax, "Fax"},                 {mobil, "Mobil"},
                  {privat, "Privat"},          {email, "E-Mail"},            {rechEmail, "RechE-Mail"},
                  {ihrZeichen, "IhrZeichen"},  {anrede, "Anrede"}};
-    for (const auto& t : texts) takeText(a, Key(t.key), t.field->text());
+    for (const auto& t : texts) takeText(a, Key(t.key), t.field);
 
     // A picture the user gave, scaled as records keep it; its file is written once the person is stored.
     const QImage shown = imageView->image();
@@ -440,8 +456,8 @@ void ClEditPerson::getAdrFields()
         orgImage_ = shown;
     }
     takeDay(a, KEY("Geburtstag"), birthDate);
-    takeBool(a, KEY("IsFirma"), firmaCheck->isChecked());
-    takeBool(a, KEY("PersSyncAB"), syncAbCheck->isChecked());
+    takeBool(a, KEY("IsFirma"), firmaCheck);
+    takeBool(a, KEY("PersSyncAB"), syncAbCheck);
     if (syncAbCheck->isChecked()) {
         if (firmaCheck->isChecked() && dicString(a, KEY("Name1")).contains(QLatin1Char('<')))
             errBox(QStringLiteral("Datensätze, die als Firma markiert sind und bei denen in der 1. Namenszeile Vor- und Nachnamen stehen, werden mit der 2. Namenszeile getauscht, wenn im Apple-Adressbuch eine Änderung erfolgt!"));
@@ -452,19 +468,30 @@ void ClEditPerson::getAdrFields()
 
 void ClEditPerson::changeAdrIdx(int64_t index)
 {
+    // The address on show is read first: a field it cannot read keeps it on show.
+    if (!acceptFields(addressPart_)) {
+        setAnsprechpartnerMenu();
+        return;
+    }
     getAdrFields();
     if (index < 0 || index >= persAdrCount(aktDic())) return;
     adrIdx = index;
     lieferKdNrField->setText(persAdrString(aktDic(), KEY("PersAltKdNr"), adrIdx));
+    markShown(lieferKdNrField);
     changeLieferKdNr();
     setAnsprechpartnerMenu();
 }
 
 void ClEditPerson::newAnsprechpartner()
 {
+    if (!acceptFields(addressPart_)) {
+        setAnsprechpartnerMenu();
+        return;
+    }
     getAdrFields();
     adrIdx = appendContactPerson(aktDic());
     lieferKdNrField->clear();
+    markShown(lieferKdNrField);
     changeLieferKdNr();
     setAnsprechpartnerMenu();
     (isVorNachname1 ? vorname1 : firmenname)->setFocus();
@@ -497,51 +524,55 @@ void ClEditPerson::readFields()
 void ClEditPerson::readRecordFields()
 {
     Dict& w = aktDic();
-    takeText(w, KEY("Url"), website->text());
-    takeText(w, KEY("Bemerk1"), bemerk1->text());
-    takeText(w, KEY("Bemerk2"), bemerk2->text());
-    takeRichText(w, KEY("Info"), textView->richText());
-    takeText(w, KEY("Inhaber"), ktoInhaber->text());
-    takeText(w, KEY("Bank"), bankname->text());
-    takeText(w, KEY("BLZ"), blz->text());
-    takeText(w, KEY("Konto"), ktoNrField->text());
-    takeText(w, KEY("MandatId"), mandatIdField->text());
+    takeText(w, KEY("Url"), website);
+    takeText(w, KEY("Bemerk1"), bemerk1);
+    takeText(w, KEY("Bemerk2"), bemerk2);
+    takeRichText(w, KEY("Info"), textView);
+    takeText(w, KEY("Inhaber"), ktoInhaber);
+    takeText(w, KEY("Bank"), bankname);
+    takeText(w, KEY("BLZ"), blz);
+    takeText(w, KEY("Konto"), ktoNrField);
+    takeText(w, KEY("MandatId"), mandatIdField);
     takeDay(w, KEY("MandatDatum"), mandatDate);
-    takeLong(w, KEY("XRechnung"), tagOf(xrechPopup));
-    takeText(w, KEY("LeitwegID"), leitwegIdField->text());
-    takeText(w, KEY("UmstId"), umstId->text());
-    takeText(w, KEY("EigKdNr"), eigeneKdNr->text());
-    takeText(w, KEY("Nr"), kundenNr->text().trimmed());
-    takeBool(w, KEY("Inaktiv"), inaktivCheck->isChecked());
-    takeBool(w, KEY("NoMwst"), noMwstCheck->isChecked());
-    takeBool(w, KEY("RechPerMail"), rechPerMailCheck->isChecked());
-    takeLong(w, KEY("Fixpreis"), preisPopup->currentIndex());
-    takeLong(w, KEY("RabattProz"), fieldHundredths(rabatt));
-    if (const double p = fieldDouble(provisionField); p != dicDouble(w, KEY("ProvisionProz")))
-        dicSetDouble(w, KEY("ProvisionProz"), p);
-    takeLong(w, KEY("ZahlartLink"), tagOf(zahlartPopup));
-    takeLong(w, KEY("FormatLink"), tagOf(formatPopup));
-    takeLong(w, KEY("ZZusatztextLink"), tagOf(zusatztextPopup));
-    takeLong(w, KEY("RechStatus"), statusPopup->currentIndex() - 2);
-    takeRemindTime(w, KEY("RemindTime"), remindCheck->isChecked() ? std::optional(remindDate->dateTime()) : std::nullopt);
-    takeLong(w, KEY("LastBuy"), rechnungDate->holdsNoDate() ? 0 : dayNumberOfQDate(rechnungDate->date()));
-    takeLong(w, KEY("Einzugsart"), tagOf(lastschriftPopup));
-    takeText(w, KEY("ShopKdNr"), shopKdNr->text(), false);
-    takeBool(w, KEY("Dateinutzung"), DateinutzungCheck->isChecked());
-    takeBool(w, KEY("DateinutzJa"), DateinutzungJaCheck->isChecked());
-    takeBool(w, KEY("DateinutzNein"), DateinutzungNeinCheck->isChecked());
+    takeTag(w, KEY("XRechnung"), xrechPopup);
+    takeText(w, KEY("LeitwegID"), leitwegIdField);
+    takeText(w, KEY("UmstId"), umstId);
+    takeText(w, KEY("EigKdNr"), eigeneKdNr);
+    takeNumberText(w, KEY("Nr"), kundenNr);
+    takeBool(w, KEY("Inaktiv"), inaktivCheck);
+    takeBool(w, KEY("NoMwst"), noMwstCheck);
+    takeBool(w, KEY("RechPerMail"), rechPerMailCheck);
+    takeTag(w, KEY("Fixpreis"), preisPopup);
+    takeHundredths(w, KEY("RabattProz"), rabatt);
+    takeDouble(w, KEY("ProvisionProz"), provisionField);
+    takeTag(w, KEY("ZahlartLink"), zahlartPopup);
+    takeTag(w, KEY("FormatLink"), formatPopup);
+    takeTag(w, KEY("ZZusatztextLink"), zusatztextPopup);
+    takeTag(w, KEY("RechStatus"), statusPopup);
+    takeRemindTime(w, KEY("RemindTime"), remindCheck, remindDate);
+    takeDayNumber(w, KEY("LastBuy"), rechnungDate);
+    takeTag(w, KEY("Einzugsart"), lastschriftPopup);
+    takePlainText(w, KEY("ShopKdNr"), shopKdNr);
+    takeLong(w, KEY("TeskLangeNr"), langeNr);
+    takePlainText(w, KEY("TeskAbusNr"), abusNr);
+    takeLong(w, KEY("KelvBAGNr"), ziviBAGNr);
+    takeBool(w, KEY("Dateinutzung"), DateinutzungCheck);
+    takeBool(w, KEY("DateinutzJa"), DateinutzungJaCheck);
+    takeBool(w, KEY("DateinutzNein"), DateinutzungNeinCheck);
 }
 
 void ClEditPerson::setPersStatus(int64_t status)
 {
     dicSetLong(aktDic(), KEY("RechStatus"), status);
-    statusPopup->setCurrentIndex(int(std::clamp<int64_t>(status + 2, 0, statusPopup->count() - 1)));
+    selectTag(statusPopup, status);
+    markShown(statusPopup);
 }
 
 void ClEditPerson::setLastBuyDate(uint16_t day)
 {
     dicSetLong(aktDic(), KEY("LastBuy"), day);
     rechnungDate->setDate(day > 0 ? qdateOfDayNumber(day) : epochDate1904());
+    markShown(rechnungDate);
 }
 
 // ---- Actions
@@ -637,7 +668,7 @@ void ClEditPerson::setGroup()
     showGroupTitle();
 }
 
-void ClEditPerson::changeZahlart() { takeLong(aktDic(), KEY("ZahlartLink"), tagOf(zahlartPopup)); }
+void ClEditPerson::changeZahlart() { storeLong(aktDic(), KEY("ZahlartLink"), tagOf(zahlartPopup)); }
 
 void ClEditPerson::anredeAnpassen()
 {
@@ -649,10 +680,12 @@ void ClEditPerson::zahlartAnpassen()
 {
     zahlartBox().openZahlartBox();
     setZahlartMenu();
+    markShown(zahlartPopup);
 }
 
 void ClEditPerson::ansprechpartnerAnpassen()
 {
+    if (!acceptFields(addressPart_)) return;
     getAdrFields();
     Array addresses = dicArray(aktDic(), KEY("PersAdrArray"));
     const std::optional<Dict> shown = persAdr(aktDic(), adrIdx);
@@ -663,6 +696,7 @@ void ClEditPerson::ansprechpartnerAnpassen()
             if (addresses.at(i).isDict() && addresses.at(i).toDict().sameAs(*shown)) adrIdx = i;
     }
     lieferKdNrField->setText(persAdrString(aktDic(), KEY("PersAltKdNr"), adrIdx));
+    markShown(lieferKdNrField);
     changeLieferKdNr();
     setAnsprechpartnerMenu();
 }
@@ -681,11 +715,12 @@ void ClEditPerson::changeRemindDate()
 {
     weekdayTxt->setText(shortWeekday(remindDate->date()));
     // The reminder comes up on the machine where it was set.
-    takeLong(aktDic(), KEY("RemindClientNo"), ownStation());
+    storeLong(aktDic(), KEY("RemindClientNo"), ownStation());
 }
 
 void ClEditPerson::saveVoreinstellung()
 {
+    if (!acceptFields()) return;
     readFields();
     Dict templ = aktDic().deepCopy();
     stripNewRecordCopy(templ);

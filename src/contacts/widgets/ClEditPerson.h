@@ -5,6 +5,7 @@
 #include <QImage>
 #include <QPointer>
 #include <map>
+#include <vector>
 
 class ClMyDatePicker;
 class ClMyImageView;
@@ -12,7 +13,6 @@ class ClPerson;
 class Persons;
 class QCheckBox;
 class QComboBox;
-class QDateTimeEdit;
 class QGroupBox;
 class QLabel;
 class QLineEdit;
@@ -63,6 +63,11 @@ public:
               *blz = nullptr, *ktoNrField = nullptr, *mandatIdField = nullptr, *leitwegIdField = nullptr,
               *umstId = nullptr, *eigeneKdNr = nullptr, *kundenNr = nullptr, *rabatt = nullptr,
               *provisionField = nullptr, *shopKdNr = nullptr;
+    // The numbers some customers keep with their partners: "TeskLangeNr",
+    // "TeskAbusNr" and "KelvBAGNr".
+    QWidget* teskBox = nullptr;
+    QLabel *langeTxt = nullptr, *ziviBAGTxt = nullptr, *provisionTxt = nullptr;
+    QLineEdit *langeNr = nullptr, *abusNr = nullptr, *ziviBAGNr = nullptr;
     RichTextField* textView = nullptr;
     ClMyDatePicker* mandatDate = nullptr;
     ClMyDatePicker* rechnungDate = nullptr;
@@ -75,7 +80,7 @@ public:
     QPushButton *anredeAnpassenButton = nullptr, *zahlartAnpassenButton = nullptr,
                 *ansprechpartnerAnpassenButton = nullptr;  // open the pick lists
     QLabel* weekdayTxt = nullptr;
-    QDateTimeEdit* remindDate = nullptr;
+    ClMyDatePicker* remindDate = nullptr;  // with its time
 
     // ---- State
     int64_t adrIdx = 0;
@@ -154,12 +159,14 @@ private:
     void showSecretTitle();
     void showRemindVisibility();
     void setAddressEnabled(bool enabled);
+    std::vector<QWidget*> addressControls() const;
     void applyNameLine(int line, const NameLine& n);
     NameLine nameLine(int line) const;
     void pastePicture();
 
     Persons* pers_;
     QPointer<ClPerson> list_;
+    QWidget* addressPart_ = nullptr;
     QImage orgImage_;                      // the picture of the address as shown
     std::map<int64_t, QImage> pictures_;   // pictures the user gave, by address index
 };

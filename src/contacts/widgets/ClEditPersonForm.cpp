@@ -3,12 +3,12 @@
 #include "contacts/widgets/ClEditPerson.h"
 #include "contacts/widgets/FormParts.h"
 #include "contacts/widgets/RichTextField.h"
+#include "core/widgets/TextFields.h"
 #include "framework/widgets/ClMyDatePicker.h"
 #include "framework/widgets/ClMyImageView.h"
 
 #include <QCheckBox>
 #include <QComboBox>
-#include <QDateTimeEdit>
 #include <QFormLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
@@ -28,32 +28,31 @@ QToolButton* sideButton(const QString& text, const QString& tip)
     return b;
 }
 
-ClMyDatePicker* datePicker()
+QLineEdit* numberField(FieldKind kind, int width, const QString& name = QString())
 {
-    auto* d = new ClMyDatePicker;
-    d->setSpecialValueText(QStringLiteral(" "));  // the earliest day stands for none
-    return d;
+    QLineEdit* f = formField();
+    f->setMinimumWidth(width);
+    f->setMaximumWidth(width);
+    f->setAlignment(Qt::AlignRight);
+    setFieldKind(f, kind, name);
+    return f;
 }
+
+QLabel* rowLabel(const QString& text) { return new QLabel(text); }
 } // namespace
 
 void ClEditPerson::buildForm()
 {
     auto* columns = new QHBoxLayout;
     columns->setSpacing(8);
-    columns->addWidget(buildAddressPart(), 11);
+    addressPart_ = buildAddressPart();
+    columns->addWidget(addressPart_, 14);
     columns->addWidget(buildCustomerPart(), 9);
     columns->addWidget(buildBankPart(), 9);
     body()->addLayout(columns);
 
-    auto* notes = new QFormLayout;
-    notes->setLabelAlignment(Qt::AlignRight | Qt::AlignVCenter);
-    bemerk1 = formField();
-    bemerk2 = formField();
-    notes->addRow(QStringLiteral("Bemerkung 1:"), bemerk1);
-    notes->addRow(QStringLiteral("Bemerkung 2:"), bemerk2);
-    body()->addLayout(notes);
     textView = new RichTextField;
-    textView->setMinimumHeight(110);
+    textView->setMinimumHeight(90);
     auto* info = new QGroupBox(QStringLiteral("Info"));
     auto* infoLayout = new QVBoxLayout(info);
     infoLayout->setContentsMargins(6, 4, 6, 6);
@@ -128,7 +127,8 @@ QWidget* ClEditPerson::buildAddressPart()
     imageView = new ClMyImageView;
     imageView->setFixedSize(96, 96);
     imageView->setFrameShape(QFrame::StyledPanel);
-    imageView->setWordWrap(true);
+    // No word wrap: a wrapped label makes the height of the fields depend on their width (and the scroll area scroll).
+    imageView->setAlignment(Qt::AlignCenter);
     imageView->setToolTip(QStringLiteral("Bild hierher ziehen, mit Strg+V einsetzen oder über das Kontextmenü laden"));
     top->addWidget(imageView, 0, Qt::AlignTop);
     outer->addLayout(top);
@@ -155,10 +155,11 @@ QWidget* ClEditPerson::buildAddressPart()
         connect(b, &QToolButton::clicked, this, [this, dial] { (this->*dial)(); });
         return b;
     };
-    r->addRow(QStringLiteral("Telefon:"), formRow({tel, dialButton(&ClEditPerson::dialTel)}, {1, 0}));
-    r->addRow(QStringLiteral("Mobil:"), formRow({mobil, dialButton(&ClEditPerson::dialMobil)}, {1, 0}));
-    r->addRow(QStringLiteral("Privat:"), formRow({privat, dialButton(&ClEditPerson::dialPrivat)}, {1, 0}));
-    r->addRow(QStringLiteral("Fax:"), fax);
+    r->addRow(QStringLiteral("Telefon:"), formRow({tel, dialButton(&ClEditPerson::dialTel), rowLabel(QStringLiteral("Mobil:")),
+                                                    mobil, dialButton(&ClEditPerson::dialMobil)},
+                                                   {1, 0, 0, 1, 0}));
+    r->addRow(QStringLiteral("Privat:"), formRow({privat, dialButton(&ClEditPerson::dialPrivat), rowLabel(QStringLiteral("Fax:")), fax},
+                                                  {1, 0, 0, 1}));
     email = formField();
     auto* mailButton = sideButton(QStringLiteral("Mail"), QStringLiteral("E-Mail schreiben"));
     connect(mailButton, &QToolButton::clicked, this, [this] { sendEmail(); });
@@ -170,9 +171,9 @@ QWidget* ClEditPerson::buildAddressPart()
     connect(anredeButton, &QToolButton::clicked, this, [this] { createAnrede(); });
     r->addRow(QStringLiteral("Anrede:"), formRow({anrede, anredeButton}, {1, 0}));
     ihrZeichen = formField();
-    r->addRow(QStringLiteral("Ihr Zeichen:"), ihrZeichen);
-    birthDate = datePicker();
-    r->addRow(QStringLiteral("Geburtstag:"), formRow({birthDate}, {0}));
+    birthDate = new ClMyDatePicker;
+    setFieldKind(birthDate, FieldKind::Date, QStringLiteral("Geburtstag"));
+    r->addRow(QStringLiteral("Ihr Zeichen:"), formRow({ihrZeichen, rowLabel(QStringLiteral("Geburtstag:")), birthDate}, {1, 0, 0}));
     outer->addWidget(restWidget);
     outer->addStretch(1);
     return box;
@@ -192,21 +193,19 @@ QWidget* ClEditPerson::buildCustomerPart()
     auto* webButton = sideButton(QStringLiteral("Öffnen"), QStringLiteral("Website im Browser öffnen"));
     connect(webButton, &QToolButton::clicked, this, [this] { callWebsite(); });
     f->addRow(QStringLiteral("Website:"), formRow({website, webButton}, {1, 0}));
-    rabatt = formField();
-    rabatt->setMaximumWidth(80);
-    provisionField = formField();
-    provisionField->setMaximumWidth(80);
-    f->addRow(QStringLiteral("Rabatt %:"), formRow({rabatt}, {0}));
-    f->addRow(QStringLiteral("Provision %:"), formRow({provisionField}, {0}));
+    rabatt = numberField(FieldKind::Percent, 70, QStringLiteral("Rabatt %"));
+    provisionField = numberField(FieldKind::Percent, 70, QStringLiteral("Provision %"));
+    provisionTxt = rowLabel(QStringLiteral("Provision %:"));
+    f->addRow(QStringLiteral("Rabatt %:"), formRow({rabatt, provisionTxt, provisionField}, {0, 0, 0}));
 
     preisPopup = new QComboBox;
-    preisPopup->addItem(QStringLiteral("Keine feste Preisstufe"));
-    for (int i = 1; i <= 5; ++i) preisPopup->addItem(QStringLiteral("VK %1").arg(i));
+    preisPopup->addItem(QStringLiteral("Keine feste Preisstufe"), QVariant::fromValue(qlonglong(0)));
+    for (int i = 1; i <= 5; ++i) preisPopup->addItem(QStringLiteral("VK %1").arg(i), QVariant::fromValue(qlonglong(i)));
     f->addRow(QStringLiteral("Preisstufe:"), preisPopup);
     statusPopup = new QComboBox;
     for (int64_t status = -2; status <= 8; ++status) {
         const QString text = rechStatusText(status);
-        statusPopup->addItem(text.isEmpty() ? QStringLiteral("Ohne Status") : text);
+        statusPopup->addItem(text.isEmpty() ? QStringLiteral("Ohne Status") : text, QVariant::fromValue(qlonglong(status)));
     }
     f->addRow(QStringLiteral("Status:"), statusPopup);
     zahlartPopup = new QComboBox;
@@ -223,25 +222,25 @@ QWidget* ClEditPerson::buildCustomerPart()
     zusatztextPopup->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
     zusatztextPopup->setMinimumContentsLength(14);
     f->addRow(QStringLiteral("Zusatztext:"), zusatztextPopup);
-    rechnungDate = datePicker();
+    rechnungDate = new ClMyDatePicker;
+    setFieldKind(rechnungDate, FieldKind::Date, QStringLiteral("Letzte Rechnung"));
     f->addRow(QStringLiteral("Letzte Rechnung:"), formRow({rechnungDate}, {0}));
 
     remindCheck = new QCheckBox;
     remindCheck->setToolTip(QStringLiteral("An diese Person erinnern"));
-    remindDate = new QDateTimeEdit;
-    remindDate->setLocale(QLocale(QLocale::German, QLocale::Germany));
-    remindDate->setDisplayFormat(QStringLiteral("dd.MM.yyyy HH:mm"));
-    remindDate->setCalendarPopup(true);
+    remindDate = new ClMyDatePicker;
+    remindDate->setWithTime(true);
+    setFieldKind(remindDate, FieldKind::DateTime, QStringLiteral("Erinnerung"));
     weekdayTxt = new QLabel;
     weekdayTxt->setMinimumWidth(24);
+    remindDate->weekdayTxt = weekdayTxt;
     f->addRow(QStringLiteral("Erinnerung:"), formRow({remindCheck, remindDate, weekdayTxt}, {0, 0, 1}));
 
     noMwstCheck = new QCheckBox(QStringLiteral("Ohne MwSt."));
     rechPerMailCheck = new QCheckBox(QStringLiteral("Rechnung per E-Mail"));
     inaktivCheck = new QCheckBox(QStringLiteral("Inaktiv"));
-    f->addRow(QString(), noMwstCheck);
+    f->addRow(QString(), formRow({noMwstCheck, inaktivCheck}));
     f->addRow(QString(), rechPerMailCheck);
-    f->addRow(QString(), inaktivCheck);
 
     gruppeButton = new QPushButton;
     gruppeButton->setToolTip(QStringLiteral("Gruppen und Projekte der Person einstellen"));
@@ -265,7 +264,8 @@ QWidget* ClEditPerson::buildBankPart()
     blz = formField();
     ktoNrField = formField();
     mandatIdField = formField();
-    mandatDate = datePicker();
+    mandatDate = new ClMyDatePicker;
+    setFieldKind(mandatDate, FieldKind::Date, QStringLiteral("Mandat vom"));
     f->addRow(QStringLiteral("Kontoinhaber:"), ktoInhaber);
     f->addRow(QStringLiteral("Bank:"), bankname);
     f->addRow(QStringLiteral("BLZ/BIC:"), blz);
@@ -292,8 +292,28 @@ QWidget* ClEditPerson::buildBankPart()
     DateinutzungJaCheck = new QCheckBox(QStringLiteral("erlaubt"));
     DateinutzungNeinCheck = new QCheckBox(QStringLiteral("abgelehnt"));
     DateinutzungCheck->setToolTip(QStringLiteral("Nach der Erlaubnis zur Nutzung der Daten gefragt"));
-    f->addRow(QStringLiteral("Datennutzung:"), DateinutzungCheck);
-    f->addRow(QString(), DateinutzungJaCheck);
-    f->addRow(QString(), DateinutzungNeinCheck);
+    f->addRow(QStringLiteral("Datennutzung:"), formRow({DateinutzungCheck, DateinutzungJaCheck, DateinutzungNeinCheck}));
+
+    // The numbers some customers keep with their own partners.
+    teskBox = new QWidget;
+    auto* tesk = new QHBoxLayout(teskBox);
+    tesk->setContentsMargins(0, 0, 0, 0);
+    tesk->setSpacing(4);
+    langeNr = numberField(FieldKind::Integer, 70, QStringLiteral("Lange-Nr."));
+    ziviBAGTxt = rowLabel(QStringLiteral("BAG-Nr.:"));
+    ziviBAGNr = numberField(FieldKind::Integer, 70, QStringLiteral("BAG-Nr."));
+    tesk->addWidget(langeNr);
+    tesk->addWidget(ziviBAGTxt);
+    tesk->addWidget(ziviBAGNr);
+    tesk->addStretch(1);
+    langeTxt = rowLabel(QStringLiteral("Lange-Nr.:"));
+    f->addRow(langeTxt, teskBox);
+    abusNr = formField();
+    f->addRow(QStringLiteral("Abus-Nr.:"), abusNr);
+
+    bemerk1 = formField();
+    bemerk2 = formField();
+    f->addRow(QStringLiteral("Bemerkung 1:"), bemerk1);
+    f->addRow(QStringLiteral("Bemerkung 2:"), bemerk2);
     return box;
 }

@@ -16,7 +16,7 @@ void ClRecordDialog::sortNow()
 
 void ClRecordDialog::ok()
 {
-    if (collectData(false) == 0) ClDialog::ok();
+    if (acceptFields() && collectData(false) == 0) ClDialog::ok();
     sortNow();
 }
 
@@ -37,13 +37,13 @@ bool ClRecordDialog::step(uint8_t exitCode, int delta, bool wasNew)
 void ClRecordDialog::next()
 {
     const bool wasNew = session().newEntry;
-    if (collectData(false) == 0) step(ExitNext, 1, wasNew);
+    if (acceptFields() && collectData(false) == 0) step(ExitNext, 1, wasNew);
 }
 
 void ClRecordDialog::previous()
 {
     const bool wasNew = session().newEntry;
-    if (collectData(false) == 0) step(ExitPrevious, -1, wasNew);
+    if (acceptFields() && collectData(false) == 0) step(ExitPrevious, -1, wasNew);
 }
 
 bool ClRecordDialog::windowShouldClose()
@@ -52,12 +52,12 @@ bool ClRecordDialog::windowShouldClose()
     const int64_t mode = prefLong(KEY("EditCloseMode"), 0);
     if (mode == 2) return true;
     // Quitting on a signal nobody can be asked: the input is stored as the
-    // question's default answer would store it; what cannot be stored is dropped.
+    // question's default answer would store it; what cannot be read or stored is dropped.
     if (quittingOnSignal()) {
-        collectData(false);
+        if (acceptFields()) collectData(false);
         return true;
     }
-    return collectData(mode == 0) != -1;
+    return acceptFields() && collectData(mode == 0) != -1;
 }
 
 void ClRecordDialog::hideDialog()

@@ -10,15 +10,18 @@ class RecordStore;
 // one modal run; the close box stores by the setting "EditCloseMode" (0 ask,
 // 1 store, 2 leave the record as it was); a stored record makes its list
 // sort again shortly after the dialog ends; closed() once the window goes.
+// Nothing is stored while a field holds a text it cannot read (acceptFields).
+// The fields scroll when the window is made smaller than they need.
 class ClRecordDialog : public ClDialog {
     Q_OBJECT
 public:
-    explicit ClRecordDialog(QWidget* parent = nullptr) : ClDialog(parent) {}
+    explicit ClRecordDialog(QWidget* parent = nullptr) : ClDialog(parent, Body::Scrolling) {}
 
     // The record was stored while the dialog was open.
     bool sortLater = false;
 
-    // 0 stored or nothing to store, -1 stay in the dialog.
+    // 0 stored or nothing to store, -1 stay in the dialog. Called once every
+    // field can be read.
     virtual int collectData(bool ask) = 0;
 
     void ok() override;

@@ -183,6 +183,8 @@ void RichTextField::setRichText(const RichText& text)
     setDocumentRichText(*edit_->document(), text);
     edit_->moveCursor(QTextCursor::Start);
     showFormatOfCursor();
+    // What it shows now is the record's: only the user's changes count as an edit.
+    edit_->document()->setModified(false);
 }
 
 QTextEdit* RichTextField::editor() const { return edit_; }

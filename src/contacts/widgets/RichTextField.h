@@ -12,7 +12,8 @@ class QToolButton;
 // a small bar for font, size, bold, italic, underline, colour and paragraph
 // alignment. It shows the stored runs and gives them back as they were
 // wherever the user did not change them (see core/richtext/RichTextDocument).
-// Pasted pictures are left out: stored rich texts hold none.
+// Pasted pictures are left out: stored rich texts hold none. Its document
+// counts as modified once the user changed it after setRichText.
 class RichTextField : public QWidget {
     Q_OBJECT
 public:

@@ -249,3 +249,86 @@ std::optional<Date> parseDate(const QString& text, const QString& format, bool k
     if (!moment.isValid()) return std::nullopt;
     return dateOfDateTime(moment);
 }
+
+namespace {
+// Digits only, at most `most` of them; nil when there are none or others.
+std::optional<int> digitsValue(QStringView s, int least, int most)
+{
+    if (s.size() < least || s.size() > most) return std::nullopt;
+    int v = 0;
+    for (QChar c : s) {
+        if (c < QLatin1Char('0') || c > QLatin1Char('9')) return std::nullopt;
+        v = v * 10 + (c.unicode() - '0');
+    }
+    return v;
+}
+
+int fullYear(int year, int digits, const QDate& today)
+{
+    if (digits != 2) return year;
+    const int base = today.year() - 80;
+    year = base / 100 * 100 + year;
+    if (year < base) year += 100;
+    return year;
+}
+
+std::optional<QDate> typedDay(QStringView s, const QDate& today)
+{
+    int day = 0, month = 0, year = today.year();
+    if (!s.contains(QLatin1Char('.'))) {
+        // Digits alone: ddmm, ddmmyy, ddmmyyyy.
+        if (s.size() != 4 && s.size() != 6 && s.size() != 8) return std::nullopt;
+        const std::optional<int> d = digitsValue(s.left(2), 2, 2), m = digitsValue(s.mid(2, 2), 2, 2);
+        if (!d || !m) return std::nullopt;
+        day = *d;
+        month = *m;
+        if (s.size() > 4) {
+            const std::optional<int> y = digitsValue(s.mid(4), 2, 4);
+            if (!y) return std::nullopt;
+            year = fullYear(*y, int(s.size() - 4), today);
+        }
+    } else {
+        const QList<QStringView> parts = s.split(QLatin1Char('.'));
+        if (parts.size() < 2 || parts.size() > 3) return std::nullopt;
+        const std::optional<int> d = digitsValue(parts[0], 1, 2), m = digitsValue(parts[1], 1, 2);
+        if (!d || !m) return std::nullopt;
+        day = *d;
+        month = *m;
+        if (parts.size() == 3 && !parts[2].isEmpty()) {
+            if (parts[2].size() != 2 && parts[2].size() != 4) return std::nullopt;
+            const std::optional<int> y = digitsValue(parts[2], 2, 4);
+            if (!y) return std::nullopt;
+            year = fullYear(*y, int(parts[2].size()), today);
+        }
+    }
+    if (month < 1 || month > 12 || year < 1) return std::nullopt;
+    if (day < 1 || day > QDate(year, month, 1).daysInMonth()) return std::nullopt;
+    return QDate(year, month, day);
+}
+
+std::optional<QTime> typedTime(QStringView s)
+{
+    const qsizetype colon = s.indexOf(QLatin1Char(':'));
+    const std::optional<int> h = digitsValue(colon < 0 ? s : s.left(colon), 1, 2);
+    const std::optional<int> m = colon < 0 ? std::optional<int>(0) : digitsValue(s.mid(colon + 1), 2, 2);
+    if (!h || !m || *h > 23 || *m > 59) return std::nullopt;
+    return QTime(*h, *m);
+}
+} // namespace
+
+TypedDate readTypedDate(const QString& text, const QDate& today, bool withTime)
+{
+    TypedDate r;
+    const QString t = text.simplified();
+    if (t.isEmpty()) return r;
+    r.status = TypedDate::Status::Unreadable;
+    const qsizetype blank = t.indexOf(QLatin1Char(' '));
+    if (blank >= 0 && !withTime) return r;
+    const std::optional<QDate> day = typedDay(blank < 0 ? QStringView(t) : QStringView(t).left(blank), today);
+    const std::optional<QTime> time = blank < 0 ? std::optional<QTime>(QTime(0, 0)) : typedTime(QStringView(t).mid(blank + 1));
+    if (!day || !time) return r;
+    r.status = TypedDate::Status::Read;
+    r.date = *day;
+    r.time = *time;
+    return r;
+}

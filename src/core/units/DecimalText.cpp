@@ -40,9 +40,10 @@ QString decimalSeparator()
     return g.decimalSeparator.isEmpty() ? QStringLiteral(",") : g.decimalSeparator;
 }
 
-std::optional<DecimalNumber> readDecimal(const QString& text)
+namespace {
+// The number at the start of s; end receives the place after it.
+std::optional<DecimalNumber> readDecimalAt(QStringView s, qsizetype* end)
 {
-    QStringView s(text);
     qsizetype i = 0;
     while (i < s.size() && s[i].isSpace()) ++i;
     DecimalNumber n;
@@ -95,11 +96,39 @@ std::optional<DecimalNumber> readDecimal(const QString& text)
             int64_t v = 0;
             for (qsizetype j = k; j < k + e; ++j) v = std::min<int64_t>(v * 10 + s[j].digitValue(), 100000);
             exponent += negExp ? -v : v;
+            after = k + e;
         }
     }
     while (n.digits.size() > 1 && n.digits.startsWith('0')) n.digits.remove(0, 1);
     n.exponent = int(std::clamp<int64_t>(exponent, -200000, 200000));
+    if (end) *end = after;
     return n;
+}
+} // namespace
+
+std::optional<DecimalNumber> readDecimal(const QString& text) { return readDecimalAt(QStringView(text), nullptr); }
+
+std::optional<DecimalNumber> readEntireDecimal(const QString& text, QStringView unitSigns)
+{
+    QStringView s(text);
+    qsizetype end = 0;
+    std::optional<DecimalNumber> n = readDecimalAt(s, &end);
+    if (!n) return std::nullopt;
+    while (end < s.size() && s[end].isSpace()) ++end;
+    if (end < s.size() && unitSigns.contains(s[end])) ++end;
+    while (end < s.size() && s[end].isSpace()) ++end;
+    if (end != s.size()) return std::nullopt;
+    return n;
+}
+
+bool isWholeNumber(const DecimalNumber& n)
+{
+    if (n.exponent >= 0) return true;
+    // The digits cut off by the exponent are all zeros ("2,00").
+    const qsizetype fraction = std::min<qsizetype>(qsizetype(-int64_t(n.exponent)), n.digits.size());
+    for (qsizetype i = n.digits.size() - fraction; i < n.digits.size(); ++i)
+        if (n.digits[i] != '0') return false;
+    return true;
 }
 
 double decimalToDouble(const QString& text)

@@ -22,6 +22,13 @@ struct DecimalNumber {
 // text ignored); nil when no number is there.
 std::optional<DecimalNumber> readDecimal(const QString& text);
 
+// The number when the text holds it and nothing else: blanks around it and
+// one of the unit signs after it ("%", "€") aside. Nil for an empty text, for
+// "12,5x", "1.2.3" or "abc".
+std::optional<DecimalNumber> readEntireDecimal(const QString& text, QStringView unitSigns = {});
+// The number has no fraction ("12", "1.000", "2,00").
+bool isWholeNumber(const DecimalNumber& n);
+
 // The value of the number at the start of the text; 0 when there is none.
 double decimalToDouble(const QString& text);
 // The value times 100, exactly rounded half away from zero ("12,345" -> 1235).

@@ -1,18 +1,32 @@
 #include "framework/widgets/ClDialog.h"
 
 #include "core/access/PrefAccess.h"
+#include "core/widgets/TextFields.h"
 
 #include <QCloseEvent>
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QLineEdit>
 #include <QPushButton>
+#include <QScrollArea>
 #include <QVBoxLayout>
 
-ClDialog::ClDialog(QWidget* parent) : QDialog(parent), session_(*this)
+ClDialog::ClDialog(QWidget* parent, Body body) : QDialog(parent), session_(*this)
 {
     auto* outer = new QVBoxLayout(this);
-    body_ = new QVBoxLayout;
-    outer->addLayout(body_, 1);
+    if (body == Body::Scrolling) {
+        scroll_ = new QScrollArea;
+        scroll_->setWidgetResizable(true);
+        scroll_->setFrameShape(QFrame::NoFrame);
+        auto* content = new QWidget;
+        body_ = new QVBoxLayout(content);
+        body_->setContentsMargins(0, 0, 0, 0);
+        scroll_->setWidget(content);
+        outer->addWidget(scroll_, 1);
+    } else {
+        body_ = new QVBoxLayout;
+        outer->addLayout(body_, 1);
+    }
     buttons_ = new QHBoxLayout;
     createTimeTxt = new QLabel;
     previousButton = new QPushButton(QStringLiteral("Vorheriger"));
@@ -46,7 +60,25 @@ QString ClDialog::modalName() const { return QString::fromLatin1(metaObject()->c
 
 int ClDialog::openDialog(long, bool modal) { return session_.openDialog(modal); }
 
-void ClDialog::ok() { session_.finish(ExitOk); }
+bool ClDialog::acceptFields(QWidget* part)
+{
+    QWidget* within = part ? part : this;
+    // In the order of the focus chain, so that the first one is the one the user meets first.
+    QWidget* w = this;
+    do {
+        auto* field = qobject_cast<QLineEdit*>(w);
+        if (field && (field == within || within->isAncestorOf(field)) && field->isEnabled() && !field->isReadOnly()
+            && !acceptField(field))
+            return false;
+        w = w->nextInFocusChain();
+    } while (w && w != this);
+    return true;
+}
+
+void ClDialog::ok()
+{
+    if (acceptFields()) session_.finish(ExitOk);
+}
 void ClDialog::cancel() { session_.finish(ExitCancel); }
 void ClDialog::next() { session_.finish(ExitNext); }
 void ClDialog::previous() { session_.finish(ExitPrevious); }

@@ -8,6 +8,7 @@
 class QBoxLayout;
 class QLabel;
 class QPushButton;
+class QScrollArea;
 class QVBoxLayout;
 
 // The window every edit dialog stands on: record dialogs, settings panes and
@@ -22,11 +23,15 @@ class QVBoxLayout;
 // returns), overrides ok() to take its fields into aktDic() or to refuse
 // (then it does not call the base), and overrides cancel() where it has more
 // to undo. Escape is Cancel; the close box asks windowShouldClose() and is
-// then Cancel too.
+// then Cancel too. OK refuses while a field holds a text it cannot read
+// (acceptFields).
 class ClDialog : public QDialog, public DialogSession::Window {
     Q_OBJECT
 public:
-    explicit ClDialog(QWidget* parent = nullptr);
+    // A large dialog's fields scroll, so that it fits small screens and can be
+    // made smaller; the exit buttons stay in view below them.
+    enum class Body { Fixed, Scrolling };
+    explicit ClDialog(QWidget* parent = nullptr, Body body = Body::Fixed);
     ~ClDialog() override;
 
     // ---- Outlets
@@ -65,6 +70,12 @@ public:
 
     // Where a subclass puts its fields, above the buttons.
     QVBoxLayout* body() const { return body_; }
+    // The scroll area of a scrolling body (none for a fixed one).
+    QScrollArea* bodyScrollArea() const { return scroll_; }
+    // The first field (within `part`, else the whole dialog) whose text cannot
+    // be read as the number or date it takes gets its message and the focus;
+    // false then, and nothing is to be read or stored. See FieldKind.
+    bool acceptFields(QWidget* part = nullptr);
     // The row of the exit buttons, for a dialog with buttons of its own.
     QBoxLayout* buttonRow() const { return buttons_; }
 
@@ -82,5 +93,6 @@ protected:
 private:
     DialogSession session_;
     QVBoxLayout* body_ = nullptr;
+    QScrollArea* scroll_ = nullptr;
     QBoxLayout* buttons_ = nullptr;
 };

@@ -95,8 +95,8 @@ ClZeitraum::ClZeitraum(QWidget* parent) : ClDialog(parent)
         else calcDates(quartalMatrix, id);
     });
     connect(jahrPopup, qOverload<int>(&QComboBox::activated), this, [this] { calcDates(jahrPopup, 0); });
-    connect(vonDate, &QDateEdit::dateChanged, this, [this] { changeDate(); });
-    connect(bisDate, &QDateEdit::dateChanged, this, [this] { changeDate(); });
+    connect(vonDate, &ClMyDatePicker::dateChanged, this, [this] { changeDate(); });
+    connect(bisDate, &ClMyDatePicker::dateChanged, this, [this] { changeDate(); });
     connect(heuteButton, &QPushButton::clicked, this, [this] { heute(); });
     connect(alleButton, &QPushButton::clicked, this, [this] { alle(); });
 }

@@ -12,19 +12,21 @@
 #include "core/archive/Archive.h"
 #include "core/richtext/TextAttributes.h"
 #include "core/settings/RecordImages.h"
+#include "core/units/DayNumbers.h"
 #include "core/widgets/MoneyFields.h"
 #include "framework/store/Groups.h"
+#include "framework/widgets/ClMyDatePicker.h"
 #include "framework/widgets/ClMyImageView.h"
+#include "support/DialogFit.h"
 #include "support/Shots.h"
 
 #include <QAbstractButton>
-#include <QAbstractSpinBox>
 #include <QCheckBox>
 #include <QComboBox>
-#include <QDateTimeEdit>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QTabWidget>
 #include <QTableWidget>
 #include <QTextCursor>
 #include <functional>
@@ -447,7 +449,8 @@ TEST_F(ArticleDialogTest, TheTemplateTakesWhatIsTypedButNotTheRecordsLife)
     EXPECT_TRUE(dicString(clip, KEY("Remark")).isEmpty()) << "the article itself keeps what it had";
 }
 
-// Every field of the dialog at its default size: none cut off, none outside the window.
+// Every field of the dialog at its default size: none cut off, none outside the window; it fits a
+// laptop screen and can be made smaller.
 TEST_F(ArticleDialogTest, AtItsDefaultSizeNoFieldIsCutOff)
 {
     window->doubleClick(row(anker));
@@ -455,26 +458,181 @@ TEST_F(ArticleDialogTest, AtItsDefaultSizeNoFieldIsCutOff)
     ASSERT_NE(d, nullptr);
     QApplication::processEvents();
     EXPECT_TRUE(saveShot(d->grab().toImage(), dataFolder(), QStringLiteral("article-dialog.png")));
-    int checked = 0;
-    for (QWidget* w : d->findChildren<QWidget*>()) {
-        if (!w->isVisibleTo(d) || !(qobject_cast<QLineEdit*>(w) || qobject_cast<QComboBox*>(w)
-                                    || qobject_cast<QAbstractButton*>(w) || qobject_cast<QLabel*>(w)))
-            continue;
-        if (qobject_cast<QComboBox*>(w->parentWidget()) || qobject_cast<QAbstractSpinBox*>(w->parentWidget())) continue;
-        if (w->parentWidget() && qobject_cast<QAbstractItemView*>(w->parentWidget()->parentWidget())) continue;
-        const QRect inDialog(w->mapTo(d, QPoint(0, 0)), w->size());
-        EXPECT_TRUE(d->rect().contains(inDialog)) << w->metaObject()->className() << " at " << inDialog.x() << "," << inDialog.y();
-        const QSize least = w->minimumSizeHint();
-        EXPECT_GE(w->width() + 1, std::min(least.width(), 60)) << w->metaObject()->className();
-        EXPECT_GE(w->height() + 1, least.height()) << w->metaObject()->className();
-        if (auto* b = qobject_cast<QAbstractButton*>(w); b && !b->text().isEmpty()) {
-            EXPECT_GE(b->width(), b->fontMetrics().horizontalAdvance(b->text())) << b->text().toStdString();
+    EXPECT_GT(dialogfit::expectNoFieldCutOff(*d), 80);
+    dialogfit::expectFitsALaptop(*d, dataFolder(), QStringLiteral("article-dialog"));
+    d->cancelButton->click();
+}
+
+namespace {
+// The record's archive, without the mark of its open dialog.
+QByteArray bytesOf(const Dict& d)
+{
+    Dict copy = d.deepCopy();
+    copy.remove(KEY("OpenDialog"));
+    return archiveObject(Value(copy));
+}
+
+Value infoTextEntry(int64_t link, const QString& name, const Value& text)
+{
+    return Value(Dict{{KEY("Link"), Value::int64(link)}, {KEY("Name"), Value(name)}, {KEY("ArtklTextText"), text}});
+}
+} // namespace
+
+// OK, the close box and Next store nothing of an article nobody edited,
+// however its values look: the record keeps its very bytes, nothing is marked.
+TEST_F(ArticleDialogTest, StoringWithoutAnEditLeavesTheRecordByteForByte)
+{
+    // Anker: values no field shows exactly, and no supplier entry yet.
+    dicSetString(anker, KEY("ArtklNr"), QStringLiteral(" A-100 "));
+    anker.set(KEY("Breite"), Value(1.0 / 3.0));
+    anker.set(KEY("Hoehe"), Value(0.1 + 0.2));
+    anker.set(KEY("Gewicht"), Value(2.0 / 3.0));
+    anker.set(KEY("Tiefe"), Value(1e-7));
+    anker.set(KEY("Bestand"), Value::int32(12345));
+    anker.set(KEY("SollMan"), Value::int64(-250));
+    anker.set(KEY("Netto"), Value(true));
+    anker.set(KEY("Euro"), Value::int32(1));
+    anker.set(KEY("MwstIdx"), Value::int64(9));  // a slot the VAT pop-up does not have
+    setRows(anker, {vkRow(1000), vkRow(999, 250), vkRow(1, 1000), vkRow(0), vkRow(0), vkRow(500, 0, 17)});
+    dicSetString(anker, KEY("ArtkllEinheit"), QStringLiteral("Stk. "));
+    dicSetString(anker, KEY("ArtklEAN"), QStringLiteral(" 4006381333931 "));
+    anker.set(KEY("Pos"), Value::int64(99));
+    anker.set(KEY("Preiseinheit"), Value::int32(1));
+    anker.set(KEY("RemindTime"), Value(dateOfDateTime(QDateTime(QDate(2030, 1, 2), QTime(10, 15, 37)))));
+    RichText large;
+    large.append(QStringLiteral("Langer Text"), Dict{{textattr::underline(), Value::int32(9)}});
+    anker.set(KEY("KravennTxt"), Value(large));
+    anker.set(KEY("ArtklTextArray"), Value(Array{infoTextEntry(1, QStringLiteral("Alt"), Value(QStringLiteral("nur Text"))),
+                                                infoTextEntry(2, QStringLiteral("Neu"), Value(large))}));
+    anker.remove(KEY("ArtklLiefArray"));
+    anker.remove(KEY("ArtklAktLiefPos"));
+    // Clip: supplier entries with a factor of a long fraction and an untrimmed order number.
+    Dict entry;
+    dicSetString(entry, KEY("ArtklBestellNr"), QStringLiteral(" B-1 "));
+    entry.set(KEY("ArtklArtklLiefFaktor"), Value(1.0 / 3.0));
+    entry.set(KEY("ArtklArtklLiefPE"), Value::int32(3));
+    entry.set(KEY("ArtklEkArray"), Value(Array{Value(Dict{{KEY("ArtklEkPreis"), Value::int64(1000)}})}));
+    clip.set(KEY("ArtklLiefArray"), Value(Array{Value(entry), Value(entry.deepCopy())}));
+    clip.set(KEY("ArtklAktLiefPos"), Value::int32(1));
+    for (Dict* a : {&anker, &clip}) a->remove(KEY("Changed"));
+    arts->store().setListChanged(false);
+
+    prefSetLong(KEY("EditCloseMode"), 1);
+    const struct {
+        const char* way;
+        std::function<void(ClEditArtikel&)> store;
+    } ways[] = {
+        {"OK", [](ClEditArtikel& d) { d.okButton->click(); }},
+        {"close box", [](ClEditArtikel& d) { d.close(); }},
+        {"Next", [](ClEditArtikel& d) {
+             d.nextButton->click();
+             if (d.dialogIsOpen()) d.cancelButton->click();  // on the neighbour
+         }},
+        {"fields left without a change", [](ClEditArtikel& d) {
+             d.textTabs->setCurrentIndex(1);
+             for (QLineEdit* f : {d.liefFaktorField, d.liefPEField, d.bruttotab[0], d.nettotab[1]}) emit f->editingFinished();
+             emit d.infotextPopup->activated(d.infotextPopup->findText(QStringLiteral("Neu")));
+             emit d.infotextPopup->activated(d.infotextPopup->findText(QStringLiteral("Alt")));
+             d.okButton->click();
+         }},
+    };
+    for (Dict* a : {&anker, &clip}) {
+        const QByteArray before = bytesOf(*a);
+        for (const auto& w : ways) {
+            window->doubleClick(row(*a));
+            ClEditArtikel* d = onlyDialog();
+            ASSERT_NE(d, nullptr);
+            w.store(*d);
+            EXPECT_FALSE(d->isVisible()) << w.way;
+            const std::string which = dicString(*a, KEY("ArtklBezeich")).toStdString() + ", " + w.way;
+            EXPECT_TRUE(bytesOf(*a) == before) << which;
+            EXPECT_FALSE(arts->store().listChanged()) << which;
+            EXPECT_FALSE(dicBool(*a, KEY("Changed"))) << which;
+            EXPECT_TRUE(calendar.calls.empty()) << which;
+            QApplication::processEvents();
         }
-        if (auto* l = qobject_cast<QLabel*>(w); l && !l->text().isEmpty() && !l->wordWrap()) {
-            EXPECT_GE(l->width(), l->fontMetrics().horizontalAdvance(l->text())) << l->text().toStdString();
-        }
-        ++checked;
     }
-    EXPECT_GT(checked, 80);
+    // A supplier entry typed into is the article's.
+    window->doubleClick(row(anker));
+    ClEditArtikel* d = onlyDialog();
+    d->bestellNrField->setText(QStringLiteral("X-9"));
+    d->okButton->click();
+    EXPECT_EQ(liefString(anker, 0, KEY("ArtklBestellNr")), QStringLiteral("X-9"));
+}
+
+// A number, amount or date the dialog cannot read is named, keeps the focus,
+// and the article keeps every value until it is mended.
+TEST_F(ArticleDialogTest, ANumberThatCannotBeReadIsRefusedAndNothingIsStored)
+{
+    const QByteArray before = bytesOf(bolzen);
+    window->doubleClick(row(bolzen));
+    ClEditArtikel* d = onlyDialog();
+    ASSERT_NE(d, nullptr);
+    d->remindCheck->click();
+    const struct {
+        QLineEdit* field;
+        const char* bad;
+        const char* name;
+        const char* good;
+    } cases[] = {
+        {d->bruttotab[0], "abc", "VK 1 brutto", "10,70"},
+        {d->anz_but[1], "zehn", "VK 2 ab Menge", "10"},
+        {d->preiseinheitField, "2,5", "Preiseinheit", "2"},
+        {d->gewichtField, "1,5kg", "Gewicht", "1,5"},
+        {d->hoeheField, "1.2.3", "Höhe", "0,3"},
+        {d->bestandField, "-", "Bestand", "12,5"},
+        {d->liefMBMField, "viele", "Mindestmenge", "5"},
+        {d->remindDate, "32.1.2030", "Erinnerung", "2.1.2030 10:15"},
+    };
+    d->remarkField->setText(QStringLiteral("mit Zahlen"));
+    for (const auto& c : cases) {
+        c.field->setText(QString::fromUtf8(c.bad));
+        prompts.expectMessage();
+        d->okButton->click();
+        EXPECT_TRUE(d->isVisible()) << c.name;
+        ASSERT_FALSE(prompts.shown.empty());
+        EXPECT_TRUE(prompts.shown.back().text.contains(QStringLiteral("„%1“").arg(QString::fromUtf8(c.name))))
+            << prompts.shown.back().text.toStdString();
+        EXPECT_EQ(d->focusWidget(), c.field) << c.name;
+        EXPECT_TRUE(bytesOf(bolzen) == before) << c.name;
+        c.field->setText(QString::fromUtf8(c.good));
+    }
+    d->okButton->click();
+    ASSERT_FALSE(d->isVisible());
+    EXPECT_EQ(artklVk(bolzen, 0), 1070);
+    EXPECT_EQ(artklVkAnzahl(bolzen, 1), 1000);
+    EXPECT_EQ(dicLong(bolzen, KEY("Preiseinheit")), 2);
+    EXPECT_EQ(dicDouble(bolzen, KEY("Gewicht")), 1.5);
+    EXPECT_EQ(dicDouble(bolzen, KEY("Hoehe")), 0.3);
+    EXPECT_EQ(dicLong(bolzen, KEY("Bestand")), 1250);
+    EXPECT_EQ(liefLong(bolzen, 0, KEY("ArtklArtklLiefMBM")), 5);
+    EXPECT_EQ(dateTimeOfDate(bolzen.value(KEY("RemindTime")).toDate()), QDateTime(QDate(2030, 1, 2), QTime(10, 15)));
+    EXPECT_EQ(dicString(bolzen, KEY("Remark")), QStringLiteral("mit Zahlen"));
+}
+
+// Prices and cells read at once refuse what they cannot read too: the net
+// price stays, the purchase row keeps its price and its cell is edited again.
+TEST_F(ArticleDialogTest, APriceOrCellTypedAsNoNumberChangesNothing)
+{
+    dicSetLong(anker, KEY("MwstIdx"), 2);
+    setArtklEk(anker, 0, 0, 1000);
+    window->doubleClick(row(anker));
+    ClEditArtikel* d = onlyDialog();
+    ASSERT_NE(d, nullptr);
+    type(d->bruttotab[0], QStringLiteral("11,90"));  // 19 %
+    EXPECT_EQ(d->nettotab[0]->text(), QStringLiteral("10,00"));
+    for (QLineEdit* f : {d->bruttotab[0], d->spanneProzField, d->spanneEuroField}) {
+        prompts.expectMessage();
+        type(f, QStringLiteral("12,5x"));
+        EXPECT_TRUE(prompts.shown.back().text.contains(QStringLiteral("„12,5x“"))) << prompts.shown.back().text.toStdString();
+        EXPECT_EQ(d->nettotab[0]->text(), QStringLiteral("10,00")) << "no price from a text that is no number";
+        f->setText(QString());
+    }
+    prompts.expectMessage();
+    d->liefPreisTV->item(0, 2)->setText(QStringLiteral("abc"));  // Netto column
+    EXPECT_TRUE(prompts.shown.back().text.contains(QStringLiteral("„abc“ ist keine Zahl"))) << prompts.shown.back().text.toStdString();
+    EXPECT_EQ(artklEk(d->aktDic(), 0, 0), 1000);
+    EXPECT_EQ(d->liefPreisTV->item(0, 2)->text(), QStringLiteral("10,00"));
+    EXPECT_EQ(d->liefPreisTV->currentItem(), d->liefPreisTV->item(0, 2)) << "edited once more";
     d->cancelButton->click();
 }

@@ -169,6 +169,47 @@ TEST_F(ArticlePickListsTest, PriceRowsForCustomersAndGroupsByLink)
     EXPECT_EQ(dicLong(arrayOf(a, KEY("VkArray")).at(5).toDict(), KEY("ArtklVkKundenID")), PRICE_GROUP_OFF + linkOf(firstGroup));
 }
 
+// A price, quantity, discount or margin typed as no number is refused by name and changes nothing.
+TEST_F(ArticlePickListsTest, APriceRowTypedAsNoNumberChangesNothing)
+{
+    Dict a = article(QStringLiteral("Toner"));
+    setRows(a, {vkRow(1000), vkRow(900, 1000)});
+    setArtklEk(a, 0, 0, 300);
+    ClPreisListbox box(*pers);
+    box.awakeFromNib();
+    inList<ClPreisListbox>([&](ClPreisListbox& b) {
+        const struct {
+            const char* column;
+            const char* title;
+            const char* typed;
+        } cases[] = {{"Netto", "Netto", "abc"}, {"Brutto", "Brutto", "11,90x"}, {"Anzahl", "Ab Menge", "zehn"},
+                     {"ArtklVkRabatt", "Rabatt %", "5,5,5"}};
+        for (const auto& c : cases) {
+            const QString was = cell(b, 1, c.column);
+            prompts.expectMessage();
+            setCell(b, 1, c.column, QString::fromUtf8(c.typed));
+            ASSERT_FALSE(prompts.shown.empty());
+            EXPECT_TRUE(prompts.shown.back().text.contains(QStringLiteral("„%1“").arg(QString::fromUtf8(c.typed))))
+                << prompts.shown.back().text.toStdString();
+            EXPECT_TRUE(prompts.shown.back().text.contains(QStringLiteral("in der Spalte „%1“").arg(QString::fromUtf8(c.title))))
+                << prompts.shown.back().text.toStdString();
+            EXPECT_EQ(cell(b, 1, c.column), was) << c.column;
+        }
+        b.markRow(0, false);
+        b.calcGewinnspanne();
+        const QString net = cell(b, 0, "Netto");
+        b.spanneProzField->setText(QStringLiteral("25x"));
+        prompts.expectMessage();
+        b.changeGewinnspanne(true);
+        EXPECT_TRUE(prompts.shown.back().text.contains(QStringLiteral("„Gewinnspanne %“"))) << prompts.shown.back().text.toStdString();
+        EXPECT_EQ(cell(b, 0, "Netto"), net);
+        b.cancel();
+    });
+    EXPECT_FALSE(box.openPreisBox(a));
+    EXPECT_EQ(artklVk(a, 1), 900);
+    EXPECT_EQ(artklVkAnzahl(a, 1), 1000);
+}
+
 TEST_F(ArticlePickListsTest, TheGroupBoxShowAllIsCancelAndTheLastInfoTextStays)
 {
     Array g = arts->groups().data();

@@ -1,20 +1,22 @@
 #include "contacts/widgets/PersonDialogFixture.h"
+#include "contacts/edit/EditAddresses.h"
 #include "contacts/store/SecretText.h"
 #include "contacts/widgets/ClSecretTextBox.h"
 #include "contacts/widgets/RichTextField.h"
 #include "core/archive/Archive.h"
 #include "core/richtext/TextAttributes.h"
 #include "core/settings/RecordImages.h"
+#include "core/units/Clock.h"
 #include "core/units/DayNumbers.h"
+#include "framework/widgets/ClMyDatePicker.h"
 #include "framework/widgets/ClMyImageView.h"
+#include "support/DialogFit.h"
 #include "support/Shots.h"
 
 #include <QCheckBox>
 #include <QClipboard>
-#include <QDateTimeEdit>
 #include <QFile>
 #include <QLabel>
-#include <QAbstractSpinBox>
 #include <QComboBox>
 #include <QLineEdit>
 #include <QMimeData>
@@ -23,6 +25,7 @@
 #include <QTextCursor>
 #include <QTextDocument>
 #include <QToolButton>
+#include <functional>
 #include <gtest/gtest.h>
 
 namespace {
@@ -452,7 +455,8 @@ TEST_F(PersonDialogTest, TheMarkedPersonsGetTheirGroupsThroughTheGroupList)
     EXPECT_TRUE(dicBool(adler, KEY("Changed")));
 }
 
-// Every field of the dialog at its default size: none cut off, none outside the window.
+// Every field of the dialog at its default size: none cut off, none outside the window; it fits a
+// laptop screen and can be made smaller.
 TEST_F(PersonDialogTest, AtItsDefaultSizeNoFieldIsCutOff)
 {
     list->doubleClick(row(conrad));
@@ -460,27 +464,264 @@ TEST_F(PersonDialogTest, AtItsDefaultSizeNoFieldIsCutOff)
     ASSERT_NE(d, nullptr);
     QApplication::processEvents();
     EXPECT_TRUE(saveShot(d->grab().toImage(), dataFolder(), QStringLiteral("person-dialog.png")));
-    int checked = 0;
-    for (QWidget* w : d->findChildren<QWidget*>()) {
-        if (!w->isVisibleTo(d) || !(qobject_cast<QLineEdit*>(w) || qobject_cast<QComboBox*>(w)
-                                    || qobject_cast<QAbstractButton*>(w) || qobject_cast<QLabel*>(w)))
-            continue;
-        // The line edits inside combo boxes and date fields are theirs.
-        if (qobject_cast<QComboBox*>(w->parentWidget()) || qobject_cast<QAbstractSpinBox*>(w->parentWidget())) continue;
-        const QRect inDialog(w->mapTo(d, QPoint(0, 0)), w->size());
-        EXPECT_TRUE(d->rect().contains(inDialog)) << w->metaObject()->className() << " " << w->objectName().toStdString()
-                                                  << " at " << inDialog.x() << "," << inDialog.y();
-        const QSize least = w->minimumSizeHint();
-        EXPECT_GE(w->width() + 1, std::min(least.width(), 60)) << w->metaObject()->className();
-        EXPECT_GE(w->height() + 1, least.height()) << w->metaObject()->className();
-        if (auto* b = qobject_cast<QAbstractButton*>(w); b && !b->text().isEmpty()) {
-            EXPECT_GE(b->width(), b->fontMetrics().horizontalAdvance(b->text())) << b->text().toStdString();
-        }
-        if (auto* l = qobject_cast<QLabel*>(w); l && !l->text().isEmpty() && !l->wordWrap()) {
-            EXPECT_GE(l->width(), l->fontMetrics().horizontalAdvance(l->text())) << l->text().toStdString();
-        }
-        ++checked;
+    EXPECT_GT(dialogfit::expectNoFieldCutOff(*d), 80);
+    dialogfit::expectFitsALaptop(*d, dataFolder(), QStringLiteral("person-dialog"));
+    d->cancelButton->click();
+}
+
+namespace {
+// The record's archive, without the mark of its open dialog.
+QByteArray bytesOf(const Dict& d)
+{
+    Dict copy = d.deepCopy();
+    copy.remove(KEY("OpenDialog"));
+    return archiveObject(Value(copy));
+}
+
+// A person whose stored values no field shows exactly: an untrimmed number, a
+// double with a long fraction, Links and indexes no pop-up lists, dates away
+// from noon, a rich text, texts with blanks around them, flags kept as numbers.
+void makeAwkward(Dict& p)
+{
+    dicSetString(p, KEY("Nr"), QStringLiteral(" 1001 "));
+    p.set(KEY("ProvisionProz"), Value(1.0 / 3.0));
+    p.set(KEY("RabattProz"), Value::int32(1250));
+    for (const auto& [key, value] : {std::pair{"FormatLink", 77}, std::pair{"ZahlartLink", 99}, std::pair{"ZZusatztextLink", 55},
+                                     std::pair{"Fixpreis", 9}, std::pair{"RechStatus", 42}, std::pair{"XRechnung", 7},
+                                     std::pair{"Einzugsart", 5}})
+        p.set(Key(key), Value::int64(value));
+    p.set(KEY("MandatDatum"), Value(dateOfDateTime(QDateTime(QDate(2020, 2, 3), QTime(3, 4, 5)))));
+    p.set(KEY("LastBuy"), Value::int32(int32_t(dayNumberOfQDate(QDate(2025, 11, 30)))));
+    p.set(KEY("RemindTime"), Value(dateOfDateTime(QDateTime(QDate(2030, 1, 2), QTime(10, 15, 37)))));
+    RichText info;
+    Dict bold;
+    bold.set(textattr::font(), fontValue(FontChoice{QStringLiteral("Helvetica-Bold"), 14, 16}));
+    info.append(QStringLiteral("Wichtig: "), bold);
+    info.append(QStringLiteral("nur Vorkasse"), Dict());
+    p.set(KEY("Info"), Value(info));
+    dicSetString(p, KEY("Bemerk1"), QStringLiteral("  Notiz mit Rand  "));
+    dicSetString(p, KEY("Url"), QStringLiteral("www.example.org|zweite Zeile"));
+    p.set(KEY("TeskLangeNr"), Value::int32(12));
+    dicSetString(p, KEY("TeskAbusNr"), QStringLiteral(" A-7 "));
+    p.set(KEY("KelvBAGNr"), Value::int64(4711));
+    dicSetString(p, KEY("ShopKdNr"), QStringLiteral(" shop 1 "));
+    p.set(KEY("Dateinutzung"), Value::int32(1));
+    persAdrSetString(p, 0, KEY("Strasse"), QStringLiteral("Hauptstr. 1  "));
+    persAdrSetString(p, 0, KEY("Titel"), QStringLiteral("Dr. h.c."));
+    Dict a = persAdr(p, 0).value();
+    a.set(KEY("Geburtstag"), Value(dateOfDateTime(QDateTime(QDate(1980, 3, 15), QTime(3, 0)))));
+    a.set(KEY("IsFirma"), Value::int32(0));
+    const int64_t delivery = appendContactPerson(p);
+    persAdrSetString(p, delivery, KEY("Name1"), QStringLiteral("Lager <Nord"));
+    persAdrSetString(p, delivery, KEY("Ort"), QStringLiteral(" Kiel"));
+}
+} // namespace
+
+// OK, the close box and Next store nothing of a person nobody edited, however
+// the stored values look: the record keeps its very bytes, nothing is marked or sent.
+TEST_F(PersonDialogTest, StoringWithoutAnEditLeavesTheRecordByteForByte)
+{
+    makeAwkward(adler);
+    pers->store().setListChanged(false);
+    adler.remove(KEY("Changed"));
+    const QByteArray before = bytesOf(adler);
+    prefSetLong(KEY("EditCloseMode"), 1);
+    const struct {
+        const char* way;
+        std::function<void(ClEditPerson&)> store;
+    } ways[] = {
+        {"OK", [](ClEditPerson& d) { d.okButton->click(); }},
+        {"close box", [](ClEditPerson& d) { d.close(); }},
+        {"Next", [](ClEditPerson& d) {
+             d.nextButton->click();
+             d.cancelButton->click();  // on the neighbour
+         }},
+        {"another address shown", [](ClEditPerson& d) {
+             emit d.ansprechpartnerPopup->activated(addressMenuRow(d, 1));
+             emit d.ansprechpartnerPopup->activated(addressMenuRow(d, 0));
+             d.okButton->click();
+         }},
+    };
+    for (const auto& w : ways) {
+        list->doubleClick(row(adler));
+        ClEditPerson* d = onlyDialog();
+        ASSERT_NE(d, nullptr);
+        EXPECT_EQ(d->formatPopup->currentText(), QStringLiteral("Formular nicht verfügbar")) << w.way;
+        EXPECT_EQ(d->zahlartPopup->currentText(), QStringLiteral("(nicht in der Liste)"));
+        w.store(*d);
+        EXPECT_FALSE(d->isVisible()) << w.way;
+        EXPECT_TRUE(bytesOf(adler) == before) << w.way;
+        EXPECT_FALSE(pers->store().listChanged()) << w.way;
+        EXPECT_FALSE(dicBool(adler, KEY("Changed"))) << w.way;
+        EXPECT_TRUE(calendar.calls.empty()) << w.way;
+        QApplication::processEvents();
     }
-    EXPECT_GT(checked, 80);
+}
+
+// A value a pop-up does not list stays until the user chooses an item.
+TEST_F(PersonDialogTest, AStoredValueNoPopupListsStaysUntilAnotherItemIsChosen)
+{
+    for (const char* key : {"FormatLink", "ZahlartLink"}) adler.set(Key(key), Value::int64(77));
+    list->doubleClick(row(adler));
+    ClEditPerson* d = onlyDialog();
+    ASSERT_NE(d, nullptr);
+    d->bemerk2->setText(QStringLiteral("geändert"));  // another edit: the person is stored
+    const Link firstZahlart = d->zahlartPopup->itemData(0).toLongLong();
+    ASSERT_NE(firstZahlart, 77);
+    d->zahlartPopup->setCurrentIndex(0);
+    emit d->zahlartPopup->activated(0);
+    d->okButton->click();
+    EXPECT_EQ(dicLong(adler, KEY("FormatLink")), 77) << "kept: the form layouts are not listed yet";
+    EXPECT_EQ(dicLong(adler, KEY("ZahlartLink")), firstZahlart);
+    QApplication::processEvents();
+
+    list->doubleClick(row(adler));
+    d = onlyDialog();
+    d->formatPopup->setCurrentIndex(d->formatPopup->findText(QStringLiteral("Kein Formular")));
+    d->okButton->click();
+    EXPECT_FALSE(adler.contains(KEY("FormatLink"))) << "no layout, as chosen";
+}
+
+// Dates typed the German way are what the record gets; one that is no date is
+// refused by name and nothing is stored until it is mended.
+TEST_F(PersonDialogTest, TypedDatesAreStoredAndOneThatIsNoDateIsRefused)
+{
+    ManualClock clock(QDateTime(QDate(2026, 12, 19), QTime(9, 0)));
+    setClock(&clock);
+    const QByteArray before = bytesOf(becker);
+    list->doubleClick(row(becker));
+    ClEditPerson* d = onlyDialog();
+    ASSERT_NE(d, nullptr);
+    d->show();
+    d->activateWindow();
+    d->birthDate->setFocus();
+    QTest::keyClicks(d->birthDate, QStringLiteral("15.03.1980"));
+    EXPECT_EQ(d->birthDate->text(), QStringLiteral("15.03.1980"));
+    d->mandatDate->setText(QStringLiteral("15.3.80"));
+    d->rechnungDate->setText(QStringLiteral("31.02."));
+    d->bemerk1->setText(QStringLiteral("mit Daten"));
+    prompts.expectMessage();
+    d->okButton->click();
+    EXPECT_TRUE(d->isVisible()) << "OK stays in the dialog";
+    ASSERT_FALSE(prompts.shown.empty());
+    EXPECT_TRUE(prompts.shown.back().text.contains(QStringLiteral("„31.02.“ ist kein Datum"))) << prompts.shown.back().text.toStdString();
+    EXPECT_TRUE(prompts.shown.back().text.contains(QStringLiteral("„Letzte Rechnung“")));
+    EXPECT_EQ(d->focusWidget(), d->rechnungDate);
+    EXPECT_TRUE(bytesOf(becker) == before) << "nothing stored";
+
+    d->rechnungDate->setText(QStringLiteral("1.1."));
+    d->okButton->click();
+    EXPECT_FALSE(d->isVisible());
+    EXPECT_EQ(dayNumberOfDate(persAdr(becker, 0)->value(KEY("Geburtstag")).toDate()), dayNumberOfQDate(QDate(1980, 3, 15)));
+    EXPECT_EQ(dayNumberOfDate(becker.value(KEY("MandatDatum")).toDate()), dayNumberOfQDate(QDate(1980, 3, 15)));
+    EXPECT_EQ(dicLong(becker, KEY("LastBuy")), dayNumberOfQDate(QDate(2026, 1, 1)));
+    EXPECT_EQ(dicString(becker, KEY("Bemerk1")), QStringLiteral("mit Daten"));
+    QApplication::processEvents();
+
+    // Shown again as the field keeps them; emptied, the date goes.
+    list->doubleClick(row(becker));
+    d = onlyDialog();
+    EXPECT_EQ(d->birthDate->text(), QStringLiteral("15.03.1980"));
+    d->birthDate->clear();
+    d->okButton->click();
+    EXPECT_FALSE(persAdr(becker, 0)->contains(KEY("Geburtstag")));
+    setClock(nullptr);
+}
+
+// A number field that cannot be read is named, keeps the focus, and the
+// person keeps every value until it is mended; then what was typed is stored.
+TEST_F(PersonDialogTest, ANumberThatCannotBeReadIsRefusedAndNothingIsStored)
+{
+    const QByteArray before = bytesOf(becker);
+    const struct {
+        QLineEdit* ClEditPerson::*field;
+        const char* bad;
+        const char* name;
+        const char* good;
+        const char* key;
+        Value stored;
+    } cases[] = {
+        {&ClEditPerson::rabatt, "abc", "Rabatt %", "2,5", "RabattProz", Value::int64(250)},
+        {&ClEditPerson::provisionField, "12,5x", "Provision %", "12,5 %", "ProvisionProz", Value(12.5)},
+        {&ClEditPerson::langeNr, "2,5", "Lange-Nr.", "1.200", "TeskLangeNr", Value::int64(1200)},
+        {&ClEditPerson::ziviBAGNr, "x1", "BAG-Nr.", "4711", "KelvBAGNr", Value::int64(4711)},
+    };
+    list->doubleClick(row(becker));
+    ClEditPerson* d = onlyDialog();
+    ASSERT_NE(d, nullptr);
+    d->bemerk1->setText(QStringLiteral("auch dies"));
+    for (const auto& c : cases) {
+        QLineEdit* f = d->*c.field;
+        f->setText(QString::fromUtf8(c.bad));
+        prompts.expectMessage();
+        d->okButton->click();
+        EXPECT_TRUE(d->isVisible()) << c.name;
+        ASSERT_FALSE(prompts.shown.empty());
+        EXPECT_TRUE(prompts.shown.back().text.contains(QStringLiteral("„%1“").arg(QString::fromUtf8(c.name))))
+            << prompts.shown.back().text.toStdString();
+        EXPECT_EQ(d->focusWidget(), f) << c.name;
+        EXPECT_TRUE(bytesOf(becker) == before) << c.name;
+        f->setText(QString::fromUtf8(c.good));
+    }
+    d->abusNr->setText(QStringLiteral(" A-7 "));
+    d->okButton->click();
+    EXPECT_FALSE(d->isVisible());
+    for (const auto& c : cases) {
+        EXPECT_TRUE(c.stored.type() == ValueType::Double ? dicDouble(becker, Key(c.key)) == c.stored.toDouble()
+                                        : dicLong(becker, Key(c.key)) == c.stored.toInt64())
+            << c.key;
+    }
+    EXPECT_EQ(dicString(becker, KEY("TeskAbusNr")), QStringLiteral(" A-7 ")) << "plain text, as typed";
+    EXPECT_EQ(dicString(becker, KEY("Bemerk1")), QStringLiteral("auch dies"));
+    QApplication::processEvents();
+    list->doubleClick(row(becker));
+    d = onlyDialog();
+    EXPECT_EQ(d->langeNr->text(), QStringLiteral("1200"));
+    EXPECT_EQ(d->ziviBAGNr->text(), QStringLiteral("4711"));
+    EXPECT_EQ(d->abusNr->text(), QStringLiteral(" A-7 "));
+    EXPECT_EQ(d->ziviBAGTxt->text(), QStringLiteral("BAG-Nr.:"));
+    d->cancelButton->click();
+}
+
+// The address on show is read before another one is shown: a field of it that
+// cannot be read keeps it on show.
+TEST_F(PersonDialogTest, AnAddressWithADateThatIsNoDateStaysOnShow)
+{
+    appendContactPerson(adler);
+    list->doubleClick(row(adler));
+    ClEditPerson* d = onlyDialog();
+    ASSERT_NE(d, nullptr);
+    d->birthDate->setText(QStringLiteral("15.3.19800"));
+    prompts.expectMessage();
+    emit d->ansprechpartnerPopup->activated(addressMenuRow(*d, 1));
+    EXPECT_EQ(d->adrIdx, 0);
+    EXPECT_EQ(d->ansprechpartnerPopup->currentIndex(), addressMenuRow(*d, 0));
+    EXPECT_EQ(d->birthDate->text(), QStringLiteral("15.3.19800")) << "what was typed stays to be mended";
+    d->cancelButton->click();
+}
+
+// Leaving the field of the borrowed customer number without typing keeps what
+// was typed into the address meanwhile.
+TEST_F(PersonDialogTest, LeavingTheBorrowedNumberUntypedKeepsTheAddressAsTyped)
+{
+    appendContactPerson(adler);
+    list->doubleClick(row(adler));
+    ClEditPerson* d = onlyDialog();
+    ASSERT_NE(d, nullptr);
+    emit d->ansprechpartnerPopup->activated(addressMenuRow(*d, 1));
+    ASSERT_EQ(d->adrIdx, 1);
+    d->strasse->setText(QStringLiteral("Am Hafen 2"));
+    emit d->lieferKdNrField->editingFinished();
+    EXPECT_EQ(d->strasse->text(), QStringLiteral("Am Hafen 2"));
+    d->okButton->click();
+    EXPECT_EQ(persAdrString(adler, KEY("Strasse"), 1), QStringLiteral("Am Hafen 2"));
+}
+
+TEST_F(PersonDialogTest, ANewPersonsTitleHasNoEmptyBrackets)
+{
+    list->newEntry();
+    ClEditPerson* d = onlyDialog();
+    ASSERT_NE(d, nullptr);
+    EXPECT_EQ(d->windowTitle(), QStringLiteral("Personendaten"));
     d->cancelButton->click();
 }

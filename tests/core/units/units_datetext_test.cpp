@@ -168,3 +168,54 @@ TEST_F(DateTexts, ParseDates)
     }
     setClock(nullptr);
 }
+
+// Dates as the user types them: the short German forms, the digits alone, and
+// nothing that is no day of the calendar.
+TEST(TypedDates, TheShortFormsAreReadAndWhatIsNoDayIsNot)
+{
+    const QDate today(2026, 12, 19);
+    using S = TypedDate::Status;
+    const struct {
+        const char* text;
+        bool withTime;
+        S status;
+        QDate date;
+        QTime time;
+    } cases[] = {
+        {"15.03.1980", false, S::Read, {1980, 3, 15}, {0, 0}},
+        {"15.3.80", false, S::Read, {1980, 3, 15}, {0, 0}},
+        {" 15.3.1980 ", false, S::Read, {1980, 3, 15}, {0, 0}},
+        {"1.1.", false, S::Read, {2026, 1, 1}, {0, 0}},
+        {"1.1", false, S::Read, {2026, 1, 1}, {0, 0}},
+        {"15031980", false, S::Read, {1980, 3, 15}, {0, 0}},
+        {"150380", false, S::Read, {1980, 3, 15}, {0, 0}},
+        {"1503", false, S::Read, {2026, 3, 15}, {0, 0}},
+        {"29.2.24", false, S::Read, {2024, 2, 29}, {0, 0}},
+        {"1.1.46", false, S::Read, {1946, 1, 1}, {0, 0}},  // two-digit years: 80 years back, 19 ahead
+        {"1.1.45", false, S::Read, {2045, 1, 1}, {0, 0}},
+        {"", false, S::Empty, {}, {}},
+        {"   ", false, S::Empty, {}, {}},
+        {"31.02.2024", false, S::Unreadable, {}, {}},
+        {"29.2.2023", false, S::Unreadable, {}, {}},
+        {"15.13.1980", false, S::Unreadable, {}, {}},
+        {"0.1.2020", false, S::Unreadable, {}, {}},
+        {"15.3.198", false, S::Unreadable, {}, {}},
+        {"15.03.1980x", false, S::Unreadable, {}, {}},
+        {"1.2.3.4", false, S::Unreadable, {}, {}},
+        {"15", false, S::Unreadable, {}, {}},
+        {"abc", false, S::Unreadable, {}, {}},
+        {"15.03.1980 14:30", false, S::Unreadable, {}, {}},  // a date field takes no time
+        {"15.03.2027 14:30", true, S::Read, {2027, 3, 15}, {14, 30}},
+        {"15.3.27 9", true, S::Read, {2027, 3, 15}, {9, 0}},
+        {"15.3.27", true, S::Read, {2027, 3, 15}, {0, 0}},
+        {"15.3.27 24:00", true, S::Unreadable, {}, {}},
+        {"15.3.27 9:5", true, S::Unreadable, {}, {}},
+    };
+    for (const auto& c : cases) {
+        const TypedDate r = readTypedDate(QString::fromUtf8(c.text), today, c.withTime);
+        EXPECT_EQ(r.status, c.status) << c.text;
+        if (c.status != S::Read) continue;
+        EXPECT_EQ(r.date, c.date) << c.text;
+        EXPECT_EQ(r.time, c.time) << c.text;
+    }
+}

@@ -134,3 +134,30 @@ TEST_F(DecimalText, FixedGermanEvenWhenTheGlobalsSaySomethingElse)
     EXPECT_EQ(groupedNumberText(1234.5), QStringLiteral("1.234,5"));
     EXPECT_EQ(amountText(123450, QString(), true), QStringLiteral("1.234,50"));
 }
+
+// A typed number is read only when the text is that number and nothing else.
+TEST_F(DecimalText, ATypedNumberIsReadWholeOrNotAtAll)
+{
+    const struct {
+        const char* text;
+        const char16_t* units;
+        bool read;
+        bool whole;
+    } cases[] = {
+        {"12,5", u"", true, false},      {" 1.234,50 ", u"", true, false}, {"1.000", u"", true, true},
+        {"2,00", u"", true, true},       {"-7", u"", true, true},          {"1,5e3", u"", true, true},
+        {"12,5x", u"", false, false},    {"abc", u"", false, false},       {"1.2.3", u"", false, false},
+        {"1.234.5", u"", false, false},  {"1e", u"", false, false},        {"-", u"", false, false},
+        {"", u"", false, false},         {"12 5", u"", false, false},      {"12,5 %", u"", false, false},
+        {"12,5 %", u"%", true, false},   {"12,5%%", u"%", false, false},   {"3 €", u"€", true, true},
+    };
+    for (const auto& c : cases) {
+        const std::optional<DecimalNumber> n = readEntireDecimal(QString::fromUtf8(c.text), QStringView(c.units));
+        EXPECT_EQ(n.has_value(), c.read) << c.text;
+        if (n) {
+            EXPECT_EQ(isWholeNumber(*n), c.whole) << c.text;
+        }
+    }
+    // What is read whole has the value the fields read from it.
+    EXPECT_EQ(decimalToHundredths(QStringLiteral("1.234,50")), 123450);
+}

@@ -11,7 +11,9 @@
 #include <QMenu>
 #include <QMimeData>
 #include <QScrollBar>
+#include <QContextMenuEvent>
 #include <QTest>
+#include <QTimer>
 #include <gtest/gtest.h>
 
 using SmallControlsTest = StoreFixture;
@@ -62,6 +64,102 @@ TEST_F(SmallControlsTest, DatePickerOpensItsCalendarOnTodayWhenItHoldsNoDate)
     p.chooser()->close();
     EXPECT_EQ(p.date(), QDate(2026, 12, 21));
     setClock(nullptr);
+}
+
+// Typed German dates, as the keys reach the field.
+TEST_F(SmallControlsTest, DatePickerTakesTypedGermanDates)
+{
+    ManualClock clock(QDateTime(QDate(2026, 12, 19), QTime(9, 0)));
+    setClock(&clock);
+    QWidget window;
+    auto* p = new ClMyDatePicker(&window);
+    auto* next = new QLineEdit(&window);
+    next->move(0, 40);
+    window.show();
+    window.activateWindow();
+    QApplication::processEvents();
+    int changes = 0;
+    QObject::connect(p, &ClMyDatePicker::dateChanged, [&] { ++changes; });
+
+    const struct {
+        const char* typed;
+        QDate date;      // invalid: none
+        const char* shown;  // after leaving the field
+    } cases[] = {
+        {"15.03.1980", {1980, 3, 15}, "15.03.1980"}, {"15.3.80", {1980, 3, 15}, "15.03.1980"},
+        {"1.1.", {2026, 1, 1}, "01.01.2026"},        {"15031980", {1980, 3, 15}, "15.03.1980"},
+        {"", {}, ""},
+    };
+    for (const auto& c : cases) {
+        p->setFocus();
+        p->selectAll();
+        QTest::keyClick(p, Qt::Key_Backspace);
+        QTest::keyClicks(p, QString::fromUtf8(c.typed));
+        EXPECT_EQ(p->text(), QString::fromUtf8(c.typed)) << "typed as it is typed";
+        next->setFocus();
+        EXPECT_EQ(p->text(), QString::fromUtf8(c.shown)) << c.typed;
+        EXPECT_EQ(p->holdsNoDate(), !c.date.isValid()) << c.typed;
+        if (c.date.isValid()) {
+            EXPECT_EQ(p->date(), c.date) << c.typed;
+        }
+        EXPECT_TRUE(p->isReadable());
+    }
+    EXPECT_GE(changes, 3);
+    // No date: what was typed stays to be mended, the date read before stays the field's.
+    p->setDate(QDate(2026, 5, 4));
+    p->setFocus();
+    p->selectAll();
+    QTest::keyClicks(p, QStringLiteral("31.02."));
+    next->setFocus();
+    EXPECT_EQ(p->text(), QStringLiteral("31.02."));
+    EXPECT_FALSE(p->isReadable());
+    EXPECT_EQ(p->date(), QDate(2026, 5, 4));
+    // Up and Down step a day; a reminder's field takes its time too.
+    p->setFocus();
+    p->setText(QStringLiteral("04.05.2026"));
+    QTest::keyClick(p, Qt::Key_Up);
+    EXPECT_EQ(p->date(), QDate(2026, 5, 5));
+    p->setWithTime(true);
+    p->selectAll();
+    QTest::keyClicks(p, QStringLiteral("6.5.26 14:30"));
+    next->setFocus();
+    EXPECT_EQ(p->dateTime(), QDateTime(QDate(2026, 5, 6), QTime(14, 30)));
+    EXPECT_EQ(p->text(), QStringLiteral("06.05.2026 14:30"));
+    setClock(nullptr);
+}
+
+// The right mouse button (and the menu key) open the calendar; no edit menu comes up.
+TEST_F(SmallControlsTest, DatePickerShowsTheCalendarNotAnEditMenu)
+{
+    ClMyDatePicker p;
+    p.setDate(QDate(2026, 3, 2));
+    p.show();
+    QApplication::processEvents();
+    bool menuShown = false;
+    const auto closeAnyMenu = [&] {
+        if (QWidget* popup = QApplication::activePopupWidget(); popup && popup != p.chooser()) {
+            menuShown = true;
+            popup->close();
+        }
+    };
+    QTimer::singleShot(0, closeAnyMenu);
+    QTest::mousePress(&p, Qt::RightButton);
+    QContextMenuEvent byMouse(QContextMenuEvent::Mouse, QPoint(4, 4), p.mapToGlobal(QPoint(4, 4)));
+    QApplication::sendEvent(&p, &byMouse);
+    QApplication::processEvents();
+    EXPECT_FALSE(menuShown);
+    ASSERT_NE(p.chooser(), nullptr) << "the press opened the calendar";
+    EXPECT_EQ(p.chooser()->selectedDate(), QDate(2026, 3, 2));
+    p.chooser()->close();
+    QApplication::processEvents();
+    QContextMenuEvent byKey(QContextMenuEvent::Keyboard, QPoint(4, 4), p.mapToGlobal(QPoint(4, 4)));
+    QTimer::singleShot(0, closeAnyMenu);
+    QApplication::sendEvent(&p, &byKey);
+    QApplication::processEvents();
+    EXPECT_FALSE(menuShown);
+    ASSERT_NE(p.chooser(), nullptr) << "the menu key opens the calendar";
+    emit p.chooser()->clicked(QDate(2026, 3, 9));
+    EXPECT_EQ(p.date(), QDate(2026, 3, 9));
 }
 
 TEST_F(SmallControlsTest, ScrollViewPagesWithTheKeys)

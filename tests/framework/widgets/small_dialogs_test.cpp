@@ -108,6 +108,28 @@ TEST_F(SmallDialogsTest, DateQuestionWithItsDeleteBox)
     EXPECT_FALSE(box.deleteDate());
 }
 
+// OK of any dialog refuses a date field it cannot read: a German message, the
+// focus on the field, the dialog stays; what was typed is read once it is a date.
+TEST_F(SmallDialogsTest, OkRefusesADateThatCannotBeRead)
+{
+    ClEditDatum box;
+    inDialog<ClEditDatum>(nullptr, [this](ClEditDatum& d) {
+        d.datumField->setText(QStringLiteral("31.02.2026"));
+        prompts.expectMessage();
+        d.okButton->click();
+        EXPECT_TRUE(d.dialogIsOpen());
+        ASSERT_FALSE(prompts.shown.empty());
+        EXPECT_TRUE(prompts.shown.back().text.contains(QStringLiteral("ist kein Datum"))) << prompts.shown.back().text.toStdString();
+        EXPECT_TRUE(prompts.shown.back().text.contains(QStringLiteral("„Datum“")));
+        EXPECT_EQ(d.focusWidget(), d.datumField);
+        d.datumField->setText(QStringLiteral("1.4.26"));
+        d.okButton->click();
+    });
+    const auto chosen = box.open(dayNumberToDate(dayNumberOfQDate(QDate(2026, 3, 2))), QStringLiteral("Liefertermin"));
+    ASSERT_TRUE(chosen.has_value());
+    EXPECT_EQ(qdateOfDayNumber(dateToDayNumber(chosen)), QDate(2026, 4, 1));
+}
+
 TEST_F(SmallDialogsTest, GraphicalDateQuestion)
 {
     ClEditDatumGrafik box;
