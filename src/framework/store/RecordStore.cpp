@@ -183,7 +183,8 @@ void RecordStore::setRoot(const Dict& root)
 Link RecordStore::nextLink()
 {
     catchUp();
-    const Link link = linkAfterCounter(highWater_, moduleName_);
+    const Link link = counterWarning_ ? linkAfterCounter(highWater_, moduleName_, *counterWarning_)
+                                      : linkAfterCounter(highWater_, moduleName_);
     if (link != 0) raiseHighWater(linkCounter(link));
     if (g.debug) logMessage(fmt(QStringLiteral("calcNextListLink %@ %ld = %lld ms"), moduleName_, count(), 0));
     return link;
