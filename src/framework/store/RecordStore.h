@@ -224,6 +224,9 @@ private:
     // Brings the side data up to the records: appended records are taken in,
     // anything else rebuilds.
     void catchUp() const;
+    // The record at `later` holds a Link an earlier one holds: with Master on, a
+    // red line and both records marked under "Debug".
+    void reportDuplicate(int later) const;
     void rebuildIndexFromSide() const;
     // Takes what was prepared when it describes the records now held.
     bool takePrepared(PreparedSide& prepared);
