@@ -11,6 +11,7 @@
 #include "core/files/HfsCodes.h"
 #include "core/modules/ChangeFlags.h"
 #include "core/neighbours/SyncServices.h"
+#include "core/shell/ProgressWindow.h"
 #include "core/state/Globals.h"
 #include "core/tables/RecordLists.h"
 #include "support/Fakes.h"
@@ -18,6 +19,18 @@
 #include <QFile>
 #include <cstring>
 #include <gtest/gtest.h>
+
+namespace {
+// The progress window as a list of what it was told.
+class RecordingProgress : public ProgressWindow {
+public:
+    void showTimebar(const QString& text, int type) override { events.append(QStringLiteral("show %1 %2").arg(type).arg(text)); }
+    void doTimebar(double, const QString&) override {}
+    void setUndetermined() override {}
+    void hideTimebar(const QString& text) override { events.append(QStringLiteral("hide ") + text); }
+    QStringList events;
+};
+} // namespace
 
 class ArticleFile : public GlobalsFixture {
 protected:
@@ -476,4 +489,22 @@ TEST_F(ArticleFile, ArticlesReadBesideTheCallerAreTakenAsInLoad)
     r.silence();
     EXPECT_EQ(arts().store().count(), 0);
     EXPECT_EQ(arts().groups().count(), 0);
+}
+
+TEST_F(ArticleFile, LoadingShowsTheReadAndTheUnpacking)
+{
+    RecordingProgress progress;
+    setProgressWindow(&progress);
+    ASSERT_TRUE(module->load().ok());
+    EXPECT_FALSE(progress.events.join('\n').contains(QStringLiteral("entpack"))) << "no file, nothing unpacked";
+    newArtkl(arts(), nullptr, true, true);
+    save();
+    progress.events.clear();
+    ASSERT_TRUE(reload().ok());
+    setProgressWindow(nullptr);
+    ASSERT_GE(progress.events.size(), 4) << progress.events.join('\n').toStdString();
+    EXPECT_EQ(progress.events[0], QStringLiteral("show 1 Artikel laden (0 MB)"));
+    EXPECT_TRUE(progress.events[1].startsWith(QStringLiteral("hide Artikel Version ")));
+    EXPECT_EQ(progress.events[2], QStringLiteral("show 1 Artikel entpacken (0 MB)"));
+    EXPECT_EQ(progress.events[3], QStringLiteral("hide Artikel sind entpackt"));
 }
