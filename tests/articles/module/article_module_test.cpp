@@ -1,4 +1,7 @@
 #include "articles/module/ArticleModule.h"
+#include "articles/module/InstallArticles.h"
+#include "core/modules/ModuleSet.h"
+#include "framework/list/RecordDump.h"
 #include "articles/store/ArticleLoad.h"
 #include "articles/store/ArtklRecord.h"
 #include "articles/store/ArticleNew.h"
@@ -507,4 +510,20 @@ TEST_F(ArticleFile, LoadingShowsTheReadAndTheUnpacking)
     EXPECT_TRUE(progress.events[1].startsWith(QStringLiteral("hide Artikel Version ")));
     EXPECT_EQ(progress.events[2], QStringLiteral("show 1 Artikel entpacken (0 MB)"));
     EXPECT_EQ(progress.events[3], QStringLiteral("hide Artikel sind entpackt"));
+}
+
+// Articles and document lines name their type in the record dump once the articles are installed.
+TEST(ArticleInstall, TheRecordDumpNamesArticleTypes)
+{
+    const Dict line{{KEY("FormArtklType"), Value(6)}, {KEY("ArtklAnzahl"), Value(6)}};
+    RecordDump before;
+    EXPECT_TRUE(before.dump({line}, QStringLiteral("Artikel")).contains(QStringLiteral("<FormArtklType>6</FormArtklType>")));
+    ModuleSet modules;
+    installArticles(modules);
+    RecordDump after;
+    const QString text = after.dump({line, Dict{{KEY("FormArtklType"), Value::int64(0)}}}, QStringLiteral("Artikel"));
+    EXPECT_TRUE(text.contains(QStringLiteral("<FormArtklType>Zeitartikel</FormArtklType>"))) << text.toStdString();
+    EXPECT_TRUE(text.contains(QStringLiteral("<FormArtklType></FormArtklType>"))) << "a normal article has no name";
+    EXPECT_TRUE(text.contains(QStringLiteral("<ArtklAnzahl>6</ArtklAnzahl>"))) << "other numbers stay numbers";
+    setArticleTypeNames(nullptr);
 }
