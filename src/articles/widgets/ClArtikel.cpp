@@ -211,7 +211,7 @@ void ClArtikel::changeFilter(int64_t filterNumber)
         ClArtikelGroupBox& box = artklGroupBox();
         showFilterChoice(arts_->groups(), arts_->artklBaseDic());
         box.useMixedState(true);
-        box.setWindowTitle(QStringLiteral("Gruppen-Filter auswählen"));
+        box.setWindowTitle(QStringLiteral("Artikelgruppe-Filter auswählen"));
         if (box.openArtklGroupBox(false) != 0) {
             ClBase::changeFilter(aktFilter());  // cancelled: the filter in force stays
             return;

@@ -80,9 +80,15 @@ TEST_F(PersonPickListsTest, PaymentMethodNumbersAreTypedAndShownInTheirUnits)
         EXPECT_TRUE(setCell(l, row, "Name", QStringLiteral("Skonto 14 Tage")));
         EXPECT_TRUE(setCell(l, row, "SkontoProz", QStringLiteral("2,5")));
         EXPECT_TRUE(setCell(l, row, "Skontofrist", QStringLiteral("14")));
-        EXPECT_TRUE(setCell(l, row, "Netto", QStringLiteral("Ja")));
+        // "Netto" is a check box of two states, not a text.
+        const QModelIndex netto = l.model()->index(row, columnOf(l, "Netto"));
+        EXPECT_EQ(netto.data(Qt::CheckStateRole).toInt(), int(Qt::Unchecked));
+        EXPECT_TRUE(l.model()->flags(netto) & Qt::ItemIsUserCheckable);
+        EXPECT_FALSE(l.model()->flags(netto) & (Qt::ItemIsUserTristate | Qt::ItemIsEditable));
+        EXPECT_TRUE(l.model()->setData(netto, int(Qt::Checked), Qt::CheckStateRole));
+        EXPECT_EQ(netto.data(Qt::CheckStateRole).toInt(), int(Qt::Checked));
+        EXPECT_FALSE(netto.data(Qt::DisplayRole).isValid()) << "no \"Ja\" beside the box";
         EXPECT_EQ(cell(l, row, "SkontoProz"), QStringLiteral("2,5"));
-        EXPECT_EQ(cell(l, row, "Netto"), QStringLiteral("Ja"));
         EXPECT_TRUE(setCell(l, row, "Skontofrist", QStringLiteral("0")));
         l.takeEntry();  // taking a row ends the list with OK
     }, "zahlarten.png");
