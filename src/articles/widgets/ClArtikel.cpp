@@ -181,8 +181,9 @@ void ClArtikel::buildLiefMenu()
     lieferantenMenu->clear();
     const int64_t mode = prefLong(KEY("LieferantShowMode"), 0);
     const std::pair<int64_t, const char*> modes[] = {{0, "Lieferanten anzeigen"}, {1, "Personen der Personenliste anzeigen"}};
-    for (const auto& [tag, title] : modes) {
-        QAction* a = lieferantenMenu->addAction(QString::fromUtf8(title));
+    for (const auto& choice : modes) {
+        const int64_t tag = choice.first;
+        QAction* a = lieferantenMenu->addAction(QString::fromUtf8(choice.second));
         a->setCheckable(true);
         a->setChecked(mode == tag);
         a->setData(QVariant::fromValue(qlonglong(tag)));
