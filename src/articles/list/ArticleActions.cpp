@@ -6,6 +6,9 @@
 #include "articles/store/ArticleNew.h"
 #include "articles/store/ArticleRemove.h"
 #include "articles/store/Articles.h"
+#include "contacts/functions/PersonAddress.h"
+#include "contacts/functions/PersonLookups.h"
+#include "contacts/store/Persons.h"
 #include "core/access/PrefAccess.h"
 #include "core/access/RecordAccess.h"
 #include "core/messages/MessageBoxes.h"
@@ -147,4 +150,32 @@ int64_t takeArticleEntries(ArticleList& list)
         ++taken;
     }
     return taken;
+}
+
+int64_t setFirstSupplierOfMarked(ArticleList& list, int64_t personLink)
+{
+    const std::vector<Dict> marked = markedArticles(list);
+    if (marked.empty()) return 0;
+    const std::optional<Dict> person = personLink != 0 ? pers4Link(persons(), personLink) : std::nullopt;
+    const QString name = person ? persAdrName1Disp(*person, 0) : QString();
+    if (askBox(fmt(QStringLiteral("Wirklich den 1. Lieferanten von allen markierten Artikeln auf \"%@\" setzen?"), name),
+               loc(QStringLiteral("No")), QString(), loc(QStringLiteral("Yes")))
+        != BoxAnswer::Last)
+        return 0;
+    for (Dict a : marked) {
+        Array entries = dicArray(a, KEY("ArtklLiefArray"));
+        if (entries.isEmpty()) entries.append(Value(Dict()));
+        Value* first = entries.ptrAt(0);
+        if (!first->isDict()) *first = Value(Dict());
+        Dict e = first->toDict();
+        if (person) {
+            dicSetLong(e, KEY("LiefLink"), personLink);
+            dicSetString(e, KEY("LiefName"), name);
+        } else {
+            e.remove(KEY("LiefLink"));
+            e.remove(KEY("LiefName"));
+        }
+        list.articles().store().setChanged(a);
+    }
+    return int64_t(marked.size());
 }

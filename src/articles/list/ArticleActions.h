@@ -35,3 +35,8 @@ int64_t deleteArticleEntries(ArticleList& list);
 // is no draft any more and the setting "WarnArtikelInsert" is on); the first
 // refused one stops. Answers the number inserted.
 int64_t takeArticleEntries(ArticleList& list);
+
+// Sets supplier entry 0 of the marked articles to the person (its Link and
+// display name; none, Link 0, removes both) after a question. Answers the
+// number of articles changed.
+int64_t setFirstSupplierOfMarked(ArticleList& list, int64_t personLink);

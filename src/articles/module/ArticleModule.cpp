@@ -123,7 +123,12 @@ IoResult ArticleModule::load()
                                "Die Daten sind von Version %@|Bitte wenden Sie sich an Quenholt Software"),
                 versionText(oldestArticleDataVersion, g.betaBuild), versionText(version, g.betaBuild)));
     }
+    // The dictionary was unarchived beside the read; taking it is the unpacking the user is shown.
+    const bool unpacked = version != 0;
+    if (unpacked)
+        progressWindow().showTimebar(fmt(QStringLiteral("Artikel entpacken (%ld MB)"), QFileInfo(path).size() / 1'000'000), 1);
     articles_.adopt(rootDictionary(), &prepared);
+    if (unpacked) progressWindow().hideTimebar(QStringLiteral("Artikel sind entpackt"));
     result.add(convertLoadedArticles(articles_, &recordList(ListArtikel), tidied ? &*tidied : nullptr));
     dropLegacyRecords();
     return result;

@@ -6,6 +6,7 @@
 #include "articles/list/ArticleConditions.h"
 #include "articles/list/ArticleFilters.h"
 #include "articles/list/ArticleInfoLine.h"
+#include "articles/list/SupplierMenu.h"
 #include "articles/neighbours/ArticleDialogs.h"
 #include "articles/store/Articles.h"
 #include "articles/widgets/ArticlePickLists.h"
@@ -17,6 +18,8 @@
 #include "core/state/Globals.h"
 #include "core/units/Clock.h"
 #include "core/widgets/ToolbarItems.h"
+#include "core/widgets/WindowRegistry.h"
+#include "contacts/store/Persons.h"
 #include "framework/groups/ActivStates.h"
 #include "framework/list/ListFont.h"
 #include "framework/store/Link.h"
@@ -159,6 +162,8 @@ void ClArtikel::buildMenus()
     add(QStringLiteral("Löschen …"), [this] { deleteEntry(); });
     add(QStringLiteral("In das Formular übernehmen"), [this] { takeEntry(); });
     contextMenu->addSeparator();
+    lieferantenMenu = contextMenu->addMenu(QStringLiteral("1. Lieferant setzen"));
+    connect(lieferantenMenu, &QMenu::aboutToShow, this, [this] { buildLiefMenu(); });
     calcSollMenu = contextMenu->addMenu(QStringLiteral("Sollbestand automatisch berechnen"));
     auto* windows = new QActionGroup(calcSollMenu);
     for (int i = 0; i < int(std::size(sollWindows)); ++i) {
@@ -169,6 +174,46 @@ void ClArtikel::buildMenus()
         connect(a, &QAction::triggered, this, [this, i] { calcSoll(i); });
     }
     connect(contextMenu, &QMenu::aboutToShow, this, [this] { enableSelectionActions(); });
+}
+
+void ClArtikel::buildLiefMenu()
+{
+    lieferantenMenu->clear();
+    const int64_t mode = prefLong(KEY("LieferantShowMode"), 0);
+    const std::pair<int64_t, const char*> modes[] = {{0, "Lieferanten anzeigen"}, {1, "Personen der Personenliste anzeigen"}};
+    for (const auto& choice : modes) {
+        const int64_t tag = choice.first;
+        QAction* a = lieferantenMenu->addAction(QString::fromUtf8(choice.second));
+        a->setCheckable(true);
+        a->setChecked(mode == tag);
+        a->setData(QVariant::fromValue(qlonglong(tag)));
+        connect(a, &QAction::triggered, this, [this, tag] { changeLieferantShowMode(tag); });
+    }
+    lieferantenMenu->addSeparator();
+    connect(lieferantenMenu->addAction(QStringLiteral("Kein Lieferant")), &QAction::triggered, this,
+            [this] { changeLieferantNr(0); });
+    std::vector<Link> shown;
+    if (mode == 1)
+        if (auto* personList = qobject_cast<ClBase*>(windowRegistry().window(QStringLiteral("Personen"))))
+            for (int row = 0; row < personList->disp().size(); ++row)
+                shown.push_back(personList->store().linkAt(personList->disp().indexAt(row)));
+    for (const RecordMenuItem& item : supplierMenuItems(persons(), 0, mode, QString(), shown)) {
+        QAction* a = lieferantenMenu->addAction(item.title);
+        a->setData(QVariant::fromValue(qlonglong(item.tag)));
+        const int64_t link = item.tag;
+        connect(a, &QAction::triggered, this, [this, link] { changeLieferantNr(link); });
+    }
+}
+
+void ClArtikel::changeLieferantShowMode(int64_t mode)
+{
+    prefSetLong(KEY("LieferantShowMode"), mode);
+    buildLiefMenu();
+}
+
+void ClArtikel::changeLieferantNr(int64_t personLink)
+{
+    if (setFirstSupplierOfMarked(list_, personLink) > 0) calcDisp(0);
 }
 
 // ---- Display
@@ -211,7 +256,7 @@ void ClArtikel::changeFilter(int64_t filterNumber)
         ClArtikelGroupBox& box = artklGroupBox();
         showFilterChoice(arts_->groups(), arts_->artklBaseDic());
         box.useMixedState(true);
-        box.setWindowTitle(QStringLiteral("Gruppen-Filter auswählen"));
+        box.setWindowTitle(QStringLiteral("Artikelgruppe-Filter auswählen"));
         if (box.openArtklGroupBox(false) != 0) {
             ClBase::changeFilter(aktFilter());  // cancelled: the filter in force stays
             return;

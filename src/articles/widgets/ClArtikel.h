@@ -57,6 +57,13 @@ public:
     QCheckBox* showInaktiveBut = nullptr;
     QCheckBox* searchOnlyBezeichBut = nullptr;
     QMenu* calcSollMenu = nullptr;
+    // The supplier menu: whom it offers (suppliers, or the persons the person
+    // list shows: "LieferantShowMode"), then no supplier and the persons; a
+    // person sets the first supplier of the marked articles.
+    QMenu* lieferantenMenu = nullptr;
+    void buildLiefMenu();
+    void changeLieferantShowMode(int64_t mode);
+    void changeLieferantNr(int64_t personLink);
 
 private:
     void buildMenus();

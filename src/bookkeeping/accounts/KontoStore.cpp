@@ -131,7 +131,7 @@ KontoKey kontoKey(const KontoStore& s, const Books& books, int index, int code)
     case 4: text(KEY("Name")); break;
     case 5: text(KEY("Abk")); break;
     case 6: {
-        const ProfitRecord* g = books.gruppen().record(books.gruppen().findGruppeByLink(r->gruppeLink, -1));
+        const ProfitRecord* g = books.gruppen().record(books.gruppen().findGruppeByLink(r->gruppeLink, 0));
         k.number = g ? g->nr : 0;
         break;
     }
@@ -203,7 +203,7 @@ void KontoStore::sortKonten(int sortCode)
     applyOrder<KontoRecord>(*this, order);
     recordsReordered(std::move(order));
     setListChanged(true);
-    logMessage(fmt(QStringLiteral("Sort %ld Konten %ld = %lld ms"), n, sortCode, msClock() - start));
+    if (g.protocol) logMessage(fmt(QStringLiteral("Sort %ld Konten %ld = %lld ms"), n, sortCode, msClock() - start));
 }
 
 // ---- Lookups

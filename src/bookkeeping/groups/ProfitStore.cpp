@@ -165,7 +165,7 @@ void ProfitStore::sortProfit(int sortCode)
 
 int ProfitStore::findGruppeByLink(Link link, int def) const
 {
-    if (link == 0) return def;
+    if (link == 0) return 0;
     const int i = lookup().find(link);
     if (i >= 0) return i;
     if (g.master || g.debug) errBox(QStringLiteral("Kontengruppen-Link nicht gefunden"));

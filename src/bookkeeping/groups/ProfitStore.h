@@ -27,8 +27,9 @@ public:
     // equal values by display column, then Link.
     int compareProfit(int a, int b) const;
 
-    // The first group not deleted with the Link; the default for Link 0 (no
-    // group) and for a Link no group has (then, with Master or Debug, a box).
+    // The first group not deleted with the Link; 0 for Link 0 (no group), so a
+    // caller that means "no group" tests the Link itself; the default for a
+    // Link no group has (then, with Master or Debug, a box).
     int findGruppeByLink(Link link, int def) const;
     int findProfitByNr(int32_t number, bool warn, int except) const;
 

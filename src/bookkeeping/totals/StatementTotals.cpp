@@ -230,7 +230,9 @@ void StatementTotals::calcGeldkontoStand(uint16_t day)
     }
     for (int i = 0; i < nk; ++i) {
         const KontoRecord& k = accounts[i];
-        if (!isMoney(k) || isDeleted(k.bit) || k.stand == 0 || !konten.kontoVisible(k, false)) continue;
+        // An account of no group (Link 0, which the lookup answers with the first group) adds to none.
+        if (!isMoney(k) || isDeleted(k.bit) || k.stand == 0 || k.gruppeLink == 0 || !konten.kontoVisible(k, false))
+            continue;
         ProfitRecord* p = groups.record(groups.findGruppeByLink(k.gruppeLink, -1));
         if (!p || p->geld == 0) continue;
         p->summe += k.stand;
@@ -326,7 +328,7 @@ void StatementTotals::calcGewinn()
     }
     for (int i = 0; i < nk; ++i) {
         const KontoRecord& k = accounts[i];
-        if (isMoney(k)) continue;
+        if (isMoney(k) || k.gruppeLink == 0) continue;
         ProfitRecord* q = groups.record(groups.findGruppeByLink(k.gruppeLink, -1));
         if (!q || q->geld != 0) continue;
         const int64_t business = mulDiv10000(k.summe, 10000 - k.priv_proz);

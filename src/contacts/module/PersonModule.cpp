@@ -126,7 +126,12 @@ IoResult PersonModule::load()
                                "Die Daten sind von Version %@|Bitte wenden Sie sich an Quenholt Software"),
                 versionText(oldestPersonDataVersion, g.betaBuild), versionText(version, g.betaBuild)));
     }
+    // The dictionary was unarchived beside the read; taking it is the unpacking the user is shown.
+    const bool unpacked = version != 0;
+    if (unpacked)
+        progressWindow().showTimebar(fmt(QStringLiteral("Personen entpacken (%ld MB)"), QFileInfo(path).size() / 1'000'000), 1);
     persons_.adopt(rootDictionary(), &prepared);
+    if (unpacked) progressWindow().hideTimebar(QStringLiteral("Personen sind entpackt"));
     result.add(convertLoadedPersons(persons_, &recordList(ListPersonLegacy), tidied_ ? &*tidied_ : nullptr));
     tidied_.reset();
     dropLegacyRecords();

@@ -82,6 +82,14 @@ void ClPersonGroupBox::ok()
     ClListbox::ok();
 }
 
+QStringList ClPersonGroupBox::toolbarDefaultItemIdentifiers()
+{
+    return {QStringLiteral("New"),           QStringLiteral("NewCondition"), QStringLiteral("NewCombination"),
+            QStringLiteral("Delete"),        QStringLiteral("SetAllActive"), QStringLiteral("SetAllMixed"),
+            QStringLiteral("SetNoneActive"), QStringLiteral("Searchfield"),  QStringLiteral("Font"),
+            QStringLiteral("Color")};
+}
+
 void ClPersonGroupBox::changePreset()
 {
     // The person list opens with this choice of groups (its own setting, read when the window opens).

@@ -22,6 +22,9 @@ public:
     // The groups of the marked persons of the list.
     void assignGroups(ClBase* personList, const QString& title);
     void ok() override;
+    // With the condition item: person condition groups are made here.
+    QStringList toolbarDefaultItemIdentifiers() override;
+    QStringList toolbarAllowedItemIdentifiers() override { return toolbarDefaultItemIdentifiers(); }
 
 private:
     void changePreset();

@@ -2,6 +2,7 @@
 
 #include "contacts/picklists/ZahlartUse.h"
 #include "contacts/store/Persons.h"
+#include "core/access/RecordAccess.h"
 #include "core/messages/MessageBoxes.h"
 
 ClZahlart::ClZahlart(Persons& pers, QWidget* parent) : ClListbox(pers.zahlarten(), parent), pers_(&pers)
@@ -16,6 +17,7 @@ ClZahlart::ClZahlart(Persons& pers, QWidget* parent) : ClListbox(pers.zahlarten(
     addColumn(QStringLiteral("Lastschrift"), QStringLiteral("Lastschrift"), true, 80);
     addColumn(QStringLiteral("UxZeile"), QStringLiteral("Zeile im Formular"), false, 200);
     addColumn(QStringLiteral("Link"), QStringLiteral("Link"), false, 60);
+    setColumnCheckBox(QStringLiteral("Netto"));
     addFilterItem(QStringLiteral("Alle"), 0);
     addFilterItem(QStringLiteral("Gelöschte"), 5);
     resize(720, 360);
@@ -55,6 +57,24 @@ void ClZahlart::setCellValue(const ListColumn& column, int row, const QVariant& 
     listStore().setChanged(i);
     session().noteChanged();
     validateToolbar();
+}
+
+int ClZahlart::cellCheckState(const ListColumn& column, int row)
+{
+    if (!column.checkBox) return ClListbox::cellCheckState(column, row);
+    const int i = disp().indexAt(row);
+    return i >= 0 && dicLong(listStore().dict(i), column.key) != 0 ? 1 : 0;
+}
+
+bool ClZahlart::cellCheckEnabled(const ListColumn& column, int row)
+{
+    if (!column.checkBox) return ClListbox::cellCheckEnabled(column, row);
+    return disp().indexAt(row) >= 0;
+}
+
+bool ClZahlart::cellCheckTristate(const ListColumn& column, int row)
+{
+    return !column.checkBox && ClListbox::cellCheckTristate(column, row);
 }
 
 QStringList ClZahlart::toolbarDefaultItemIdentifiers()

@@ -17,6 +17,10 @@ public:
     void deleteEntry() override;
     QString objectValue(const ListColumn& column, int row) override;
     void setCellValue(const ListColumn& column, int row, const QVariant& value) override;
+    // "Netto" is a check box of two states.
+    int cellCheckState(const ListColumn& column, int row) override;
+    bool cellCheckEnabled(const ListColumn& column, int row) override;
+    bool cellCheckTristate(const ListColumn& column, int row) override;
 
 private:
     Persons* pers_;

@@ -46,6 +46,8 @@ public:
     virtual std::unordered_map<int64_t, int64_t> invoicedQuantities(uint16_t /*fromDay*/, uint16_t /*toDay*/) { return {}; }
     // The document of the front document window (table index), or -1.
     virtual int64_t frontDocument() { return -1; }
+    // Brings the window of that document to the front.
+    virtual void raiseDocumentWindow(int64_t /*index*/) {}
     // The document has no document number yet.
     virtual bool isFaktEntwurf(int64_t /*index*/) { return true; }
     // Adds the article at the end of the document as a new line: the line's

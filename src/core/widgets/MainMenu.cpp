@@ -3,6 +3,8 @@
 #include "core/access/PrefAccess.h"
 #include "core/app/ClTavo.h"
 #include "core/company/CompanyList.h"
+#include "core/messages/MessageBoxes.h"
+#include "core/neighbours/DocumentServices.h"
 #include "core/neighbours/OrderImportServices.h"
 #include "core/shell/AppCommands.h"
 #include "core/shell/MessageWindow.h"
@@ -68,6 +70,12 @@ void provideCoreCommands(ClApp* app)
     cmd.provide(QStringLiteral("importAuftrag"), [c] { c->importAuftrag(); },
                 [] { return orderImportServices().available(); });
     cmd.provide(QStringLiteral("openMeldungen"), [] { openMeldungen(); });
+    // Always enabled: without a document window it says so.
+    cmd.provide(QStringLiteral("topFormularWindow"), [] {
+        const int64_t front = documentServices().frontDocument();
+        if (front < 0) errBox(QStringLiteral("|Es ist kein Formular geöffnet"));
+        else documentServices().raiseDocumentWindow(front);
+    });
     cmd.provide(QStringLiteral("clearSyncFlags"), [c] { c->clearSyncFlags(); });
     cmd.provide(QStringLiteral("documentation"), [app] { app->documentation(); });
     cmd.provide(QStringLiteral("homepage"), [app] { app->homepage(); });

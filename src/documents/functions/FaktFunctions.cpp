@@ -51,7 +51,9 @@ std::optional<int64_t> faelligDate(const Dict& document, const FaktRecord& rec, 
     int64_t base = rec.dateOld[kind == FaktKind::bestellung    ? FaktKind::bestellung
                                : kind == FaktKind::gutschrift ? FaktKind::gutschrift
                                                               : FaktKind::rechnung];
-    if (base == 0) base = todayDayNumber();
+    // Only an invoice without its date counts from today; a purchase order or
+    // credit note counts from its own date as it stands.
+    if (base == 0 && kind < FaktKind::bestellung) base = todayDayNumber();
     int64_t days = 0;
     if (std::optional<Dict> z = zahlart4Link(persons(), rec.fZahlartLink)) {
         days = dicLong(*z, KEY("Zahlfrist"));

@@ -22,8 +22,8 @@ uint16_t earliestFaktDate(const FaktRecord& rec);
 int faktYear(const FaktRecord& rec);
 
 // The due day of a document: its "ValutaDate" when it has one; for kinds 4 to
-// 9 the base day (purchase-order date, credit-note date or invoice date, today
-// when that is not set) plus the payment method's "Zahlfrist", or with
+// 9 the base day (purchase-order date, credit-note date or invoice date; only
+// the invoice date counts as today when it is not set) plus the payment method's "Zahlfrist", or with
 // withSkonto its "Skontofrist" when that is set. None for other kinds.
 std::optional<int64_t> faelligDate(const Dict& document, const FaktRecord& rec, bool withSkonto);
 

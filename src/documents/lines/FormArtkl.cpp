@@ -149,8 +149,9 @@ int64_t newFormArtkl(Documents& docs, int index, const Dict& article, bool openD
             int64_t days = dicLong(*before, KEY("FormArtklTage"));
             if (days == 0) days = 100;
             dicSetLong(line, KEY("FormArtklTage"), days);
-            // The count × the days; without a count of its own the earlier line's.
-            const int64_t q = quantity >= 0 ? days * quantity / 100 : dicLong(*before, KEY("ArtklAnzahl"));
+            // The period and its quantity (count × days) go on from the earlier
+            // line, also where a count was given: the line is edited after.
+            const int64_t q = dicLong(*before, KEY("ArtklAnzahl"));
             dicSetLong(line, KEY("ArtklAnzahl"), q != 0 ? q : 100);
         }
         updateFaktDates(d);

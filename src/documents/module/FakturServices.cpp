@@ -90,6 +90,11 @@ std::unordered_map<int64_t, int64_t> FakturServices::invoicedQuantities(uint16_t
 
 int64_t FakturServices::frontDocument() { return documentWindows().frontDocument(); }
 
+void FakturServices::raiseDocumentWindow(int64_t index)
+{
+    if (documents().store().contains(indexOf(index))) documentWindows().openDocument(indexOf(index));
+}
+
 bool FakturServices::isFaktEntwurf(int64_t index) { return ::isFaktEntwurf(documents(), indexOf(index)); }
 
 int64_t FakturServices::addArtikelToFakt(int64_t index, const Dict& article)

@@ -20,6 +20,7 @@ public:
     int64_t documentsHoldingArticles(const std::vector<int64_t>& articleLinks) override;
     std::unordered_map<int64_t, int64_t> invoicedQuantities(uint16_t fromDay, uint16_t toDay) override;
     int64_t frontDocument() override;
+    void raiseDocumentWindow(int64_t index) override;
     bool isFaktEntwurf(int64_t index) override;
     int64_t addArtikelToFakt(int64_t index, const Dict& article) override;
     int64_t documentNumber(int64_t index) override;

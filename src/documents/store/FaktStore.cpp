@@ -33,6 +33,7 @@ FaktStore::FaktStore()
       follower_(std::make_unique<Follower>(*this))
 {
     setSetDeleteFlag(true);
+    setCounterWarning({QStringLiteral("Faktur-Zähler am Anschlag. Bitte Quenholt Software anrufen"), linkWarnCounter});
     addObserver(follower_.get());
 }
 

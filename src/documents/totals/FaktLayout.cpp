@@ -104,5 +104,16 @@ int layoutFaktur(Documents& docs, int index, FormRows& rows)
         result = layoutOnce(docs, index, rows);
     }
     clearRecordContext();
+    // The rows carry the letterheads of the document's own layout, so that a
+    // preview, print or PDF made of them later puts the right ones under it.
+    rows.backgroundFirst.clear();
+    rows.backgroundFollowing.clear();
+    if (result == 0) {
+        const std::optional<Dict> kindDict =
+            formatArtDic(docs.formularFormatArray(), docs.dict(index), docs.record(index)->fStatus);
+        const Dict* kind = kindDict ? &*kindDict : nullptr;
+        rows.backgroundFirst = formatGrafikPath(kind, false);
+        rows.backgroundFollowing = formatGrafikPath(kind, true);
+    }
     return result;
 }

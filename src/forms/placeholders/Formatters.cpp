@@ -39,7 +39,8 @@ void putText(PlaceholderCall& c, const QString& text)
 {
     finishArgs(c, c.nameLength);
     QString t = lineBreaksToBar(text);
-    if (c.format >= 0 && c.format <= 254 && c.formatLetter == 0) t.truncate(c.format);
+    // A format letter cuts as its number does (E 1, D 2, I 3, W 4; L is none).
+    if (c.format >= 0 && c.format <= 254) t.truncate(c.format);
     c.result += t;
 }
 

@@ -129,7 +129,8 @@ int expandPlaceholder(const PreparedFormText& text, int pos, int lineEnd, int ro
     if (rowIndex >= 0 && call.column != columnNone) {
         const double scale = pointsPerMm * zoom;
         if (tavo.itemY >= 0) {
-            placeItem(item, ItemType::XY, rowIndex, std::max(tavo.itemX, 0.0) * scale, tavo.itemY * scale);
+            // Without an X the item stands at X = -1 mm, just left of the border.
+            placeItem(item, ItemType::XY, rowIndex, tavo.itemX * scale, tavo.itemY * scale);
         } else if (tavo.itemX >= 0) {
             placeItem(item, ItemType::X, rowIndex, tavo.itemX * scale, 0);
         } else if (lay.centred) {

@@ -16,6 +16,8 @@ struct ListColumn {
     int width = 0;
     Kind kind = Kind::Value;
     Key key;
+    // A flag of the record (its key 0 or 1) shown and set as a check box.
+    bool checkBox = false;
 
     static ListColumn make(const QString& ident, const QString& title, bool visible = true, int width = 0);
 };

@@ -17,11 +17,19 @@ QString indexSetText(const IndexSet& s)
     return QStringLiteral("(%1)").arg(parts.join(QStringLiteral(", ")));
 }
 
+std::function<QString(int64_t)>& articleTypeNames()
+{
+    static std::function<QString(int64_t)> names;
+    return names;
+}
+
 QString colorText(const Color& c)
 {
     return QStringLiteral("RGBA %1 %2 %3 %4").arg(c.red).arg(c.green).arg(c.blue).arg(c.alpha);
 }
 } // namespace
+
+void setArticleTypeNames(std::function<QString(int64_t)> names) { articleTypeNames() = std::move(names); }
 
 QString RecordDump::dump(const std::vector<Dict>& records, const QString& tag)
 {
@@ -75,7 +83,10 @@ void RecordDump::convertNode(const Value& value, const QString& tag)
     case ValueType::RichText: line(value.toRichText().text()); break;
     case ValueType::Bool:
     case ValueType::Int32:
-    case ValueType::Int64: line(QString::number(value.toInt64())); break;
+    case ValueType::Int64:
+        if (tag == QLatin1String("FormArtklType") && articleTypeNames()) line(articleTypeNames()(value.toInt64()));
+        else line(QString::number(value.toInt64()));
+        break;
     case ValueType::Double: line(QString::number(value.toDouble(), 'g', 15)); break;
     case ValueType::Date:
         makeLine(fmt(QStringLiteral("<%@>%@ %@</%@>\n"), t, dateText(value.toDate(), 1), timeText(value.toDate(), 1), t));

@@ -2,6 +2,8 @@
 #include "core/values/Values.h"
 
 #include <QString>
+#include <cstdint>
+#include <functional>
 #include <vector>
 
 // A diagnostic dump of records as tagged text: a dictionary as "<Dic tag>"
@@ -23,3 +25,8 @@ private:
     QString text_;
     int indent_ = 0;
 };
+
+// The name of an article type, which the articles give when they are set up:
+// the dump writes a "FormArtklType" (articles and document lines) by its name.
+// Without one (nullptr) it stays a number.
+void setArticleTypeNames(std::function<QString(int64_t)> names);

@@ -75,12 +75,23 @@ void RecordStore::rebuildIndexFromSide() const
     Link lastDuplicate = 0;
     for (int i : twice) {
         lastDuplicate = side_.link(i);
-        if (g.master) redLine(fmt(QStringLiteral("Doppelte Links (0x%lX) in %@-Daten"), lastDuplicate, moduleName_));
+        reportDuplicate(i);
     }
     if (duplicates_ > duplicatesReported_)
         errBox(fmt(loc(QStringLiteral("%ld doppelte Links (0x%lX) in %@-Daten||Bitte Quenholt Software anrufen")),
                    duplicates_, lastDuplicate, moduleName_));
     duplicatesReported_ = duplicates_;
+}
+
+void RecordStore::reportDuplicate(int later) const
+{
+    if (!g.master) return;
+    const Link link = side_.link(later);
+    redLine(fmt(QStringLiteral("Doppelte Links (0x%lX) in %@-Daten"), link, moduleName_));
+    // Shown in the list's "Debug" column; a working key, never saved at quit nor taken from a peer.
+    dict(later).set(KEY("Debug"), Value(QStringLiteral("Link double 1")));
+    const int earlier = index_.find(link);
+    if (earlier >= 0 && earlier != later) dict(earlier).set(KEY("Debug"), Value(QStringLiteral("Link double 2")));
 }
 
 void RecordStore::catchUp() const
@@ -92,7 +103,10 @@ void RecordStore::catchUp() const
         for (int i = side_.size(); i < n; ++i) {
             const Link l = readLink(i);
             side_.append(identityAt(i), l, readDeleted(i));
-            if (l != 0 && !index_.insert(l, i)) ++duplicates_;
+            if (l != 0 && !index_.insert(l, i)) {
+                ++duplicates_;
+                reportDuplicate(i);
+            }
             const_cast<RecordStore*>(this)->raiseHighWater(linkCounter(l));
         }
         return;
@@ -183,7 +197,8 @@ void RecordStore::setRoot(const Dict& root)
 Link RecordStore::nextLink()
 {
     catchUp();
-    const Link link = linkAfterCounter(highWater_, moduleName_);
+    const Link link = counterWarning_ ? linkAfterCounter(highWater_, moduleName_, *counterWarning_)
+                                      : linkAfterCounter(highWater_, moduleName_);
     if (link != 0) raiseHighWater(linkCounter(link));
     if (g.debug) logMessage(fmt(QStringLiteral("calcNextListLink %@ %ld = %lld ms"), moduleName_, count(), 0));
     return link;
@@ -225,7 +240,7 @@ Value RecordStore::enterRecord(Dict record, bool reset, int* index)
     side_.append(identityAt(at), link, readDeleted(at));
     if (link != 0 && !index_.insert(link, at)) {
         ++duplicates_;
-        if (g.master) redLine(fmt(QStringLiteral("Doppelte Links (0x%lX) in %@-Daten"), link, moduleName_));
+        reportDuplicate(at);
     }
     raiseHighWater(linkCounter(link));
     setListChanged(true);

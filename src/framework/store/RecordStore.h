@@ -1,5 +1,6 @@
 #pragma once
 #include "framework/store/Link.h"
+#include "framework/store/LinkCounter.h"
 #include "framework/store/LinkIndex.h"
 #include "framework/store/PreparedSide.h"
 #include "framework/store/RecordSortPath.h"
@@ -9,6 +10,8 @@
 
 #include <QString>
 #include <cstdint>
+#include <optional>
+#include <utility>
 #include <vector>
 
 // The records of one list and everything that belongs to them: their order,
@@ -53,6 +56,8 @@ public:
     // are stamped and queued for the other machines.
     bool setDeleteFlag() const { return setDeleteFlag_; }
     void setSetDeleteFlag(bool on) { setDeleteFlag_ = on; }
+    // A list with a counter warning of its own (its text and where it starts).
+    void setCounterWarning(LinkCounterWarning warning) { counterWarning_ = std::move(warning); }
     // The manual order of the list is shared by sync (its order record).
     bool syncOrder() const { return syncOrder_; }
     void setSyncOrder(bool on) { syncOrder_ = on; }
@@ -219,6 +224,9 @@ private:
     // Brings the side data up to the records: appended records are taken in,
     // anything else rebuilds.
     void catchUp() const;
+    // The record at `later` holds a Link an earlier one holds: with Master on, a
+    // red line and both records marked under "Debug".
+    void reportDuplicate(int later) const;
     void rebuildIndexFromSide() const;
     // Takes what was prepared when it describes the records now held.
     bool takePrepared(PreparedSide& prepared);
@@ -233,6 +241,7 @@ private:
     Dict root_;
     bool hasRoot_ = false;
     int64_t highWater_ = 0;
+    std::optional<LinkCounterWarning> counterWarning_;
     // Rebuilt when found stale, so const lookups may refresh them.
     mutable LinkIndex index_;
     mutable StoreSideData side_;

@@ -105,6 +105,12 @@ void ClBase::addColumn(const QString& ident, const QString& title, bool visible,
     columns_.push_back(ListColumn::make(ident, title, visible, width));
 }
 
+void ClBase::setColumnCheckBox(const QString& ident)
+{
+    for (ListColumn& c : columns_)
+        if (c.ident == ident) c.checkBox = true;
+}
+
 void ClBase::addFilterItem(const QString& title, int64_t tag) { filterPopup->addItem(title, QVariant::fromValue(qlonglong(tag))); }
 
 void ClBase::registerForDrags() { dragsRegistered_ = true; }

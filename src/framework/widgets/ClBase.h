@@ -116,6 +116,8 @@ public:
     };
     // The columns of the list; before awakeFromNib.
     void addColumn(const QString& ident, const QString& title, bool visible = true, int width = 0);
+    // The column of that identifier shows its flag as a check box.
+    void setColumnCheckBox(const QString& ident);
     void addColumns(std::span<const ColumnEntry> entries);
     const std::vector<ListColumn>& columns() const override { return columns_; }
     // A filter item of the pop-up with its filter number; before awakeFromNib.

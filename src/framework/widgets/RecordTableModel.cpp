@@ -28,7 +28,7 @@ QVariant RecordTableModel::data(const QModelIndex& index, int role) const
     if (!checkIndex(index, CheckIndexOption::IndexIsValid | CheckIndexOption::ParentIsInvalid)) return QVariant();
     const ListColumn& col = cells_.columns()[size_t(index.column())];
     const int row = index.row();
-    const bool check = col.kind == ListColumn::Kind::Activ;
+    const bool check = col.kind == ListColumn::Kind::Activ || col.checkBox;
     switch (role) {
     case Qt::DisplayRole:
         return check ? QVariant() : QVariant(cells_.cellText(col, row));
@@ -82,7 +82,7 @@ Qt::ItemFlags RecordTableModel::flags(const QModelIndex& index) const
     if (cells_.rowsMovable()) f |= Qt::ItemIsDragEnabled | Qt::ItemIsDropEnabled;
     const ListColumn& col = cells_.columns()[size_t(index.column())];
     if (cells_.cellEditable(col, index.row())) {
-        if (col.kind == ListColumn::Kind::Activ) {
+        if (col.kind == ListColumn::Kind::Activ || col.checkBox) {
             if (cells_.cellCheckEnabled(col, index.row())) {
                 f |= Qt::ItemIsUserCheckable;
                 if (cells_.cellCheckTristate(col, index.row())) f |= Qt::ItemIsUserTristate;

@@ -42,6 +42,7 @@ TEST_F(AppMenu, EveryEnabledItemOpensItsWindowOrRunsItsCommand)
         {"Personen", [] {}},
         {"Artikel", [] {}},
         {"Meldungen", [] { QTimer::singleShot(0, [] { EXPECT_TRUE(clApp->ErrorWin->isVisible()); }); }},
+        {"Formular nach vorne", [this] { prompts.expectMessage(); }},  // no document window is open
         {"Standard", [] {}},  // the current company: saved and started again
         {"Mandanten bearbeiten …",
          [this] { prompts.inDialog("ClMandantBox", [](QObject* w) { qobject_cast<ClListbox*>(w)->cancel(); }); }},
@@ -87,7 +88,7 @@ TEST_F(AppMenu, EveryEnabledItemOpensItsWindowOrRunsItsCommand)
     EXPECT_EQ(panels.pageSetups, 1);
     // What no module provides yet is in the menu, disabled.
     for (const char* pending : {"Neuer Text", "Text öffnen …", "Einstellungen …", "Neuer Brief", "Scanner …",
-                                "Aufträge importieren …", "Formular nach vorne", "Nach Updates suchen …", "Änderungen"})
+                                "Aufträge importieren …", "Nach Updates suchen …", "Änderungen"})
         EXPECT_TRUE(disabled.contains(pending)) << pending;
 
     clApp->mainWindow->show();

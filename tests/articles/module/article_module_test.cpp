@@ -1,4 +1,7 @@
 #include "articles/module/ArticleModule.h"
+#include "articles/module/InstallArticles.h"
+#include "core/modules/ModuleSet.h"
+#include "framework/list/RecordDump.h"
 #include "articles/store/ArticleLoad.h"
 #include "articles/store/ArtklRecord.h"
 #include "articles/store/ArticleNew.h"
@@ -11,6 +14,7 @@
 #include "core/files/HfsCodes.h"
 #include "core/modules/ChangeFlags.h"
 #include "core/neighbours/SyncServices.h"
+#include "core/shell/ProgressWindow.h"
 #include "core/state/Globals.h"
 #include "core/tables/RecordLists.h"
 #include "support/Fakes.h"
@@ -18,6 +22,18 @@
 #include <QFile>
 #include <cstring>
 #include <gtest/gtest.h>
+
+namespace {
+// The progress window as a list of what it was told.
+class RecordingProgress : public ProgressWindow {
+public:
+    void showTimebar(const QString& text, int type) override { events.append(QStringLiteral("show %1 %2").arg(type).arg(text)); }
+    void doTimebar(double, const QString&) override {}
+    void setUndetermined() override {}
+    void hideTimebar(const QString& text) override { events.append(QStringLiteral("hide ") + text); }
+    QStringList events;
+};
+} // namespace
 
 class ArticleFile : public GlobalsFixture {
 protected:
@@ -476,4 +492,38 @@ TEST_F(ArticleFile, ArticlesReadBesideTheCallerAreTakenAsInLoad)
     r.silence();
     EXPECT_EQ(arts().store().count(), 0);
     EXPECT_EQ(arts().groups().count(), 0);
+}
+
+TEST_F(ArticleFile, LoadingShowsTheReadAndTheUnpacking)
+{
+    RecordingProgress progress;
+    setProgressWindow(&progress);
+    ASSERT_TRUE(module->load().ok());
+    EXPECT_FALSE(progress.events.join('\n').contains(QStringLiteral("entpack"))) << "no file, nothing unpacked";
+    newArtkl(arts(), nullptr, true, true);
+    save();
+    progress.events.clear();
+    ASSERT_TRUE(reload().ok());
+    setProgressWindow(nullptr);
+    ASSERT_GE(progress.events.size(), 4) << progress.events.join('\n').toStdString();
+    EXPECT_EQ(progress.events[0], QStringLiteral("show 1 Artikel laden (0 MB)"));
+    EXPECT_TRUE(progress.events[1].startsWith(QStringLiteral("hide Artikel Version ")));
+    EXPECT_EQ(progress.events[2], QStringLiteral("show 1 Artikel entpacken (0 MB)"));
+    EXPECT_EQ(progress.events[3], QStringLiteral("hide Artikel sind entpackt"));
+}
+
+// Articles and document lines name their type in the record dump once the articles are installed.
+TEST(ArticleInstall, TheRecordDumpNamesArticleTypes)
+{
+    const Dict line{{KEY("FormArtklType"), Value(6)}, {KEY("ArtklAnzahl"), Value(6)}};
+    RecordDump before;
+    EXPECT_TRUE(before.dump({line}, QStringLiteral("Artikel")).contains(QStringLiteral("<FormArtklType>6</FormArtklType>")));
+    ModuleSet modules;
+    installArticles(modules);
+    RecordDump after;
+    const QString text = after.dump({line, Dict{{KEY("FormArtklType"), Value::int64(0)}}}, QStringLiteral("Artikel"));
+    EXPECT_TRUE(text.contains(QStringLiteral("<FormArtklType>Zeitartikel</FormArtklType>"))) << text.toStdString();
+    EXPECT_TRUE(text.contains(QStringLiteral("<FormArtklType></FormArtklType>"))) << "a normal article has no name";
+    EXPECT_TRUE(text.contains(QStringLiteral("<ArtklAnzahl>6</ArtklAnzahl>"))) << "other numbers stay numbers";
+    setArticleTypeNames(nullptr);
 }

@@ -50,6 +50,7 @@ TEST_F(ArticleGroupFilterTest, TheGroupFilterIsChosenInTheArticleGroupList)
     prompts.inDialog(QStringLiteral("ClArtikelGroupBox"), [](QObject* w) {
         auto* box = qobject_cast<ClArtikelGroupBox*>(w);
         ASSERT_NE(box, nullptr);
+        EXPECT_EQ(box->windowTitle(), QStringLiteral("Artikelgruppe-Filter auswählen"));
         tick(*box, QStringLiteral("Papier"));
         box->ok();
     });

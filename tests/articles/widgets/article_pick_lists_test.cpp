@@ -9,12 +9,16 @@
 #include "articles/widgets/ClPreisListbox.h"
 #include "framework/list/ListSort.h"
 #include "framework/widgets/RecordTableModel.h"
+#include "core/widgets/ToolbarItems.h"
 #include "support/Shots.h"
 
 #include <QCheckBox>
 #include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPushButton>
+#include <QToolBar>
+#include <QWidgetAction>
 #include <gtest/gtest.h>
 
 namespace {
@@ -240,4 +244,26 @@ TEST_F(ArticlePickListsTest, TheGroupBoxShowAllIsCancelAndTheLastInfoTextStays)
 
     ClEditArtklCondition condition;
     EXPECT_EQ(condition.typeTab.back(), 2) << "the reminder compares dates";
+}
+
+// Pressing the toolbar's condition item makes an article condition group.
+TEST_F(ArticlePickListsTest, TheGroupListsToolbarMakesConditionGroups)
+{
+    ClArtikelGroupBox groups(*arts);
+    groups.awakeFromNib();
+    groups.show();
+    QWidgetAction* item = groups.toolbarItems->item(QStringLiteral("NewCondition"));
+    ASSERT_NE(item, nullptr);
+    EXPECT_TRUE(groups.toolbar->actions().contains(item));
+    EXPECT_EQ(groups.shownToolbarItems().indexOf(QStringLiteral("NewCondition")), 1);
+    const int before = arts->groups().count();
+    prompts.inDialog(QStringLiteral("ClEditArtklCondition"), [](QObject* w) {
+        auto* d = qobject_cast<ClEditArtklCondition*>(w);
+        ASSERT_NE(d, nullptr);
+        d->valueField->setText(QStringLiteral("5"));
+        d->okButton->click();
+    });
+    item->trigger();
+    ASSERT_EQ(arts->groups().count(), before + 1);
+    EXPECT_TRUE(dicBool(arts->groups().dict(before), KEY("GroupCondition")));
 }

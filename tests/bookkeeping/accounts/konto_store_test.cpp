@@ -1,5 +1,6 @@
 #include "bookkeeping/BooksFixture.h"
 
+#include <QFile>
 #include <gtest/gtest.h>
 
 class KontoStoreTest : public BooksFixture {};
@@ -129,6 +130,24 @@ TEST_F(KontoStoreTest, PositionOrderIsAlwaysAscendingAndTiesKeepTheirDisplayOrde
     konten().table()->sortDirection = 1;
     konten().sortKonten(2);
     for (int i = 0; i + 1 < 4; ++i) EXPECT_LT(konten().compareKonto(i, i + 1), 0);
+}
+
+TEST_F(KontoStoreTest, SortingIsLoggedOnlyWithTheProtocolSwitch)
+{
+    g.dataPath = dataFolder();
+    for (int link : {1, 2}) addKonto(link, 0);
+    const auto logged = [&] {
+        QFile f(dataFolder() + "Protokoll.txt");
+        return f.open(QIODevice::ReadOnly) ? QString::fromUtf8(f.readAll()).count(QStringLiteral("Sort 2 Konten")) : 0;
+    };
+    g.debug = 1;
+    konten().sortKonten(2);
+    EXPECT_EQ(logged(), 0) << "Debug alone does not log the sort";
+    g.debug = 0;
+    g.protocol = 1;
+    konten().sortKonten(2);
+    EXPECT_EQ(logged(), 1);
+    g.protocol = 0;
 }
 
 TEST_F(KontoStoreTest, MovingRenumbersTheUsersOrder)

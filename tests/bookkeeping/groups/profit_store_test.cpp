@@ -4,11 +4,12 @@
 
 class ProfitStoreTest : public BooksFixture {};
 
-TEST_F(ProfitStoreTest, LinkZeroAndUnknownLinksGiveTheCallersDefault)
+TEST_F(ProfitStoreTest, LinkZeroGivesTheFirstGroupAndUnknownLinksTheCallersDefault)
 {
     addGruppe(5, 1, 10);
     EXPECT_EQ(gruppen().findGruppeByLink(5, -1), 0);
-    EXPECT_EQ(gruppen().findGruppeByLink(0, -1), -1);
+    EXPECT_EQ(gruppen().findGruppeByLink(0, -1), 0);
+    EXPECT_EQ(gruppen().findGruppeByLink(0, 3), 0);
     EXPECT_EQ(gruppen().findGruppeByLink(6, 3), 3);
     gruppen().deleteProfitEntry(0, true);
     EXPECT_EQ(gruppen().findGruppeByLink(5, -1), -1);  // deleted groups are not found

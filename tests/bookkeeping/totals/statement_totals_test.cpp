@@ -195,6 +195,22 @@ TEST_F(StatementTotalsTest, MoneyGroupsGiveAssetsAndLiabilities)
     EXPECT_EQ(totals().einnahmen, 900);
 }
 
+TEST_F(StatementTotalsTest, AnAccountOfNoGroupAddsToNoGroup)
+{
+    const int loose = addKonto(3, kontoGeldkto | kontoAnfEuro, "Ohne Gruppe");
+    const int looseExpense = addKonto(13, 0, "Ohne Gruppe");
+    konten().record(loose)->gruppeLink = 0;
+    konten().record(looseExpense)->gruppeLink = 0;
+    setAnfang(1, 50000);
+    setAnfang(3, 7000);
+    addBuchung(20, 900, 1, 13);
+    (void)totals();
+    const ProfitRecord* money = gruppen().record(0);
+    EXPECT_EQ(money->summe, 50000 - 900);
+    EXPECT_EQ(money->geld_members, 1);
+    EXPECT_EQ(gruppen().record(1)->gegen_geschaeft_members, 0);
+}
+
 TEST_F(StatementTotalsTest, TheTotalsFollowTheirInputsWithoutBeingAsked)
 {
     addBuchung(20, 1000, 1, 11);

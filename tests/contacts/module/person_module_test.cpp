@@ -12,6 +12,7 @@
 #include "core/files/HfsCodes.h"
 #include "core/modules/ChangeFlags.h"
 #include "core/neighbours/SyncServices.h"
+#include "core/shell/ProgressWindow.h"
 #include "core/state/Globals.h"
 #include "core/tables/RecordLists.h"
 #include "core/units/DayNumbers.h"
@@ -19,6 +20,19 @@
 
 #include <QFile>
 #include <gtest/gtest.h>
+
+
+namespace {
+// The progress window as a list of what it was told.
+class RecordingProgress : public ProgressWindow {
+public:
+    void showTimebar(const QString& text, int type) override { events.append(QStringLiteral("show %1 %2").arg(type).arg(text)); }
+    void doTimebar(double, const QString&) override {}
+    void setUndetermined() override {}
+    void hideTimebar(const QString& text) override { events.append(QStringLiteral("hide ") + text); }
+    QStringList events;
+};
+} // namespace
 
 class PersonFile : public GlobalsFixture {
 protected:
@@ -293,4 +307,22 @@ TEST_F(PersonFile, ThePassOnTheReadingThreadEndsLikeTheOneInLoad)
     const LoadedPersonNotes wrong{{LoadedPersonNotes::noDictionary}};
     ASSERT_TRUE(convertLoadedPersons(other, nullptr, &wrong).ok());
     EXPECT_GT(other.store().count(), 0);
+}
+
+TEST_F(PersonFile, LoadingShowsTheReadAndTheUnpacking)
+{
+    RecordingProgress progress;
+    setProgressWindow(&progress);
+    ASSERT_TRUE(module->load().ok());
+    EXPECT_FALSE(progress.events.join('\n').contains(QStringLiteral("entpack"))) << "no file, nothing unpacked";
+    newPerson(pers(), nullptr);
+    save();
+    progress.events.clear();
+    reload();
+    setProgressWindow(nullptr);
+    ASSERT_GE(progress.events.size(), 4) << progress.events.join('\n').toStdString();
+    EXPECT_EQ(progress.events[0], QStringLiteral("show 1 Personen laden (0 MB)"));
+    EXPECT_TRUE(progress.events[1].startsWith(QStringLiteral("hide Personen Version ")));
+    EXPECT_EQ(progress.events[2], QStringLiteral("show 1 Personen entpacken (0 MB)"));
+    EXPECT_EQ(progress.events[3], QStringLiteral("hide Personen sind entpackt"));
 }

@@ -6,8 +6,13 @@
 #include "contacts/widgets/ClEditPersCondition.h"
 #include "contacts/widgets/ClPersonGroupBox.h"
 #include "contacts/widgets/ClZahlart.h"
+#include "core/widgets/ToolbarItems.h"
 #include "support/Shots.h"
 
+#include <QLineEdit>
+#include <QPushButton>
+#include <QToolBar>
+#include <QWidgetAction>
 #include <gtest/gtest.h>
 
 namespace {
@@ -75,9 +80,15 @@ TEST_F(PersonPickListsTest, PaymentMethodNumbersAreTypedAndShownInTheirUnits)
         EXPECT_TRUE(setCell(l, row, "Name", QStringLiteral("Skonto 14 Tage")));
         EXPECT_TRUE(setCell(l, row, "SkontoProz", QStringLiteral("2,5")));
         EXPECT_TRUE(setCell(l, row, "Skontofrist", QStringLiteral("14")));
-        EXPECT_TRUE(setCell(l, row, "Netto", QStringLiteral("Ja")));
+        // "Netto" is a check box of two states, not a text.
+        const QModelIndex netto = l.model()->index(row, columnOf(l, "Netto"));
+        EXPECT_EQ(netto.data(Qt::CheckStateRole).toInt(), int(Qt::Unchecked));
+        EXPECT_TRUE(l.model()->flags(netto) & Qt::ItemIsUserCheckable);
+        EXPECT_FALSE(l.model()->flags(netto) & (Qt::ItemIsUserTristate | Qt::ItemIsEditable));
+        EXPECT_TRUE(l.model()->setData(netto, int(Qt::Checked), Qt::CheckStateRole));
+        EXPECT_EQ(netto.data(Qt::CheckStateRole).toInt(), int(Qt::Checked));
+        EXPECT_FALSE(netto.data(Qt::DisplayRole).isValid()) << "no \"Ja\" beside the box";
         EXPECT_EQ(cell(l, row, "SkontoProz"), QStringLiteral("2,5"));
-        EXPECT_EQ(cell(l, row, "Netto"), QStringLiteral("Ja"));
         EXPECT_TRUE(setCell(l, row, "Skontofrist", QStringLiteral("0")));
         l.takeEntry();  // taking a row ends the list with OK
     }, "zahlarten.png");
@@ -222,4 +233,29 @@ TEST_F(PersonPickListsTest, ThePersonGroupListEditsPersonConditions)
     EXPECT_TRUE(groups.validateToolbarItem(QStringLiteral("NewCondition")));
     EXPECT_EQ(condition->fieldTab, (QStringList{"Umsatz", "Gewinn", "PLZ", "Rech.-Datum", "Erinnerung"}));
     EXPECT_EQ(condition->typeTab, (std::vector<int>{0, 0, 0, 2, 2}));
+}
+
+// The toolbar has the condition item as the group lists of both modules have
+// it, and pressing it makes a person condition group.
+TEST_F(PersonPickListsTest, TheGroupListsToolbarMakesConditionGroups)
+{
+    ClPersonGroupBox groups(*pers);
+    groups.awakeFromNib();
+    groups.show();
+    QWidgetAction* item = groups.toolbarItems->item(QStringLiteral("NewCondition"));
+    ASSERT_NE(item, nullptr);
+    EXPECT_TRUE(groups.toolbar->actions().contains(item)) << "on the toolbar, not only known";
+    EXPECT_EQ(groups.shownToolbarItems().indexOf(QStringLiteral("NewCondition")), 1) << "right after New";
+    EXPECT_TRUE(saveShot(groups.toolbar->grab().toImage(), dataFolder(), QStringLiteral("persongroups_toolbar.png")));
+    const int before = pers->groups().count();
+    prompts.inDialog(QStringLiteral("ClEditPersCondition"), [](QObject* w) {
+        auto* d = qobject_cast<ClEditPersCondition*>(w);
+        ASSERT_NE(d, nullptr);
+        d->valueField->setText(QStringLiteral("500"));
+        d->okButton->click();
+    });
+    item->trigger();
+    ASSERT_EQ(pers->groups().count(), before + 1);
+    EXPECT_TRUE(dicBool(pers->groups().dict(before), KEY("GroupCondition")));
+    EXPECT_TRUE(dicString(pers->groups().dict(before), KEY("Name")).startsWith(QStringLiteral("Bedingung: Umsatz")));
 }

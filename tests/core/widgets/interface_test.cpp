@@ -1,4 +1,5 @@
 #include "core/app/Resources.h"
+#include "core/neighbours/DocumentServices.h"
 #include "core/shell/AppShell.h"
 #include "core/state/Globals.h"
 #include "core/widgets/ClApp.h"
@@ -51,7 +52,32 @@ TEST_F(Interface, SharedWindowsAndTheDesktopsMenus)
               (QStringList{"Personen", "Artikel", "Fakturierung", "Buchungen", "Automatische Buchungen", "Konten",
                            "Kontengruppen/Gewinn", "AfA", "Formular nach vorne", "Meldungen"}));
     for (QAction* a : windows->actions())
-        if (!a->isSeparator()) { EXPECT_EQ(a->isEnabled(), a->text() == "Meldungen") << a->text().toStdString(); }
+        if (!a->isSeparator()) {
+            EXPECT_EQ(a->isEnabled(), a->text() == "Meldungen" || a->text() == "Formular nach vorne")
+                << a->text().toStdString();
+        }
+    // "Formular nach vorne" says so when no document window is open, and else brings the front one forward.
+    {
+        struct FrontDocument : InertDocumentServices {
+            int64_t front = -1;
+            std::vector<int64_t> raised;
+            int64_t frontDocument() override { return front; }
+            void raiseDocumentWindow(int64_t index) override { raised.push_back(index); }
+        } documents;
+        setDocumentServices(&documents);
+        QAction* top = nullptr;
+        for (QAction* a : windows->actions())
+            if (a->text() == "Formular nach vorne") top = a;
+        ASSERT_TRUE(top);
+        prompts.expectMessage();
+        top->trigger();
+        ASSERT_FALSE(prompts.shown.empty());
+        EXPECT_TRUE(prompts.shown.back().text.contains("Es ist kein Formular geöffnet"));
+        documents.front = 4;
+        top->trigger();
+        EXPECT_EQ(documents.raised, std::vector<int64_t>{4});
+        setDocumentServices(nullptr);
+    }
     EXPECT_EQ(titles(clApp->mainWindow->toolbar()->actions()),
               (QStringList{"Personen", "Artikel", "Fakturierung", "Buchungen"}));
     QMenu* file = menuNamed(clApp->menuBar, "Datei");

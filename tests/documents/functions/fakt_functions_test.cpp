@@ -75,6 +75,12 @@ TEST_F(FaktFunctionsTest, DueDates)
     terms(undated, 10, 0);
     EXPECT_EQ(faelligDate(docs().dict(undated), *docs().record(undated), true), todayDayNumber() + 10)
         << "without cash-discount period the payment period";
+    // Only an invoice's kinds count from today; a purchase order or credit note from its own (empty) date.
+    for (int kind : {FaktKind::bestellung, FaktKind::gutschrift}) {
+        const int i = addDoc(kind);
+        terms(i, 10, 0);
+        EXPECT_EQ(faelligDate(docs().dict(i), *docs().record(i), false), 10) << kind;
+    }
     Dict v = docs().dict(undated);
     v.set(KEY("ValutaDate"), Value(*dayNumberToDate(d + 3)));
     EXPECT_EQ(faelligDate(v, *docs().record(undated), false), d + 3);

@@ -158,8 +158,9 @@ TEST_F(DocumentLinesTest, ATimeBasedLineTakesOverThePeriodOfTheOneBefore)
     EXPECT_EQ(dicDate(second, KEY("FormArtklEndeDate")), end);
     EXPECT_EQ(dicLong(second, KEY("FormArtklTage")), 300);
     EXPECT_EQ(dicLong(second, KEY("ArtklAnzahl")), 600);
-    add(doc, rent, lineAtEnd, 200);
-    EXPECT_EQ(dicLong(lineAt(doc, 3), KEY("ArtklAnzahl")), 600) << "2 items × 3 days";
+    add(doc, rent, lineAtEnd, 500);
+    EXPECT_EQ(dicLong(lineAt(doc, 3), KEY("ArtklAnzahl")), 600)
+        << "the quantity of the line before, also where a count is given (not 5 items × 3 days)";
     Dict d = docs().dict(doc);
     updateFaktDates(d);
     EXPECT_EQ(dicDate(d, KEY("FaktBeginDate")), begin);

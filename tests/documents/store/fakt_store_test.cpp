@@ -123,6 +123,30 @@ TEST_F(FaktStoreTest, TheLinkCounterNeverRunsIntoTheStationByte)
     EXPECT_EQ(docs().faktArray().size(), 1);
 }
 
+TEST_F(FaktStoreTest, TheCounterWarningIsTheDocumentsOwnFromTheWarningCounterOn)
+{
+    struct Case {
+        int64_t highest;
+        bool warns;
+    };
+    for (const Case c : {Case{0xFEFFFF, false}, Case{0xFF0000, true}, Case{0xFF0001, true}}) {
+        SCOPED_TRACE(c.highest);
+        Dict counters;
+        dicSetLong(counters, KEY("Faktur"), c.highest);
+        docs().adopt(Dict{{KEY("LinkCounters"), Value(counters)}});
+        if (c.warns) prompts.expectMessage();
+        const int i = newFaktur(docs(), nullptr, nullptr, true);
+        ASSERT_GE(i, 0) << "the Link is given out all the same";
+        EXPECT_EQ(linkCounter(docs().record(i)->f_link), c.highest + 1);
+        if (c.warns) {
+            ASSERT_FALSE(prompts.shown.empty());
+            EXPECT_EQ(prompts.shown.back().text,
+                      QStringLiteral("Faktur-Zähler am Anschlag. Bitte Quenholt Software anrufen"));
+        }
+        prompts.shown.clear();
+    }
+}
+
 TEST_F(FaktStoreTest, DuplicatingGivesADraftThatNamesItsSource)
 {
     const int src = addDoc(FaktKind::rechnung, {{0, day(2025, 1, 2)}, {4, day(2025, 2, 3)}}, 4, 9);

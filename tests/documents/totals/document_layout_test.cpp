@@ -1,6 +1,8 @@
 #include "documents/totals/TotalsFixture.h"
 
 #include "documents/totals/FaktLayout.h"
+#include "forms/draw/LetterheadFixture.h"
+#include "forms/draw/PdfOutput.h"
 
 #include <gtest/gtest.h>
 
@@ -80,4 +82,50 @@ TEST_F(DocumentLayout, AFormThatPrintsThePageCountIsLaidOutTwice)
     const QStringList r = layout(i);
     ASSERT_FALSE(r.isEmpty());
     EXPECT_EQ(r.first().toStdString(), "Seiten 1");
+}
+
+// The rows of a laid-out document carry the letterheads of its layout for its
+// kind (its own page-1 graphic, the common one of the following pages), and a
+// PDF saved of them has each under its page.
+TEST_F(DocumentLayout, TheRowsCarryTheLetterheadsOfTheDocumentsLayout)
+{
+    useForm(QStringLiteral("#K Kopf\n#A1 Zeile <TGES>\n#B1 B1\n#B2 B2\n#B3 B3\n#B4 V\n"));
+    Dict layoutDict = docs().formularFormatArray().at(0).toDict();
+    Dict invoiceKind = dicArray(layoutDict, KEY("ArtArray")).at(FaktKind::rechnung).toDict();
+    invoiceKind.set(KEY("FormatGrafik1Mode"), Value(1));
+    invoiceKind.set(KEY("FormatGrafik1Path"), Value("Briefkopf.pdf"));
+    prefSetBool(KEY("UseGrafik1"), false);
+    prefSetBool(KEY("UseGrafik2"), true);
+    prefSetObject(KEY("DefGrafik2Path"), Value("Folgeseite.pdf"));
+    writeLetterhead(dataFolder() + "Briefkopf.pdf", QStringLiteral("Briefkopf Muster GmbH"));
+    writeLetterhead(dataFolder() + "Folgeseite.pdf", QStringLiteral("Folgeseite Muster GmbH"));
+
+    const Dict a = article("A", 0);
+    std::vector<Dict> many(100, line(a, 100, 100));
+    const int offer = doc(FaktKind::angebot, {line(a, 100, 100)});
+    const int invoice = addDoc(FaktKind::rechnung);
+    for (const Dict& l : many) lines(invoice).append(Value(l.deepCopy()));
+
+    layout(offer);
+    EXPECT_EQ(rows.backgroundFirst, QString()) << "the offer has no graphic of its own, and the common one is off";
+    EXPECT_EQ(rows.backgroundFollowing, dataFolder() + "Folgeseite.pdf");
+
+    layout(invoice);
+    EXPECT_EQ(rows.backgroundFirst, dataFolder() + "Briefkopf.pdf");
+    EXPECT_EQ(rows.backgroundFollowing, dataFolder() + "Folgeseite.pdf");
+    ASSERT_GE(rows.pageCount(), 2);
+
+    const QString out = dataFolder() + "Rechnung.pdf";
+    QString error;
+    ASSERT_TRUE(saveFormPdf(rows, out, true, &error)) << error.toStdString();
+    std::unique_ptr<Poppler::Document> pdf = readPdf(out);
+    ASSERT_TRUE(pdf);
+    ASSERT_EQ(pdf->numPages(), rows.pageCount());
+    for (int p = 0; p < pdf->numPages(); ++p) {
+        SCOPED_TRACE(p);
+        const QString text = pageText(*pdf, p);
+        EXPECT_TRUE(text.contains(p == 0 ? "Briefkopf Muster GmbH" : "Folgeseite Muster GmbH")) << text.toStdString();
+        EXPECT_FALSE(text.contains(p == 0 ? "Folgeseite" : "Briefkopf"));
+        EXPECT_TRUE(text.contains("Zeile")) << "the document's own rows over the letterhead";
+    }
 }

@@ -122,6 +122,10 @@ TEST_F(Formatters, NumberFormats)
         {"amount negative", [](auto& c) { putAmountEx(c, -123456789, true); }, ">", "-1.234.567,89"},
         {"text cut", [](auto& c) { putText(c, QStringLiteral("Zeile 1\nZeile 2")); }, ",,9>", "Zeile 1|Z"},
         {"text lines", [](auto& c) { putText(c, QStringLiteral("a\r\nb")); }, ">", "a||b"},
+        {"text cut by D", [](auto& c) { putText(c, QStringLiteral("Zeile")); }, ",,D>", "Ze"},
+        {"text cut by W", [](auto& c) { putText(c, QStringLiteral("Zeile")); }, ",,W>", "Zeil"},
+        {"text not cut by L", [](auto& c) { putText(c, QStringLiteral("Zeile")); }, ",,L>", "Zeile"},
+        {"text cut to nothing", [](auto& c) { putText(c, QStringLiteral("Zeile")); }, ",,0>", ""},
     };
     prefSetDouble(KEY("EuroFaktor"), 1.08);
     lay.currencyMode = true;

@@ -71,6 +71,13 @@ TEST_F(GeneralPlaceholders, Values)
         {"<LSTRASSE>|<LORT>|<LLAND>", "Hauptstraße 12|12345 Musterstadt|Deutschland"},
         {"<LEMAIL> <LTEL> <LFAX> <LMOBIL> <LSTEUERNR>", "info@muster.example 030 123 030 124 0170 1 12/345/67890"},
         {"<LSTRASSE,,10>", "Hauptstraß"},
+        // a format letter cuts a text as its number: E 1, D 2, I 3, W 4; L does not cut
+        {"<LNAME1,,E>", "M"},
+        {"<LNAME1,,D>", "Mu"},
+        {"<LNAME1,,I>", "Mus"},
+        {"<LNAME1,,W>", "Must"},
+        {"<LNAME1,,L>", "Muster GmbH"},
+        {"<LNAME1,62,D>", "Mu"},
         // dates in every style, with offsets
         {"<DATUM>", "01.03.26"},
         {"<DATUM,,D>", "01.03.2026"},
@@ -160,7 +167,7 @@ TEST_F(GeneralPlaceholders, PositionsAndItemTypes)
         {"<\"x\",X10>", "0 61 12: X(28.3465)'x'"},
         {"<\"x\",X10,Y20>", "0 61 12: XY(28.3465,56.6929)'x'"},
         {"<\"x\",X10.5,Y0>", "0 61 12: XY(29.7638,0)'x'"},
-        {"<\"x\",5,Y20>", "0 61 12: XY(0,56.6929)'x'"},  // no X: at the left border
+        {"<\"x\",5,Y20>", "0 61 12: XY(-2.83465,56.6929)'x'"},  // no X: at -1 mm
         {"a <HR>", "0 61 12: F'a ' HR'---------------------------------------------------------------------------------'"},
         {"<SEITE,R3>", "0 61 12: R3'1'"},
     };

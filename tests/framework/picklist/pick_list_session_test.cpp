@@ -122,8 +122,8 @@ TEST_F(PickListTest, MinimumCountsCountRecordsThatAreNotDeleted)
         int expectedDeleted;
         QString message;
     };
-    const QString one = QStringLiteral("Es muss 1 Datensatz in der Liste bleiben.");
-    const QString two = QStringLiteral("Es müssen 2 Datensätze in der Liste bleiben.");
+    const QString one = QStringLiteral("Es muß 1 Datensatz in der Liste bleiben");
+    const QString two = QStringLiteral("Es müssen 2 Datensätze in der Liste bleiben");
     const Case cases[] = {
         {"last of a plain list", false, 0, 1, {0, 1, 2}, 2, one},
         {"sync list, soft deletes do not count", true, 1, 1, {1, 2}, 1, one},

@@ -5,6 +5,7 @@
 #include "core/units/Clock.h"
 #include "core/units/DayNumbers.h"
 #include "framework/StoreFixture.h"
+#include "framework/store/WorkingKeys.h"
 
 #include <functional>
 #include <gtest/gtest.h>
@@ -306,6 +307,40 @@ TEST_F(DictStoreTest, DuplicateLinksAreReportedAndOneOfThemIsFound)
     // Sorting builds the index again; the same duplicate is not reported twice.
     s.sortByKey(KEY("Name"), false);
     EXPECT_EQ(s.duplicateLinkCount(), 1);
+    g.master = 0;
+}
+
+// With Master on, both records of a Link held twice say so under "Debug", the
+// later "Link double 1", the earlier "Link double 2"; a working key, gone at quit.
+TEST_F(DictStoreTest, RecordsOfADuplicateLinkAreMarkedUnderDebugWithMaster)
+{
+    enum How { Loaded, Received };
+    struct Case {
+        How how;
+        bool master;
+    };
+    for (const Case c : {Case{Loaded, true}, Case{Received, true}, Case{Loaded, false}, Case{Received, false}}) {
+        SCOPED_TRACE(testing::Message() << (c.how == Loaded ? "loaded" : "received") << ", Master " << c.master);
+        g.master = c.master ? 1 : 0;
+        prompts.shown.clear();
+        if (c.how == Loaded) prompts.expectMessage();
+        DictStore s(QStringLiteral("Artikel"), recordsWithLinks(c.how == Loaded ? std::initializer_list<int64_t>{4, 8, 4}
+                                                                                : std::initializer_list<int64_t>{4, 8}));
+        if (c.how == Received) {
+            ASSERT_FALSE(s.adoptListEntry(linkedRecord(4), false).isNull());
+        }
+        ASSERT_EQ(s.count(), 3);
+        ASSERT_EQ(s.duplicateLinkCount(), 1);
+        const auto debugOf = [&](int i) { return dicString(s.dict(i), KEY("Debug")); };
+        EXPECT_EQ(debugOf(2), c.master ? QStringLiteral("Link double 1") : QString());
+        EXPECT_EQ(debugOf(0), c.master ? QStringLiteral("Link double 2") : QString());
+        EXPECT_FALSE(s.dict(1).contains(KEY("Debug")));
+        for (int i = 0; i < 3; ++i) {
+            Dict d = s.dict(i);
+            cleanAllQuit(d);
+            EXPECT_FALSE(d.contains(KEY("Debug"))) << i;
+        }
+    }
     g.master = 0;
 }
 

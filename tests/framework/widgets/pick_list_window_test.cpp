@@ -156,7 +156,7 @@ TEST_F(PickListWindowTest, TheMinimumCountHoldsAndDuplicatesAreNamedCopy)
         l.markRow(1, true);
         prompts.expectMessage();
         l.deleteEntry();
-        EXPECT_EQ(prompts.shown.back().text, QStringLiteral("Es muss 1 Datensatz in der Liste bleiben."));
+        EXPECT_EQ(prompts.shown.back().text, QStringLiteral("Es muß 1 Datensatz in der Liste bleiben"));
         EXPECT_EQ(l.model()->rowCount(), 1);
         l.ok();
     });
