@@ -4,6 +4,7 @@ set -euo pipefail
 packages=(
   build-essential cmake ninja-build pkg-config git clang
   qt6-base-dev qt6-base-dev-tools libqt6svg6 qt6-image-formats-plugins
+  qt6-translations-l10n adwaita-icon-theme hicolor-icon-theme
   qtkeychain-qt6-dev
   nettle-dev libicu-dev libmimalloc-dev
   libgtest-dev libgmock-dev libbenchmark-dev

@@ -11,7 +11,6 @@
 #include "platform/widgets/QtPrompter.h"
 
 #include <QFileInfo>
-#include <QLocale>
 #include <QTimer>
 
 int main(int argc, char** argv)
@@ -21,8 +20,8 @@ int main(int argc, char** argv)
     // naming the same file reads it once.
     if (!qEnvironmentVariableIsSet("TZ")) qputenv("TZ", ":/etc/localtime");
     setAllocatorOptions();
+    // German from here on, whatever the system's language, and the icons of a theme (ClApp).
     ClApp app(argc, argv);
-    QLocale::setDefault(QLocale(QLocale::German, QLocale::Germany));
     QCoreApplication::setApplicationName(QStringLiteral("Tavolin2"));
     QtPrompter prompts;
     setPrompter(&prompts);

@@ -22,6 +22,9 @@ public:
         QStringList buttons;
         int defaultIndex = -1, escapeIndex = -1;
         Style style = Style::Information;
+        // The titles of the buttons Return and Escape choose.
+        QString defaultButton() const { return buttons.value(defaultIndex); }
+        QString escapeButton() const { return buttons.value(escapeIndex); }
     };
     // Expect a question and answer it with the button of that title.
     void answer(const QString& buttonTitle) { answers_.push_back(buttonTitle); }

@@ -98,7 +98,7 @@ void ClMandantBox::deleteEntry()
     if (askBox(fmt(QStringLiteral("Möchten Sie wirklich den Mandanten \"%@\" aus der Liste löschen?|Der Daten-Ordner "
                                   "bleibt erhalten."),
                    dicString(entry, KEY("Name"))),
-               QStringLiteral("Nicht löschen"), QString(), QStringLiteral("Löschen"))
+               QStringLiteral("Nicht löschen"), QString(), QStringLiteral("Löschen"), BoxAnswer::First)
         != BoxAnswer::Last)
         return;
     listStore().removeAt(i);

@@ -36,6 +36,7 @@
 #include <QMenu>
 #include <QStyle>
 #include <QWidgetAction>
+#include <typeinfo>
 
 namespace {
 const QString windowName = QStringLiteral("Personen");
@@ -124,7 +125,7 @@ void ClPerson::iniToolbar()
                     toolbarImage(icon("mail-send", QStyle::SP_ArrowForward)), [this](QObject*) { sendEmail(); }, nullptr);
     makeToolbarItem(*toolbarItems, QStringLiteral("History"), QStringLiteral("History"),
                     QStringLiteral("History aufrufen"), this,
-                    toolbarImage(icon("document-open-recent", QStyle::SP_FileDialogInfoView)),
+                    toolbarImage(QIcon::fromTheme(QStringLiteral("document-open-recent"))),
                     [this](QObject*) { artikelHistory(); }, nullptr);
     showInaktiveBut = new QCheckBox(QStringLiteral("Inaktive"));
     connect(showInaktiveBut, &QCheckBox::toggled, this, [this](bool on) { showInaktive(on); });
@@ -147,6 +148,24 @@ QStringList ClPerson::toolbarAllowedItemIdentifiers()
     QStringList ids = toolbarDefaultItemIdentifiers();
     ids.insert(ids.indexOf(QStringLiteral("Inaktive")) + 1, QStringLiteral("History"));
     return ids;
+}
+
+bool ClPerson::validateToolbarItem(const QString& identifier)
+{
+    if (identifier == QLatin1String("History")) return showsSalesHistory();
+    return ClBase::validateToolbarItem(identifier);
+}
+
+bool ClPerson::printsList() const
+{
+    const FormServices& forms = formServices();
+    return typeid(forms) != typeid(InertFormServices);
+}
+
+bool ClPerson::dialsTelephone()
+{
+    const Dialer& d = dialer();
+    return typeid(d) != typeid(InertDialer);
 }
 
 void ClPerson::setToolbarFilterColumns()
@@ -181,8 +200,8 @@ void ClPerson::buildMenus()
     add(QStringLiteral("Adresse kopieren"), [this] { copy(); });
     add(QStringLiteral("E-Mail senden"), [this] { sendEmail(); });
     add(QStringLiteral("Homepage aufrufen"), [this] { callHomepage(); });
-    add(QStringLiteral("Telefon wählen …"), [this] { callTel(); });
-    add(QStringLiteral("Mobil wählen …"), [this] { callMobil(); });
+    callTelItem = add(QStringLiteral("Telefon wählen …"), [this] { callTel(); });
+    callMobilItem = add(QStringLiteral("Mobil wählen …"), [this] { callMobil(); });
     contextMenu->addSeparator();
     mitarbeiterMenu = contextMenu->addMenu(QStringLiteral("Mitarbeiter"));
     addSelectionAction(mitarbeiterMenu->menuAction());
@@ -198,13 +217,21 @@ void ClPerson::buildMenus()
     add(QStringLiteral("Auf inaktiv setzen …"), [this] { setInaktiv(); });
     add(QStringLiteral("Kontonummern in IBAN umrechnen"), [this] { calcIBAN(); });
     contextMenu->addSeparator();
-    add(QStringLiteral("Verkaufs-History …"), [this] { artikelHistory(); });
+    historyItem = add(QStringLiteral("Verkaufs-History …"), [this] { artikelHistory(); });
     add(QStringLiteral("Umsatz und Gewinn berechnen …"), [this] { calcGewinn(); }, false);
-    add(QStringLiteral("Drucken/Exportieren …"), [this] { print(); }, false);
+    printItem = add(QStringLiteral("Drucken/Exportieren …"), [this] { print(); }, false);
     connect(contextMenu, &QMenu::aboutToShow, this, [this] { contextMenuAboutToShow(); });
+    contextMenuAboutToShow();
 }
 
-void ClPerson::contextMenuAboutToShow() { enableSelectionActions(); }
+void ClPerson::contextMenuAboutToShow()
+{
+    enableSelectionActions();
+    // What has no window yet stays disabled.
+    for (QAction* a : {callTelItem, callMobilItem}) a->setEnabled(a->isEnabled() && dialsTelephone());
+    historyItem->setEnabled(historyItem->isEnabled() && showsSalesHistory());
+    printItem->setEnabled(printsList());
+}
 
 // ---- Display
 

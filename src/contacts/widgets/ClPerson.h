@@ -25,6 +25,7 @@ public:
     void iniToolbar() override;
     QStringList toolbarDefaultItemIdentifiers() override;
     QStringList toolbarAllowedItemIdentifiers() override;
+    bool validateToolbarItem(const QString& identifier) override;
     // The check box, the shown filter items and the columns as the settings have them.
     void setToolbarFilterColumns();
 
@@ -53,6 +54,12 @@ public:
     void deleteEntry() override;
     void duplizieren() override;
     void print() override;
+    // The list output is in place (the forms provide it).
+    bool printsList() const override;
+    // A dialler is in place (the dialling dialog provides it).
+    static bool dialsTelephone();
+    // The sales history window is not built yet: its commands are disabled.
+    static bool showsSalesHistory() { return false; }
     void openNewEditPerson(const Dict& person, int64_t disp, bool newEntry, int64_t ansprech, int64_t faktLink,
                            bool modal);
     void copy();
@@ -79,6 +86,11 @@ public:
     int rowOf(const Dict& person) const;
     QCheckBox* showInaktiveBut = nullptr;
     QMenu* mitarbeiterMenu = nullptr;
+    // The context-menu items whose window is not built yet (dialling, sales history, list output).
+    QAction* callTelItem = nullptr;
+    QAction* callMobilItem = nullptr;
+    QAction* historyItem = nullptr;
+    QAction* printItem = nullptr;
 
 protected:
     void contextMenuAboutToShow();

@@ -73,7 +73,7 @@ void ClTavo::quitNoSave()
 void ClTavo::clearSyncFlags()
 {
     if (askBox(QStringLiteral("Alle Sync-Flags für nicht vollständig synchronisierte Datensätze zurücksetzen?"),
-               QStringLiteral("Nein"), QString(), QStringLiteral("Ja"))
+               QStringLiteral("Nein"), QString(), QStringLiteral("Ja"), BoxAnswer::First)
         == BoxAnswer::Last)
         syncServices().clearSyncFlags();
 }
@@ -129,7 +129,7 @@ void ClTavo::newFileID()
     // Escape cancels: the first place answers it.
     if (askBox(QStringLiteral("Sie wollen wirklich eine neue Datei-ID erstellen?||Es kann nur mit Kopien dieser "
                               "Dateien synchronisiert werden"),
-               loc(QStringLiteral("Cancel")), QString(), QStringLiteral("Neue Datei-ID"))
+               loc(QStringLiteral("Cancel")), QString(), QStringLiteral("Neue Datei-ID"), BoxAnswer::First)
         != BoxAnswer::Last)
         return;
     // Without one every file gets a new identity when it is saved next.

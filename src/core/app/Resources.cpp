@@ -26,13 +26,18 @@ QString resourceFolder()
     return QString();
 }
 
-void openDocumentation()
+QString documentationPage()
 {
     QString folder = resourceFolder() + (g.german ? QStringLiteral("Dokumentation") : QStringLiteral("Documentation"));
     QString page = folder + (g.german ? QStringLiteral("/Dokumentation.html") : QStringLiteral("/Documentation.html"));
     QFileInfo fi(page);
-    if (QFileInfo(folder).isDir() && fi.size() > 0) {
-        workspace().open(QUrl::fromLocalFile(fi.absoluteFilePath()));
+    return QFileInfo(folder).isDir() && fi.size() > 0 ? fi.absoluteFilePath() : QString();
+}
+
+void openDocumentation()
+{
+    if (const QString page = documentationPage(); !page.isEmpty()) {
+        workspace().open(QUrl::fromLocalFile(page));
         return;
     }
     errBox(loc(QStringLiteral("||Folder 'Documentation' not found")));

@@ -310,7 +310,7 @@ bool Saver::quitNoSave()
         return true;
     }
     if (askBox(QStringLiteral("|Wirklich ohne Speichern beenden?"), QStringLiteral("Nein"), QString(),
-               QStringLiteral("Ja"))
+               QStringLiteral("Ja"), BoxAnswer::First)
         != BoxAnswer::Last)
         return false;
     changeFlags().clear(allDataChangeFlags());

@@ -7,6 +7,7 @@
 #include "platform/Prompter.h"
 
 #include <QCoreApplication>
+#include <algorithm>
 #include <utility>
 #include <vector>
 
@@ -54,11 +55,12 @@ void errBox(const QString& text)
     g.errBoxOpen = 0;
 }
 
-BoxAnswer askBox(const QString& text, const QString& first, const QString& middle, const QString& last)
+BoxAnswer askBox(const QString& text, const QString& first, const QString& middle, const QString& last,
+                 BoxAnswer defaultAnswer)
 {
     logMessage(fmt(QStringLiteral("Ask-Box: %@"), text));
     if (redrawHook()) redrawHook()();
-    // Display order: last (Return), first (Escape), then middle; an empty title leaves its place out.
+    // Display order: last, first (Escape), then middle; an empty title leaves its place out.
     QStringList buttons;
     std::vector<BoxAnswer> places;
     for (auto [title, place] : {std::pair{last, BoxAnswer::Last}, std::pair{first, BoxAnswer::First},
@@ -69,7 +71,10 @@ BoxAnswer askBox(const QString& text, const QString& first, const QString& middl
     }
     // Without a first button Escape takes the middle one, the one that does nothing.
     int escape = places.size() > 1 ? 1 : 0;
-    int chosen = prompter().ask(g.progName, boxText(text), buttons, 0, escape, Prompter::Style::Warning);
+    // A default whose place is left out falls back to the last button.
+    const auto named = std::find(places.begin(), places.end(), defaultAnswer);
+    const int returnIndex = named == places.end() ? 0 : int(named - places.begin());
+    int chosen = prompter().ask(g.progName, boxText(text), buttons, returnIndex, escape, Prompter::Style::Warning);
     return chosen >= 0 && chosen < int(places.size()) ? places[size_t(chosen)] : places[size_t(escape)];
 }
 

@@ -7,8 +7,11 @@ void errBox(const QString& text);
 // The button of a question that was chosen, by its place.
 enum class BoxAnswer { First, Middle, Last };
 // A modal question with up to three buttons; an empty middle leaves its place out.
-// The last button answers Return, the first Escape.
-BoxAnswer askBox(const QString& text, const QString& first, const QString& middle, const QString& last);
+// The first button answers Escape; Return answers the default, the last unless
+// named otherwise. A question whose last button destroys or discards names the
+// safe one (First) as the default, so that Return alone cannot do the damage.
+BoxAnswer askBox(const QString& text, const QString& first, const QString& middle, const QString& last,
+                 BoxAnswer defaultAnswer = BoxAnswer::Last);
 
 // Whether the current company's data are in use by another program, and what
 // the user said then: go on without saving, or quit (the program is ending

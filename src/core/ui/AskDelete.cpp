@@ -11,6 +11,7 @@ bool askDelete(long count)
     if (!prefBool(KEY("AskDelete"), true)) return true;
     const QString text = count == 1 ? loc(QStringLiteral("Really delete this entry?"))
                                     : fmt(loc(QStringLiteral("Really delete %ld entrys?")), count);
-    // "No" is the first button (Escape), "Yes" the last (Return).
-    return askBox(text, loc(QStringLiteral("No")), QString(), loc(QStringLiteral("Yes"))) == BoxAnswer::Last;
+    // "No" is the first button and the default: Return and Escape keep the entries.
+    return askBox(text, loc(QStringLiteral("No")), QString(), loc(QStringLiteral("Yes")), BoxAnswer::First)
+        == BoxAnswer::Last;
 }

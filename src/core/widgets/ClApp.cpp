@@ -27,12 +27,18 @@
 #include "platform/Workspace.h"
 
 #include <QAction>
+#include <QDir>
 #include <QElapsedTimer>
+#include <QFileInfo>
+#include <QIcon>
 #include <QInputEvent>
+#include <QLibraryInfo>
+#include <QLocale>
 #include <QMenu>
 #include <QMenuBar>
 #include <QUrl>
 #include <QWidget>
+#include <QWindow>
 #include <utility>
 
 ClApp* clApp = nullptr;
@@ -40,18 +46,60 @@ ClApp* clApp = nullptr;
 ClApp::ClApp(int& argc, char** argv) : QApplication(argc, argv)
 {
     clApp = this;
+    useGerman();
+    useIconTheme();
     timer_.setTimerType(Qt::PreciseTimer);
     timer_.setInterval(int(TickGate::period_ms));
     connect(&timer_, &QTimer::timeout, this, [] { appTick().run(); });
+    // A modal window coming or going enables or disables the menu's items, and so their keys.
+    connect(this, &QGuiApplication::focusWindowChanged, this, [this] { refreshMenuBar(menuBar); });
     // The window closes quit through the controller, not behind its back.
     setQuitOnLastWindowClosed(false);
 }
 
 ClApp::~ClApp()
 {
+    // The menu goes with the main window below; focus changes meanwhile must not reach it.
+    disconnect(this, &QGuiApplication::focusWindowChanged, this, nullptr);
     // The shared windows go before the application object that they need.
     for (const QPointer<QObject>& o : std::exchange(topLevel_, {})) delete o.data();
     if (clApp == this) clApp = nullptr;
+}
+
+void ClApp::useGerman()
+{
+    // Dates, numbers and Qt's dialogs follow the program, never the system's locale.
+    QLocale::setDefault(QLocale(QLocale::German, QLocale::Germany));
+    const QString folder = QLibraryInfo::path(QLibraryInfo::TranslationsPath);
+    qtTextsInGerman_ = qtTexts_.load(QStringLiteral("qtbase_de"), folder) && installTranslator(&qtTexts_);
+    if (!qtTextsInGerman_) qWarning("Qt's German texts (qtbase_de) are missing in %s", qPrintable(folder));
+}
+
+QString ClApp::installedIconTheme() { return QStringLiteral("Adwaita"); }
+
+void ClApp::useIconTheme()
+{
+    // Themes are looked for where the desktop keeps them, also where no desktop
+    // says so (the platform's search path may hold only the resources).
+    QStringList paths = QIcon::themeSearchPaths();
+    const QString dataHome = qEnvironmentVariable("XDG_DATA_HOME", QDir::homePath() + QStringLiteral("/.local/share"));
+    QStringList dataDirs = qEnvironmentVariable("XDG_DATA_DIRS").split(QLatin1Char(':'), Qt::SkipEmptyParts);
+    if (dataDirs.isEmpty()) dataDirs = {QStringLiteral("/usr/local/share"), QStringLiteral("/usr/share")};
+    QStringList wanted = {dataHome + QStringLiteral("/icons"), QDir::homePath() + QStringLiteral("/.icons")};
+    for (const QString& d : dataDirs) wanted << QDir(d).filePath(QStringLiteral("icons"));
+    for (const QString& w : wanted)
+        if (!paths.contains(w) && QFileInfo(w).isDir()) paths << w;
+    QIcon::setThemeSearchPaths(paths);
+
+    const QString ours = installedIconTheme();
+    bool installed = false;
+    for (const QString& p : paths) installed |= QFileInfo::exists(QDir(p).filePath(ours + QStringLiteral("/index.theme")));
+    if (!installed) return;  // the style's own pictures stand in
+    // "hicolor" holds only the programs' own icons: it is no theme to draw actions with.
+    const QString desktop = QIcon::themeName();
+    if (desktop.isEmpty() || desktop == QLatin1String("hicolor")) QIcon::setThemeName(ours);
+    // Where the desktop's theme lacks an icon, ours draws it.
+    else QIcon::setFallbackThemeName(ours);
 }
 
 void ClApp::awakeFromNib()

@@ -5,6 +5,7 @@
 #include <QColor>
 #include <QPointer>
 #include <QTimer>
+#include <QTranslator>
 #include <QWidget>
 
 class QAction;
@@ -17,7 +18,10 @@ class PowerMonitor;
 
 // The application object: owns the shared windows, runs the 0.25 s timer that
 // drives the tick and records the modifier keys of every event. It is the
-// core's shell of the program's windows and menus.
+// core's shell of the program's windows and menus. From its start the program
+// speaks German whatever the system's language: the locale, and Qt's own texts
+// (the edit menu of text fields, the colour, font and file dialogs); and its
+// icons come from the desktop's theme, or the one installed with the program.
 class ClApp : public QApplication, public AppShell {
     Q_OBJECT
 public:
@@ -84,7 +88,17 @@ public:
 
     bool notify(QObject* receiver, QEvent* event) override;
 
+    // Whether Qt's German texts were found and are in use.
+    bool qtTextsInGerman() const { return qtTextsInGerman_; }
+    // The icon theme the program installs beside the desktop's.
+    static QString installedIconTheme();
+
 private:
+    void useGerman();
+    static void useIconTheme();
+
+    QTranslator qtTexts_;
+    bool qtTextsInGerman_ = false;
     QTimer timer_;
     // What loadNib built; a window deleted meanwhile drops out by itself.
     QList<QPointer<QObject>> topLevel_;

@@ -2,6 +2,7 @@
 
 #include "core/access/PrefAccess.h"
 #include "core/app/ClTavo.h"
+#include "core/app/Resources.h"
 #include "core/company/CompanyList.h"
 #include "core/messages/MessageBoxes.h"
 #include "core/neighbours/DocumentServices.h"
@@ -15,7 +16,9 @@
 #include "core/widgets/ClMainWindow.h"
 
 #include <QAction>
+#include <QApplication>
 #include <QIcon>
+#include <QMainWindow>
 #include <QMenu>
 #include <QMenuBar>
 #include <QToolBar>
@@ -23,16 +26,35 @@
 namespace {
 const char* commandProperty = "tavolinCommand";
 const char* companyProperty = "tavolinCompanyLink";
+const char* appMenuProperty = "tavolinAppMenu";
 
-// An item that runs a command of the registry.
+// An item that runs a command of the registry. Its key works in every window of
+// the program, not only in the one whose menu bar shows it.
 QAction* addCommand(QMenu* menu, const QString& title, const QString& id, const QKeySequence& key = {})
 {
     QAction* a = menu->addAction(title);
     a->setProperty(commandProperty, id);
-    if (!key.isEmpty()) a->setShortcut(key);
-    QObject::connect(a, &QAction::triggered, a, [id] { appCommands().run(id); });
-    a->setEnabled(appCommands().isEnabled(id));
+    if (!key.isEmpty()) {
+        a->setShortcut(key);
+        a->setShortcutContext(Qt::ApplicationShortcut);
+    }
+    QObject::connect(a, &QAction::triggered, a, [id] {
+        // A modal dialog or list in front holds its records: nothing reaches around it.
+        if (modalWindowInFront()) return;
+        appCommands().run(id);
+    });
+    a->setEnabled(appCommands().isEnabled(id) && !modalWindowInFront());
     return a;
+}
+
+// A window's own menu that shows the items of one menu of the application menu.
+void followMenu(QMenu* master, QMenu* copy)
+{
+    copy->setTitle(master->title());
+    copy->menuAction()->setVisible(master->menuAction()->isVisible());
+    if (copy->actions() == master->actions()) return;
+    for (QAction* a : copy->actions()) copy->removeAction(a);
+    copy->addActions(master->actions());
 }
 
 // The commands the core carries out itself; the modules provide theirs when they are wired.
@@ -77,7 +99,9 @@ void provideCoreCommands(ClApp* app)
         else documentServices().raiseDocumentWindow(front);
     });
     cmd.provide(QStringLiteral("clearSyncFlags"), [c] { c->clearSyncFlags(); });
-    cmd.provide(QStringLiteral("documentation"), [app] { app->documentation(); });
+    // Without the installation's help pages there is nothing to open.
+    cmd.provide(QStringLiteral("documentation"), [app] { app->documentation(); },
+                [] { return !documentationPage().isEmpty(); });
     cmd.provide(QStringLiteral("homepage"), [app] { app->homepage(); });
     cmd.provide(QStringLiteral("email"), [app] { app->email(); });
     cmd.provide(QStringLiteral("emailWithData"), [app] { app->emailWithData(); }, [] { return g.timerOn != 0; });
@@ -95,13 +119,40 @@ QAction* addWindowItem(QMenu* menu, QToolBar* toolbar, const QString& title, con
 }
 } // namespace
 
+bool modalWindowInFront() { return QApplication::activeModalWidget() != nullptr; }
+
 void refreshMenuItems(QMenu* menu)
 {
     if (!menu) return;
+    const bool modal = modalWindowInFront();
     for (QAction* a : menu->actions()) {
         const QVariant id = a->property(commandProperty);
-        if (id.isValid()) a->setEnabled(appCommands().isEnabled(id.toString()));
+        if (id.isValid()) a->setEnabled(!modal && appCommands().isEnabled(id.toString()));
+        else if (a->property(companyProperty).isValid()) a->setEnabled(!modal);
         if (a->menu()) refreshMenuItems(a->menu());
+    }
+}
+
+void attachAppMenu(QMainWindow* window)
+{
+    if (!clApp || !clApp->menuBar || !window || window == clApp->mainWindow.data()) return;
+    if (window->property(appMenuProperty).toBool()) return;
+    window->setProperty(appMenuProperty, true);
+    // Each window has menus of its own (a menu opens below its own window's bar)
+    // holding the application's items themselves.
+    QMenuBar* bar = window->menuBar();
+    for (QAction* top : clApp->menuBar->actions()) {
+        QMenu* master = top->menu();
+        if (!master) continue;
+        auto* copy = new QMenu(bar);
+        followMenu(master, copy);
+        bar->addMenu(copy);
+        // Title and visibility follow the application's menu (company, read-only, empty menus).
+        QObject::connect(master->menuAction(), &QAction::changed, copy, [master, copy] { followMenu(master, copy); });
+        QObject::connect(copy, &QMenu::aboutToShow, master, [master, copy] {
+            emit master->aboutToShow();  // its items are brought up to date as when it opens itself
+            followMenu(master, copy);
+        });
     }
 }
 
@@ -218,8 +269,9 @@ void fillCompanyMenu(ClApp* app)
         a->setChecked(item.current);
         const int64_t link = item.link;
         // After the menu has closed: the switch closes windows and starts another company.
-        QObject::connect(a, &QAction::triggered, ClTavo::adr4c(),
-                         [link] { ClTavo::adr4c()->changeMandant(link); }, Qt::QueuedConnection);
+        QObject::connect(a, &QAction::triggered, ClTavo::adr4c(), [link] {
+            if (!modalWindowInFront()) ClTavo::adr4c()->changeMandant(link);
+        }, Qt::QueuedConnection);
         menu->insertAction(before, a);
     }
     refreshMenuBar(app->menuBar);

@@ -25,7 +25,7 @@ ClGraphic::ClGraphic(QWidget* parent)
     toolbar->addAction(QStringLiteral("Drucken …"), this, &ClGraphic::print);
     toolbar->addAction(QStringLiteral("Papierformat …"), this, [this] { runPageSetup(this); });
     setCentralWidget(scrollView_);
-    resize(860, 900);
+    resize(860, 700);  // fits a screen of 768 lines with the desktop's panel
 }
 
 void ClGraphic::setData(const FormRows& rows, const QString& header, bool pdf)

@@ -115,7 +115,7 @@ RecordEdit::Stored RecordEdit::store(const QString& nameKey)
         const BoxAnswer a = askBox(
             fmt(loc(QStringLiteral("Der Datensatz „%@“ wurde geändert, während dieser Dialog offen war (zum Beispiel durch den Abgleich mit einem anderen Rechner).|Sollen Ihre Eingaben die neuere Fassung überschreiben?")),
                 dicString(record, name)),
-            QStringLiteral("Abbrechen"), QString(), QStringLiteral("Überschreiben"));
+            QStringLiteral("Abbrechen"), QString(), QStringLiteral("Überschreiben"), BoxAnswer::First);
         if (a != BoxAnswer::Last) return Stored::KeptNewer;
     }
     writeData(record, working_);

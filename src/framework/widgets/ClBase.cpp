@@ -57,7 +57,7 @@ ClBase::ClBase(RecordStore& store, QWidget* parent)
     contextMenu = new QMenu(this);
     funktionPopup = new QToolButton;
     funktionPopup->setPopupMode(QToolButton::InstantPopup);
-    funktionPopup->setIcon(QIcon::fromTheme(QStringLiteral("configure"),
+    funktionPopup->setIcon(QIcon::fromTheme(QStringLiteral("emblem-system"),
                                             style()->standardIcon(QStyle::SP_FileDialogDetailedView)));
     functionView = funktionPopup;
 

@@ -131,6 +131,8 @@ public:
     virtual void iniToolbar();
     virtual QStringList toolbarDefaultItemIdentifiers();
     virtual QStringList toolbarAllowedItemIdentifiers();
+    // Whether an item can be chosen now: "Edit", "Delete" and "Duplicate" need a
+    // selection, "Print" a list that prints (printsList).
     virtual bool validateToolbarItem(const QString& identifier);
     // Which items the toolbar shows (the user's choice, kept by module name).
     void setToolbarItems(const QStringList& identifiers);
@@ -205,6 +207,8 @@ public:
     void deleteEntry() override {}
     virtual void duplizieren() {}
     void print() override {}
+    // A list that prints through the list output says so; until then "Print" is disabled.
+    virtual bool printsList() const { return false; }
     // A header sort took place: keeping it in baseDic is the module's part.
     virtual void sortChanged(const SortSetting&) {}
 
@@ -249,7 +253,9 @@ protected:
     void enableSelectionActions();
 
     // Toolbar items with an image of the desktop's theme (the style's where it has
-    // none); label and tip are keys of the "Localizable" table.
+    // none, or no picture where the style has none that fits: the label then says
+    // it); label and tip are keys of the "Localizable" table.
+    static constexpr QStyle::StandardPixmap noPicture = QStyle::SP_CustomBase;
     struct ToolbarImageItem {
         const char* id;
         const char* label;

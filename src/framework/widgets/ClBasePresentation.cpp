@@ -40,8 +40,9 @@ struct RecalcGuard {
     int& n_;
 };
 
-QIcon themeIcon(const char* name, QStyle::StandardPixmap fallback)
+QIcon themeIcon(const char* name, QStyle::StandardPixmap fallback, QStyle::StandardPixmap none)
 {
+    if (fallback == none) return QIcon::fromTheme(QString::fromLatin1(name));
     return QIcon::fromTheme(QString::fromLatin1(name), QApplication::style()->standardIcon(fallback));
 }
 
@@ -96,7 +97,7 @@ void ClBase::makeImageItems(std::initializer_list<ToolbarImageItem> items)
     for (const ToolbarImageItem& t : items) {
         auto action = t.action;
         makeToolbarItem(*toolbarItems, QString::fromLatin1(t.id), loc(QString::fromUtf8(t.label)),
-                        loc(QString::fromUtf8(t.tip)), this, toolbarImage(themeIcon(t.icon, t.fallback)),
+                        loc(QString::fromUtf8(t.tip)), this, toolbarImage(themeIcon(t.icon, t.fallback, noPicture)),
                         [action](QObject*) { action(); }, nullptr);
     }
 }
@@ -106,17 +107,14 @@ void ClBase::buildToolbarItems()
     makeImageItems({
         {"New", "New", "New Entry (also with Help/Insert key or Ctrl + N", "list-add", QStyle::SP_FileIcon,
          [this] { newEntry(); }},
-        {"Edit", "Edit", "Edit marked Entry (also with Return key)", "document-edit",
-         QStyle::SP_FileDialogContentsView, [this] { editEntry(); }},
-        {"Duplicate", "Duplicate", "Duplicate marked Entry", "edit-copy", QStyle::SP_FileLinkIcon,
-         [this] { duplizieren(); }},
+        {"Edit", "Edit", "Edit marked Entry (also with Return key)", "document-properties", noPicture,
+         [this] { editEntry(); }},
+        {"Duplicate", "Duplicate", "Duplicate marked Entry", "edit-copy", noPicture, [this] { duplizieren(); }},
         {"Delete", "Delete", "Delete marked Entry (also with Delete key or ⌘⌫)", "edit-delete",
          QStyle::SP_TrashIcon, [this] { deleteEntry(); }},
-        {"Color", "Farbe", "Farbe einstellen", "preferences-desktop-color", QStyle::SP_DesktopIcon,
-         [this] { colorPanel(); }},
-        {"Font", "Schrift", "Schrift einstellen", "preferences-desktop-font", QStyle::SP_FileDialogInfoView,
-         [this] { fontPanel(); }},
-        {"Print", "Drucken", "Liste drucken", "document-print", QStyle::SP_DialogSaveButton, [this] { print(); }},
+        {"Color", "Farbe", "Farbe einstellen", "preferences-desktop-theme", noPicture, [this] { colorPanel(); }},
+        {"Font", "Schrift", "Schrift einstellen", "preferences-desktop-font", noPicture, [this] { fontPanel(); }},
+        {"Print", "Drucken", "Liste drucken", "document-print", noPicture, [this] { print(); }},
     });
     makeToolbarItem(*toolbarItems, QStringLiteral("FilterPopup"), loc(QStringLiteral("Filter")),
                     loc(QStringLiteral("Filter the list")), this, toolbarView(filterView), UiAction(), nullptr);
@@ -158,6 +156,7 @@ bool ClBase::validateToolbarItem(const QString& identifier)
     if (identifier == QLatin1String("Edit") || identifier == QLatin1String("Delete")
         || identifier == QLatin1String("Duplicate"))
         return !selectedRows().empty();
+    if (identifier == QLatin1String("Print")) return printsList();
     return true;
 }
 
@@ -238,7 +237,7 @@ void ClBase::clearColumnColor()
     Array columnArray = prefArray(columnArrayKey(modulName()));
     if (optionHeld()) {
         if (askBox(loc(QStringLiteral("Alle Spatlten-Einstellungen löschen?")), QStringLiteral("Abbrechen"), QString(),
-                   QStringLiteral("Löschen"))
+                   QStringLiteral("Löschen"), BoxAnswer::First)
             != BoxAnswer::Last)
             return;
         columnArray.clear();
@@ -276,7 +275,7 @@ void ClBase::colorPanel()
 void ClBase::resetColor()
 {
     if (askBox(QStringLiteral("Farbe für alle markierten Datensätze löschen?"), QStringLiteral("Abbrechen"), QString(),
-               QStringLiteral("Löschen"))
+               QStringLiteral("Löschen"), BoxAnswer::First)
         == BoxAnswer::Last)
         changeColor(QColor());
 }

@@ -96,16 +96,16 @@ void ClListbox::iniToolbar()
 {
     if (!toolbarItems) toolbarItems = new ToolbarItemSet(this);
     makeImageItems({
-        {"NewCombination", "Kombination", "Neue Kombination von Gruppen", "list-add", QStyle::SP_FileDialogNewFolder,
+        {"NewCombination", "Kombination", "Neue Kombination von Gruppen", "list-add", noPicture,
          [this] { newCombination(); }},
-        {"NewCondition", "Bedingung", "Vergleich mit einem Datenfeld", "view-filter", QStyle::SP_FileDialogListView,
+        {"NewCondition", "Bedingung", "Vergleich mit einem Datenfeld", "edit-find", noPicture,
          [this] { newCondition(); }},
-        {"SetAllActive", "Alle Aktiv", "Alle Aktiv setzen", "checkbox", QStyle::SP_DialogApplyButton,
+        {"SetAllActive", "Alle Aktiv", "Alle Aktiv setzen", "edit-select-all", QStyle::SP_DialogApplyButton,
          [this] { setAllActive(); }},
         {"SetNoneActive", "Alle Inaktiv", "Alle Inaktiv setzen", "edit-clear", QStyle::SP_DialogResetButton,
          [this] { setNoneActive(); }},
         {"SetAllMixed", "Alle Mixed", "Alle auf Mixed-State setzen. Status ist egal", "format-justify-fill",
-         QStyle::SP_DialogNoButton, [this] { setAllMixed(); }},
+         noPicture, [this] { setAllMixed(); }},
     });
     ClBase::iniToolbar();
 }
@@ -124,8 +124,8 @@ bool ClListbox::validateToolbarItem(const QString& identifier)
     if (identifier == QLatin1String("SetAllActive") || identifier == QLatin1String("SetNoneActive")) return true;
     if (identifier == QLatin1String("SetAllMixed")) return mixedState_;
     if (identifier == QLatin1String("NewCondition")) return !EditConditionBox.isNull();
-    if (identifier == QLatin1String("Print") || identifier == QLatin1String("Datei") || identifier == QLatin1String("Vorschau"))
-        return !selectedRows().empty();
+    if (identifier == QLatin1String("Print")) return printsList() && !selectedRows().empty();
+    if (identifier == QLatin1String("Datei") || identifier == QLatin1String("Vorschau")) return !selectedRows().empty();
     return ClBase::validateToolbarItem(identifier);
 }
 

@@ -2,7 +2,9 @@
 #include <QMainWindow>
 
 // The window every list window stands on: it asks windowShouldClose before it
-// closes (the list-output, editor and form-list windows refuse at times).
+// closes (the list-output, editor and form-list windows refuse at times), and
+// it carries the application menu in a menu bar of its own, as every window of
+// this desktop does.
 class ClMyWindow : public QMainWindow {
     Q_OBJECT
 public:
@@ -11,4 +13,5 @@ public:
 
 protected:
     void closeEvent(QCloseEvent* event) override;
+    void showEvent(QShowEvent* event) override;
 };

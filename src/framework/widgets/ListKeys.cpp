@@ -2,7 +2,27 @@
 
 #include "framework/widgets/ListController.h"
 
+#include <QItemSelectionModel>
 #include <QKeyEvent>
+#include <QTableView>
+
+namespace {
+// Selects the last (or first) row, with Shift the rows from the current one to it, and shows it.
+void goToRow(QAbstractItemView* view, bool last, bool extend)
+{
+    QAbstractItemModel* model = view->model();
+    QItemSelectionModel* selection = view->selectionModel();
+    if (!model || !selection || model->rowCount() == 0) return;
+    const QModelIndex current = view->currentIndex();
+    const int column = current.isValid() ? current.column() : 0;
+    const QModelIndex target = model->index(last ? model->rowCount() - 1 : 0, column);
+    const auto rows = QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows;
+    if (extend && current.isValid()) selection->select(QItemSelection(current, target), rows);
+    else selection->select(target, rows);
+    selection->setCurrentIndex(target, QItemSelectionModel::NoUpdate);
+    view->scrollTo(target);
+}
+} // namespace
 
 bool listKeyPress(QAbstractItemView* view, ListController* c, QKeyEvent* e, bool handleLetters)
 {
@@ -36,11 +56,10 @@ bool listKeyPress(QAbstractItemView* view, ListController* c, QKeyEvent* e, bool
         if (handleLetters) return false;
         return c->characterKey(8, false);
     case Qt::Key_End:
-        if (view && view->model() && view->model()->rowCount() > 0)
-            view->scrollTo(view->model()->index(view->model()->rowCount() - 1, 0));
-        return true;
     case Qt::Key_Home:
-        if (view && view->model() && view->model()->rowCount() > 0) view->scrollTo(view->model()->index(0, 0));
+        // A table would move along its columns; a list goes to its last or first row.
+        if (!qobject_cast<QTableView*>(view)) return false;
+        goToRow(view, key == Qt::Key_End, e->modifiers() & Qt::ShiftModifier);
         return true;
     case Qt::Key_Insert:
     case Qt::Key_Help:

@@ -33,12 +33,17 @@ int QtPrompter::ask(const QString& title, const QString& text, const QStringList
                     int defaultIndex, int escapeIndex, Style style)
 {
     QMessageBox box(style == Style::Information ? QMessageBox::Question : iconOf(style), title, text);
+    // The desktop places the buttons by their roles: Escape's is the rejecting one; the
+    // accepting one is the default, or, where the default is Escape's too (a question
+    // whose safe answer takes Return), the first other button.
+    int accept = defaultIndex != escapeIndex ? defaultIndex : -1;
+    for (int i = 0; accept < 0 && i < buttons.size(); ++i)
+        if (i != escapeIndex) accept = i;
     QList<QPushButton*> made;
     for (int i = 0; i < buttons.size(); ++i) {
-        // Roles keep Qt's platform ordering from shuffling the places.
-        QPushButton* b = box.addButton(buttons[i], i == defaultIndex ? QMessageBox::AcceptRole
-                                                       : i == escapeIndex ? QMessageBox::RejectRole
-                                                                          : QMessageBox::ActionRole);
+        QPushButton* b = box.addButton(buttons[i], i == escapeIndex ? QMessageBox::RejectRole
+                                                   : i == accept    ? QMessageBox::AcceptRole
+                                                                    : QMessageBox::ActionRole);
         made.append(b);
     }
     if (defaultIndex >= 0 && defaultIndex < made.size()) box.setDefaultButton(made[defaultIndex]);

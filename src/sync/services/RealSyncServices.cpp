@@ -82,10 +82,7 @@ void RealSyncServices::setNetworkMenu(bool, bool)
 
 void RealSyncServices::clearSyncFlags()
 {
-    if (askBox(QStringLiteral("Alle Sync-Flags für nicht vollständig synchronisierte Datensätze zurücksetzen?"),
-               QStringLiteral("Ja"), QString(), QStringLiteral("Nein"))
-        != BoxAnswer::First)
-        return;
+    // The controller has asked the user already.
     for (const auto& l : site_.lists()) {
         RecordStore* s = l->store();
         if (!s) continue;

@@ -50,12 +50,16 @@ protected:
     }
 
     struct DecliningPanels : PrintPanels {
-        bool print(QPrinter&, QWidget*) override { return false; }
+        bool print(QPrinter&, QWidget*) override
+        {
+            ++prints;
+            return false;
+        }
         bool pageSetup(QPrinter&, QWidget*) override
         {
             ++pageSetups;
             return false;
         }
-        int pageSetups = 0;
+        int pageSetups = 0, prints = 0;
     } panels;
 };

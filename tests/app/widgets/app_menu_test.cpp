@@ -32,7 +32,7 @@ TEST_F(AppMenu, EveryEnabledItemOpensItsWindowOrRunsItsCommand)
     const QString firstCompany = g.dataPath;
     using Answer = std::function<void()>;
     const bool documentation = QFileInfo(resourceFolder() + "Dokumentation/Dokumentation.html").size() > 0;
-    const QHash<QString, Answer> answers = {
+    QHash<QString, Answer> answers = {
         {"Speichern", [] {}},
         {"Speichern unter …", [this] { prompts.cancelPanel(); }},
         {"Fensterpositionen speichern", [] {}},
@@ -47,14 +47,13 @@ TEST_F(AppMenu, EveryEnabledItemOpensItsWindowOrRunsItsCommand)
         {"Mandanten bearbeiten …",
          [this] { prompts.inDialog("ClMandantBox", [](QObject* w) { qobject_cast<ClListbox*>(w)->cancel(); }); }},
         {"Neue Datei-ID …", [this] { prompts.answer("Abbrechen"); }},
-        {"Dokumentation", [this, documentation] {
-             if (!documentation) prompts.expectMessage();  // a build without the installation's pages
-         }},
         {"Homepage", [] {}},
         {"E-Mail an den Support", [] {}},
         {"Daten an den Support senden …", [this] { prompts.expectMessage(); }},
         {"Über Tavolin2 …", [this] { prompts.expectMessage(); }},
     };
+    // Without the installation's help pages (a build) there is nothing to open.
+    if (documentation) answers.insert("Dokumentation", [] {});
     // Quitting ends the walk; quitting without saving would end the company.
     const QStringList last = {"Beenden", "Beenden ohne Speichern"};
 
@@ -90,6 +89,7 @@ TEST_F(AppMenu, EveryEnabledItemOpensItsWindowOrRunsItsCommand)
     for (const char* pending : {"Neuer Text", "Text öffnen …", "Einstellungen …", "Neuer Brief", "Scanner …",
                                 "Aufträge importieren …", "Nach Updates suchen …", "Änderungen"})
         EXPECT_TRUE(disabled.contains(pending)) << pending;
+    EXPECT_EQ(disabled.contains("Dokumentation"), !documentation);
 
     clApp->mainWindow->show();
     QTemporaryDir shots;

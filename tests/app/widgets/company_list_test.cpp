@@ -102,6 +102,11 @@ TEST_F(CompanyList, NewCompaniesFromANameOrAFolderRenamedRemovedAndSwitchedTo)
     prompts.inDialog("ClMandantBox", [&](QObject* w) {
         auto& box = *qobject_cast<ClMandantBox*>(w);
         box.markRow(rowOf(box, "Filiale Nord"), false);
+        const int companies = box.model()->rowCount();
+        prompts.pressReturn();  // Return keeps it
+        box.deleteEntry();
+        EXPECT_EQ(prompts.shown.back().defaultButton(), QStringLiteral("Nicht löschen"));
+        EXPECT_EQ(box.model()->rowCount(), companies);
         prompts.answer("Löschen");
         box.deleteEntry();
         EXPECT_EQ(prompts.shown.back().text,

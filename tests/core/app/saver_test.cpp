@@ -209,6 +209,12 @@ TEST_F(SaverTest, QuitWithoutSaving)
     changeFlags().setListChanged("ArtklGroupBox", true);
     prompts.answer("Nein");
     EXPECT_FALSE(saver().quitNoSave());
+    // Return keeps the changes: "Nein" is the default.
+    prompts.pressReturn();
+    EXPECT_FALSE(saver().quitNoSave());
+    EXPECT_EQ(prompts.shown.back().text, "Wirklich ohne Speichern beenden?");
+    EXPECT_EQ(prompts.shown.back().defaultButton(), "Nein");
+    EXPECT_TRUE(changeFlags().listChanged("ArtklGroupBox"));
     prompts.answer("Ja");
     EXPECT_TRUE(saver().quitNoSave());
     EXPECT_FALSE(changeFlags().listChanged("ArtklGroupBox"));

@@ -320,6 +320,10 @@ TEST_F(CompanyStart, NewFileIdAsksAndRenewsEveryFile)
     prompts.pressEscape();
     ClTavo::adr4c()->newFileID();
     EXPECT_EQ(dicLong(root("Artikel"), KEY("FileId")), before) << "Escape cancels";
+    prompts.pressReturn();
+    ClTavo::adr4c()->newFileID();
+    EXPECT_EQ(dicLong(root("Artikel"), KEY("FileId")), before) << "so does Return";
+    EXPECT_EQ(prompts.shown.back().defaultButton(), "Abbrechen");
     prompts.answer("Neue Datei-ID");
     ClTavo::adr4c()->newFileID();
     for (const char* m : {"Buchung", "Person", "Artikel", "Faktur"}) {
@@ -330,6 +334,26 @@ TEST_F(CompanyStart, NewFileIdAsksAndRenewsEveryFile)
     EXPECT_NE(dicLong(root("Artikel"), KEY("FileId")), 0);
     EXPECT_NE(dicLong(root("Artikel"), KEY("FileId")), before) << "a new identity at the next save";
     ASSERT_EQ(ClTavo::adr4c()->applicationShouldTerminate(), 1);
+}
+
+TEST_F(CompanyStart, ClearingTheSyncFlagsAsksOnceAndReturnKeepsThem)
+{
+    class Counting : public InertSyncServices {
+    public:
+        void clearSyncFlags() override { ++cleared; }
+        int cleared = 0;
+    } sync;
+    setSyncServices(&sync);
+    prompts.pressReturn();
+    ClTavo::adr4c()->clearSyncFlags();
+    EXPECT_EQ(sync.cleared, 0) << "Return answers \"Nein\"";
+    EXPECT_EQ(prompts.shown.back().defaultButton(), "Nein");
+    EXPECT_EQ(prompts.shown.back().escapeButton(), "Nein");
+    prompts.answer("Ja");
+    ClTavo::adr4c()->clearSyncFlags();
+    EXPECT_EQ(sync.cleared, 1);
+    EXPECT_EQ(prompts.shown.size(), 2u) << "one question each time";
+    setSyncServices(nullptr);
 }
 
 TEST(Commands, AFileFromTheCommandLineGoesToTheEditor)

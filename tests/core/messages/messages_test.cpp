@@ -46,6 +46,30 @@ TEST_F(Messages, AskBoxPlaces)
     EXPECT_EQ(askBox("Frage", "", "Nein", "Übernehmen"), BoxAnswer::Last);
 }
 
+TEST_F(Messages, AskBoxDefaultAnswerTakesReturn)
+{
+    // A question may name the safe answer as the default; the places and Escape stay.
+    using A = BoxAnswer;
+    struct Case {
+        QString middle;
+        BoxAnswer defaultAnswer;
+        QString defaultButton;
+    } cases[] = {{"", A::Last, "Löschen"},      {"", A::First, "Abbrechen"}, {"Später", A::Middle, "Später"},
+                 {"Später", A::First, "Abbrechen"}, {"", A::Middle, "Löschen"}};  // no middle: the last
+    for (const Case& c : cases) {
+        prompts.pressReturn();
+        EXPECT_EQ(askBox("Wirklich?", "Abbrechen", c.middle, "Löschen", c.defaultAnswer),
+                  c.defaultButton == "Löschen" ? A::Last : c.defaultButton == "Später" ? A::Middle : A::First)
+            << c.defaultButton.toStdString();
+        const auto& p = prompts.shown.back();
+        EXPECT_EQ(p.defaultButton(), c.defaultButton);
+        EXPECT_EQ(p.escapeButton(), "Abbrechen");
+        EXPECT_EQ(p.buttons.first(), "Löschen") << "the places do not move";
+        prompts.pressEscape();
+        EXPECT_EQ(askBox("Wirklich?", "Abbrechen", c.middle, "Löschen", c.defaultAnswer), A::First);
+    }
+}
+
 TEST_F(Messages, ErrBoxWhileOpenIsDroppedButLogged)
 {
     g.protocol = 1;

@@ -36,6 +36,8 @@ TEST_F(AskDeleteTest, AsksWithNoAndYes)
         {1, loc("Really delete this entry?"), [](ScriptedPrompter& p) { p.answer(loc("Yes")); }, true},
         {1, loc("Really delete this entry?"), [](ScriptedPrompter& p) { p.answer(loc("No")); }, false},
         {2, loc("Really delete %ld entrys?").replace("%ld", "2"), [](ScriptedPrompter& p) { p.pressReturn(); },
+         false},
+        {3, loc("Really delete %ld entrys?").replace("%ld", "3"), [](ScriptedPrompter& p) { p.answer(loc("Yes")); },
          true},
         {25, loc("Really delete %ld entrys?").replace("%ld", "25"), [](ScriptedPrompter& p) { p.pressEscape(); },
          false},
@@ -46,9 +48,9 @@ TEST_F(AskDeleteTest, AsksWithNoAndYes)
         ASSERT_FALSE(prompts.shown.empty());
         const auto& shown = prompts.shown.back();
         EXPECT_EQ(shown.text, c.text);
-        // "Yes" answers Return, "No" Escape.
-        EXPECT_EQ(shown.buttons.value(shown.defaultIndex), loc("Yes"));
-        EXPECT_EQ(shown.buttons.value(shown.escapeIndex), loc("No"));
+        // Deleting is never the default: "No" answers Return and Escape.
+        EXPECT_EQ(shown.defaultButton(), loc("No"));
+        EXPECT_EQ(shown.escapeButton(), loc("No"));
     }
     // The German interface shows German texts.
     EXPECT_EQ(prompts.shown.back().text, "25 Einträge wirklich löschen?");

@@ -237,6 +237,7 @@ TEST_F(DialogSessionTest, ARecordChangedUnderneathIsOverwrittenOnlyWhenTheUserSa
         EXPECT_EQ(session->dialogIsOpen(), !overwrite) << "kept: the dialog stays open with the input";
         ASSERT_FALSE(prompts.shown.empty());
         EXPECT_TRUE(prompts.shown.back().text.contains(QStringLiteral("neuere Fassung")));
+        EXPECT_EQ(prompts.shown.back().defaultButton(), QStringLiteral("Abbrechen")) << "Return keeps the newer one";
         EXPECT_EQ(dicString(record(3), KEY("Name")), overwrite ? QStringLiteral("Meine Eingabe") : QStringLiteral("R3"));
         EXPECT_EQ(dicString(record(3), KEY("Ort")), overwrite ? QString() : QStringLiteral("Bremen"));
         if (!overwrite) {

@@ -6,6 +6,7 @@
 #include "core/widgets/ClApp.h"
 #include "core/widgets/ToolbarItems.h"
 #include "framework/widgets/HeaderMenu.h"
+#include "support/Shots.h"
 
 #include <QAbstractItemModelTester>
 #include <QComboBox>
@@ -18,6 +19,7 @@
 #include <QPlainTextEdit>
 #include <QTest>
 #include <QToolBar>
+#include <QToolButton>
 #include <QWidgetAction>
 #include <gtest/gtest.h>
 
@@ -167,6 +169,76 @@ TEST_F(ListWindowTest, KeysOfTheTableReachTheListWindow)
     EXPECT_EQ(list->model()->rowCount(), 302);
 }
 
+TEST_F(ListWindowTest, EndAndHomeGoToTheLastAndFirstRow)
+{
+    ClTableView* t = list->tableview;
+    t->setFocus();
+    list->markRow(5, false);
+    struct Case {
+        Qt::Key key;
+        Qt::KeyboardModifiers modifiers;
+        int first, last;  // the rows selected after it
+    } cases[] = {{Qt::Key_End, Qt::NoModifier, 299, 299},
+                 {Qt::Key_Home, Qt::NoModifier, 0, 0},
+                 {Qt::Key_End, Qt::ShiftModifier, 0, 299},
+                 {Qt::Key_End, Qt::NoModifier, 299, 299},
+                 {Qt::Key_Home, Qt::ShiftModifier, 0, 299}};
+    for (const Case& c : cases) {
+        QTest::keyClick(t, c.key, c.modifiers);
+        const std::vector<int> rows = list->selectedRows();
+        ASSERT_FALSE(rows.empty()) << int(c.key);
+        EXPECT_EQ(rows.front(), c.first) << int(c.key) << " " << int(c.modifiers);
+        EXPECT_EQ(rows.back(), c.last) << int(c.key) << " " << int(c.modifiers);
+        EXPECT_EQ(rows.size(), size_t(c.last - c.first + 1));
+        // The row the key went to is the current one, in view, and the marks follow the selection.
+        const int target = c.key == Qt::Key_End ? 299 : 0;
+        EXPECT_EQ(t->currentIndex().row(), target);
+        EXPECT_TRUE(t->viewport()->rect().intersects(t->visualRect(t->currentIndex())));
+        EXPECT_EQ(list->state().markedRows(), rows);
+    }
+    // In a filtered list the last row shown.
+    list->setFilter(1);
+    const int shown = list->model()->rowCount();
+    ASSERT_GT(shown, 1);
+    QTest::keyClick(t, Qt::Key_End);
+    EXPECT_EQ(list->selectedRows(), std::vector<int>{shown - 1});
+    EXPECT_TRUE(dicBool(list->state().recordAt(shown - 1), KEY("Inaktiv")));
+}
+
+TEST_F(ListWindowTest, ToolbarItemsShowTheThemesPicturesAndPrintWaitsForAListThatPrints)
+{
+    const struct {
+        const char* item;
+        const char* icon;
+    } pictures[] = {{"New", "list-add"},           {"Edit", "document-properties"},
+                    {"Duplicate", "edit-copy"},     {"Delete", "edit-delete"},
+                    {"Color", "preferences-desktop-theme"}, {"Font", "preferences-desktop-font"},
+                    {"Print", "document-print"}};
+    for (const auto& p : pictures) {
+        QWidgetAction* item = list->toolbarItems->item(QString::fromLatin1(p.item));
+        ASSERT_NE(item, nullptr) << p.item;
+        EXPECT_EQ(item->icon().name(), QString::fromLatin1(p.icon)) << p.item;
+        EXPECT_FALSE(item->icon().pixmap(24).isNull()) << p.item;
+    }
+    EXPECT_EQ(list->funktionPopup->icon().name(), QStringLiteral("emblem-system"));
+    EXPECT_TRUE(saveShot(list->toolbar->grab().toImage(), dataFolder(), QStringLiteral("list-toolbar.png")));
+
+    // A list without list output does not offer to print.
+    EXPECT_FALSE(list->toolbarItems->item(QStringLiteral("Print"))->isEnabled());
+    class PrintingList : public TestList {
+    public:
+        using TestList::TestList;
+        bool printsList() const override { return true; }
+        void print() override { ++prints; }
+        int prints = 0;
+    } printing(*store);
+    printing.awakeFromNib();
+    QWidgetAction* print = printing.toolbarItems->item(QStringLiteral("Print"));
+    ASSERT_TRUE(print->isEnabled());
+    print->trigger();
+    EXPECT_EQ(printing.prints, 1);
+}
+
 TEST_F(ListWindowTest, CommandPlusAndMinusChangeTheListFontDownToSixPoints)
 {
     ClTableView* t = list->tableview;
@@ -242,6 +314,11 @@ TEST_F(ListWindowTest, ClearingColumnSettingsWithOptionAsksFirst)
     list->clearColumnColor();
     EXPECT_EQ(prompts.shown.back().text, QStringLiteral("Alle Spalten-Einstellungen löschen?"));
     EXPECT_FALSE(prefArray(columnArrayKey(QStringLiteral("Testliste"))).isEmpty());
+    // Return keeps them too.
+    prompts.pressReturn();
+    list->clearColumnColor();
+    EXPECT_EQ(prompts.shown.back().defaultButton(), QStringLiteral("Abbrechen"));
+    EXPECT_FALSE(prefArray(columnArrayKey(QStringLiteral("Testliste"))).isEmpty());
     prompts.answer(QStringLiteral("Löschen"));
     list->clearColumnColor();
     // Emptied and made anew from the window's columns.
@@ -298,6 +375,10 @@ TEST_F(ListWindowTest, ColoursOfSelectedRecordsAndTheirReset)
     list->changeColor(QColor(Qt::red));
     EXPECT_EQ(list->model()->index(2, 1).data(Qt::ForegroundRole).value<QBrush>().color(), QColor(Qt::red));
     EXPECT_TRUE(store->listChanged());
+    prompts.pressReturn();
+    list->resetColor();
+    EXPECT_EQ(prompts.shown.back().defaultButton(), QStringLiteral("Abbrechen"));
+    EXPECT_TRUE(store->dict(2).contains(KEY("Color"))) << "Return keeps the colours";
     prompts.answer(QStringLiteral("Löschen"));
     list->resetColor();
     EXPECT_FALSE(store->dict(2).contains(KEY("Color")));

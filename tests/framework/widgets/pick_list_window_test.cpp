@@ -164,6 +164,25 @@ TEST_F(PickListWindowTest, TheMinimumCountHoldsAndDuplicatesAreNamedCopy)
     EXPECT_EQ(names(methods), QStringList{"R7 Kopie"});
 }
 
+TEST_F(PickListWindowTest, EndAndHomeGoToTheLastAndFirstRowAndEnterTakesIt)
+{
+    PaymentList list;
+    list.awakeFromNib();
+    Array methods = recordsWithLinks({1, 2, 3, 4});
+    inList<PaymentList>(QStringLiteral("ClListbox"), [](PaymentList& l) {
+        l.tableview->setFocus();
+        QTest::keyClick(l.tableview, Qt::Key_End);
+        EXPECT_EQ(l.selectedRows(), std::vector<int>{3});
+        QTest::keyClick(l.tableview, Qt::Key_Home);
+        EXPECT_EQ(l.selectedRows(), std::vector<int>{0});
+        QTest::keyClick(l.tableview, Qt::Key_End);
+        // The choice is the marked record: the last one.
+        EXPECT_EQ(l.state().markedRows(), std::vector<int>{3});
+        QTest::keyClick(l.tableview, Qt::Key_Enter, Qt::KeypadModifier);
+    });
+    EXPECT_EQ(list.openListbox(methods), 0);
+}
+
 TEST_F(PickListWindowTest, TheColumnChooserOfAListIsTheColumnPickList)
 {
     setColumnChooser(nullptr);

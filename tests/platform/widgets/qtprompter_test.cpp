@@ -1,9 +1,13 @@
 #include "platform/widgets/QtPrompter.h"
+#include "support/Shots.h"
 
 #include <QAbstractItemView>
 #include <QApplication>
 #include <QDir>
 #include <QFileDialog>
+#include <QMessageBox>
+#include <QPushButton>
+#include <QTest>
 #include <QTemporaryDir>
 #include <QTimer>
 #include <functional>
@@ -103,4 +107,40 @@ TEST(QtPrompterTest, AModalRunLastsUntilItsWindowEndsItAndTimersFireMeanwhile)
     // A run that ended before it began returns at once.
     p.runModal(run);
     EXPECT_EQ(ticks, 3);
+}
+
+// A destructive question whose safe answer is the default: the real box makes
+// that button the default and Escape's, and Return answers it.
+TEST(QtPrompterAsk, TheNamedDefaultTakesReturnAndTheDesktopPlacesTheButtonsByRole)
+{
+    struct Case {
+        int defaultIndex, escapeIndex;
+        bool pressReturn;
+        int want;
+    } cases[] = {{1, 1, true, 1}, {1, 1, false, 1}, {0, 1, true, 0}, {0, 1, false, 1}};
+    for (const Case& c : cases) {
+        bool seen = false;
+        QTimer::singleShot(0, [&] {
+            auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+            ASSERT_NE(box, nullptr);
+            seen = true;
+            const QStringList titles = {"Ja", "Nein"};
+            ASSERT_NE(box->defaultButton(), nullptr);
+            EXPECT_EQ(box->defaultButton()->text(), titles[c.defaultIndex]);
+            EXPECT_EQ(box->escapeButton()->text(), titles[c.escapeIndex]);
+            for (QAbstractButton* b : box->buttons())
+                EXPECT_EQ(box->buttonRole(b), b->text() == "Nein" ? QMessageBox::RejectRole : QMessageBox::AcceptRole)
+                    << b->text().toStdString();
+            if (c.defaultIndex == 1) {
+                QTemporaryDir shots;
+                EXPECT_TRUE(saveShot(box->grab().toImage(), shots.path(), "question-quit-without-saving.png"));
+            }
+            QTest::keyClick(box, c.pressReturn ? Qt::Key_Return : Qt::Key_Escape);
+        });
+        QtPrompter p;
+        const int answer = p.ask("Tavolin2", "Wirklich ohne Speichern beenden?", {"Ja", "Nein"}, c.defaultIndex,
+                                 c.escapeIndex, Prompter::Style::Warning);
+        EXPECT_TRUE(seen);
+        EXPECT_EQ(answer, c.want) << c.defaultIndex << c.pressReturn;
+    }
 }
