@@ -140,9 +140,9 @@ int64_t takeArticleEntries(ArticleList& list)
         return 0;
     }
     if (prefBool(KEY("WarnArtikelInsert"), true) && !docs.isFaktEntwurf(document)
-        && askBox(QStringLiteral("|Formular ist kein Entwurf mehr||Artikel trotzdem einfügen?"), QStringLiteral("Ja"),
-                  QString(), QStringLiteral("Nein"))
-               != BoxAnswer::First)
+        && askBox(QStringLiteral("|Formular ist kein Entwurf mehr||Artikel trotzdem einfügen?"), QStringLiteral("Nein"),
+                  QString(), QStringLiteral("Ja"), BoxAnswer::First)
+               != BoxAnswer::Last)
         return 0;
     int64_t taken = 0;
     for (const Dict& a : markedArticles(list)) {

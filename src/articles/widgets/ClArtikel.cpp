@@ -207,8 +207,9 @@ void ClArtikel::buildLiefMenu()
 
 void ClArtikel::changeLieferantShowMode(int64_t mode)
 {
+    // The menu is built anew each time it opens; clearing it here would delete
+    // the item whose signal is running.
     prefSetLong(KEY("LieferantShowMode"), mode);
-    buildLiefMenu();
 }
 
 void ClArtikel::changeLieferantNr(int64_t personLink)

@@ -253,6 +253,12 @@ TEST_F(WindowActions, TheArticleList)
         {"In das Formular übernehmen", message("Es ist kein Formular offen")},
         {"Schrift", opensWindowOf(QFontDialog::staticMetaObject)},
         {"Farbe", opensWindowOf(QColorDialog::staticMetaObject)},
+        // The supplier menu: its two modes become the setting, "Kein Lieferant" asks first.
+        {"Lieferanten anzeigen", {[] { prefSetLong(KEY("LieferantShowMode"), 1); },
+                                  [] { return prefLong(KEY("LieferantShowMode"), -1) == 0; }}},
+        {"Personen der Personenliste anzeigen", {[] { prefSetLong(KEY("LieferantShowMode"), 0); },
+                                                 [] { return prefLong(KEY("LieferantShowMode"), -1) == 1; }}},
+        {"Kein Lieferant", question("1. Lieferanten von allen markierten Artikeln", "Nein")},
     };
     // The look-back windows of the automatic target each become the setting.
     for (QAction* a : list->calcSollMenu->actions()) {

@@ -125,11 +125,14 @@ TEST_F(ArticleActions, TakeIntoTheFrontDocument)
     docs.front = 3;
     EXPECT_EQ(takeArticleEntries(*list), 2);
     EXPECT_EQ(docs.taken, std::vector<int64_t>({linkOf(part), linkOf(loose)}));
-    // No draft any more: asked first ("Nein" answers Return).
+    // No draft any more: asked first ("Nein" answers Return and Escape).
     docs.draft = false;
     docs.taken.clear();
     prompts.pressReturn();
     EXPECT_EQ(takeArticleEntries(*list), 0);
+    prompts.pressEscape();
+    EXPECT_EQ(takeArticleEntries(*list), 0);
+    EXPECT_EQ(prompts.shown.back().escapeButton(), QStringLiteral("Nein"));
     prompts.answer(QStringLiteral("Ja"));
     docs.acceptLines = 1;  // the first refused line stops
     EXPECT_EQ(takeArticleEntries(*list), 1);
