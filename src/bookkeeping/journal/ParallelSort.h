@@ -1,7 +1,16 @@
 #pragma once
+#include "core/state/Sizes.h"
+
 #include <algorithm>
+#include <cstddef>
 #include <thread>
 #include <vector>
+
+// Below these counts threads cost more than they save (Sizes<ParallelSortSizes>).
+struct ParallelSortSizes {
+    size_t sortApart = 200'000;  // parallelSort: the least vector sorted in parts
+    size_t chunk = 100'000;      // parallelChunks: the least part a thread takes
+};
 
 // Calls f(begin, end) for consecutive parts of 0 .. n, on several threads
 // when there is enough to do; f must write only what its part owns.
@@ -9,7 +18,7 @@ template <class F>
 void parallelChunks(size_t n, F f)
 {
     const unsigned hw = std::max(1u, std::thread::hardware_concurrency());
-    const size_t parts = std::min<size_t>({8, hw, n / 100'000});
+    const size_t parts = std::min<size_t>({8, hw, n / std::max<size_t>(1, Sizes<ParallelSortSizes>::current().chunk)});
     if (parts < 2) {
         f(size_t(0), n);
         return;
@@ -60,7 +69,7 @@ void parallelSort(std::vector<T>& v, Less less, std::vector<T>& buffer)
     const size_t n = v.size();
     const unsigned hw = std::max(1u, std::thread::hardware_concurrency());
     size_t parts = std::min<size_t>(8, hw);
-    if (n < 200'000 || parts < 2) {
+    if (n < Sizes<ParallelSortSizes>::current().sortApart || parts < 2) {
         std::sort(v.begin(), v.end(), less);
         return;
     }

@@ -63,9 +63,6 @@ constexpr uint64_t none = ~0ull;
 constexpr int maxWorkers = 14;
 constexpr uint32_t workerShift = 28, lowMask = (1u << workerShift) - 1;
 constexpr uint32_t seenByWorker = lowMask, busyInWorker = lowMask - 1;
-constexpr uint64_t parallelItems = 32768;  // the least array spread over threads
-constexpr uint64_t itemsPerWorker = 8192;
-constexpr uint64_t itemsPerRun = 1024;  // what a thread takes at a time
 
 uint32_t workerOf(uint32_t s) { return s >> workerShift; }
 
@@ -423,7 +420,7 @@ private:
     bool readSpread(const Obj& items, int depth, std::vector<Value>& out)
     {
         const uint64_t cores = std::max(1u, std::thread::hardware_concurrency());
-        const int workers = int(std::min<uint64_t>({cores, uint64_t(maxWorkers), items.count / itemsPerWorker}));
+        const int workers = int(std::min<uint64_t>({cores, uint64_t(maxWorkers), items.count / sizes_.itemsPerWorker}));
         if (workers < 2) return false;
         // A quarter more room, never touched until used: a list this long is a
         // store's records, and its first new records would otherwise move it all.
@@ -436,8 +433,8 @@ private:
         std::atomic<uint64_t> next{0};
         auto work = [&](int w) {
             Reader& r = *readers[size_t(w)];
-            for (uint64_t begin; r.error_.isEmpty() && (begin = next.fetch_add(itemsPerRun)) < items.count;) {
-                const uint64_t end = std::min(items.count, begin + itemsPerRun);
+            for (uint64_t begin; r.error_.isEmpty() && (begin = next.fetch_add(sizes_.itemsPerRun)) < items.count;) {
+                const uint64_t end = std::min(items.count, begin + sizes_.itemsPerRun);
                 for (uint64_t i = begin; i < end && r.error_.isEmpty(); ++i) {
                     if (t_.stop.load(std::memory_order_relaxed)) {
                         r.fail("Archiv: abgebrochen");
@@ -781,7 +778,7 @@ private:
         auto* node = new ArrayNode;
         Array out(node);
         // The slots of this reader must not look like a worker's.
-        if (parallel_ && items.count >= parallelItems && count_ <= std::numeric_limits<uint32_t>::max()
+        if (parallel_ && items.count >= sizes_.spreadItems && count_ <= std::numeric_limits<uint32_t>::max()
             && memo_.size() < lowMask && readSpread(items, depth, node->items))
             return error_.isEmpty() ? out : Array();
         node->items.reserve(size_t(std::min<uint64_t>(items.count, 1 << 16)));
@@ -998,6 +995,7 @@ private:
     uint64_t count_ = 0;
     ValueMemo memo_;
     const bool parallel_;      // large arrays may be spread over threads
+    const KeyedArchiveReadSizes sizes_ = Sizes<KeyedArchiveReadSizes>::current();
     const uint32_t worker_ = 0;  // a worker's number, 0 on the calling thread
     bool restart_ = false;     // read again by one reader
     std::vector<uint32_t> claimed_;  // the slots a worker took

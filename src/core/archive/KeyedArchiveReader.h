@@ -1,8 +1,17 @@
 #pragma once
+#include "core/state/Sizes.h"
 #include "core/values/Values.h"
 
 #include <QByteArray>
 #include <QString>
+#include <cstdint>
+
+// How a large array is spread over threads (Sizes<KeyedArchiveReadSizes>).
+struct KeyedArchiveReadSizes {
+    uint64_t spreadItems = 32768;    // the least array spread over threads
+    uint64_t itemsPerWorker = 8192;  // a thread for every this many items
+    uint64_t itemsPerRun = 1024;     // what a thread takes at a time
+};
 
 // Reads a keyed archive written by writeKeyedArchive or by the platform's keyed
 // archiver. Strict: only the classes our values map to, nesting up to

@@ -162,7 +162,7 @@ private:
         }
         if (ready_ && pos_ >= nextReady_) {
             (*ready_)(int64_t(pos_));
-            nextReady_ = pos_ + readyStep;
+            nextReady_ = pos_ + readyStep_;
         }
         return base_ + pos_;
     }
@@ -827,8 +827,8 @@ private:
     uint64_t capacity_ = 0;
     QByteArray junk_;            // what a walk that differs from its plan writes
     const std::function<void(int64_t)>* ready_ = nullptr;
-    static constexpr uint64_t readyStep = uint64_t(1) << 20;
-    uint64_t nextReady_ = readyStep;
+    const uint64_t readyStep_ = Sizes<KeyedArchivePlanSizes>::current().readyStep;
+    uint64_t nextReady_ = readyStep_;
     uint64_t pos_ = 0;
     uint32_t nextId_ = 0;
     std::vector<uint64_t> offsets_;

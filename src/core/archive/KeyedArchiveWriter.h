@@ -1,4 +1,5 @@
 #pragma once
+#include "core/state/Sizes.h"
 #include "core/values/Values.h"
 
 #include <QByteArray>
@@ -28,6 +29,10 @@
 // and list index of each run as LEB128), NSNull for a null inside a container.
 QByteArray writeKeyedArchive(const Value& root, QString* error = nullptr);
 
+struct KeyedArchivePlanSizes {
+    uint64_t readyStep = uint64_t(1) << 20;
+};
+
 // The same archive in two steps: measured first, its bytes written later
 // straight into a buffer of the measured size, which another thread may
 // follow as they are made.
@@ -38,8 +43,9 @@ public:
     // The archive's length, or -1 and the reason when it cannot be written.
     int64_t measure(const Value& root, QString* error = nullptr);
     // Writes the archive of root into out (measure()'s length). ready(n) hears
-    // now and then, and at the end, that the first n bytes are final. False when
-    // root no longer gives the archive that was measured.
+    // after about every readyStep bytes (Sizes<KeyedArchivePlanSizes>), and at
+    // the end, that the first n bytes are final. False when root no longer
+    // gives the archive that was measured.
     bool write(const Value& root, char* out, const std::function<void(int64_t)>& ready, QString* error = nullptr);
 
 private:

@@ -235,8 +235,6 @@ IoResult describe(const RecordListHeader* t, int64_t count, BlockDescriptor& d)
     return result;
 }
 
-constexpr int64_t cipherPiece = int64_t(4) << 20;  // a multiple of every block length
-
 // Runs f on a thread of its own, or here when none can start.
 template <class F>
 std::jthread beside(F f)
@@ -278,6 +276,7 @@ IoResult encryptBlock(Sink& file, RecordListHeader* t, int64_t count, PackProgre
     if (cipher.error() != CryptError::None || cipherLength > std::numeric_limits<int32_t>::max())
         return result.fail(loc(QStringLiteral("cryptAll: cryptStatus != kCCSuccess")));
     d.cipherLength = uint32_t(cipherLength);
+    const int64_t cipherPiece = Sizes<BlockSizes>::current().cipherPiece;
     Buffer pieces = checkedMalloc(2 * (cipherPiece + 16), result);
     if (!pieces) return result;
 
@@ -292,7 +291,7 @@ IoResult encryptBlock(Sink& file, RecordListHeader* t, int64_t count, PackProgre
     {
         // CBC encryption cannot be spread; the digest runs beside it, and each
         // piece is written while the next one is encrypted.
-        std::jthread digest = beside([&md5, &ready, bytes, plainSize] {
+        std::jthread digest = beside([&md5, &ready, bytes, plainSize, cipherPiece] {
             Md5Stream m;
             for (int64_t at = 0; at < plainSize; at += cipherPiece) {
                 const int64_t n = std::min(cipherPiece, plainSize - at);

@@ -3,6 +3,7 @@
 #include "core/container/DataFileHeader.h"
 #include "core/crypto/Crypt.h"
 #include "core/files/IoResult.h"
+#include "core/state/Sizes.h"
 #include "core/tables/RecordListHeader.h"
 
 #include <QByteArray>
@@ -19,6 +20,12 @@ class PackProgress;
 
 // Appends one table to the file's bytes.
 IoResult save_block(QByteArray& file, RecordListHeader* table, int64_t count);
+
+// The pieces an encrypted table is encrypted and written in (Sizes<BlockSizes>):
+// a multiple of every cipher's block length.
+struct BlockSizes {
+    int64_t cipherPiece = int64_t(4) << 20;
+};
 
 // Writes one encrypted table to the file while it is encrypted, piece by
 // piece: the descriptor first and its digest put in at the end; the digest

@@ -12,11 +12,6 @@
 #include <thread>
 #include <vector>
 
-namespace {
-constexpr int64_t minChunkBytes = 1 << 20;
-constexpr int64_t pieceBytes = 2 << 20;
-} // namespace
-
 CryptError decryptParallelInto(const uint8_t* cipher, int64_t n, const QByteArray& key, const QByteArray& iv,
                                int type, uint8_t* dest, int64_t destCapacity, int64_t* plainLength, int maxThreads,
                                Md5Digest* digest)
@@ -37,8 +32,9 @@ CryptError decryptParallelInto(const uint8_t* cipher, int64_t n, const QByteArra
     *plainLength = 0;
     auto there = [&arrived](int64_t k) { return !arrived || arrived(k); };
     const int64_t block = cipherSizes(type).blockLength;
+    const ParallelDecryptSizes sizes = Sizes<ParallelDecryptSizes>::current();
     int threads = maxThreads > 0 ? maxThreads : int(std::max(1u, std::thread::hardware_concurrency()));
-    threads = int(std::clamp<int64_t>(n / minChunkBytes, 1, threads));
+    threads = int(std::clamp<int64_t>(n / sizes.minChunk, 1, threads));
     if (n == 0 || n % block != 0 || iv.size() < block || key.size() < cipherSizes(type).keyLength) {
         // Refused as the sequential decryption refuses it.
         if (key.size() < cipherSizes(type).keyLength) return CryptError::KeyTooShort;
@@ -50,7 +46,7 @@ CryptError decryptParallelInto(const uint8_t* cipher, int64_t n, const QByteArra
     // other, so that the digest can follow them while the rest is decrypted.
     // Each decrypts straight into dest: its chain starts at the cipher block before it.
     const int64_t blocks = n / block;
-    const int64_t pieceBlocks = std::max<int64_t>(1, pieceBytes / block);
+    const int64_t pieceBlocks = std::max<int64_t>(1, sizes.piece / block);
     const int64_t pieces = (blocks + pieceBlocks - 1) / pieceBlocks;
     auto startOf = [&](int64_t i) { return std::min(i * pieceBlocks, blocks) * block; };
     // Every piece but the last fills its own place; the last one ends at most

@@ -1,6 +1,7 @@
 #pragma once
 #include "core/crypto/Crypt.h"
 #include "core/crypto/Md5.h"
+#include "core/state/Sizes.h"
 
 class Md5Follower;
 
@@ -11,6 +12,14 @@ class Md5Follower;
 // CBC decryption spread over several threads: each block needs only its own
 // cipher text and the one before, so the text is cut into chunks that decrypt
 // independently. No messages, no protocol. maxThreads 0 uses the machine's cores.
+
+// How a text is cut (Sizes<ParallelDecryptSizes>): a thread for every
+// minChunk bytes, the text taken in pieces of piece bytes (a multiple of
+// every cipher's block length).
+struct ParallelDecryptSizes {
+    int64_t minChunk = int64_t(1) << 20;
+    int64_t piece = int64_t(2) << 20;
+};
 
 // The same result as cryptData(decrypt).
 CryptResult decryptParallel(const QByteArray& cipher, const QByteArray& key, const QByteArray& iv, int type,

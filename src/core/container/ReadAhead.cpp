@@ -10,11 +10,6 @@
 #include <unistd.h>
 
 namespace {
-// The front (header, small tables) comes first in a short piece; the rest in
-// pieces long enough for few calls, short enough that the cipher starts early.
-constexpr int64_t firstPiece = int64_t(256) << 10;
-constexpr int64_t piece = int64_t(8) << 20;
-
 ReadAhead::Hook& hook()
 {
     static ReadAhead::Hook h;
@@ -43,7 +38,7 @@ void ReadAhead::FreeDeleter::operator()(uint8_t* p) const
     // Giving a buffer of hundreds of MB back to the system took 25-100 ms
     // here (its pages are unmapped on every core): a large one goes on a
     // thread of its own, so that the caller's next step does not wait for it.
-    if (p && size >= largeBuffer) {
+    if (p && large) {
         GivingBack& b = givingBack();
         {
             std::lock_guard lock(b.m);
@@ -81,7 +76,7 @@ ReadAhead::~ReadAhead()
 
 int64_t ReadAhead::startOf(int64_t k) const
 {
-    return k == 0 ? 0 : std::min(size_, firstPiece + (k - 1) * piece);
+    return k == 0 ? 0 : std::min(size_, sizes_.firstPiece + (k - 1) * sizes_.piece);
 }
 
 ReadAhead::Opened ReadAhead::start(const QString& path)
@@ -93,13 +88,14 @@ ReadAhead::Opened ReadAhead::start(const QString& path)
     if (::fstat(fd_, &st) != 0) return Opened::CannotOpen;
     size_ = st.st_size > 0 ? int64_t(st.st_size) : 0;
     if (size_ == 0) return Opened::Ok;
+    sizes_ = Sizes<ReadAheadSizes>::current();
     data_ = std::unique_ptr<uint8_t, FreeDeleter>(static_cast<uint8_t*>(std::malloc(size_t(size_))),
-                                                  FreeDeleter{size_});
+                                                  FreeDeleter{size_ >= sizes_.largeBuffer});
     if (!data_) return Opened::NoMemory;
     // Small pages: the read touches every page of the buffer first, and fresh
     // 2 MB pages came four to six times slower than small ones where measured.
     posix_fadvise(fd_, 0, 0, POSIX_FADV_SEQUENTIAL);
-    pieces_ = size_ <= firstPiece ? 1 : 2 + (size_ - firstPiece - 1) / piece;
+    pieces_ = size_ <= sizes_.firstPiece ? 1 : 2 + (size_ - sizes_.firstPiece - 1) / sizes_.piece;
     got_.assign(size_t(pieces_), -1);
     done_ = false;
     // A few threads: one copy from the page cache is slower than the cipher behind it.

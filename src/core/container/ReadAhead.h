@@ -1,4 +1,6 @@
 #pragma once
+#include "core/state/Sizes.h"
+
 #include <QString>
 
 #include <atomic>
@@ -9,6 +11,16 @@
 #include <mutex>
 #include <thread>
 #include <vector>
+
+// The pieces a file is read in, and the least buffer given back on a thread
+// of its own (Sizes<ReadAheadSizes>); a read keeps those it started with.
+struct ReadAheadSizes {
+    // The front (header, small tables) comes first in a short piece; the rest
+    // in pieces long enough for few calls, short enough that the cipher starts early.
+    int64_t firstPiece = int64_t(256) << 10;
+    int64_t piece = int64_t(8) << 20;
+    int64_t largeBuffer = int64_t(16) << 20;  // from here a buffer is given back beside
+};
 
 // A whole file read into memory in pieces on threads of their own, so that
 // its front can be worked on (decrypted) while the rest is still being read;
@@ -54,14 +66,14 @@ private:
     void pieceRead(int64_t k, int64_t got);
 
     struct FreeDeleter {
-        static constexpr int64_t largeBuffer = int64_t(16) << 20;
-        FreeDeleter() : size(0) {}
-        explicit FreeDeleter(int64_t n) : size(n) {}
+        FreeDeleter() : large(false) {}
+        explicit FreeDeleter(bool aside) : large(aside) {}
         void operator()(uint8_t* p) const;
-        int64_t size;
+        bool large;  // given back on a thread of its own
     };
     std::unique_ptr<uint8_t, FreeDeleter> data_;
     int64_t size_ = 0;
+    ReadAheadSizes sizes_;
     int fd_ = -1;
     int64_t pieces_ = 0;
     std::atomic<int64_t> next_{0};   // the next piece to take

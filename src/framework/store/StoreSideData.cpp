@@ -60,7 +60,7 @@ void StoreSideData::erase(int index)
 
 void StoreSideData::permute(const std::vector<int>& order)
 {
-    if (order.size() < 200'000) {
+    if (order.size() < Sizes<StoreSideDataSizes>::current().permuteApart) {
         permuteVector(identities_, order);
         permuteVector(links_, order);
         permuteVector(flags_, order);

@@ -1,11 +1,18 @@
 #pragma once
 #include "framework/store/Link.h"
 #include "framework/store/UnwrittenAllocator.h"
+#include "core/state/Sizes.h"
 #include "core/values/Values.h"
 
 #include <QString>
 #include <cstdint>
 #include <vector>
+
+// From this many records, a permute moves each array on a thread of its own
+// (Sizes<StoreSideDataSizes>).
+struct StoreSideDataSizes {
+    size_t permuteApart = 200'000;
+};
 
 // What a store knows of each of its records without reading the record, by
 // index: which record stands there (its dictionary, compared by identity),

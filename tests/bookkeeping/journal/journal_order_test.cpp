@@ -1,4 +1,6 @@
 #include "bookkeeping/BooksFixture.h"
+#include "bookkeeping/journal/ParallelSort.h"
+#include "framework/store/StoreSideData.h"
 
 #include <gtest/gtest.h>
 #include <random>
@@ -212,10 +214,13 @@ TEST_F(JournalOrderTest, ASecondSortSeesTheTextsChangedSinceTheFirst)
 }
 
 // Large enough that the keys, the records and the store's arrays are moved
-// on several threads: everything must still travel with its record.
+// on several threads (from the small counts set here): everything must still
+// travel with its record.
 TEST_F(JournalOrderTest, ALargeJournalSortsLikeASmallOne)
 {
-    constexpr int n = 210'000;
+    const Sizes<ParallelSortSizes>::Scope sortApart({.sortApart = 2'000, .chunk = 1'000});
+    const Sizes<StoreSideDataSizes>::Scope permuteApart({.permuteApart = 2'000});
+    constexpr int n = 2'100;
     std::mt19937 rng(3);
     const QString names[] = {"Miete", "miete", "Büro", "Zeitschriften Abo 2024 März", "zeitschriften abo 2024", ""};
     for (int i = 0; i < n; ++i) {

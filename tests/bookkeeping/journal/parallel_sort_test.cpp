@@ -10,16 +10,17 @@ struct Item {
 };
 } // namespace
 
-// Past the size from which the parts are sorted and merged on threads; few
-// distinct values, so that the merges' cuts fall amid runs of equal ones.
+// Past the size from which the parts are sorted and merged on threads (made
+// small here); few distinct values, so that the merges' cuts fall amid runs of equal ones.
 TEST(ParallelSortTest, GivesASortedPermutationForEveryShapeOfInput)
 {
+    const Sizes<ParallelSortSizes>::Scope small({.sortApart = 2'000, .chunk = 1'000});
     struct Case {
         const char* name;
         size_t n;
         int distinct;  // 0: already sorted, -1: reversed
-    } cases[] = {{"small", 1'000, 7}, {"few values", 250'003, 3}, {"one value", 210'000, 1},
-                 {"many values", 400'000, 1'000'000}, {"sorted", 300'000, 0}, {"reversed", 300'000, -1}};
+    } cases[] = {{"small", 1'000, 7}, {"few values", 2'503, 3}, {"one value", 2'100, 1},
+                 {"many values", 4'000, 10'000}, {"sorted", 3'000, 0}, {"reversed", 3'000, -1}};
     for (const Case& c : cases) {
         std::mt19937 rng(7);
         std::vector<Item> v(c.n);

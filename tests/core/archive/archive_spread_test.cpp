@@ -7,7 +7,13 @@
 
 namespace {
 
-constexpr int listLength = 40000;  // long enough to be spread over threads
+// Long enough to be spread over four threads at the sizes of the fixture.
+constexpr int listLength = 2500;
+
+class KeyedArchiveSpread : public testing::Test {
+protected:
+    Sizes<KeyedArchiveReadSizes>::Scope small{{.spreadItems = 2048, .itemsPerWorker = 512, .itemsPerRun = 64}};
+};
 
 Dict record(int i)
 {
@@ -40,7 +46,7 @@ QString refusalOf(const QByteArray& data)
 
 } // namespace
 
-TEST(KeyedArchiveSpread, ALargeListReadsBackAsItWasWritten)
+TEST_F(KeyedArchiveSpread, ALargeListReadsBackAsItWasWritten)
 {
     const Array list = recordList();
     QString error;
@@ -50,14 +56,14 @@ TEST(KeyedArchiveSpread, ALargeListReadsBackAsItWasWritten)
     EXPECT_EQ(back.toDict().value(KEY("FileId")).type(), ValueType::Int32);
 }
 
-TEST(KeyedArchiveSpread, AContainerSharedAcrossTheListStaysOneContainer)
+TEST_F(KeyedArchiveSpread, AContainerSharedAcrossTheListStaysOneContainer)
 {
     struct Case {
         const char* name;
         int first, second;  // the records that share it; -1: the root beside the list
     };
-    for (const Case& c : {Case{"first and last record", 0, listLength - 1}, Case{"root and a record", -1, 30000},
-                          Case{"neighbours", 20000, 20001}}) {
+    for (const Case& c : {Case{"first and last record", 0, listLength - 1}, Case{"root and a record", -1, 1875},
+                          Case{"neighbours", 1250, 1251}}) {
         SCOPED_TRACE(c.name);
         Array list = recordList();
         Array shared{1, 2, 3};
@@ -79,7 +85,7 @@ TEST(KeyedArchiveSpread, AContainerSharedAcrossTheListStaysOneContainer)
     }
 }
 
-TEST(KeyedArchiveSpread, WhatTheThreadsReadStaysOneContainerForWhatIsReadAfter)
+TEST_F(KeyedArchiveSpread, WhatTheThreadsReadStaysOneContainerForWhatIsReadAfter)
 {
     // Two lists, each spread over threads; after them (keys come in text
     // order) the root refers again to containers read inside each list.
@@ -87,34 +93,34 @@ TEST(KeyedArchiveSpread, WhatTheThreadsReadStaysOneContainerForWhatIsReadAfter)
     auto addresses = [](const Array& list, int at) { return list.at(at).toDict().value(KEY("Adressen")); };
     const Dict root{{KEY("A1"), first},
                     {KEY("A2"), second},
-                    {KEY("Z1"), addresses(first, 100)},
+                    {KEY("Z1"), addresses(first, 6)},
                     {KEY("Z2"), addresses(second, listLength - 1)},
-                    {KEY("Z3"), second.at(20000)}};
+                    {KEY("Z3"), second.at(1250)}};
     QString error;
     const Dict back = readKeyedArchive(writeKeyedArchive(Value(root)), &error).toDict();
     ASSERT_TRUE(error.isEmpty()) << error.toStdString();
     const Array backFirst = back.value(KEY("A1")).toArray(), backSecond = back.value(KEY("A2")).toArray();
-    EXPECT_TRUE(back.value(KEY("Z1")).sameAs(addresses(backFirst, 100)));
+    EXPECT_TRUE(back.value(KEY("Z1")).sameAs(addresses(backFirst, 6)));
     EXPECT_TRUE(back.value(KEY("Z2")).sameAs(addresses(backSecond, listLength - 1)));
-    EXPECT_TRUE(back.value(KEY("Z3")).sameAs(backSecond.at(20000)));
-    EXPECT_FALSE(addresses(backFirst, 100).sameAs(addresses(backSecond, 100)));
+    EXPECT_TRUE(back.value(KEY("Z3")).sameAs(backSecond.at(1250)));
+    EXPECT_FALSE(addresses(backFirst, 6).sameAs(addresses(backSecond, 6)));
     EXPECT_EQ(Value(back), Value(root));
 }
 
-TEST(KeyedArchiveSpread, OfTwoDamagedRecordsTheFirstIsReported)
+TEST_F(KeyedArchiveSpread, OfTwoDamagedRecordsTheFirstIsReported)
 {
     QByteArray data = writeKeyedArchive(Value(recordList()));
     // The names are ASCII texts of ten characters (marker 0x5A): one made an
     // object of no kind, a later one a reference where a value belongs.
     auto markerOf = [&](int i) { return data.indexOf(QStringLiteral("Marke%1").arg(i, 5, 10, QLatin1Char('0')).toLatin1()) - 1; };
-    ASSERT_EQ(uint8_t(data[markerOf(100)]), 0x5A);
-    data[markerOf(39000)] = char(0x80);
+    ASSERT_EQ(uint8_t(data[markerOf(6)]), 0x5A);
+    data[markerOf(2437)] = char(0x80);
     EXPECT_EQ(refusalOf(data), QStringLiteral("Archiv beschädigt: unerwartete Objektart"));
-    data[markerOf(100)] = char(0x7A);
+    data[markerOf(6)] = char(0x7A);
     EXPECT_EQ(refusalOf(data), QStringLiteral("Archiv beschädigt: ungültiges Objekt"));
 }
 
-TEST(KeyedArchiveSpread, TheBudgetOfOutsideKeysHoldsForALargeList)
+TEST_F(KeyedArchiveSpread, TheBudgetOfOutsideKeysHoldsForALargeList)
 {
     // Every record its own key, under a text no program key has ("Qf..." after writing).
     Array list;

@@ -3,6 +3,7 @@
 // changed after it was measured, and a failure must leave the previous file.
 #include "core/archive/KeyedArchiveReader.h"
 #include "core/archive/KeyedArchiveWriter.h"
+#include "core/container/BlockIO.h"
 #include "core/container/DataFile.h"
 #include "core/container/PackModuleData.h"
 #include "core/crypto/InstallationKeys.h"
@@ -18,8 +19,12 @@
 namespace {
 
 constexpr uint32_t tagA = fourCharCode("QovA");
+// Small pieces of the cipher and steps of the packing, so that some hundred KB
+// of records go through many of them.
+constexpr int64_t cipherPiece = int64_t(64) << 10;
+constexpr uint64_t readyStep = uint64_t(16) << 10;
 
-// Some MB of records: the cipher works through many pieces.
+// Records for many pieces of the cipher.
 Array articles(int count, const QString& mark)
 {
     Array list;
@@ -32,6 +37,9 @@ Array articles(int count, const QString& mark)
 
 class DataFilePipeline : public GlobalsFixture {
 protected:
+    Sizes<BlockSizes>::Scope cipherPieces{{.cipherPiece = cipherPiece}};
+    Sizes<KeyedArchivePlanSizes>::Scope packSteps{{.readyStep = readyStep}};
+
     void SetUp() override
     {
         GlobalsFixture::SetUp();
@@ -44,7 +52,7 @@ protected:
         main.version = 0x1A000000;
         path = dataFolder() + QStringLiteral("Artikel");
         root.set(KEY("FileId"), Value(99));
-        root.set(KEY("ArtikelArray"), Value(articles(60000, QStringLiteral("A"))));
+        root.set(KEY("ArtikelArray"), Value(articles(3000, QStringLiteral("A"))));
     }
     void TearDown() override
     {
@@ -82,7 +90,7 @@ protected:
 TEST_F(DataFilePipeline, TheFileHoldsTheArchiveOfTheWholeDictionary)
 {
     const QByteArray whole = writeKeyedArchive(Value(root));
-    ASSERT_GT(whole.size(), 12 << 20);
+    ASSERT_GT(whole.size(), 3 * cipherPiece);
     RecordListHeader* dict = packModuleData(&root);
     EXPECT_EQ(dict->size, whole.size());
     ASSERT_TRUE(write(dict).ok());
@@ -97,7 +105,7 @@ TEST_F(DataFilePipeline, ChangesAfterPackingAreWrittenAsTheyAreThen)
     };
     const std::vector<Case> cases = {
         {"a record more", [](Dict& r) { r.value(KEY("ArtikelArray")).toArray().append(Value(Dict{{KEY("Nummer"), 7}})); }},
-        {"every record other", [](Dict& r) { r.set(KEY("ArtikelArray"), Value(articles(50000, QStringLiteral("B")))); }},
+        {"every record other", [](Dict& r) { r.set(KEY("ArtikelArray"), Value(articles(2500, QStringLiteral("B")))); }},
         {"a key fewer", [](Dict& r) { r.remove(KEY("FileId")); }},
     };
     for (const Case& c : cases) {
@@ -114,7 +122,7 @@ TEST_F(DataFilePipeline, AFailingWriteKeepsThePreviousFile)
 {
     ASSERT_TRUE(write(packModuleData(&root)).ok());
     const QByteArray previous = fileBytes(path);
-    root.set(KEY("ArtikelArray"), Value(articles(40000, QStringLiteral("C"))));
+    root.set(KEY("ArtikelArray"), Value(articles(2000, QStringLiteral("C"))));
     for (AtomicWriteStep step : {AtomicWriteStep::TempCreated, AtomicWriteStep::TempWritten, AtomicWriteStep::OldNamed}) {
         SCOPED_TRACE(int(step));
         setAtomicWriteHookForTest([step](const QString&, AtomicWriteStep s) { return s == step ? ENOSPC : 0; });

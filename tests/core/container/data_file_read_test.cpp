@@ -3,6 +3,7 @@
 // short would be, and nothing of the dictionary used.
 #include "core/container/DataFile.h"
 #include "core/container/PackModuleData.h"
+#include "core/container/ParallelDecrypt.h"
 #include "core/container/ReadAhead.h"
 #include "core/crypto/InstallationKeys.h"
 #include "core/tables/RecordListHeader.h"
@@ -20,11 +21,17 @@
 namespace {
 
 constexpr uint32_t tagA = fourCharCode("QovA");
-constexpr int64_t firstPiece = int64_t(256) << 10;
-constexpr int64_t piece = int64_t(8) << 20;
+// Small pieces, so that a file of about 1 MB is read and decrypted in many,
+// and its buffer is given back beside.
+constexpr int64_t firstPiece = int64_t(16) << 10;
+constexpr int64_t piece = int64_t(64) << 10;
+constexpr int64_t largeBuffer = int64_t(512) << 10;
 
 class DataFileRead : public GlobalsFixture {
 protected:
+    Sizes<ReadAheadSizes>::Scope readSizes{{.firstPiece = firstPiece, .piece = piece, .largeBuffer = largeBuffer}};
+    Sizes<ParallelDecryptSizes>::Scope decryptSizes{{.minChunk = piece / 8, .piece = piece / 4}};
+
     void SetUp() override
     {
         GlobalsFixture::SetUp();
@@ -39,10 +46,10 @@ protected:
         main.size = 40;
         for (int64_t i = 0; i < 40 * 16; ++i) main.bytes()[i] = uint8_t(i * 13);
         path = dataFolder() + QStringLiteral("Artikel");
-        // About 26 MB of archive: the file spans several pieces of the read.
+        // About 1 MB of archive: the file spans many pieces of the read.
         QString big;
-        big.reserve(26 << 20);
-        for (int i = 0; big.size() < (26 << 20); ++i) big += QStringLiteral("%1;").arg(i * 7919);
+        big.reserve(qsizetype(16 * piece));
+        for (int i = 0; big.size() < 16 * piece; ++i) big += QStringLiteral("%1;").arg(i * 7919);
         root.set(KEY("Big"), Value(big));
         ASSERT_TRUE(writeDataFile(path, &main, 40, nullptr, 0, nullptr, nullptr, nullptr, packModuleData(&root), false)
                         .ok());
@@ -118,7 +125,7 @@ TEST_F(DataFileRead, AFileCutShortOrFailingWhileReadIsRefusedAsThatShortFile)
     const int64_t later = firstPiece + 2 * piece;
     const int64_t lastPiece = firstPiece + (good.size() - firstPiece - 1) / piece * piece;
     const Case cases[] = {
-        {"cut_in_the_middle_of_a_later_piece", later, later + 3 * (1 << 20) + 5, 0},
+        {"cut_in_the_middle_of_a_later_piece", later, later + 3 * piece / 8 + 5, 0},
         {"cut_where_a_later_piece_starts", later, later, 0},
         {"cut_in_the_last_cipher_block", lastPiece, good.size() - 3, 0},
         {"cut_inside_the_header", 0, 30, 0},
@@ -181,7 +188,7 @@ TEST_F(DataFileRead, AFileWithBytesAfterItsDictionaryCutOrFailingThereIsReadAsTh
     // must not decrypt the plain bytes a second time.
     const int64_t after = firstPiece + (good.size() - firstPiece + piece - 1) / piece * piece;
     QByteArray trailing = good;
-    trailing.append(QByteArray(qsizetype(after - good.size() + (2 << 20)), '\x3c'));
+    trailing.append(QByteArray(qsizetype(after - good.size() + piece / 4), '\x3c'));
     const int64_t digestAt = dictionaryDigestAt(good);
     ASSERT_GT(digestAt, 0);
     QByteArray badDigest = trailing;
@@ -233,10 +240,15 @@ TEST_F(DataFileRead, AFileWithBytesAfterItsDictionaryCutOrFailingThereIsReadAsTh
 } // namespace
 
 // A large file's buffer is given back on a thread of its own once the read
-// is done: the memory must still come back, whole.
+// is done: the memory must still come back, whole. At the program's sizes:
+// the allocator keeps a small buffer for its next use, but hands one this
+// large back to the system. Any bytes will do for the read.
 TEST_F(DataFileRead, ALargeFilesBufferIsGivenBackAfterTheRead)
 {
-    ASSERT_GE(good.size(), 16 << 20) << "the fixture must be large enough for the buffer to go beside";
+    const Sizes<ReadAheadSizes>::Scope programSizes({});
+    QByteArray large(qsizetype(ReadAheadSizes{}.largeBuffer + (int64_t(4) << 20) + 5), '\0');
+    for (qsizetype i = 0; i < large.size(); ++i) large[i] = char((i * 131 + i / 4099) & 0xFF);
+    put(large);
     auto resident = [] {
         long pages = 0, res = 0;
         if (FILE* f = std::fopen("/proc/self/statm", "r")) {
@@ -249,11 +261,11 @@ TEST_F(DataFileRead, ALargeFilesBufferIsGivenBackAfterTheRead)
     for (int round = 0; round < 3; ++round) {
         ReadAhead file;
         ASSERT_EQ(file.start(path), ReadAhead::Opened::Ok);
-        ASSERT_EQ(file.finish(), good.size());  // every page of the buffer touched
-        EXPECT_EQ(std::memcmp(file.data(), good.constData(), size_t(good.size())), 0);
+        ASSERT_EQ(file.finish(), large.size());  // every page of the buffer touched
+        EXPECT_EQ(std::memcmp(file.data(), large.constData(), size_t(large.size())), 0);
     }
     // Three buffers of the file's size were touched; once they are given back,
     // what stays must be far less than one.
     ReadAhead::waitForBuffersGivenBack();
-    EXPECT_LT(resident() - before, good.size() / 2);
+    EXPECT_LT(resident() - before, large.size() / 2);
 }

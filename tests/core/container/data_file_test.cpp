@@ -5,6 +5,7 @@
 #include "core/container/DataFile.h"
 #include "core/container/DataFileHeader.h"
 #include "core/container/PackModuleData.h"
+#include "core/container/ParallelDecrypt.h"
 #include "core/container/WordCoder.h"
 #include "core/crypto/InstallationKeys.h"
 #include "core/files/AtomicWrite.h"
@@ -512,14 +513,17 @@ TEST_F(DataFileTest, DiagnosticSwitchReportsBlocksNotMadeOfWholeWords)
 
 TEST_F(DataFileTest, LargeDictionaryDecryptsInChunksAndIsChecked)
 {
-    // Several MB: the digest runs beside the encryption and decryption is spread over threads.
+    // Pieces made small: the digest runs beside the encryption and decryption is spread over threads.
+    constexpr int64_t cipherPiece = int64_t(32) << 10;
+    const Sizes<BlockSizes>::Scope cipherPieces({.cipherPiece = cipherPiece});
+    const Sizes<ParallelDecryptSizes>::Scope decryptPieces({.minChunk = cipherPiece / 4, .piece = cipherPiece / 2});
     QString big;
-    for (int i = 0; i < 400000; ++i) big += QStringLiteral("%1;").arg(i);
+    for (int i = 0; i < 12000; ++i) big += QStringLiteral("%1;").arg(i);
     root.set(KEY("Big"), Value(big));
     Table a(8, tagK, 0x1A000000);
     a.fill(20, mixed);
     RecordListHeader* packed = packModuleData(&root);
-    ASSERT_GT(packed->size, 4 << 20);
+    ASSERT_GT(packed->size, cipherPiece);
     ASSERT_TRUE(writeDataFile(path, &a.h, 20, nullptr, 0, nullptr, nullptr, nullptr, packed, false).ok());
     Table a2(8, tagK);
     RecordListHeader* dict = packModuleData(nullptr);

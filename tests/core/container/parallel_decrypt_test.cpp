@@ -11,13 +11,21 @@
 
 namespace {
 
-// Copies a text into place in 1 MB steps on a thread of its own, as a file is read.
+// The sizes below count in this unit: a thread takes one at least, a piece is two.
+constexpr qsizetype unit = qsizetype(16) << 10;
+
+class ParallelDecrypt : public testing::Test {
+protected:
+    Sizes<ParallelDecryptSizes>::Scope small{{.minChunk = unit, .piece = 2 * unit}};
+};
+
+// Copies a text into place a unit at a time on a thread of its own, as a file is read.
 class Arriving {
 public:
     Arriving(const QByteArray& text, uint8_t* into)
         : feeder_([this, &text, into] {
               for (int64_t at = 0; at < text.size();) {
-                  const int64_t n = std::min<int64_t>(1 << 20, text.size() - at);
+                  const int64_t n = std::min<int64_t>(unit, text.size() - at);
                   std::this_thread::sleep_for(std::chrono::milliseconds(2));
                   std::memcpy(into + at, text.constData() + at, size_t(n));
                   at += n;
@@ -44,12 +52,12 @@ private:
     std::thread feeder_;  // last: it starts once the rest is made
 };
 
-TEST(ParallelDecrypt, EqualsTheSequentialDecryption)
+TEST_F(ParallelDecrypt, EqualsTheSequentialDecryption)
 {
     const QByteArray key = QByteArray::fromHex("0123456789abcdef0011223344556677");
     const QByteArray iv = QByteArray::fromHex("1234567890abcdef1234567890abcdef");
     for (int type : {int(CRYPT_DES), int(CRYPT_AES)}) {
-        for (qsizetype n : {qsizetype(0), qsizetype(5), qsizetype(3 << 20), qsizetype((5 << 20) + 13)}) {
+        for (qsizetype n : {qsizetype(0), qsizetype(5), 3 * unit, 5 * unit + 13}) {
             SCOPED_TRACE(testing::Message() << type << "/" << n);
             QByteArray plain(n, '\0');
             for (qsizetype i = 0; i < n; ++i) plain[i] = char((i * 131 + i / 977) & 0xFF);
@@ -64,12 +72,12 @@ TEST(ParallelDecrypt, EqualsTheSequentialDecryption)
     }
 }
 
-TEST(ParallelDecrypt, TheDigestMadeBesideIsThatOfThePlainBytes)
+TEST_F(ParallelDecrypt, TheDigestMadeBesideIsThatOfThePlainBytes)
 {
     const QByteArray key = QByteArray::fromHex("0123456789abcdef");
     const QByteArray iv = QByteArray::fromHex("1234567890abcdef");
     // One piece, pieces ending exactly at the padding block, a short last piece.
-    for (qsizetype n : {qsizetype(100), qsizetype(2 << 20) - 8, qsizetype(6 << 20), qsizetype((9 << 20) + 5)}) {
+    for (qsizetype n : {qsizetype(100), 2 * unit - 8, 6 * unit, 9 * unit + 5}) {
         SCOPED_TRACE(n);
         QByteArray plain(n, '\0');
         for (qsizetype i = 0; i < n; ++i) plain[i] = char((i * 7 + i / 4099) & 0xFF);
@@ -88,23 +96,23 @@ TEST(ParallelDecrypt, TheDigestMadeBesideIsThatOfThePlainBytes)
     }
 }
 
-TEST(ParallelDecrypt, WrongKeyOrCutTextFailsLikeTheSequentialOne)
+TEST_F(ParallelDecrypt, WrongKeyOrCutTextFailsLikeTheSequentialOne)
 {
     const QByteArray key = QByteArray::fromHex("0123456789abcdef");
     const QByteArray iv = QByteArray::fromHex("1234567890abcdef");
-    QByteArray plain(4 << 20, 'x');
+    QByteArray plain(4 * unit, 'x');
     CryptResult c = cryptData(plain, true, key, iv, CRYPT_DES);
     ASSERT_TRUE(c.ok());
     EXPECT_FALSE(decryptParallel(c.data, QByteArray::fromHex("fedcba9876543210"), iv, CRYPT_DES, 4).ok());
     EXPECT_EQ(decryptParallel(c.data.left(c.data.size() - 3), key, iv, CRYPT_DES, 4).error, CryptError::BadLength);
 }
 
-TEST(ParallelDecrypt, NothingIsWrittenBeyondTheRoomGiven)
+TEST_F(ParallelDecrypt, NothingIsWrittenBeyondTheRoomGiven)
 {
     const QByteArray key = QByteArray::fromHex("0123456789abcdef");
     const QByteArray iv = QByteArray::fromHex("1234567890abcdef");
     // The plain text ends inside the last block, and on a block's end (a whole padding block).
-    for (qsizetype n : {qsizetype(3 << 20) + 5, qsizetype(3 << 20)}) {
+    for (qsizetype n : {3 * unit + 5, 3 * unit}) {
         QByteArray plain(n, '\0');
         for (qsizetype i = 0; i < n; ++i) plain[i] = char((i * 11 + i / 313) & 0xFF);
         const QByteArray cipher = cryptData(plain, true, key, iv, CRYPT_DES).data;
@@ -128,18 +136,18 @@ TEST(ParallelDecrypt, NothingIsWrittenBeyondTheRoomGiven)
     }
 }
 
-TEST(ParallelDecrypt, EachPieceWaitsForItsCipherText)
+TEST_F(ParallelDecrypt, EachPieceWaitsForItsCipherText)
 {
     const QByteArray key = QByteArray::fromHex("0123456789abcdef");
     const QByteArray iv = QByteArray::fromHex("1234567890abcdef");
-    QByteArray plain(qsizetype(7 << 20) + 3, '\0');
+    QByteArray plain(7 * unit + 3, '\0');
     for (qsizetype i = 0; i < plain.size(); ++i) plain[i] = char((i * 29 + i / 1021) & 0xFF);
     const QByteArray cipher = cryptData(plain, true, key, iv, CRYPT_DES).data;
     for (int threads : {1, 4}) {
         // Into a buffer of its own, or in place, where the front is decrypted while the rest arrives.
         for (bool inPlace : {false, true}) {
             SCOPED_TRACE(testing::Message() << threads << (inPlace ? " in place" : ""));
-            // The text arrives in 1 MB steps on another thread; nothing may be read before it is there.
+            // The text arrives a unit at a time on another thread; nothing may be read before it is there.
             QByteArray arriving(cipher.size(), '\0');
             QByteArray out(cipher.size(), '\0');
             QByteArray& plainOut = inPlace ? arriving : out;
@@ -155,7 +163,7 @@ TEST(ParallelDecrypt, EachPieceWaitsForItsCipherText)
             EXPECT_TRUE(plainOut.left(qsizetype(length)) == plain);
 
             // A text that stops arriving fails, wherever it stops.
-            for (int64_t stop : {int64_t(0), int64_t(3 << 20) + 8, int64_t(cipher.size()) - 8}) {
+            for (int64_t stop : {int64_t(0), int64_t(3 * unit) + 8, int64_t(cipher.size()) - 8}) {
                 SCOPED_TRACE(stop);
                 QByteArray text = cipher;
                 const uint8_t* in = reinterpret_cast<const uint8_t*>(text.constData());
@@ -168,13 +176,13 @@ TEST(ParallelDecrypt, EachPieceWaitsForItsCipherText)
     }
 }
 
-TEST(ParallelDecrypt, InPlaceGivesTheSameBytesAndDigest)
+TEST_F(ParallelDecrypt, InPlaceGivesTheSameBytesAndDigest)
 {
     const QByteArray key = QByteArray::fromHex("0123456789abcdef0011223344556677");
     const QByteArray iv = QByteArray::fromHex("1234567890abcdef1234567890abcdef");
     // One block, one piece, pieces ending on the padding block, a short last piece.
     for (int type : {int(CRYPT_DES), int(CRYPT_AES)}) {
-        for (qsizetype n : {qsizetype(5), qsizetype(100), qsizetype(2 << 20) - 8, qsizetype((9 << 20) + 5)}) {
+        for (qsizetype n : {qsizetype(5), qsizetype(100), 2 * unit - 8, 9 * unit + 5}) {
             QByteArray plain(n, '\0');
             for (qsizetype i = 0; i < n; ++i) plain[i] = char((i * 37 + i / 2039) & 0xFF);
             const QByteArray cipher = cryptData(plain, true, key, iv, type).data;
@@ -194,11 +202,11 @@ TEST(ParallelDecrypt, InPlaceGivesTheSameBytesAndDigest)
     }
 }
 
-TEST(ParallelDecrypt, InPlaceWithAWrongKeyLeavesTheLastBlockAsItWas)
+TEST_F(ParallelDecrypt, InPlaceWithAWrongKeyLeavesTheLastBlockAsItWas)
 {
     const QByteArray key = QByteArray::fromHex("0123456789abcdef");
     const QByteArray iv = QByteArray::fromHex("1234567890abcdef");
-    const QByteArray plain(qsizetype(7 << 20) + 3, 'x');
+    const QByteArray plain(7 * unit + 3, 'x');
     const QByteArray cipher = cryptData(plain, true, key, iv, CRYPT_DES).data;
     for (int threads : {1, 4}) {
         SCOPED_TRACE(threads);
