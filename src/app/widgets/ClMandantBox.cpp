@@ -35,7 +35,7 @@ QStringList ClMandantBox::toolbarAllowedItemIdentifiers() { return toolbarDefaul
 bool ClMandantBox::shouldEdit(const ListColumn& column, int row)
 {
     // The folder is chosen in the company dialog, never typed.
-    if (column.ident == QLatin1String("Path")) return false;
+    if (column.key == KEY("Path")) return false;
     return ClListbox::shouldEdit(column, row);
 }
 

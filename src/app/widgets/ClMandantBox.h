@@ -19,7 +19,6 @@ public:
 
     QStringList toolbarDefaultItemIdentifiers() override;
     QStringList toolbarAllowedItemIdentifiers() override;
-    bool shouldEdit(const ListColumn& column, int row) override;
 
     // Shows the list; true when it was closed with OK.
     bool openMandantBox();
@@ -27,6 +26,9 @@ public:
     void deleteEntry() override;
     void ok() override;
     void cancel() override;
+
+protected:
+    bool shouldEdit(const ListColumn& column, int row) override;
 
 private:
     void editNameOf(int row);

@@ -2,7 +2,6 @@
 
 #include "articles/functions/TargetStock.h"
 #include "articles/list/ArticleActions.h"
-#include "articles/list/ArticleCells.h"
 #include "articles/list/ArticleConditions.h"
 #include "articles/list/ArticleFilters.h"
 #include "articles/list/ArticleInfoLine.h"
@@ -62,8 +61,10 @@ const char* const sollWindows[] = {"Aus (manueller Sollwert)",
 } // namespace
 
 ClArtikel::ClArtikel(Articles& arts, QWidget* parent)
-    : ClBase(arts.store(), parent), arts_(&arts), list_(arts, state())
+    : ClBase(arts.store(), parent), arts_(&arts), list_(arts, state()),
+      cells_(list_, [this] { return tableview ? listRowLines(tableview->autosaveName) : 1; })
 {
+    setCells(cells_);
     setProperty("modulName", windowName);
     showNameKey = QStringLiteral("ArtklBezeich");
     setGroupMenuPos(ArticleFilter::FirstGroup);
@@ -233,21 +234,6 @@ void ClArtikel::showInfoline()
     const ArticleInfoLine info = articleInfoLine(list_, int64_t(selectedRows().size()));
     markInfo->setText(info.text);
     setWindowTitle(info.title);
-}
-
-QString ClArtikel::objectValue(const ListColumn& column, int row)
-{
-    const Dict a = tableviewFirst(column, row);
-    if (a.isEmpty() || !isVisible()) return QStringLiteral("row >= [disp count]");
-    const int64_t lines = tableview ? listRowLines(tableview->autosaveName) : 1;
-    if (std::optional<QString> text = articleCellText(list_, a, column.ident, lines)) return *text;
-    return tableviewLast(column, row);
-}
-
-QColor ClArtikel::cellTextColor(const ListColumn& column, int row)
-{
-    const QColor c = articleCellColor(tableviewFirst(column, row), column.ident);
-    return c.isValid() ? c : ClBase::cellTextColor(column, row);
 }
 
 void ClArtikel::changeFilter(int64_t filterNumber)

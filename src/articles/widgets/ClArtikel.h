@@ -1,4 +1,5 @@
 #pragma once
+#include "articles/list/ArticleCells.h"
 #include "articles/list/ArticleList.h"
 #include "framework/widgets/ClBase.h"
 
@@ -28,8 +29,6 @@ public:
     // ---- Display
     void calcDisp(int mode) override;
     Q_INVOKABLE void showInfoline() override;
-    QString objectValue(const ListColumn& column, int row) override;
-    QColor cellTextColor(const ListColumn& column, int row) override;
     void changeFilter(int64_t filterNumber) override;
     void filter_all() override;
     bool checkCondition(const Dict& record, const Dict& group) override;
@@ -72,4 +71,5 @@ private:
 
     Articles* arts_;
     ArticleList list_;
+    ArticleCells cells_;
 };

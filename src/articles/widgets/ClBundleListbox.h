@@ -1,6 +1,8 @@
 #pragma once
 #include "framework/widgets/ClListbox.h"
 
+#include <memory>
+
 class Articles;
 class QCheckBox;
 class QComboBox;
@@ -16,6 +18,7 @@ class ClBundleListbox : public ClListbox {
     Q_OBJECT
 public:
     explicit ClBundleListbox(Articles& arts, QWidget* parent = nullptr);
+    ~ClBundleListbox() override;
 
     QComboBox* addArtikelPopup = nullptr;
     QLineEdit* popupFilterField = nullptr;
@@ -36,10 +39,13 @@ public:
     void addArtikel(Link article);
     void calcBundlePreis();
     void deleteEntry() override;
-    QString objectValue(const ListColumn& column, int row) override;
+
+protected:
     void setCellValue(const ListColumn& column, int row, const QVariant& value) override;
 
 private:
+    class Cells;
     Articles* arts_;
     std::optional<Dict> owner_;
+    std::unique_ptr<Cells> cells_;
 };

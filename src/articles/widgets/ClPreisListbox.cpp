@@ -12,6 +12,8 @@
 #include "core/units/DecimalText.h"
 #include "core/widgets/TextFields.h"
 #include "core/widgets/WindowRegistry.h"
+#include "framework/list/CellValues.h"
+#include "framework/list/RecordCells.h"
 #include "framework/widgets/ClTableView.h"
 
 #include <QComboBox>
@@ -23,8 +25,38 @@
 #include <QTimer>
 #include <QVBoxLayout>
 
-ClPreisListbox::ClPreisListbox(Persons& pers, QWidget* parent) : ClListbox(QStringLiteral("PreisBox"), parent), pers_(&pers)
+namespace {
+enum class PriceColumn { Customer, Name, Anzahl, Netto, Brutto, Rabatt };
+const ColumnSlot<PriceColumn> priceColumns[] = {
+    {"ArtklVkKundenID", PriceColumn::Customer}, {"Name", PriceColumn::Name},     {"Anzahl", PriceColumn::Anzahl},
+    {"Netto", PriceColumn::Netto},              {"Brutto", PriceColumn::Brutto}, {"ArtklVkRabatt", PriceColumn::Rabatt},
+};
+} // namespace
+
+// Whom a row is for, and the row's cells of the article open in the box.
+class ClPreisListbox::Cells final : public RecordCells {
+public:
+    explicit Cells(const ClPreisListbox& box) : box_(box) {}
+    int columnSlot(const QString& ident) const override { return columnSlotOf(priceColumns, ident); }
+    QString text(const ListColumn& column, const Dict& priceRow, int row) override
+    {
+        const int i = box_.disp().indexAt(row);
+        if (i < 0 || !box_.article_) return commonColumnText(priceRow, row, column);
+        if (PriceColumn(column.slot) == PriceColumn::Customer) {
+            const int c = priceChoiceIndex(box_.choices_, dicLong(priceRow, KEY("ArtklVkKundenID")));
+            return c < int(box_.choices_.size()) ? box_.choices_[size_t(c)].title : QString();
+        }
+        return priceRowText(*box_.article_, i, column.ident).value_or(QString());
+    }
+
+private:
+    const ClPreisListbox& box_;
+};
+
+ClPreisListbox::ClPreisListbox(Persons& pers, QWidget* parent)
+    : ClListbox(QStringLiteral("PreisBox"), parent), pers_(&pers), cells_(std::make_unique<Cells>(*this))
 {
+    setCells(*cells_);
     setWindowTitle(QStringLiteral("Verkaufspreise"));
     noMove = true;  // the five levels keep their places; the rows have no identity to drag by
     addColumn(QStringLiteral("ArtklVkKundenID"), QStringLiteral("Kunde/Gruppe"), true, 180);
@@ -168,24 +200,13 @@ void ClPreisListbox::changeGewinnspanne(bool fromPercent)
     calcGewinnspanne();
 }
 
-QString ClPreisListbox::objectValue(const ListColumn& column, int row)
-{
-    const int i = disp().indexAt(row);
-    if (i >= 0 && article_) {
-        if (column.ident == QLatin1String("ArtklVkKundenID")) {
-            const int c = priceChoiceIndex(choices_, dicLong(rowDict(i), KEY("ArtklVkKundenID")));
-            return c < int(choices_.size()) ? choices_[size_t(c)].title : QString();
-        }
-        if (std::optional<QString> text = priceRowText(*article_, i, column.ident)) return *text;
-    }
-    return ClListbox::objectValue(column, row);
-}
+ClPreisListbox::~ClPreisListbox() = default;
 
 bool ClPreisListbox::shouldEdit(const ListColumn& column, int row)
 {
     const int i = disp().indexAt(row);
-    if (column.ident == QLatin1String("ArtklVkKundenID")) return false;  // chosen in the pop-up
-    if (column.ident == QLatin1String("Anzahl") && i == 0) return false;
+    if (column.slot == int(PriceColumn::Customer)) return false;  // chosen in the pop-up
+    if (column.slot == int(PriceColumn::Anzahl) && i == 0) return false;
     return ClListbox::shouldEdit(column, row);
 }
 
@@ -193,10 +214,11 @@ void ClPreisListbox::setCellValue(const ListColumn& column, int row, const QVari
 {
     const int i = disp().indexAt(row);
     if (i < 0 || !article_) return;
-    const FieldKind kind = column.ident == QLatin1String("Netto") || column.ident == QLatin1String("Brutto") ? FieldKind::Money
-        : column.ident == QLatin1String("Anzahl")                                                         ? FieldKind::Decimal
-        : column.ident == QLatin1String("ArtklVkRabatt")                                                  ? FieldKind::Percent
-                                                                                                           : FieldKind::Text;
+    const auto slot = PriceColumn(column.slot);
+    const FieldKind kind = slot == PriceColumn::Netto || slot == PriceColumn::Brutto ? FieldKind::Money
+        : slot == PriceColumn::Anzahl                                                ? FieldKind::Decimal
+        : slot == PriceColumn::Rabatt                                                ? FieldKind::Percent
+                                                                                     : FieldKind::Text;
     if (!textReadable(kind, value.toString())) {
         // Nothing is stored; the cell is edited once more.
         errBox(unreadableTextMessage(kind, value.toString(), fmt(QStringLiteral("in der Spalte „%@“"), column.title)));

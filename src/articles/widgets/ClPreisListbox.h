@@ -2,6 +2,8 @@
 #include "articles/picklists/PriceRowChoices.h"
 #include "framework/widgets/ClListbox.h"
 
+#include <memory>
+
 class Persons;
 class QComboBox;
 class QLabel;
@@ -16,6 +18,7 @@ class ClPreisListbox : public ClListbox {
     Q_OBJECT
 public:
     explicit ClPreisListbox(Persons& pers, QWidget* parent = nullptr);
+    ~ClPreisListbox() override;
 
     QComboBox* kundePopup = nullptr;
     QLabel* spanneTxt = nullptr;
@@ -36,11 +39,12 @@ public:
     void changePerson(int popupIndex);
     const std::vector<PriceChoice>& choices() const { return choices_; }
 
-    QString objectValue(const ListColumn& column, int row) override;
+protected:
     bool shouldEdit(const ListColumn& column, int row) override;
     void setCellValue(const ListColumn& column, int row, const QVariant& value) override;
 
 private:
+    class Cells;
     int selectedRow() const;
     Dict rowDict(int storeIndex) const;
     void fillPopup();
@@ -49,4 +53,5 @@ private:
     std::vector<PriceChoice> choices_;
     std::vector<Link> shown_;
     bool noCalc_ = false;
+    std::unique_ptr<Cells> cells_;
 };

@@ -1,5 +1,8 @@
 #pragma once
+#include "framework/list/RecordCells.h"
 #include "framework/widgets/ClListbox.h"
+
+#include <memory>
 
 // The addresses of one person: the invoice address, the delivery address and
 // the contact persons. At least two stay, and the first two keep their
@@ -14,5 +17,7 @@ public:
     QStringList toolbarDefaultItemIdentifiers() override;
     QStringList toolbarAllowedItemIdentifiers() override { return toolbarDefaultItemIdentifiers(); }
     void deleteEntry() override;
-    QString objectValue(const ListColumn& column, int row) override;
+
+private:
+    std::unique_ptr<RecordCells> cells_;
 };

@@ -3,7 +3,6 @@
 #include "contacts/widgets/ClPersonGroupBox.h"
 #include "contacts/functions/PersonAddress.h"
 #include "contacts/list/PersonActions.h"
-#include "contacts/list/PersonCells.h"
 #include "contacts/list/PersonInfoLine.h"
 #include "contacts/list/PersonVisibility.h"
 #include "contacts/neighbours/Dialer.h"
@@ -67,8 +66,9 @@ bool inGroup(const Dict& p, uint64_t link)
 }
 } // namespace
 
-ClPerson::ClPerson(Persons& pers, QWidget* parent) : ClBase(pers.store(), parent), pers_(&pers)
+ClPerson::ClPerson(Persons& pers, QWidget* parent) : ClBase(pers.store(), parent), pers_(&pers), cells_(pers)
 {
+    setCells(cells_);
     setProperty("modulName", windowName);
     showNameKey = QStringLiteral("Nr");
     setGroupMenuPos(PersonFilter::firstGroup);
@@ -254,20 +254,6 @@ void ClPerson::showInfoline()
     if (!markInfo) return;
     markInfo->setText(personInfoLine(*pers_, state().markedIndices(), int64_t(selectedRows().size()), disp().size()));
     setWindowTitle(personWindowTitle(listChanged()));
-}
-
-QString ClPerson::objectValue(const ListColumn& column, int row)
-{
-    const Dict p = tableviewFirst(column, row);
-    if (p.isEmpty()) return QStringLiteral("row >= [disp count]");
-    if (std::optional<QString> text = personCellText(*pers_, p, column.ident)) return *text;
-    return tableviewLast(column, row);
-}
-
-QColor ClPerson::cellTextColor(const ListColumn& column, int row)
-{
-    if (std::optional<QColor> c = personCellColor(tableviewFirst(column, row), column.ident)) return *c;
-    return ClBase::cellTextColor(column, row);
 }
 
 void ClPerson::changeFilter(int64_t filterNumber)

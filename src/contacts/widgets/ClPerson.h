@@ -1,4 +1,5 @@
 #pragma once
+#include "contacts/list/PersonCells.h"
 #include "contacts/list/PersonDisplay.h"
 #include "framework/widgets/ClBase.h"
 
@@ -32,8 +33,6 @@ public:
     // ---- Display
     void calcDisp(int mode) override;
     Q_INVOKABLE void showInfoline() override;
-    QString objectValue(const ListColumn& column, int row) override;
-    QColor cellTextColor(const ListColumn& column, int row) override;
     void changeFilter(int64_t filterNumber) override;
     bool checkCondition(const Dict& record, const Dict& group) override;
     void sortRequested(int column, bool ascending) override;
@@ -101,6 +100,7 @@ private:
     void refreshFromStore();
 
     Persons* pers_;
+    PersonCells cells_;
     std::unique_ptr<ClPersonGroupBox> groupBox_;
     PersonDisplay display_;
 };

@@ -1,5 +1,8 @@
 #pragma once
+#include "framework/list/RecordCells.h"
 #include "framework/widgets/ClListbox.h"
+
+#include <memory>
 
 class Persons;
 
@@ -15,13 +18,11 @@ public:
     QStringList toolbarDefaultItemIdentifiers() override;
     QStringList toolbarAllowedItemIdentifiers() override { return toolbarDefaultItemIdentifiers(); }
     void deleteEntry() override;
-    QString objectValue(const ListColumn& column, int row) override;
+
+protected:
     void setCellValue(const ListColumn& column, int row, const QVariant& value) override;
-    // "Netto" is a check box of two states.
-    int cellCheckState(const ListColumn& column, int row) override;
-    bool cellCheckEnabled(const ListColumn& column, int row) override;
-    bool cellCheckTristate(const ListColumn& column, int row) override;
 
 private:
     Persons* pers_;
+    std::unique_ptr<RecordCells> cells_;
 };

@@ -11,11 +11,13 @@
 #include "framework/list/CellValues.h"
 #include "framework/list/ConditionCompare.h"
 #include "framework/list/ListFont.h"
+#include "framework/list/RecordCells.h"
 #include "framework/list/TypeAhead.h"
 #include "framework/store/RecordStore.h"
 #include "framework/widgets/ClOutlineView.h"
 #include "framework/widgets/ClTableView.h"
 #include "framework/widgets/HeaderMenu.h"
+#include "framework/widgets/RecordListCells.h"
 #include "framework/widgets/RecordTableModel.h"
 
 #include <QApplication>
@@ -33,7 +35,8 @@
 #include <QVBoxLayout>
 
 ClBase::ClBase(RecordStore& store, QWidget* parent)
-    : ClMyWindow(parent), store_(&store), state_(std::make_unique<ListState>(store))
+    : ClMyWindow(parent), store_(&store), state_(std::make_unique<ListState>(store)),
+      cells_(std::make_unique<RecordListCells>(*this))
 {
     setAttribute(Qt::WA_DeleteOnClose, false);
     setObjectName(store.moduleName());
@@ -103,6 +106,13 @@ QAbstractItemView* ClBase::view() const
 void ClBase::addColumn(const QString& ident, const QString& title, bool visible, int width)
 {
     columns_.push_back(ListColumn::make(ident, title, visible, width));
+    if (RecordCells* module = cells_->moduleCells()) columns_.back().slot = module->columnSlot(ident);
+}
+
+void ClBase::setCells(RecordCells& cells)
+{
+    cells_->setModuleCells(&cells);
+    for (ListColumn& c : columns_) c.slot = cells.columnSlot(c.ident);
 }
 
 void ClBase::setColumnCheckBox(const QString& ident)
@@ -125,7 +135,7 @@ void ClBase::awakeFromNib()
     auto* central = new QWidget;
     auto* layout = new QVBoxLayout(central);
     layout->setContentsMargins(4, 4, 4, 4);
-    model_ = new RecordTableModel(*state_, *this);
+    model_ = new RecordTableModel(*state_, *cells_, *this);
     QAbstractItemView* v = nullptr;
     if (outlineView) {
         outlineView->setMyController(this);
@@ -178,47 +188,11 @@ void ClBase::awakeFromNib()
 
 int ClBase::numberOfRows() const { return state_->disp().size(); }
 
-Dict ClBase::tableviewFirst(const ListColumn& column, int row)
-{
-    if (!state_->disp().valid(row) || state_->stale()) {
-        if (g.debug)
-            logMessage(fmt(QStringLiteral("%@: key=%@ row < 0 OR row(%ld) >= [disp count](%ld)"), modulName(),
-                           column.ident, row, state_->disp().size()));
-        return Dict();
-    }
-    return state_->recordAt(row);
-}
-
-QString ClBase::objectValue(const ListColumn& column, int row)
-{
-    if (!state_->disp().valid(row)) return QStringLiteral("row >= [disp count]");
-    return tableviewLast(column, row);
-}
-
-QString ClBase::tableviewLast(const ListColumn& column, int row)
-{
-    return commonColumnText(tableviewFirst(column, row), row, column);
-}
-
 bool ClBase::shouldEdit(const ListColumn&, int) { return false; }
 
-QString ClBase::cellText(const ListColumn& column, int row) { return objectValue(column, row); }
-
-QColor ClBase::cellTextColor(const ListColumn& column, int row)
-{
-    const Dict r = tableviewFirst(column, row);
-    return column.kind == ListColumn::Kind::Pos ? posTextColor(r) : recordTextColor(r);
-}
-
-QColor ClBase::cellBackground(const ListColumn& column, int) { return columnColors_.value(column.ident); }
-
-int ClBase::cellCheckState(const ListColumn& column, int row) { return activState(tableviewFirst(column, row)); }
-
-bool ClBase::cellCheckEnabled(const ListColumn& column, int row) { return activEnabled(tableviewFirst(column, row)); }
-
-bool ClBase::cellEditable(const ListColumn& column, int row) { return shouldEdit(column, row); }
-
 void ClBase::setCellValue(const ListColumn&, int, const QVariant&) {}
+
+bool ClBase::cellCheckTristate(const ListColumn&, int) { return true; }
 
 // ---- Display
 

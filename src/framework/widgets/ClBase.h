@@ -3,7 +3,6 @@
 #include "framework/list/ListSort.h"
 #include "framework/list/ListState.h"
 #include "framework/widgets/ClMyWindow.h"
-#include "framework/widgets/ListCells.h"
 #include "framework/widgets/ListController.h"
 #include "core/values/Values.h"
 
@@ -28,6 +27,8 @@ class QMenu;
 class QProgressBar;
 class QToolBar;
 class QToolButton;
+class RecordCells;
+class RecordListCells;
 class RecordStore;
 class RecordTableModel;
 class ToolbarItemSet;
@@ -37,10 +38,11 @@ class ToolbarItemSet;
 // selection in the records' marks, and owns the filter pop-up, the search
 // field, the info line, the toolbar, the column settings, header sorting and
 // drag reordering. A module list subclasses it: it adds its columns and
-// filter items before awakeFromNib(), fills the display list in its own
-// calcDisp(), which then calls the base, and overrides the hooks it uses
-// (newEntry, editEntry, takeEntry, deleteEntry, tableviewLast, ...).
-class ClBase : public ClMyWindow, public ListController, public ListCells {
+// filter items before awakeFromNib(), hands over the cells of its own columns
+// (setCells), fills the display list in its own calcDisp(), which then calls
+// the base, and overrides the hooks it uses (newEntry, editEntry, takeEntry,
+// deleteEntry, ...).
+class ClBase : public ClMyWindow, public ListController {
     Q_OBJECT
 public:
     explicit ClBase(RecordStore& store, QWidget* parent = nullptr);
@@ -119,7 +121,7 @@ public:
     // The column of that identifier shows its flag as a check box.
     void setColumnCheckBox(const QString& ident);
     void addColumns(std::span<const ColumnEntry> entries);
-    const std::vector<ListColumn>& columns() const override { return columns_; }
+    const std::vector<ListColumn>& columns() const { return columns_; }
     // A filter item of the pop-up with its filter number; before awakeFromNib.
     void addFilterItem(const QString& title, int64_t tag);
     void addFilterItems(std::span<const FilterEntry> entries);
@@ -141,19 +143,6 @@ public:
 
     // ---- Cells
     int numberOfRows() const;
-    // The record shown in a row (empty outside the rows).
-    Dict tableviewFirst(const ListColumn& column, int row);
-    // The text of a cell: the module's columns, then the common ones.
-    virtual QString objectValue(const ListColumn& column, int row);
-    virtual QString tableviewLast(const ListColumn& column, int row);
-    virtual bool shouldEdit(const ListColumn& column, int row);
-    QString cellText(const ListColumn& column, int row) override;
-    QColor cellTextColor(const ListColumn& column, int row) override;
-    QColor cellBackground(const ListColumn& column, int row) override;
-    int cellCheckState(const ListColumn& column, int row) override;
-    bool cellCheckEnabled(const ListColumn& column, int row) override;
-    bool cellEditable(const ListColumn& column, int row) override;
-    void setCellValue(const ListColumn& column, int row, const QVariant& value) override;
 
     // ---- Display
     // The common tail of a display pass: marks back into the selection,
@@ -237,6 +226,16 @@ public:
     QAbstractItemView* view() const;
 
 protected:
+    // ---- Cells
+    // The cells of the module's own columns; the slots of the columns are resolved here and as they are added.
+    void setCells(RecordCells& cells);
+    // Whether a cell can be edited (a check box clicked); none in the base.
+    virtual bool shouldEdit(const ListColumn& column, int row);
+    // A cell was edited or a check box clicked (1, 0, -1).
+    virtual void setCellValue(const ListColumn& column, int row, const QVariant& value);
+    // Whether a click may give an "Activ" box its mixed state.
+    virtual bool cellCheckTristate(const ListColumn& column, int row);
+
     // ---- What the module lists share
     // A company start gives the module new arrays: the list follows its root
     // dictionary and, when the groups changed, rebuilds the filter pop-up.
@@ -271,6 +270,7 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
+    friend class RecordListCells;
     void buildToolbarItems();
     void refreshColumnColors(const Array& columnArray);
     void stale();
@@ -278,9 +278,9 @@ private:
 
     RecordStore* store_;
     std::unique_ptr<ListState> state_;
+    std::unique_ptr<RecordListCells> cells_;
     RecordTableModel* model_ = nullptr;
     std::vector<ListColumn> columns_;
-    QHash<QString, QColor> columnColors_;
     QStringList shownItems_;
     Array shownGroups_;  // the group array the filter pop-up was built from
     QList<QAction*> needsSelection_;

@@ -220,10 +220,10 @@ void ClBase::setColumn(const Array& columnArray)
 
 void ClBase::refreshColumnColors(const Array& columnArray)
 {
-    columnColors_.clear();
-    for (const ListColumn& c : columns_)
-        if (const auto color = columnColor(columnArray, c.ident))
-            columnColors_.insert(c.ident, QColor::fromRgbF(color->red, color->green, color->blue, color->alpha));
+    for (ListColumn& c : columns_) {
+        const auto color = columnColor(columnArray, c.ident);
+        c.background = color ? QColor::fromRgbF(color->red, color->green, color->blue, color->alpha) : QColor();
+    }
 }
 
 void ClBase::manageColumns()

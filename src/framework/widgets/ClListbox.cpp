@@ -13,6 +13,7 @@
 #include "framework/groups/ActivStates.h"
 #include "framework/groups/GroupAssignment.h"
 #include "framework/groups/GroupListFilter.h"
+#include "framework/list/CellValues.h"
 #include "framework/list/ListSort.h"
 #include "framework/picklist/PickListFilter.h"
 #include "framework/widgets/ClEditCondition.h"
@@ -135,14 +136,9 @@ int ClListbox::storeIndexOfRow(int row) const { return disp().indexAt(row); }
 
 bool ClListbox::shouldEdit(const ListColumn& column, int row)
 {
+    if (column.kind == ListColumn::Kind::Activ) return activEnabled(state().recordAt(row));
     const int i = storeIndexOfRow(row);
     return i >= 0 && PickListSession::cellEditable(column, listStore_->dict(i));
-}
-
-bool ClListbox::cellEditable(const ListColumn& column, int row)
-{
-    if (column.kind == ListColumn::Kind::Activ) return cellCheckEnabled(column, row);
-    return shouldEdit(column, row);
 }
 
 bool ClListbox::cellCheckTristate(const ListColumn&, int) { return mixedState_; }
@@ -226,7 +222,7 @@ void ClListbox::editNameOfLastRow()
     scrollToButtom();
     const auto& cols = columns();
     for (size_t c = 0; c < cols.size(); ++c)
-        if (cols[c].ident == QLatin1String("Name") && view() && model() && cellEditable(cols[c], row)) {
+        if (cols[c].ident == QLatin1String("Name") && view() && model() && shouldEdit(cols[c], row)) {
             const QModelIndex index = model()->index(row, int(c));
             view()->setCurrentIndex(index);
             view()->edit(index);

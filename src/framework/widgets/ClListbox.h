@@ -53,12 +53,6 @@ public:
     QStringList toolbarAllowedItemIdentifiers() override;
     bool validateToolbarItem(const QString& identifier) override;
 
-    // ---- Cells
-    bool shouldEdit(const ListColumn& column, int row) override;
-    bool cellEditable(const ListColumn& column, int row) override;
-    bool cellCheckTristate(const ListColumn& column, int row) override;
-    void setCellValue(const ListColumn& column, int row, const QVariant& value) override;
-
     // ---- Display and filters
     void setFilterMenu(bool apply);
     void changeFilter(int64_t filterNumber) override;
@@ -108,6 +102,12 @@ public:
     void closeBox() override;
 
 protected:
+    // ---- Cells: an "Activ" box can be clicked unless it is a combination's;
+    // other cells are edited through the session (PickListSession::cellEditable).
+    bool shouldEdit(const ListColumn& column, int row) override;
+    bool cellCheckTristate(const ListColumn& column, int row) override;
+    void setCellValue(const ListColumn& column, int row, const QVariant& value) override;
+
     void closeEvent(QCloseEvent* event) override;
 
 private:

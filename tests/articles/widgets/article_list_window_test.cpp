@@ -51,7 +51,8 @@ TEST_F(ArticleListWindow, FiltersSearchSortAndInfoLine)
     window->filterPopup->setCurrentIndex(item);
     emit window->filterPopup->activated(item);
     EXPECT_EQ(names(), QStringList{"Dübel 8 mm"});
-    EXPECT_EQ(window->cellTextColor(window->columns()[size_t(columnOf(QStringLiteral("Bestand")))], 0), QColor(Qt::blue));
+    EXPECT_EQ(window->model()->index(0, columnOf(QStringLiteral("Bestand"))).data(Qt::ForegroundRole).value<QBrush>().color(),
+              QColor(Qt::blue));
     window->filter_all();
 
     // Typing searches; Escape shows all again.
