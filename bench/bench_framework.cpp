@@ -203,11 +203,7 @@ public:
         for (const char* c : {"Pos", "Nr", "Name1", "Ort", "Umsatz", "ChangeTime", "CreateTime", "Link"})
             addColumn(QString::fromLatin1(c), QString::fromLatin1(c));
     }
-    void calcDisp(int mode) override
-    {
-        state().showAll();
-        ClBase::calcDisp(mode);
-    }
+    void fillDisp() override { state().showAll(); }
 
 private:
     PersonLikeCells cells_;

@@ -21,7 +21,7 @@ ClMandantBox::ClMandantBox(QWidget* parent) : ClListbox(QStringLiteral("MandantB
     addColumn(QStringLiteral("Path"), QStringLiteral("Daten-Ordner"), true, 360);
     addFilterItem(QStringLiteral("Alle"), 0);
     // The order is the menu's; sorting by a header would not be kept.
-    noSort = true;
+    setNoSort(true);
     resize(620, 320);
 }
 
@@ -48,7 +48,7 @@ bool ClMandantBox::openMandantBox()
 void ClMandantBox::newEntry()
 {
     if (!MandantWin) return;
-    searchField->clear();
+    searchField()->clear();
     state().setSearchString(QString());
     Value v = session().newRecord();
     if (v.isNull()) return;
@@ -56,7 +56,7 @@ void ClMandantBox::newEntry()
     // Companies are numbered by the machine's own counter, not by a list's station.
     dicSetLong(entry, KEY("Link"), newMandantLink());
     listStore().reset();
-    aktDic = v;
+    setAktDic(v);
     const int exit = MandantWin->openMandant(entry);
     if (MandantWin->madeFolder) madeFolders_ << MandantWin->newMandantPath;
     if (exit != ExitOk) {

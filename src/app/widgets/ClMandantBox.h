@@ -17,8 +17,6 @@ public:
 
     QPointer<ClMandant> MandantWin;
 
-    QStringList toolbarDefaultItemIdentifiers() override;
-    QStringList toolbarAllowedItemIdentifiers() override;
 
     // Shows the list; true when it was closed with OK.
     bool openMandantBox();
@@ -28,6 +26,8 @@ public:
     void cancel() override;
 
 protected:
+    QStringList toolbarDefaultItemIdentifiers() override;
+    QStringList toolbarAllowedItemIdentifiers() override;
     bool shouldEdit(const ListColumn& column, int row) override;
 
 private:

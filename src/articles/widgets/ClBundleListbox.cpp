@@ -70,9 +70,9 @@ ClBundleListbox::ClBundleListbox(Articles& arts, QWidget* parent)
     resize(860, 380);
 }
 
-void ClBundleListbox::awakeFromNib()
+void ClBundleListbox::didAwake()
 {
-    ClListbox::awakeFromNib();
+    ClListbox::didAwake();
     if (auto* layout = qobject_cast<QVBoxLayout*>(centralWidget() ? centralWidget()->layout() : nullptr)) {
         auto* add = new QHBoxLayout;
         add->addWidget(new QLabel(QStringLiteral("Mitglied hinzufügen:")));

@@ -27,9 +27,6 @@ public:
     QLabel* bundlePreisTxt = nullptr;
     bool isNetto = false;
 
-    void awakeFromNib() override;
-    QStringList toolbarDefaultItemIdentifiers() override;
-    QStringList toolbarAllowedItemIdentifiers() override { return toolbarDefaultItemIdentifiers(); }
 
     // Runs the list modally on the members; owner: the bundle article (none
     // for a document line). Answers whether the members changed.
@@ -41,6 +38,9 @@ public:
     void deleteEntry() override;
 
 protected:
+    void didAwake() override;
+    QStringList toolbarDefaultItemIdentifiers() override;
+    QStringList toolbarAllowedItemIdentifiers() override { return toolbarDefaultItemIdentifiers(); }
     void setCellValue(const ListColumn& column, int row, const QVariant& value) override;
 
 private:

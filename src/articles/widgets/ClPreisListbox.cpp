@@ -58,7 +58,7 @@ ClPreisListbox::ClPreisListbox(Persons& pers, QWidget* parent)
 {
     setCells(*cells_);
     setWindowTitle(QStringLiteral("Verkaufspreise"));
-    noMove = true;  // the five levels keep their places; the rows have no identity to drag by
+    setNoMove(true);  // the five levels keep their places; the rows have no identity to drag by
     addColumn(QStringLiteral("ArtklVkKundenID"), QStringLiteral("Kunde/Gruppe"), true, 180);
     addColumn(QStringLiteral("Name"), QStringLiteral("Name"), true, 140);
     addColumn(QStringLiteral("Anzahl"), QStringLiteral("Ab Menge"), true, 80);
@@ -85,9 +85,9 @@ ClPreisListbox::ClPreisListbox(Persons& pers, QWidget* parent)
     resize(760, 360);
 }
 
-void ClPreisListbox::awakeFromNib()
+void ClPreisListbox::didAwake()
 {
-    ClListbox::awakeFromNib();
+    ClListbox::didAwake();
     if (auto* layout = qobject_cast<QVBoxLayout*>(centralWidget() ? centralWidget()->layout() : nullptr)) {
         auto* who = new QHBoxLayout;
         who->addWidget(new QLabel(QStringLiteral("Preis gilt für:")));
@@ -100,8 +100,8 @@ void ClPreisListbox::awakeFromNib()
         who->addWidget(new QLabel(QStringLiteral("%")));
         layout->insertLayout(1, who);
     }
-    if (tableview && tableview->selectionModel())
-        connect(tableview->selectionModel(), &QItemSelectionModel::selectionChanged, this, [this] { calcGewinnspanne(); });
+    if (tableView() && tableView()->selectionModel())
+        connect(tableView()->selectionModel(), &QItemSelectionModel::selectionChanged, this, [this] { calcGewinnspanne(); });
 }
 
 bool ClPreisListbox::openPreisBox(Dict& article)
@@ -222,11 +222,11 @@ void ClPreisListbox::setCellValue(const ListColumn& column, int row, const QVari
     if (!textReadable(kind, value.toString())) {
         // Nothing is stored; the cell is edited once more.
         errBox(unreadableTextMessage(kind, value.toString(), fmt(QStringLiteral("in der Spalte „%@“"), column.title)));
-        if (tableview) {
+        if (ClTableView* view = tableView()) {
             int c = 0;
             while (c < int(columns().size()) && columns()[size_t(c)].ident != column.ident) ++c;
-            const QModelIndex cell = tableview->model()->index(row, c);
-            QTimer::singleShot(0, tableview, [view = tableview, cell] {
+            const QModelIndex cell = view->model()->index(row, c);
+            QTimer::singleShot(0, view, [view, cell] {
                 view->setCurrentIndex(cell);
                 view->edit(cell);
             });

@@ -25,9 +25,6 @@ public:
     QLineEdit* spanneEuroField = nullptr;
     QLineEdit* spanneProzField = nullptr;
 
-    QStringList toolbarDefaultItemIdentifiers() override;
-    QStringList toolbarAllowedItemIdentifiers() override { return toolbarDefaultItemIdentifiers(); }
-    void awakeFromNib() override;
     // Runs the list modally on the article's rows; answers whether they changed.
     bool openPreisBox(Dict& article);
     // The persons the pop-up lists below its customers: those the person list
@@ -40,6 +37,9 @@ public:
     const std::vector<PriceChoice>& choices() const { return choices_; }
 
 protected:
+    QStringList toolbarDefaultItemIdentifiers() override;
+    QStringList toolbarAllowedItemIdentifiers() override { return toolbarDefaultItemIdentifiers(); }
+    void didAwake() override;
     bool shouldEdit(const ListColumn& column, int row) override;
     void setCellValue(const ListColumn& column, int row, const QVariant& value) override;
 

@@ -28,8 +28,8 @@ ClAnsprechpartnerBox::ClAnsprechpartnerBox(QWidget* parent)
 {
     setCells(*cells_);
     setWindowTitle(QStringLiteral("Ansprechpartner"));
-    minEntrys = 2;
-    noMove = true;  // rows 0 and 1 are the invoice and the delivery address
+    setMinEntrys(2);
+    setNoMove(true);  // rows 0 and 1 are the invoice and the delivery address
     addColumn(QStringLiteral("Name"), QStringLiteral("Name"), true, 220);
     addColumn(QStringLiteral("Position"), QStringLiteral("Position"), true, 120);
     addColumn(QStringLiteral("Abteilung"), QStringLiteral("Abteilung"), true, 120);

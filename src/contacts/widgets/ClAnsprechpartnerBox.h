@@ -14,9 +14,11 @@ public:
 
     // Opens the list modally on the person's address array; 0 OK, 1 Cancel.
     int64_t openAnsprechpartnerBox(const Array& addresses);
+    void deleteEntry() override;
+
+protected:
     QStringList toolbarDefaultItemIdentifiers() override;
     QStringList toolbarAllowedItemIdentifiers() override { return toolbarDefaultItemIdentifiers(); }
-    void deleteEntry() override;
 
 private:
     std::unique_ptr<RecordCells> cells_;

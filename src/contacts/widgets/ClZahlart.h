@@ -15,11 +15,11 @@ public:
 
     // Opens the list modally; true when it was closed with other than OK.
     bool openZahlartBox();
-    QStringList toolbarDefaultItemIdentifiers() override;
-    QStringList toolbarAllowedItemIdentifiers() override { return toolbarDefaultItemIdentifiers(); }
     void deleteEntry() override;
 
 protected:
+    QStringList toolbarDefaultItemIdentifiers() override;
+    QStringList toolbarAllowedItemIdentifiers() override { return toolbarDefaultItemIdentifiers(); }
     void setCellValue(const ListColumn& column, int row, const QVariant& value) override;
 
 private:

@@ -1,4 +1,5 @@
 #include "articles/ArticlesFixture.h"
+#include "support/Children.h"
 
 #include "articles/functions/PriceRows.h"
 #include "articles/picklists/ArrayOf.h"
@@ -223,7 +224,7 @@ TEST_F(ArticlePickListsTest, TheGroupBoxShowAllIsCancelAndTheLastInfoTextStays)
     ClArtikelGroupBox groups(*arts);
     groups.awakeFromNib();
     inList<ClArtikelGroupBox>([&](ClArtikelGroupBox& b) {
-        EXPECT_EQ(b.EditConditionBox->fieldTab.size(), 8);
+        EXPECT_EQ(b.conditionEditor()->fieldTab.size(), 8);
         b.newEntry();
         b.filter_all();
     });
@@ -252,9 +253,9 @@ TEST_F(ArticlePickListsTest, TheGroupListsToolbarMakesConditionGroups)
     ClArtikelGroupBox groups(*arts);
     groups.awakeFromNib();
     groups.show();
-    QWidgetAction* item = groups.toolbarItems->item(QStringLiteral("NewCondition"));
+    QWidgetAction* item = groups.toolbarItem(QStringLiteral("NewCondition"));
     ASSERT_NE(item, nullptr);
-    EXPECT_TRUE(groups.toolbar->actions().contains(item));
+    EXPECT_TRUE(groups.findChild<QToolBar*>()->actions().contains(item));
     EXPECT_EQ(groups.shownToolbarItems().indexOf(QStringLiteral("NewCondition")), 1);
     const int before = arts->groups().count();
     prompts.inDialog(QStringLiteral("ClEditArtklCondition"), [](QObject* w) {

@@ -1,4 +1,5 @@
 #include "contacts/widgets/PersonDialogFixture.h"
+#include "support/Children.h"
 #include "contacts/edit/EditAddresses.h"
 #include "contacts/store/SecretText.h"
 #include "contacts/widgets/ClSecretTextBox.h"
@@ -192,7 +193,7 @@ TEST_F(PersonDialogTest, CancelLeavesEveryKeyEvenThoseTheActionsChangeAtOnce)
         auto* box = qobject_cast<ClPersonGroupBox*>(w);
         ASSERT_NE(box, nullptr);
         EXPECT_EQ(box->windowTitle(), QStringLiteral("Gruppen/Projekte einstellen"));
-        EXPECT_FALSE(box->filterStatusPopup->isVisibleTo(box));
+        EXPECT_FALSE(childNamed<QComboBox>(*box, "filterStatusPopup")->isVisibleTo(box));
         tick(*box, 2, Qt::Checked);
         box->ok();
     });
@@ -414,7 +415,7 @@ TEST_F(PersonDialogTest, TheGroupFilterAsksTheGroupListAndCancelKeepsTheFilter)
     pers->store().setChanged(becker);
     inGroupBox([this](ClPersonGroupBox& box) {
         EXPECT_EQ(box.windowTitle(), QStringLiteral("Gruppen/Projekt-Filter auswählen"));
-        EXPECT_TRUE(box.filterStatusPopup->isVisible());
+        EXPECT_TRUE(childNamed<QComboBox>(box, "filterStatusPopup")->isVisible());
         EXPECT_TRUE(box.mixedState());
         EXPECT_TRUE(saveShot(box.grab().toImage(), dataFolder(), QStringLiteral("person-group-filter.png")));
         tick(box, 1, Qt::Checked);
@@ -424,7 +425,7 @@ TEST_F(PersonDialogTest, TheGroupFilterAsksTheGroupListAndCancelKeepsTheFilter)
     EXPECT_EQ(names(), (QStringList{"Anna Adler", "Bernd Becker"}));
     // The status filter of the same list: only persons with an invoice.
     inGroupBox([](ClPersonGroupBox& box) {
-        box.filterStatusPopup->setCurrentIndex(7);  // "Rechnung": RechStatus 4
+        childNamed<QComboBox>(box, "filterStatusPopup")->setCurrentIndex(7);  // "Rechnung": RechStatus 4
         box.ok();
     });
     filter(PersonFilter::groupFilter);
@@ -444,7 +445,7 @@ TEST_F(PersonDialogTest, TheMarkedPersonsGetTheirGroupsThroughTheGroupList)
     select({row(adler), row(conrad)});
     inGroupBox([](ClPersonGroupBox& box) {
         EXPECT_EQ(box.windowTitle(), QStringLiteral("Gruppen/Projekte für Markierte einstellen"));
-        EXPECT_FALSE(box.filterStatusPopup->isVisibleTo(&box));
+        EXPECT_FALSE(childNamed<QComboBox>(box, "filterStatusPopup")->isVisibleTo(&box));
         tick(box, 3, Qt::Checked);
         box.ok();
     });
