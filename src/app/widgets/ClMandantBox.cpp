@@ -25,6 +25,10 @@ ClMandantBox::ClMandantBox(QWidget* parent) : ClListbox(QStringLiteral("MandantB
     resize(620, 320);
 }
 
+void ClMandantBox::setMandantWindow(ClMandant* dialog) { MandantWin = dialog; }
+
+ClMandant* ClMandantBox::mandantWindow() const { return MandantWin.data(); }
+
 QStringList ClMandantBox::toolbarDefaultItemIdentifiers()
 {
     return {QStringLiteral("New"), QStringLiteral("Delete"), QStringLiteral("Font"), QStringLiteral("Color")};
@@ -57,9 +61,9 @@ void ClMandantBox::newEntry()
     dicSetLong(entry, KEY("Link"), newMandantLink());
     listStore().reset();
     setAktDic(v);
-    const int exit = MandantWin->openMandant(entry);
-    if (MandantWin->madeFolder) madeFolders_ << MandantWin->newMandantPath;
-    if (exit != ExitOk) {
+    const DialogAnswer<ClMandant::Folder> answer = MandantWin->openMandant(entry);
+    if (answer.value.made) madeFolders_ << answer.value.path;
+    if (!answer.ok()) {
         // Without a folder there is no company: the entry goes again.
         const int i = listStore().indexOfLink(dicLong(entry, KEY("Link")));
         if (i >= 0) listStore().removeAt(i);

@@ -15,8 +15,9 @@ class ClMandantBox : public ClListbox {
 public:
     explicit ClMandantBox(QWidget* parent = nullptr);
 
-    QPointer<ClMandant> MandantWin;
-
+    // The dialog that makes a company of a new entry.
+    void setMandantWindow(ClMandant* dialog);
+    ClMandant* mandantWindow() const;
 
     // Shows the list; true when it was closed with OK.
     bool openMandantBox();
@@ -33,5 +34,6 @@ protected:
 private:
     void editNameOf(int row);
 
+    QPointer<ClMandant> MandantWin;
     QStringList madeFolders_;  // by the company dialog while the list is open
 };

@@ -53,14 +53,19 @@ ClBundleListbox::ClBundleListbox(Articles& arts, QWidget* parent)
     for (int n = 1; n <= 5; ++n) addColumn(QStringLiteral("VK%1").arg(n), QStringLiteral("VK %1").arg(n), n == 1, 70);
     addFilterItem(QStringLiteral("Alle"), 0);
     addArtikelPopup = new QComboBox;
+    addArtikelPopup->setObjectName(QStringLiteral("addArtikelPopup"));
     addArtikelPopup->setMinimumWidth(260);
     addArtikelPopup->setToolTip(QStringLiteral("Bundle-Mitglied hinzufügen"));
     popupFilterField = new QLineEdit;
+    popupFilterField->setObjectName(QStringLiteral("popupFilterField"));
     popupFilterField->setPlaceholderText(QStringLiteral("Menü-Filter"));
     popupFilterField->setToolTip(QStringLiteral("Artikel-Popup-Menü einschränken"));
     calcPriceCheck = new QCheckBox(QStringLiteral("Preis neu berechnen"));
+    calcPriceCheck->setObjectName(QStringLiteral("calcPriceCheck"));
     insertMemberSeparateCheck = new QCheckBox(QStringLiteral("Mitglieder einzeln in Belege einfügen"));
+    insertMemberSeparateCheck->setObjectName(QStringLiteral("insertMemberSeparateCheck"));
     bundlePreisTxt = new QLabel;
+    bundlePreisTxt->setObjectName(QStringLiteral("bundlePreisTxt"));
     connect(popupFilterField, &QLineEdit::textChanged, this, [this] { setMenu(); });
     connect(addArtikelPopup, &QComboBox::activated, this, [this](int i) {
         const QVariant link = addArtikelPopup->itemData(i);

@@ -20,14 +20,6 @@ public:
     explicit ClBundleListbox(Articles& arts, QWidget* parent = nullptr);
     ~ClBundleListbox() override;
 
-    QComboBox* addArtikelPopup = nullptr;
-    QLineEdit* popupFilterField = nullptr;
-    QCheckBox* calcPriceCheck = nullptr;
-    QCheckBox* insertMemberSeparateCheck = nullptr;
-    QLabel* bundlePreisTxt = nullptr;
-    bool isNetto = false;
-
-
     // Runs the list modally on the members; owner: the bundle article (none
     // for a document line). Answers whether the members changed.
     bool openBundleBox(const Array& members, bool netto, Dict* owner, bool stammdaten);
@@ -46,6 +38,14 @@ protected:
 private:
     class Cells;
     Articles* arts_;
+    // "addArtikelPopup" (items: the articles' Links), "popupFilterField",
+    // "calcPriceCheck", "insertMemberSeparateCheck", "bundlePreisTxt".
+    QComboBox* addArtikelPopup = nullptr;
+    QLineEdit* popupFilterField = nullptr;
+    QCheckBox* calcPriceCheck = nullptr;
+    QCheckBox* insertMemberSeparateCheck = nullptr;
+    QLabel* bundlePreisTxt = nullptr;
+    bool isNetto = false;
     std::optional<Dict> owner_;
     std::unique_ptr<Cells> cells_;
 };

@@ -67,10 +67,14 @@ ClPreisListbox::ClPreisListbox(Persons& pers, QWidget* parent)
     addColumn(QStringLiteral("ArtklVkRabatt"), QStringLiteral("Rabatt %"), true, 70);
     addFilterItem(QStringLiteral("Alle"), 0);
     kundePopup = new QComboBox;
+    kundePopup->setObjectName(QStringLiteral("kundePopup"));
     kundePopup->setMinimumWidth(240);
     spanneTxt = new QLabel(QStringLiteral("Gewinnspanne:"));
+    spanneTxt->setObjectName(QStringLiteral("spanneTxt"));
     spanneEuroField = new QLineEdit;
+    spanneEuroField->setObjectName(QStringLiteral("spanneEuroField"));
     spanneProzField = new QLineEdit;
+    spanneProzField->setObjectName(QStringLiteral("spanneProzField"));
     spanneEuroField->setMaximumWidth(90);
     spanneProzField->setMaximumWidth(70);
     setFieldKind(spanneEuroField, FieldKind::Money, QStringLiteral("Gewinnspanne"));

@@ -20,11 +20,6 @@ public:
     explicit ClPreisListbox(Persons& pers, QWidget* parent = nullptr);
     ~ClPreisListbox() override;
 
-    QComboBox* kundePopup = nullptr;
-    QLabel* spanneTxt = nullptr;
-    QLineEdit* spanneEuroField = nullptr;
-    QLineEdit* spanneProzField = nullptr;
-
     // Runs the list modally on the article's rows; answers whether they changed.
     bool openPreisBox(Dict& article);
     // The persons the pop-up lists below its customers: those the person list
@@ -49,6 +44,11 @@ private:
     Dict rowDict(int storeIndex) const;
     void fillPopup();
     Persons* pers_;
+    // "kundePopup", "spanneTxt", "spanneEuroField", "spanneProzField".
+    QComboBox* kundePopup = nullptr;
+    QLabel* spanneTxt = nullptr;
+    QLineEdit* spanneEuroField = nullptr;
+    QLineEdit* spanneProzField = nullptr;
     std::optional<Dict> article_;
     std::vector<PriceChoice> choices_;
     std::vector<Link> shown_;

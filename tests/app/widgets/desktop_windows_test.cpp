@@ -242,7 +242,7 @@ TEST_F(DesktopWindows, EveryWindowFitsASmallScreenAndCanBeResized)
         {"Trennfeld", d.trennfeld},
         {"Zeitraum", d.zeitraum},
         {"Mandanten", companies},
-        {"Mandant", companies->MandantWin},
+        {"Mandant", companies->mandantWindow()},
         {"Vorschau", preview},
         {"Meldungen", clApp->ErrorWin},
     };

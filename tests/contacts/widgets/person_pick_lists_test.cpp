@@ -253,7 +253,7 @@ TEST_F(PersonPickListsTest, TheGroupListsToolbarMakesConditionGroups)
         auto* d = qobject_cast<ClEditPersCondition*>(w);
         ASSERT_NE(d, nullptr);
         d->valueField->setText(QStringLiteral("500"));
-        d->okButton->click();
+        childNamed<QPushButton>(*d, "okButton")->click();
     });
     item->trigger();
     ASSERT_EQ(pers->groups().count(), before + 1);

@@ -351,7 +351,7 @@ TEST_F(GroupWindowTest, ANewConditionGroupTakesOnlyANumberAndACancelledOneLeaves
         d->operatorPopup->setCurrentIndex(3);
         d->valueField->setText(QStringLiteral("viel"));
         prompts.expectMessage();
-        d->okButton->click();
+        childNamed<QPushButton>(*d, "okButton")->click();
         EXPECT_TRUE(d->isVisible()) << "a value that is no number is refused";
         EXPECT_TRUE(saveShot(d->grab().toImage(), dataFolder(), QStringLiteral("condition.png")));
         d->valueField->setText(QStringLiteral("1.000,50"));
@@ -362,7 +362,7 @@ TEST_F(GroupWindowTest, ANewConditionGroupTakesOnlyANumberAndACancelledOneLeaves
     const Dict made = groups->dict(before);
     EXPECT_TRUE(dicBool(made, KEY("GroupCondition")));
     EXPECT_EQ(dicString(made, KEY("Name")), QStringLiteral("Bedingung: Umsatz ist größer oder gleich 1.000,50"));
-    prompts.inDialog(QStringLiteral("ClEditCondition"), [](QObject* w) { qobject_cast<ClEditCondition*>(w)->cancelButton->click(); });
+    prompts.inDialog(QStringLiteral("ClEditCondition"), [](QObject* w) { childNamed<QPushButton>(*qobject_cast<ClEditCondition*>(w), "cancelButton")->click(); });
     groupList->newCondition();
     EXPECT_EQ(groups->count(), before + 1);
     // Condition groups are not typed in.
