@@ -4,6 +4,7 @@
 #include "LargeCompany.h"
 #include "core/access/RecordAccess.h"
 #include "framework/list/ListState.h"
+#include "framework/list/RecordCells.h"
 #include "framework/store/DictStore.h"
 #include "framework/widgets/ClBase.h"
 #include "framework/widgets/RecordTableModel.h"
@@ -181,27 +182,31 @@ void BM_SaveAndRestoreMarks(benchmark::State& state)
 }
 BENCHMARK(BM_SaveAndRestoreMarks)->Unit(benchmark::kMillisecond);
 
-// The person list as a module builds it: the names and the town come from the invoice address.
+// The person list's own columns: the names and the town come from the invoice address.
+enum class PersonLikeColumn { Name1, Ort };
+const ColumnSlot<PersonLikeColumn> personLikeColumns[] = {{"Name1", PersonLikeColumn::Name1}, {"Ort", PersonLikeColumn::Ort}};
+class PersonLikeCells : public RecordCells {
+public:
+    int columnSlot(const QString& ident) const override { return columnSlotOf(personLikeColumns, ident); }
+    QString text(const ListColumn& column, const Dict& r, int) override
+    {
+        return dicString(r.value(KEY("PersAdrArray")).toArray().at(0).toDict(), column.key);
+    }
+};
+
+// The person list as a module builds it.
 class PersonLikeList : public ClBase {
 public:
     explicit PersonLikeList(RecordStore& s) : ClBase(s)
     {
+        setCells(cells_);
         for (const char* c : {"Pos", "Nr", "Name1", "Ort", "Umsatz", "ChangeTime", "CreateTime", "Link"})
             addColumn(QString::fromLatin1(c), QString::fromLatin1(c));
     }
-    void calcDisp(int mode) override
-    {
-        state().showAll();
-        ClBase::calcDisp(mode);
-    }
-    QString tableviewLast(const ListColumn& column, int row) override
-    {
-        if (column.key == KEY("Name1") || column.key == KEY("Ort")) {
-            const Dict adr = tableviewFirst(column, row).value(KEY("PersAdrArray")).toArray().at(0).toDict();
-            return dicString(adr, column.key);
-        }
-        return ClBase::tableviewLast(column, row);
-    }
+    void fillDisp() override { state().showAll(); }
+
+private:
+    PersonLikeCells cells_;
 };
 
 // What a view asks of one visible cell when it draws it: every role its delegate reads.

@@ -5,6 +5,7 @@
 // them inside the window frame); made smaller its fields scroll while OK and
 // Abbrechen stay in view. Widgets tests only.
 #include "framework/widgets/ClDialog.h"
+#include "support/Children.h"
 #include "support/Shots.h"
 
 #include <QAbstractButton>
@@ -92,7 +93,7 @@ inline void expectFitsALaptop(ClDialog& d, const QString& folder, const QString&
         QApplication::processEvents();
         EXPECT_EQ(d.size(), s.size) << "the window can be made this size";
         EXPECT_TRUE(saveShot(d.grab().toImage(), folder, name + QString::fromLatin1(s.shot)));
-        for (QPushButton* b : {d.okButton, d.cancelButton}) {
+        for (QPushButton* b : {childNamed<QPushButton>(d, "okButton"), childNamed<QPushButton>(d, "cancelButton")}) {
             EXPECT_TRUE(b->isVisibleTo(&d));
             EXPECT_TRUE(d.rect().contains(QRect(b->mapTo(&d, QPoint(0, 0)), b->size()))) << b->text().toStdString();
         }

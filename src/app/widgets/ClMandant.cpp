@@ -13,6 +13,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QBoxLayout>
+#include <utility>
 
 ClMandant::ClMandant(QWidget* parent) : ClDialog(parent)
 {
@@ -32,26 +33,26 @@ ClMandant::ClMandant(QWidget* parent) : ClDialog(parent)
     buttonRow()->insertWidget(0, choose);
 }
 
-int ClMandant::openMandant(Dict mandant)
+DialogAnswer<ClMandant::Folder> ClMandant::openMandant(Dict mandant)
 {
     mandant_ = std::move(mandant);
     session().record().clear();
-    newMandantPath.clear();
-    madeFolder = false;
+    folder_ = Folder();
     nameField->clear();
     nameField->setFocus();
-    return openDialog(0, true);
+    const int exit = openDialog(0, true);
+    return {exit, std::exchange(folder_, Folder())};
 }
 
 void ClMandant::ok()
 {
     QString message;
-    const QString path = newCompanyFolder(nameField->text(), &message, &madeFolder);
+    const QString path = newCompanyFolder(nameField->text(), &message, &folder_.made);
     if (path.isEmpty()) {
         errBox(message);
         return;  // the dialog stays open
     }
-    newMandantPath = path;
+    folder_.path = path;
     // The new company takes the owner over at its first start.
     takeOverOwnerNames(dicLong(mandant_, KEY("Link")));
     ClDialog::ok();
@@ -68,9 +69,9 @@ void ClMandant::chooseFolder()
         errBox(listed);
         return;
     }
-    newMandantPath = folder;
+    folder_.path = folder;
     ClDialog::ok();
     addMandant();
 }
 
-void ClMandant::addMandant() { ::addMandant(mandant_, newMandantPath, nameField->text()); }
+void ClMandant::addMandant() { ::addMandant(mandant_, folder_.path, nameField->text()); }

@@ -12,12 +12,13 @@ public:
     explicit ClMandant(QWidget* parent = nullptr);
 
     QLineEdit* nameField = nullptr;
-    QString newMandantPath;
-    // OK made newMandantPath (it was not there before).
-    bool madeFolder = false;
-
-    // Runs the dialog on the company entry; answers its exit code.
-    int openMandant(Dict mandant);
+    // The data folder of the new company, and whether OK made it (it was not there before).
+    struct Folder {
+        QString path;
+        bool made = false;
+    };
+    // Runs the dialog on the company entry; answers its exit and the folder.
+    DialogAnswer<Folder> openMandant(Dict mandant);
     void ok() override;
     void chooseFolder();
 
@@ -26,4 +27,5 @@ private:
     using ClDialog::open;  // QDialog's: this dialog opens through openMandant
 
     Dict mandant_;
+    Folder folder_;
 };

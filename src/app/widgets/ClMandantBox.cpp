@@ -21,9 +21,13 @@ ClMandantBox::ClMandantBox(QWidget* parent) : ClListbox(QStringLiteral("MandantB
     addColumn(QStringLiteral("Path"), QStringLiteral("Daten-Ordner"), true, 360);
     addFilterItem(QStringLiteral("Alle"), 0);
     // The order is the menu's; sorting by a header would not be kept.
-    noSort = true;
+    setNoSort(true);
     resize(620, 320);
 }
+
+void ClMandantBox::setMandantWindow(ClMandant* dialog) { MandantWin = dialog; }
+
+ClMandant* ClMandantBox::mandantWindow() const { return MandantWin.data(); }
 
 QStringList ClMandantBox::toolbarDefaultItemIdentifiers()
 {
@@ -35,7 +39,7 @@ QStringList ClMandantBox::toolbarAllowedItemIdentifiers() { return toolbarDefaul
 bool ClMandantBox::shouldEdit(const ListColumn& column, int row)
 {
     // The folder is chosen in the company dialog, never typed.
-    if (column.ident == QLatin1String("Path")) return false;
+    if (column.key == KEY("Path")) return false;
     return ClListbox::shouldEdit(column, row);
 }
 
@@ -48,7 +52,7 @@ bool ClMandantBox::openMandantBox()
 void ClMandantBox::newEntry()
 {
     if (!MandantWin) return;
-    searchField->clear();
+    searchField()->clear();
     state().setSearchString(QString());
     Value v = session().newRecord();
     if (v.isNull()) return;
@@ -56,10 +60,10 @@ void ClMandantBox::newEntry()
     // Companies are numbered by the machine's own counter, not by a list's station.
     dicSetLong(entry, KEY("Link"), newMandantLink());
     listStore().reset();
-    aktDic = v;
-    const int exit = MandantWin->openMandant(entry);
-    if (MandantWin->madeFolder) madeFolders_ << MandantWin->newMandantPath;
-    if (exit != ExitOk) {
+    setAktDic(v);
+    const DialogAnswer<ClMandant::Folder> answer = MandantWin->openMandant(entry);
+    if (answer.value.made) madeFolders_ << answer.value.path;
+    if (!answer.ok()) {
         // Without a folder there is no company: the entry goes again.
         const int i = listStore().indexOfLink(dicLong(entry, KEY("Link")));
         if (i >= 0) listStore().removeAt(i);

@@ -15,11 +15,9 @@ class ClMandantBox : public ClListbox {
 public:
     explicit ClMandantBox(QWidget* parent = nullptr);
 
-    QPointer<ClMandant> MandantWin;
-
-    QStringList toolbarDefaultItemIdentifiers() override;
-    QStringList toolbarAllowedItemIdentifiers() override;
-    bool shouldEdit(const ListColumn& column, int row) override;
+    // The dialog that makes a company of a new entry.
+    void setMandantWindow(ClMandant* dialog);
+    ClMandant* mandantWindow() const;
 
     // Shows the list; true when it was closed with OK.
     bool openMandantBox();
@@ -28,8 +26,14 @@ public:
     void ok() override;
     void cancel() override;
 
+protected:
+    QStringList toolbarDefaultItemIdentifiers() override;
+    QStringList toolbarAllowedItemIdentifiers() override;
+    bool shouldEdit(const ListColumn& column, int row) override;
+
 private:
     void editNameOf(int row);
 
+    QPointer<ClMandant> MandantWin;
     QStringList madeFolders_;  // by the company dialog while the list is open
 };

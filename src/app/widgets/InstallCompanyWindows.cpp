@@ -26,7 +26,7 @@ void installCompanyWindows()
     addInterfaceBuilder(QStringLiteral("MandantBox"), [](QObject*) -> QList<QObject*> {
         auto* list = new ClMandantBox;
         auto* dialog = new ClMandant;
-        list->MandantWin = dialog;
+        list->setMandantWindow(dialog);
         list->awakeFromNib();
         return {list, dialog};
     });

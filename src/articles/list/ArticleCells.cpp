@@ -15,15 +15,56 @@
 #include "framework/store/Groups.h"
 
 namespace {
+// The stored column names; the column settings keep them.
+const ColumnSlot<ArticleColumn> articleColumns[] = {
+    {"Pos", ArticleColumn::Pos},         {"FormArtklType", ArticleColumn::FormArtklType},
+    {"Name", ArticleColumn::Name},       {"ArtklNr", ArticleColumn::ArtklNr},
+    {"EK", ArticleColumn::EK},           {"Preis", ArticleColumn::Preis},
+    {"VK2", ArticleColumn::VK2},         {"VK3", ArticleColumn::VK3},
+    {"VK4", ArticleColumn::VK4},         {"VK5", ArticleColumn::VK5},
+    {"MwstIdx", ArticleColumn::MwstIdx}, {"Bestand", ArticleColumn::Bestand},
+    {"Soll", ArticleColumn::Soll},       {"Verkauft", ArticleColumn::Verkauft},
+    {"Auftrag", ArticleColumn::Auftrag}, {"Bestellt", ArticleColumn::Bestellt},
+    {"L-Nr", ArticleColumn::LNr},        {"Gewinn", ArticleColumn::Gewinn},
+    {"Umsatz", ArticleColumn::Umsatz},   {"Gruppe", ArticleColumn::Gruppe},
+    {"BestellNr", ArticleColumn::BestellNr}, {"DataSize", ArticleColumn::DataSize},
+    {"Image", ArticleColumn::Image},     {"ArtklGebinde", ArticleColumn::ArtklGebinde},
+};
+
 // Columns that separators and subtotals leave empty.
-bool isPriceOrStockColumn(const QString& c)
+bool isPriceOrStockColumn(ArticleColumn c)
 {
-    static const char* const columns[] = {"EK",       "Preis",    "VK2",    "VK3",      "VK4",   "VK5",
-                                          "MwstIdx",  "Bestand",  "Soll",   "Verkauft", "Auftrag", "Bestellt",
-                                          "L-Nr",     "Gewinn",   "Umsatz"};
-    for (const char* k : columns)
-        if (c == QLatin1String(k)) return true;
-    return false;
+    switch (c) {
+    case ArticleColumn::EK:
+    case ArticleColumn::Preis:
+    case ArticleColumn::VK2:
+    case ArticleColumn::VK3:
+    case ArticleColumn::VK4:
+    case ArticleColumn::VK5:
+    case ArticleColumn::MwstIdx:
+    case ArticleColumn::Bestand:
+    case ArticleColumn::Soll:
+    case ArticleColumn::Verkauft:
+    case ArticleColumn::Auftrag:
+    case ArticleColumn::Bestellt:
+    case ArticleColumn::LNr:
+    case ArticleColumn::Gewinn:
+    case ArticleColumn::Umsatz: return true;
+    default: return false;
+    }
+}
+
+// The row of "VkArray" a sale price column shows, or -1.
+int salePriceRow(ArticleColumn c)
+{
+    switch (c) {
+    case ArticleColumn::Preis: return 0;
+    case ArticleColumn::VK2: return 1;
+    case ArticleColumn::VK3: return 2;
+    case ArticleColumn::VK4: return 3;
+    case ArticleColumn::VK5: return 4;
+    default: return -1;
+    }
 }
 
 QString amount(const Dict& a, int64_t cents)
@@ -33,68 +74,69 @@ QString amount(const Dict& a, int64_t cents)
     return amountText(cents, foreign ? currencySymbol(flag) : QString(), true);
 }
 
-int salePriceRow(const QString& c)
-{
-    if (c == QLatin1String("Preis")) return 0;
-    for (int n = 2; n <= 5; ++n)
-        if (c == QStringLiteral("VK%1").arg(n)) return n - 1;
-    return -1;
-}
-
 QColor blue() { return g.darkMode ? QColor(Qt::cyan) : QColor(Qt::blue); }
 } // namespace
 
-std::optional<QString> articleCellText(const ArticleList& list, const Dict& a, const QString& c, int64_t rowLines)
+int ArticleCells::columnSlot(const QString& ident) const { return columnSlotOf(articleColumns, ident); }
+
+QString ArticleCells::text(const ListColumn& column, const Dict& a, int)
 {
+    const auto c = ArticleColumn(column.slot);
     if (isPriceOrStockColumn(c) && artklTypeHasNoPrice(artklType(a))) return QString();
-    if (c == QLatin1String("Pos")) {
+    switch (c) {
+    case ArticleColumn::Pos:
         if (g.debug) return QStringLiteral("%1:%2").arg(dicLong(a, KEY("Pos"))).arg(dicLong(a, KEY("OpenDialog")), 0, 16);
         return QString::number(dicLong(a, KEY("Pos")));
-    }
-    if (c == QLatin1String("FormArtklType")) {
+    case ArticleColumn::FormArtklType: {
         const int64_t type = artklType(a);
         const int64_t members = bundleMemberCount(a);
         if (members == 0) return artklTypeName(type);
         return (type == 0 ? QString() : artklTypeName(type) + QStringLiteral(" / ")) + QString::number(members);
     }
-    if (c == QLatin1String("Name")) {
+    case ArticleColumn::Name: {
         const QString name = dicString(a, KEY("ArtklBezeich"));
-        if (rowLines < 2) return name;
+        if (!rowLines_ || rowLines_() < 2) return name;
         const QString info = artklInfoText(a, 0).text();
         return info.isEmpty() ? name : name + QLatin1Char('\n') + info;
     }
-    if (c == QLatin1String("ArtklNr")) return dicString(a, KEY("ArtklNr"));
-    if (c == QLatin1String("EK")) return amountText(artklEk(a, aktLiefPos(a), 0), QString(), true);
-    if (const int row = salePriceRow(c); row >= 0) return amount(a, artklVk(a, row));
-    if (c == QLatin1String("MwstIdx")) return hundredthsText(articleVatRate(a)) + QLatin1Char('%');
-    if (c == QLatin1String("Bestand")) return hundredthsText(dicLong(a, KEY("Bestand")));
-    if (c == QLatin1String("Soll")) return hundredthsText(artklSoll(a));
-    if (c == QLatin1String("Verkauft")) return hundredthsText(list.verkauft(a));
-    if (c == QLatin1String("Auftrag")) return hundredthsText(dicLong(a, KEY("Auftrag")));
-    if (c == QLatin1String("Bestellt")) return hundredthsText(dicLong(a, KEY("Bestellt")));
-    if (c == QLatin1String("L-Nr")) return liefString(a, aktLiefPos(a), KEY("LiefName"));
-    if (c == QLatin1String("Gewinn")) return amount(a, list.gewinn(a));
-    if (c == QLatin1String("Umsatz")) return amount(a, list.umsatz(a));
-    if (c == QLatin1String("Gruppe")) {
+    case ArticleColumn::ArtklNr: return dicString(a, KEY("ArtklNr"));
+    case ArticleColumn::EK: return amountText(artklEk(a, aktLiefPos(a), 0), QString(), true);
+    case ArticleColumn::Preis:
+    case ArticleColumn::VK2:
+    case ArticleColumn::VK3:
+    case ArticleColumn::VK4:
+    case ArticleColumn::VK5: return amount(a, artklVk(a, salePriceRow(c)));
+    case ArticleColumn::MwstIdx: return hundredthsText(articleVatRate(a)) + QLatin1Char('%');
+    case ArticleColumn::Bestand: return hundredthsText(dicLong(a, KEY("Bestand")));
+    case ArticleColumn::Soll: return hundredthsText(artklSoll(a));
+    case ArticleColumn::Verkauft: return hundredthsText(list_->verkauft(a));
+    case ArticleColumn::Auftrag: return hundredthsText(dicLong(a, KEY("Auftrag")));
+    case ArticleColumn::Bestellt: return hundredthsText(dicLong(a, KEY("Bestellt")));
+    case ArticleColumn::LNr: return liefString(a, aktLiefPos(a), KEY("LiefName"));
+    case ArticleColumn::Gewinn: return amount(a, list_->gewinn(a));
+    case ArticleColumn::Umsatz: return amount(a, list_->umsatz(a));
+    case ArticleColumn::Gruppe: {
         const Value* s = a.find(KEY("GroupIdxSet"));
         if (!s || !s->isIndexSet() || s->toIndexSet().isEmpty()) return QString();
-        return linkedNamesText(Value(list.articles().groupArray()), s->toIndexSet(), 8, 200).text();
+        return linkedNamesText(Value(list_->articles().groupArray()), s->toIndexSet(), 8, 200).text();
     }
-    if (c == QLatin1String("BestellNr")) return liefString(a, aktLiefPos(a), KEY("ArtklBestellNr"));
-    if (c == QLatin1String("DataSize")) return QStringLiteral("%1 ").arg(dicLong(a, KEY("DataSize")));
-    if (c == QLatin1String("Image"))
+    case ArticleColumn::BestellNr: return liefString(a, aktLiefPos(a), KEY("ArtklBestellNr"));
+    case ArticleColumn::DataSize: return QStringLiteral("%1 ").arg(dicLong(a, KEY("DataSize")));
+    case ArticleColumn::Image:
         return a.contains(KEY("Image")) || dicBool(a, KEY("PicOnDisk")) ? QStringLiteral("Bild") : QString();
-    if (c == QLatin1String("ArtklGebinde")) {
+    case ArticleColumn::ArtklGebinde: {
         const int64_t pack = dicLong(a, KEY("ArtklGebinde"));
         return pack == 0 ? QString() : hundredthsText(pack);
     }
-    return std::nullopt;
+    }
+    return QString();
 }
 
-QColor articleCellColor(const Dict& a, const QString& c)
+QColor ArticleCells::textColor(const ListColumn& column, const Dict& a)
 {
-    if (dicBool(a, KEY("Netto")) && (c == QLatin1String("EK") || salePriceRow(c) >= 0)) return blue();
-    if (c == QLatin1String("Bestand") && dicLong(a, KEY("SollMan")) > 0 && artklSoll(a) > dicLong(a, KEY("Bestand")))
+    const auto c = ArticleColumn(column.slot);
+    if (dicBool(a, KEY("Netto")) && (c == ArticleColumn::EK || salePriceRow(c) >= 0)) return blue();
+    if (c == ArticleColumn::Bestand && dicLong(a, KEY("SollMan")) > 0 && artklSoll(a) > dicLong(a, KEY("Bestand")))
         return blue();
     return QColor();
 }

@@ -2,7 +2,6 @@
 
 #include "articles/functions/TargetStock.h"
 #include "articles/list/ArticleActions.h"
-#include "articles/list/ArticleCells.h"
 #include "articles/list/ArticleConditions.h"
 #include "articles/list/ArticleFilters.h"
 #include "articles/list/ArticleInfoLine.h"
@@ -62,10 +61,12 @@ const char* const sollWindows[] = {"Aus (manueller Sollwert)",
 } // namespace
 
 ClArtikel::ClArtikel(Articles& arts, QWidget* parent)
-    : ClBase(arts.store(), parent), arts_(&arts), list_(arts, state())
+    : ClBase(arts.store(), parent), arts_(&arts), list_(arts, state()),
+      cells_(list_, [this] { return tableView() ? listRowLines(tableView()->autosaveName) : 1; })
 {
+    setCells(cells_);
     setProperty("modulName", windowName);
-    showNameKey = QStringLiteral("ArtklBezeich");
+    setShowNameKey(QStringLiteral("ArtklBezeich"));
     setGroupMenuPos(ArticleFilter::FirstGroup);
     registerForDrags();
     addColumns(articleColumns);
@@ -97,9 +98,8 @@ bool ClArtikel::optionHeld() const { return g.optionKey || (QApplication::keyboa
 
 // ---- Set-up
 
-void ClArtikel::awakeFromNib()
+void ClArtikel::didAwake()
 {
-    ClBase::awakeFromNib();
     buildMenus();
     setToolbarFilterColumns();
     resize(1100, 600);
@@ -107,21 +107,22 @@ void ClArtikel::awakeFromNib()
 
 void ClArtikel::iniToolbar()
 {
-    if (!toolbarItems) toolbarItems = new ToolbarItemSet(this);
-    makeToolbarItem(*toolbarItems, QStringLiteral("Take"), QStringLiteral("Übernehmen"),
+    makeToolbarItem(toolbarItems(), QStringLiteral("Take"), QStringLiteral("Übernehmen"),
                     QStringLiteral("Markierte Artikel in das Formular übernehmen (auch mit Enter-Taste)"), this,
                     toolbarImage(QIcon::fromTheme(QStringLiteral("go-jump"), style()->standardIcon(QStyle::SP_ArrowRight))),
                     [this](QObject*) { takeEntry(); }, nullptr);
-    showInaktiveBut = new QCheckBox(QStringLiteral("Inaktive"));
-    connect(showInaktiveBut, &QCheckBox::toggled, this, [this](bool on) { showInaktive(on); });
-    makeToolbarItem(*toolbarItems, QStringLiteral("Inaktive"), QStringLiteral("Darstellung"),
-                    QStringLiteral("Inaktive Artikel auch anzeigen"), this, toolbarView(showInaktiveBut), UiAction(),
+    showInaktiveBut_ = new QCheckBox(QStringLiteral("Inaktive"));
+    showInaktiveBut_->setObjectName(QStringLiteral("showInaktiveBut"));
+    connect(showInaktiveBut_, &QCheckBox::toggled, this, [this](bool on) { showInaktive(on); });
+    makeToolbarItem(toolbarItems(), QStringLiteral("Inaktive"), QStringLiteral("Darstellung"),
+                    QStringLiteral("Inaktive Artikel auch anzeigen"), this, toolbarView(showInaktiveBut_), UiAction(),
                     nullptr);
-    searchOnlyBezeichBut = new QCheckBox(QStringLiteral("Nur Bezeichnung"));
-    connect(searchOnlyBezeichBut, &QCheckBox::toggled, this, [this](bool on) { searchOnlyBezeich(on); });
-    makeToolbarItem(*toolbarItems, QStringLiteral("SearchOnlyBezeich"), QStringLiteral("Suchen"),
+    searchOnlyBezeichBut_ = new QCheckBox(QStringLiteral("Nur Bezeichnung"));
+    searchOnlyBezeichBut_->setObjectName(QStringLiteral("searchOnlyBezeichBut"));
+    connect(searchOnlyBezeichBut_, &QCheckBox::toggled, this, [this](bool on) { searchOnlyBezeich(on); });
+    makeToolbarItem(toolbarItems(), QStringLiteral("SearchOnlyBezeich"), QStringLiteral("Suchen"),
                     QStringLiteral("Nur in Artikel-Bezeichnung, Artikel-Nr. und Bestellnummern suchen"), this,
-                    toolbarView(searchOnlyBezeichBut), UiAction(), nullptr);
+                    toolbarView(searchOnlyBezeichBut_), UiAction(), nullptr);
     ClBase::iniToolbar();
 }
 
@@ -137,15 +138,15 @@ QStringList ClArtikel::toolbarAllowedItemIdentifiers() { return toolbarDefaultIt
 
 void ClArtikel::setToolbarFilterColumns()
 {
-    for (auto [box, key] : {std::pair{showInaktiveBut, KEY("ShowInaktiveArtikel")},
-                            std::pair{searchOnlyBezeichBut, KEY("SearchOnlyBezeich")}})
+    for (auto [box, key] : {std::pair{showInaktiveBut_, KEY("ShowInaktiveArtikel")},
+                            std::pair{searchOnlyBezeichBut_, KEY("SearchOnlyBezeich")}})
         if (box) {
             const QSignalBlocker block(box);
             box->setChecked(prefBool(key, false));
         }
-    if (calcSollMenu) {
+    if (calcSollMenu_) {
         const int64_t chosen = prefLong(KEY("SollIntervall"), 0);
-        for (QAction* a : calcSollMenu->actions()) a->setChecked(a->data().toLongLong() == chosen);
+        for (QAction* a : calcSollMenu_->actions()) a->setChecked(a->data().toLongLong() == chosen);
     }
     // "Nicht synchronisierte" only on a machine in a network.
     showFilterItemInNetworkOnly(ArticleFilter::NotSynchronised);
@@ -161,36 +162,38 @@ void ClArtikel::buildMenus()
     add(QStringLiteral("Bearbeiten"), [this] { editEntry(); });
     add(QStringLiteral("Löschen …"), [this] { deleteEntry(); });
     add(QStringLiteral("In das Formular übernehmen"), [this] { takeEntry(); });
-    contextMenu->addSeparator();
-    lieferantenMenu = contextMenu->addMenu(QStringLiteral("1. Lieferant setzen"));
-    connect(lieferantenMenu, &QMenu::aboutToShow, this, [this] { buildLiefMenu(); });
-    calcSollMenu = contextMenu->addMenu(QStringLiteral("Sollbestand automatisch berechnen"));
-    auto* windows = new QActionGroup(calcSollMenu);
+    contextMenu()->addSeparator();
+    lieferantenMenu_ = contextMenu()->addMenu(QStringLiteral("1. Lieferant setzen"));
+    lieferantenMenu_->setObjectName(QStringLiteral("lieferantenMenu"));
+    connect(lieferantenMenu_, &QMenu::aboutToShow, this, [this] { buildLiefMenu(); });
+    calcSollMenu_ = contextMenu()->addMenu(QStringLiteral("Sollbestand automatisch berechnen"));
+    calcSollMenu_->setObjectName(QStringLiteral("calcSollMenu"));
+    auto* windows = new QActionGroup(calcSollMenu_);
     for (int i = 0; i < int(std::size(sollWindows)); ++i) {
-        QAction* a = calcSollMenu->addAction(QString::fromUtf8(sollWindows[i]));
+        QAction* a = calcSollMenu_->addAction(QString::fromUtf8(sollWindows[i]));
         a->setCheckable(true);
         a->setData(QVariant::fromValue(qlonglong(i)));
         windows->addAction(a);
         connect(a, &QAction::triggered, this, [this, i] { calcSoll(i); });
     }
-    connect(contextMenu, &QMenu::aboutToShow, this, [this] { enableSelectionActions(); });
+    connect(contextMenu(), &QMenu::aboutToShow, this, [this] { enableSelectionActions(); });
 }
 
 void ClArtikel::buildLiefMenu()
 {
-    lieferantenMenu->clear();
+    lieferantenMenu_->clear();
     const int64_t mode = prefLong(KEY("LieferantShowMode"), 0);
     const std::pair<int64_t, const char*> modes[] = {{0, "Lieferanten anzeigen"}, {1, "Personen der Personenliste anzeigen"}};
     for (const auto& choice : modes) {
         const int64_t tag = choice.first;
-        QAction* a = lieferantenMenu->addAction(QString::fromUtf8(choice.second));
+        QAction* a = lieferantenMenu_->addAction(QString::fromUtf8(choice.second));
         a->setCheckable(true);
         a->setChecked(mode == tag);
         a->setData(QVariant::fromValue(qlonglong(tag)));
         connect(a, &QAction::triggered, this, [this, tag] { changeLieferantShowMode(tag); });
     }
-    lieferantenMenu->addSeparator();
-    connect(lieferantenMenu->addAction(QStringLiteral("Kein Lieferant")), &QAction::triggered, this,
+    lieferantenMenu_->addSeparator();
+    connect(lieferantenMenu_->addAction(QStringLiteral("Kein Lieferant")), &QAction::triggered, this,
             [this] { changeLieferantNr(0); });
     std::vector<Link> shown;
     if (mode == 1)
@@ -198,7 +201,7 @@ void ClArtikel::buildLiefMenu()
             for (int row = 0; row < personList->disp().size(); ++row)
                 shown.push_back(personList->store().linkAt(personList->disp().indexAt(row)));
     for (const RecordMenuItem& item : supplierMenuItems(persons(), 0, mode, QString(), shown)) {
-        QAction* a = lieferantenMenu->addAction(item.title);
+        QAction* a = lieferantenMenu_->addAction(item.title);
         a->setData(QVariant::fromValue(qlonglong(item.tag)));
         const int64_t link = item.tag;
         connect(a, &QAction::triggered, this, [this, link] { changeLieferantNr(link); });
@@ -219,53 +222,32 @@ void ClArtikel::changeLieferantNr(int64_t personLink)
 
 // ---- Display
 
-void ClArtikel::calcDisp(int mode)
+void ClArtikel::fillDisp()
 {
     if (g.debug) g.timingStart_ms = msClock();
     refreshFromStore();
     list_.calcDisp();
-    ClBase::calcDisp(mode);
 }
 
-void ClArtikel::showInfoline()
+ClBase::InfoLine ClArtikel::infoLine()
 {
-    if (!markInfo) return;
     const ArticleInfoLine info = articleInfoLine(list_, int64_t(selectedRows().size()));
-    markInfo->setText(info.text);
-    setWindowTitle(info.title);
+    return {info.text, info.title};
 }
 
-QString ClArtikel::objectValue(const ListColumn& column, int row)
+bool ClArtikel::prepareFilter(int64_t filterNumber)
 {
-    const Dict a = tableviewFirst(column, row);
-    if (a.isEmpty() || !isVisible()) return QStringLiteral("row >= [disp count]");
-    const int64_t lines = tableview ? listRowLines(tableview->autosaveName) : 1;
-    if (std::optional<QString> text = articleCellText(list_, a, column.ident, lines)) return *text;
-    return tableviewLast(column, row);
-}
-
-QColor ClArtikel::cellTextColor(const ListColumn& column, int row)
-{
-    const QColor c = articleCellColor(tableviewFirst(column, row), column.ident);
-    return c.isValid() ? c : ClBase::cellTextColor(column, row);
-}
-
-void ClArtikel::changeFilter(int64_t filterNumber)
-{
-    if (filterNumber == ArticleFilter::Groups && !noFilterBox) {
+    if (filterNumber == ArticleFilter::Groups && !noFilterBox()) {
         // The group list shows the choice in force and takes the new one.
         ClArtikelGroupBox& box = artklGroupBox();
         showFilterChoice(arts_->groups(), arts_->artklBaseDic());
         box.useMixedState(true);
         box.setWindowTitle(QStringLiteral("Artikelgruppe-Filter auswählen"));
-        if (box.openArtklGroupBox(false) != 0) {
-            ClBase::changeFilter(aktFilter());  // cancelled: the filter in force stays
-            return;
-        }
+        if (box.openArtklGroupBox(false) != 0) return false;  // cancelled: the filter in force stays
         takeFilterChoice(arts_->artklBaseDic(), arts_->groups());
     }
     list_.prepareFilter(filterNumber, optionHeld());
-    ClBase::changeFilter(filterNumber);
+    return true;
 }
 
 void ClArtikel::filter_all()
@@ -286,22 +268,21 @@ bool ClArtikel::checkCondition(const Dict& record, const Dict& group)
     return in;
 }
 
-void ClArtikel::sortRequested(int column, bool ascending)
+void ClArtikel::sortColumn(const ListColumn& column, bool ascending)
 {
-    if (column < 0 || column >= int(columns().size())) return;
     saveMarks();
     // The store tells the list of the new order, which shows it again.
-    arts_->sortData(columns()[size_t(column)].ident, ascending);
+    arts_->sortData(column.ident, ascending);
     setListChanged(true);
 }
 
-bool ClArtikel::acceptDrop(const std::vector<Link>& links, int row)
+bool ClArtikel::dropAllowed()
 {
     if (arts_->sortKey() != QLatin1String("Pos")) {
         errBox(QStringLiteral("|Zum Umordnen muß nach Position sortiert sein"));
         return false;
     }
-    return ClBase::acceptDrop(links, row);
+    return true;
 }
 
 void ClArtikel::prepareOpen() { setToolbarFilterColumns(); }

@@ -1,4 +1,5 @@
 #pragma once
+#include "articles/list/ArticleCells.h"
 #include "articles/list/ArticleList.h"
 #include "framework/widgets/ClBase.h"
 
@@ -9,7 +10,8 @@ class QMenu;
 // The article list window: the articles of the company with their columns,
 // filters, search, sort and info line, and the commands of the list: new,
 // edit, delete, take into the open document and the look-back window of the
-// automatic target stock.
+// automatic target stock. Its own controls carry object names
+// ("showInaktiveBut", "searchOnlyBezeichBut", "calcSollMenu", "lieferantenMenu").
 class ClArtikel : public ClBase {
     Q_OBJECT
 public:
@@ -18,23 +20,8 @@ public:
     Articles& articles() const { return *arts_; }
     ArticleList& list() { return list_; }
 
-    void awakeFromNib() override;
-    void iniToolbar() override;
-    QStringList toolbarDefaultItemIdentifiers() override;
-    QStringList toolbarAllowedItemIdentifiers() override;
     // The two check boxes, the shown filter items and the look-back window as the settings have them.
     Q_INVOKABLE void setToolbarFilterColumns();
-
-    // ---- Display
-    void calcDisp(int mode) override;
-    Q_INVOKABLE void showInfoline() override;
-    QString objectValue(const ListColumn& column, int row) override;
-    QColor cellTextColor(const ListColumn& column, int row) override;
-    void changeFilter(int64_t filterNumber) override;
-    void filter_all() override;
-    bool checkCondition(const Dict& record, const Dict& group) override;
-    void sortRequested(int column, bool ascending) override;
-    bool acceptDrop(const std::vector<Link>& links, int row) override;
 
     // Each time the window opens: the check boxes follow the settings.
     Q_INVOKABLE void prepareOpen();
@@ -42,6 +29,7 @@ public:
     Q_INVOKABLE void openDueReminders();
 
     // ---- Clicks and commands
+    void filter_all() override;
     void doubleClick(int row) override;
     void newEntry() override;
     void editEntry() override;
@@ -54,16 +42,25 @@ public:
 
     // The row of an article in the display list, or -1.
     int rowOf(const Dict& article) const;
-    QCheckBox* showInaktiveBut = nullptr;
-    QCheckBox* searchOnlyBezeichBut = nullptr;
-    QMenu* calcSollMenu = nullptr;
     // The supplier menu: whom it offers (suppliers, or the persons the person
     // list shows: "LieferantShowMode"), then no supplier and the persons; a
     // person sets the first supplier of the marked articles.
-    QMenu* lieferantenMenu = nullptr;
     void buildLiefMenu();
     void changeLieferantShowMode(int64_t mode);
     void changeLieferantNr(int64_t personLink);
+
+protected:
+    void didAwake() override;
+    void iniToolbar() override;
+    QStringList toolbarDefaultItemIdentifiers() override;
+    QStringList toolbarAllowedItemIdentifiers() override;
+    void fillDisp() override;
+    InfoLine infoLine() override;
+    bool prepareFilter(int64_t filterNumber) override;
+    bool checkCondition(const Dict& record, const Dict& group) override;
+    void sortColumn(const ListColumn& column, bool ascending) override;
+    // Rows are reordered only while the list is sorted by position.
+    bool dropAllowed() override;
 
 private:
     void buildMenus();
@@ -72,4 +69,9 @@ private:
 
     Articles* arts_;
     ArticleList list_;
+    ArticleCells cells_;
+    QCheckBox* showInaktiveBut_ = nullptr;
+    QCheckBox* searchOnlyBezeichBut_ = nullptr;
+    QMenu* calcSollMenu_ = nullptr;
+    QMenu* lieferantenMenu_ = nullptr;
 };

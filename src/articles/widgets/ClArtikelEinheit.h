@@ -10,6 +10,8 @@ public:
     explicit ClArtikelEinheit(Articles& arts, QWidget* parent = nullptr);
     // Opens the list modally on the company's units; 0 OK, 1 Cancel.
     int64_t openEinheitBox();
+
+protected:
     QStringList toolbarDefaultItemIdentifiers() override;
     QStringList toolbarAllowedItemIdentifiers() override { return toolbarDefaultItemIdentifiers(); }
 };

@@ -15,10 +15,12 @@ public:
 
     // 0 OK, 1 Cancel.
     int64_t openArtklGroupBox(bool hide);
-    QStringList toolbarDefaultItemIdentifiers() override;
-    QStringList toolbarAllowedItemIdentifiers() override { return toolbarDefaultItemIdentifiers(); }
     void ok() override;
     void filter_all() override { cancel(); }
+
+protected:
+    QStringList toolbarDefaultItemIdentifiers() override;
+    QStringList toolbarAllowedItemIdentifiers() override { return toolbarDefaultItemIdentifiers(); }
 
 private:
     Articles* arts_;

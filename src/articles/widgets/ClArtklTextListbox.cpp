@@ -3,7 +3,7 @@
 ClArtklTextListbox::ClArtklTextListbox(QWidget* parent) : ClListbox(QStringLiteral("ArtklTextBox"), parent)
 {
     setWindowTitle(QStringLiteral("Info-Texte"));
-    minEntrys = 1;
+    setMinEntrys(1);
     addColumn(QStringLiteral("Name"), QStringLiteral("Info-Text"), true, 260);
     addFilterItem(QStringLiteral("Alle"), 0);
     resize(360, 300);
@@ -11,7 +11,7 @@ ClArtklTextListbox::ClArtklTextListbox(QWidget* parent) : ClListbox(QStringLiter
 
 bool ClArtklTextListbox::openArtklTextBox(const Array& texts, bool edit)
 {
-    editLastName = edit;
+    setEditLastName(edit);
     return openListbox(texts) != 0;
 }
 

@@ -9,6 +9,8 @@ public:
     explicit ClArtklTextListbox(QWidget* parent = nullptr);
     // True when the box was closed with other than OK.
     bool openArtklTextBox(const Array& texts, bool edit);
+
+protected:
     QStringList toolbarDefaultItemIdentifiers() override;
     QStringList toolbarAllowedItemIdentifiers() override { return toolbarDefaultItemIdentifiers(); }
 };

@@ -8,6 +8,7 @@
 #include "core/messages/MessageBoxes.h"
 #include "core/units/AmountText.h"
 #include "core/units/Currency.h"
+#include "framework/list/RecordCells.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -16,8 +17,33 @@
 #include <QLineEdit>
 #include <QVBoxLayout>
 
-ClBundleListbox::ClBundleListbox(Articles& arts, QWidget* parent) : ClListbox(QStringLiteral("BundleBox"), parent), arts_(&arts)
+namespace {
+// The member's quantity and price and its article's number and prices.
+enum class MemberColumn { Member };
+const ColumnSlot<MemberColumn> memberColumns[] = {
+    {"ArtklAnzahl", MemberColumn::Member}, {"ArtklNr", MemberColumn::Member}, {"Preis", MemberColumn::Member},
+    {"EK", MemberColumn::Member},          {"VK1", MemberColumn::Member},     {"VK2", MemberColumn::Member},
+    {"VK3", MemberColumn::Member},         {"VK4", MemberColumn::Member},     {"VK5", MemberColumn::Member},
+};
+} // namespace
+
+class ClBundleListbox::Cells final : public RecordCells {
+public:
+    explicit Cells(const ClBundleListbox& box) : box_(box) {}
+    int columnSlot(const QString& ident) const override { return columnSlotOf(memberColumns, ident); }
+    QString text(const ListColumn& column, const Dict& member, int) override
+    {
+        return bundleMemberText(*box_.arts_, member, column.ident, box_.isNetto).value_or(QString());
+    }
+
+private:
+    const ClBundleListbox& box_;
+};
+
+ClBundleListbox::ClBundleListbox(Articles& arts, QWidget* parent)
+    : ClListbox(QStringLiteral("BundleBox"), parent), arts_(&arts), cells_(std::make_unique<Cells>(*this))
 {
+    setCells(*cells_);
     setWindowTitle(QStringLiteral("Bundle-Mitglieder"));
     addColumn(QStringLiteral("ArtklAnzahl"), QStringLiteral("Anzahl"), true, 60);
     addColumn(QStringLiteral("ArtklNr"), QStringLiteral("Art.-Nr."), true, 90);
@@ -27,14 +53,19 @@ ClBundleListbox::ClBundleListbox(Articles& arts, QWidget* parent) : ClListbox(QS
     for (int n = 1; n <= 5; ++n) addColumn(QStringLiteral("VK%1").arg(n), QStringLiteral("VK %1").arg(n), n == 1, 70);
     addFilterItem(QStringLiteral("Alle"), 0);
     addArtikelPopup = new QComboBox;
+    addArtikelPopup->setObjectName(QStringLiteral("addArtikelPopup"));
     addArtikelPopup->setMinimumWidth(260);
     addArtikelPopup->setToolTip(QStringLiteral("Bundle-Mitglied hinzufügen"));
     popupFilterField = new QLineEdit;
+    popupFilterField->setObjectName(QStringLiteral("popupFilterField"));
     popupFilterField->setPlaceholderText(QStringLiteral("Menü-Filter"));
     popupFilterField->setToolTip(QStringLiteral("Artikel-Popup-Menü einschränken"));
     calcPriceCheck = new QCheckBox(QStringLiteral("Preis neu berechnen"));
+    calcPriceCheck->setObjectName(QStringLiteral("calcPriceCheck"));
     insertMemberSeparateCheck = new QCheckBox(QStringLiteral("Mitglieder einzeln in Belege einfügen"));
+    insertMemberSeparateCheck->setObjectName(QStringLiteral("insertMemberSeparateCheck"));
     bundlePreisTxt = new QLabel;
+    bundlePreisTxt->setObjectName(QStringLiteral("bundlePreisTxt"));
     connect(popupFilterField, &QLineEdit::textChanged, this, [this] { setMenu(); });
     connect(addArtikelPopup, &QComboBox::activated, this, [this](int i) {
         const QVariant link = addArtikelPopup->itemData(i);
@@ -44,9 +75,9 @@ ClBundleListbox::ClBundleListbox(Articles& arts, QWidget* parent) : ClListbox(QS
     resize(860, 380);
 }
 
-void ClBundleListbox::awakeFromNib()
+void ClBundleListbox::didAwake()
 {
-    ClListbox::awakeFromNib();
+    ClListbox::didAwake();
     if (auto* layout = qobject_cast<QVBoxLayout*>(centralWidget() ? centralWidget()->layout() : nullptr)) {
         auto* add = new QHBoxLayout;
         add->addWidget(new QLabel(QStringLiteral("Mitglied hinzufügen:")));
@@ -133,13 +164,7 @@ void ClBundleListbox::deleteEntry()
     calcBundlePreis();
 }
 
-QString ClBundleListbox::objectValue(const ListColumn& column, int row)
-{
-    const int i = disp().indexAt(row);
-    if (i >= 0)
-        if (std::optional<QString> text = bundleMemberText(*arts_, listStore().dict(i), column.ident, isNetto)) return *text;
-    return ClListbox::objectValue(column, row);
-}
+ClBundleListbox::~ClBundleListbox() = default;
 
 void ClBundleListbox::setCellValue(const ListColumn& column, int row, const QVariant& value)
 {

@@ -1,6 +1,8 @@
 #pragma once
 #include "framework/widgets/ClListbox.h"
 
+#include <memory>
+
 class Articles;
 class QCheckBox;
 class QComboBox;
@@ -16,17 +18,7 @@ class ClBundleListbox : public ClListbox {
     Q_OBJECT
 public:
     explicit ClBundleListbox(Articles& arts, QWidget* parent = nullptr);
-
-    QComboBox* addArtikelPopup = nullptr;
-    QLineEdit* popupFilterField = nullptr;
-    QCheckBox* calcPriceCheck = nullptr;
-    QCheckBox* insertMemberSeparateCheck = nullptr;
-    QLabel* bundlePreisTxt = nullptr;
-    bool isNetto = false;
-
-    void awakeFromNib() override;
-    QStringList toolbarDefaultItemIdentifiers() override;
-    QStringList toolbarAllowedItemIdentifiers() override { return toolbarDefaultItemIdentifiers(); }
+    ~ClBundleListbox() override;
 
     // Runs the list modally on the members; owner: the bundle article (none
     // for a document line). Answers whether the members changed.
@@ -36,10 +28,24 @@ public:
     void addArtikel(Link article);
     void calcBundlePreis();
     void deleteEntry() override;
-    QString objectValue(const ListColumn& column, int row) override;
+
+protected:
+    void didAwake() override;
+    QStringList toolbarDefaultItemIdentifiers() override;
+    QStringList toolbarAllowedItemIdentifiers() override { return toolbarDefaultItemIdentifiers(); }
     void setCellValue(const ListColumn& column, int row, const QVariant& value) override;
 
 private:
+    class Cells;
     Articles* arts_;
+    // "addArtikelPopup" (items: the articles' Links), "popupFilterField",
+    // "calcPriceCheck", "insertMemberSeparateCheck", "bundlePreisTxt".
+    QComboBox* addArtikelPopup = nullptr;
+    QLineEdit* popupFilterField = nullptr;
+    QCheckBox* calcPriceCheck = nullptr;
+    QCheckBox* insertMemberSeparateCheck = nullptr;
+    QLabel* bundlePreisTxt = nullptr;
+    bool isNetto = false;
     std::optional<Dict> owner_;
+    std::unique_ptr<Cells> cells_;
 };

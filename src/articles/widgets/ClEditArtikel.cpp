@@ -200,8 +200,8 @@ bool ClEditArtikel::openArtikelStd(const Dict& article, int64_t disp, bool isNew
     textTabs->setCurrentIndex(0);
     if (bodyScrollArea()) bodyScrollArea()->ensureVisible(0, 0);
     bezeichField->setFocus();
-    openDialog(0, modal);
-    return !modal || exitButton() == ExitOk;
+    const int exit = openDialog(0, modal);
+    return !modal || exit == ExitOk;
 }
 
 void ClEditArtikel::fillFields()
@@ -211,7 +211,7 @@ void ClEditArtikel::fillFields()
     setWindowTitle(fmt(QStringLiteral("Artikeldaten (%@)"), dicString(w, KEY("ArtklBezeich"))));
     const Value* created = w.find(KEY("CreateTime"));
     const Value* changed = w.find(KEY("ChangeTime"));
-    createTimeTxt->setText(fmt(QStringLiteral("Erstellt: %@ Geändert: %@"),
+    createTimeTxt()->setText(fmt(QStringLiteral("Erstellt: %@ Geändert: %@"),
                                dateText(created && created->isDate() ? std::optional<Date>(created->toDate()) : std::nullopt, 1),
                                dateText(changed && changed->isDate() ? std::optional<Date>(changed->toDate()) : std::nullopt, 1)));
     selectTag(typePopup, artklType(w));

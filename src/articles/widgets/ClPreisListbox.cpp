@@ -12,6 +12,8 @@
 #include "core/units/DecimalText.h"
 #include "core/widgets/TextFields.h"
 #include "core/widgets/WindowRegistry.h"
+#include "framework/list/CellValues.h"
+#include "framework/list/RecordCells.h"
 #include "framework/widgets/ClTableView.h"
 
 #include <QComboBox>
@@ -23,10 +25,40 @@
 #include <QTimer>
 #include <QVBoxLayout>
 
-ClPreisListbox::ClPreisListbox(Persons& pers, QWidget* parent) : ClListbox(QStringLiteral("PreisBox"), parent), pers_(&pers)
+namespace {
+enum class PriceColumn { Customer, Name, Anzahl, Netto, Brutto, Rabatt };
+const ColumnSlot<PriceColumn> priceColumns[] = {
+    {"ArtklVkKundenID", PriceColumn::Customer}, {"Name", PriceColumn::Name},     {"Anzahl", PriceColumn::Anzahl},
+    {"Netto", PriceColumn::Netto},              {"Brutto", PriceColumn::Brutto}, {"ArtklVkRabatt", PriceColumn::Rabatt},
+};
+} // namespace
+
+// Whom a row is for, and the row's cells of the article open in the box.
+class ClPreisListbox::Cells final : public RecordCells {
+public:
+    explicit Cells(const ClPreisListbox& box) : box_(box) {}
+    int columnSlot(const QString& ident) const override { return columnSlotOf(priceColumns, ident); }
+    QString text(const ListColumn& column, const Dict& priceRow, int row) override
+    {
+        const int i = box_.disp().indexAt(row);
+        if (i < 0 || !box_.article_) return commonColumnText(priceRow, row, column);
+        if (PriceColumn(column.slot) == PriceColumn::Customer) {
+            const int c = priceChoiceIndex(box_.choices_, dicLong(priceRow, KEY("ArtklVkKundenID")));
+            return c < int(box_.choices_.size()) ? box_.choices_[size_t(c)].title : QString();
+        }
+        return priceRowText(*box_.article_, i, column.ident).value_or(QString());
+    }
+
+private:
+    const ClPreisListbox& box_;
+};
+
+ClPreisListbox::ClPreisListbox(Persons& pers, QWidget* parent)
+    : ClListbox(QStringLiteral("PreisBox"), parent), pers_(&pers), cells_(std::make_unique<Cells>(*this))
 {
+    setCells(*cells_);
     setWindowTitle(QStringLiteral("Verkaufspreise"));
-    noMove = true;  // the five levels keep their places; the rows have no identity to drag by
+    setNoMove(true);  // the five levels keep their places; the rows have no identity to drag by
     addColumn(QStringLiteral("ArtklVkKundenID"), QStringLiteral("Kunde/Gruppe"), true, 180);
     addColumn(QStringLiteral("Name"), QStringLiteral("Name"), true, 140);
     addColumn(QStringLiteral("Anzahl"), QStringLiteral("Ab Menge"), true, 80);
@@ -35,10 +67,14 @@ ClPreisListbox::ClPreisListbox(Persons& pers, QWidget* parent) : ClListbox(QStri
     addColumn(QStringLiteral("ArtklVkRabatt"), QStringLiteral("Rabatt %"), true, 70);
     addFilterItem(QStringLiteral("Alle"), 0);
     kundePopup = new QComboBox;
+    kundePopup->setObjectName(QStringLiteral("kundePopup"));
     kundePopup->setMinimumWidth(240);
     spanneTxt = new QLabel(QStringLiteral("Gewinnspanne:"));
+    spanneTxt->setObjectName(QStringLiteral("spanneTxt"));
     spanneEuroField = new QLineEdit;
+    spanneEuroField->setObjectName(QStringLiteral("spanneEuroField"));
     spanneProzField = new QLineEdit;
+    spanneProzField->setObjectName(QStringLiteral("spanneProzField"));
     spanneEuroField->setMaximumWidth(90);
     spanneProzField->setMaximumWidth(70);
     setFieldKind(spanneEuroField, FieldKind::Money, QStringLiteral("Gewinnspanne"));
@@ -53,9 +89,9 @@ ClPreisListbox::ClPreisListbox(Persons& pers, QWidget* parent) : ClListbox(QStri
     resize(760, 360);
 }
 
-void ClPreisListbox::awakeFromNib()
+void ClPreisListbox::didAwake()
 {
-    ClListbox::awakeFromNib();
+    ClListbox::didAwake();
     if (auto* layout = qobject_cast<QVBoxLayout*>(centralWidget() ? centralWidget()->layout() : nullptr)) {
         auto* who = new QHBoxLayout;
         who->addWidget(new QLabel(QStringLiteral("Preis gilt für:")));
@@ -68,8 +104,8 @@ void ClPreisListbox::awakeFromNib()
         who->addWidget(new QLabel(QStringLiteral("%")));
         layout->insertLayout(1, who);
     }
-    if (tableview && tableview->selectionModel())
-        connect(tableview->selectionModel(), &QItemSelectionModel::selectionChanged, this, [this] { calcGewinnspanne(); });
+    if (tableView() && tableView()->selectionModel())
+        connect(tableView()->selectionModel(), &QItemSelectionModel::selectionChanged, this, [this] { calcGewinnspanne(); });
 }
 
 bool ClPreisListbox::openPreisBox(Dict& article)
@@ -168,24 +204,13 @@ void ClPreisListbox::changeGewinnspanne(bool fromPercent)
     calcGewinnspanne();
 }
 
-QString ClPreisListbox::objectValue(const ListColumn& column, int row)
-{
-    const int i = disp().indexAt(row);
-    if (i >= 0 && article_) {
-        if (column.ident == QLatin1String("ArtklVkKundenID")) {
-            const int c = priceChoiceIndex(choices_, dicLong(rowDict(i), KEY("ArtklVkKundenID")));
-            return c < int(choices_.size()) ? choices_[size_t(c)].title : QString();
-        }
-        if (std::optional<QString> text = priceRowText(*article_, i, column.ident)) return *text;
-    }
-    return ClListbox::objectValue(column, row);
-}
+ClPreisListbox::~ClPreisListbox() = default;
 
 bool ClPreisListbox::shouldEdit(const ListColumn& column, int row)
 {
     const int i = disp().indexAt(row);
-    if (column.ident == QLatin1String("ArtklVkKundenID")) return false;  // chosen in the pop-up
-    if (column.ident == QLatin1String("Anzahl") && i == 0) return false;
+    if (column.slot == int(PriceColumn::Customer)) return false;  // chosen in the pop-up
+    if (column.slot == int(PriceColumn::Anzahl) && i == 0) return false;
     return ClListbox::shouldEdit(column, row);
 }
 
@@ -193,18 +218,19 @@ void ClPreisListbox::setCellValue(const ListColumn& column, int row, const QVari
 {
     const int i = disp().indexAt(row);
     if (i < 0 || !article_) return;
-    const FieldKind kind = column.ident == QLatin1String("Netto") || column.ident == QLatin1String("Brutto") ? FieldKind::Money
-        : column.ident == QLatin1String("Anzahl")                                                         ? FieldKind::Decimal
-        : column.ident == QLatin1String("ArtklVkRabatt")                                                  ? FieldKind::Percent
-                                                                                                           : FieldKind::Text;
+    const auto slot = PriceColumn(column.slot);
+    const FieldKind kind = slot == PriceColumn::Netto || slot == PriceColumn::Brutto ? FieldKind::Money
+        : slot == PriceColumn::Anzahl                                                ? FieldKind::Decimal
+        : slot == PriceColumn::Rabatt                                                ? FieldKind::Percent
+                                                                                     : FieldKind::Text;
     if (!textReadable(kind, value.toString())) {
         // Nothing is stored; the cell is edited once more.
         errBox(unreadableTextMessage(kind, value.toString(), fmt(QStringLiteral("in der Spalte „%@“"), column.title)));
-        if (tableview) {
+        if (ClTableView* view = tableView()) {
             int c = 0;
             while (c < int(columns().size()) && columns()[size_t(c)].ident != column.ident) ++c;
-            const QModelIndex cell = tableview->model()->index(row, c);
-            QTimer::singleShot(0, tableview, [view = tableview, cell] {
+            const QModelIndex cell = view->model()->index(row, c);
+            QTimer::singleShot(0, view, [view, cell] {
                 view->setCurrentIndex(cell);
                 view->edit(cell);
             });

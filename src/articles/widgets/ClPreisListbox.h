@@ -2,6 +2,8 @@
 #include "articles/picklists/PriceRowChoices.h"
 #include "framework/widgets/ClListbox.h"
 
+#include <memory>
+
 class Persons;
 class QComboBox;
 class QLabel;
@@ -16,15 +18,8 @@ class ClPreisListbox : public ClListbox {
     Q_OBJECT
 public:
     explicit ClPreisListbox(Persons& pers, QWidget* parent = nullptr);
+    ~ClPreisListbox() override;
 
-    QComboBox* kundePopup = nullptr;
-    QLabel* spanneTxt = nullptr;
-    QLineEdit* spanneEuroField = nullptr;
-    QLineEdit* spanneProzField = nullptr;
-
-    QStringList toolbarDefaultItemIdentifiers() override;
-    QStringList toolbarAllowedItemIdentifiers() override { return toolbarDefaultItemIdentifiers(); }
-    void awakeFromNib() override;
     // Runs the list modally on the article's rows; answers whether they changed.
     bool openPreisBox(Dict& article);
     // The persons the pop-up lists below its customers: those the person list
@@ -36,17 +31,27 @@ public:
     void changePerson(int popupIndex);
     const std::vector<PriceChoice>& choices() const { return choices_; }
 
-    QString objectValue(const ListColumn& column, int row) override;
+protected:
+    QStringList toolbarDefaultItemIdentifiers() override;
+    QStringList toolbarAllowedItemIdentifiers() override { return toolbarDefaultItemIdentifiers(); }
+    void didAwake() override;
     bool shouldEdit(const ListColumn& column, int row) override;
     void setCellValue(const ListColumn& column, int row, const QVariant& value) override;
 
 private:
+    class Cells;
     int selectedRow() const;
     Dict rowDict(int storeIndex) const;
     void fillPopup();
     Persons* pers_;
+    // "kundePopup", "spanneTxt", "spanneEuroField", "spanneProzField".
+    QComboBox* kundePopup = nullptr;
+    QLabel* spanneTxt = nullptr;
+    QLineEdit* spanneEuroField = nullptr;
+    QLineEdit* spanneProzField = nullptr;
     std::optional<Dict> article_;
     std::vector<PriceChoice> choices_;
     std::vector<Link> shown_;
     bool noCalc_ = false;
+    std::unique_ptr<Cells> cells_;
 };

@@ -8,6 +8,8 @@ public:
     explicit ClWebsites(QWidget* parent = nullptr);
     // True when the box was closed with other than OK.
     bool openWebsiteBox(const Array& sites);
+
+protected:
     QStringList toolbarDefaultItemIdentifiers() override;
     QStringList toolbarAllowedItemIdentifiers() override { return toolbarDefaultItemIdentifiers(); }
 };

@@ -8,9 +8,11 @@ class Persons;
 class ClAnredeBox : public ClListbox {
     Q_OBJECT
 public:
-    QStringList toolbarDefaultItemIdentifiers() override;
-    QStringList toolbarAllowedItemIdentifiers() override { return toolbarDefaultItemIdentifiers(); }
     explicit ClAnredeBox(Persons& pers, QWidget* parent = nullptr);
     // Opens the list modally; true when it was closed with OK.
     bool openAnredeBox();
+
+protected:
+    QStringList toolbarDefaultItemIdentifiers() override;
+    QStringList toolbarAllowedItemIdentifiers() override { return toolbarDefaultItemIdentifiers(); }
 };

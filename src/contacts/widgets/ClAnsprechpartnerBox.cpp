@@ -4,11 +4,32 @@
 #include "core/access/RecordAccess.h"
 #include "core/messages/MessageBoxes.h"
 
-ClAnsprechpartnerBox::ClAnsprechpartnerBox(QWidget* parent) : ClListbox(QStringLiteral("AnsprechpartnerBox"), parent)
+namespace {
+// "Name": the contact person's name, else the address's name lines.
+enum class AddressColumn { Name };
+const ColumnSlot<AddressColumn> addressColumns[] = {{"Name", AddressColumn::Name}};
+
+class AddressCells final : public RecordCells {
+public:
+    int columnSlot(const QString& ident) const override { return columnSlotOf(addressColumns, ident); }
+    QString text(const ListColumn&, const Dict& address, int) override
+    {
+        const QString name = dicString(address, KEY("Name"));
+        if (!name.isEmpty()) return name;
+        const QString name1 = dicString(address, KEY("Name1")), name2 = dicString(address, KEY("Name2"));
+        if (dicBool(address, KEY("IsFirma"))) return splitNameForDisplay(name2.isEmpty() ? name1 : name2);
+        return splitNameForDisplay(name1);
+    }
+};
+} // namespace
+
+ClAnsprechpartnerBox::ClAnsprechpartnerBox(QWidget* parent)
+    : ClListbox(QStringLiteral("AnsprechpartnerBox"), parent), cells_(std::make_unique<AddressCells>())
 {
+    setCells(*cells_);
     setWindowTitle(QStringLiteral("Ansprechpartner"));
-    minEntrys = 2;
-    noMove = true;  // rows 0 and 1 are the invoice and the delivery address
+    setMinEntrys(2);
+    setNoMove(true);  // rows 0 and 1 are the invoice and the delivery address
     addColumn(QStringLiteral("Name"), QStringLiteral("Name"), true, 220);
     addColumn(QStringLiteral("Position"), QStringLiteral("Position"), true, 120);
     addColumn(QStringLiteral("Abteilung"), QStringLiteral("Abteilung"), true, 120);
@@ -28,18 +49,6 @@ void ClAnsprechpartnerBox::deleteEntry()
             return;
         }
     ClListbox::deleteEntry();
-}
-
-QString ClAnsprechpartnerBox::objectValue(const ListColumn& column, int row)
-{
-    const int i = disp().indexAt(row);
-    if (column.ident != QLatin1String("Name") || i < 0) return ClListbox::objectValue(column, row);
-    const Dict address = listStore().dict(i);
-    const QString name = dicString(address, KEY("Name"));
-    if (!name.isEmpty()) return name;
-    const QString name1 = dicString(address, KEY("Name1")), name2 = dicString(address, KEY("Name2"));
-    if (dicBool(address, KEY("IsFirma"))) return splitNameForDisplay(name2.isEmpty() ? name1 : name2);
-    return splitNameForDisplay(name1);
 }
 
 QStringList ClAnsprechpartnerBox::toolbarDefaultItemIdentifiers()

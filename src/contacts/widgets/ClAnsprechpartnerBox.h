@@ -1,5 +1,8 @@
 #pragma once
+#include "framework/list/RecordCells.h"
 #include "framework/widgets/ClListbox.h"
+
+#include <memory>
 
 // The addresses of one person: the invoice address, the delivery address and
 // the contact persons. At least two stay, and the first two keep their
@@ -11,8 +14,12 @@ public:
 
     // Opens the list modally on the person's address array; 0 OK, 1 Cancel.
     int64_t openAnsprechpartnerBox(const Array& addresses);
+    void deleteEntry() override;
+
+protected:
     QStringList toolbarDefaultItemIdentifiers() override;
     QStringList toolbarAllowedItemIdentifiers() override { return toolbarDefaultItemIdentifiers(); }
-    void deleteEntry() override;
-    QString objectValue(const ListColumn& column, int row) override;
+
+private:
+    std::unique_ptr<RecordCells> cells_;
 };

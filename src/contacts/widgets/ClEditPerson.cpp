@@ -165,7 +165,7 @@ bool ClEditPerson::openPerson(const Dict& person, int64_t disp, bool isNew, int6
     setWindowTitle(name.isEmpty() ? QStringLiteral("Personendaten") : fmt(QStringLiteral("Personendaten (%@)"), name));
     const Value* created = w.find(KEY("CreateTime"));
     const Value* changed = w.find(KEY("ChangeTime"));
-    createTimeTxt->setText(fmt(QStringLiteral("Erstellt: %@ Geändert: %@"),
+    createTimeTxt()->setText(fmt(QStringLiteral("Erstellt: %@ Geändert: %@"),
                                dateText(created && created->isDate() ? std::optional<Date>(created->toDate()) : std::nullopt, 1),
                                dateText(changed && changed->isDate() ? std::optional<Date>(changed->toDate()) : std::nullopt, 1)));
     fillRecordFields();
@@ -173,8 +173,8 @@ bool ClEditPerson::openPerson(const Dict& person, int64_t disp, bool isNew, int6
     markShownWithin(this);
     if (bodyScrollArea()) bodyScrollArea()->ensureVisible(0, 0);
     (isVorNachname1 ? vorname1 : firmenname)->setFocus();
-    openDialog(0, modal);
-    return modal && exitButton() != ExitOk;
+    const int exit = openDialog(0, modal);
+    return modal && exit != ExitOk;
 }
 
 void ClEditPerson::fillRecordFields()

@@ -3,7 +3,6 @@
 #include "contacts/widgets/ClPersonGroupBox.h"
 #include "contacts/functions/PersonAddress.h"
 #include "contacts/list/PersonActions.h"
-#include "contacts/list/PersonCells.h"
 #include "contacts/list/PersonInfoLine.h"
 #include "contacts/list/PersonVisibility.h"
 #include "contacts/neighbours/Dialer.h"
@@ -67,10 +66,11 @@ bool inGroup(const Dict& p, uint64_t link)
 }
 } // namespace
 
-ClPerson::ClPerson(Persons& pers, QWidget* parent) : ClBase(pers.store(), parent), pers_(&pers)
+ClPerson::ClPerson(Persons& pers, QWidget* parent) : ClBase(pers.store(), parent), pers_(&pers), cells_(pers)
 {
+    setCells(cells_);
     setProperty("modulName", windowName);
-    showNameKey = QStringLiteral("Nr");
+    setShowNameKey(QStringLiteral("Nr"));
     setGroupMenuPos(PersonFilter::firstGroup);
     addColumns(personColumns);
     const FilterEntry filters[] = {{"Alle", PersonFilter::all},
@@ -106,9 +106,8 @@ void ClPerson::refreshFromStore()
 
 // ---- Set-up
 
-void ClPerson::awakeFromNib()
+void ClPerson::didAwake()
 {
-    ClBase::awakeFromNib();
     buildMenus();
     setToolbarFilterColumns();
     resize(1000, 600);
@@ -116,21 +115,21 @@ void ClPerson::awakeFromNib()
 
 void ClPerson::iniToolbar()
 {
-    if (!toolbarItems) toolbarItems = new ToolbarItemSet(this);
     auto icon = [this](const char* name, QStyle::StandardPixmap fallback) {
         return QIcon::fromTheme(QString::fromLatin1(name), style()->standardIcon(fallback));
     };
-    makeToolbarItem(*toolbarItems, QStringLiteral("SendMail"), QStringLiteral("Mail senden"),
+    makeToolbarItem(toolbarItems(), QStringLiteral("SendMail"), QStringLiteral("Mail senden"),
                     QStringLiteral("E-Mail an markierte Personen senden"), this,
                     toolbarImage(icon("mail-send", QStyle::SP_ArrowForward)), [this](QObject*) { sendEmail(); }, nullptr);
-    makeToolbarItem(*toolbarItems, QStringLiteral("History"), QStringLiteral("History"),
+    makeToolbarItem(toolbarItems(), QStringLiteral("History"), QStringLiteral("History"),
                     QStringLiteral("History aufrufen"), this,
                     toolbarImage(QIcon::fromTheme(QStringLiteral("document-open-recent"))),
                     [this](QObject*) { artikelHistory(); }, nullptr);
-    showInaktiveBut = new QCheckBox(QStringLiteral("Inaktive"));
-    connect(showInaktiveBut, &QCheckBox::toggled, this, [this](bool on) { showInaktive(on); });
-    makeToolbarItem(*toolbarItems, QStringLiteral("Inaktive"), QStringLiteral("Darstellung"),
-                    QStringLiteral("Inaktive Personen auch anzeigen"), this, toolbarView(showInaktiveBut), UiAction(),
+    showInaktiveBut_ = new QCheckBox(QStringLiteral("Inaktive"));
+    showInaktiveBut_->setObjectName(QStringLiteral("showInaktiveBut"));
+    connect(showInaktiveBut_, &QCheckBox::toggled, this, [this](bool on) { showInaktive(on); });
+    makeToolbarItem(toolbarItems(), QStringLiteral("Inaktive"), QStringLiteral("Darstellung"),
+                    QStringLiteral("Inaktive Personen auch anzeigen"), this, toolbarView(showInaktiveBut_), UiAction(),
                     nullptr);
     ClBase::iniToolbar();
 }
@@ -170,9 +169,9 @@ bool ClPerson::dialsTelephone()
 
 void ClPerson::setToolbarFilterColumns()
 {
-    if (showInaktiveBut) {
-        const QSignalBlocker block(showInaktiveBut);
-        showInaktiveBut->setChecked(prefBool(KEY("ShowInaktivePers"), false));
+    if (showInaktiveBut_) {
+        const QSignalBlocker block(showInaktiveBut_);
+        showInaktiveBut_->setChecked(prefBool(KEY("ShowInaktivePers"), false));
     }
     // "Nicht synchronisierte" only on a machine in a network.
     showFilterItemInNetworkOnly(PersonFilter::unsynced);
@@ -196,31 +195,32 @@ void ClPerson::buildMenus()
     add(QStringLiteral("Bearbeiten"), [this] { editEntry(); });
     add(QStringLiteral("Duplizieren"), [this] { duplizieren(); });
     add(QStringLiteral("Löschen …"), [this] { deleteEntry(); });
-    contextMenu->addSeparator();
+    contextMenu()->addSeparator();
     add(QStringLiteral("Adresse kopieren"), [this] { copy(); });
     add(QStringLiteral("E-Mail senden"), [this] { sendEmail(); });
     add(QStringLiteral("Homepage aufrufen"), [this] { callHomepage(); });
-    callTelItem = add(QStringLiteral("Telefon wählen …"), [this] { callTel(); });
-    callMobilItem = add(QStringLiteral("Mobil wählen …"), [this] { callMobil(); });
-    contextMenu->addSeparator();
-    mitarbeiterMenu = contextMenu->addMenu(QStringLiteral("Mitarbeiter"));
-    addSelectionAction(mitarbeiterMenu->menuAction());
-    connect(mitarbeiterMenu, &QMenu::aboutToShow, this, [this] {
-        mitarbeiterMenu->clear();
+    callTelItem_ = add(QStringLiteral("Telefon wählen …"), [this] { callTel(); });
+    callMobilItem_ = add(QStringLiteral("Mobil wählen …"), [this] { callMobil(); });
+    contextMenu()->addSeparator();
+    mitarbeiterMenu_ = contextMenu()->addMenu(QStringLiteral("Mitarbeiter"));
+    mitarbeiterMenu_->setObjectName(QStringLiteral("mitarbeiterMenu"));
+    addSelectionAction(mitarbeiterMenu_->menuAction());
+    connect(mitarbeiterMenu_, &QMenu::aboutToShow, this, [this] {
+        mitarbeiterMenu_->clear();
         for (const Dict& e : personEmployees(*pers_)) {
             const Link link = dicLong(e, KEY("Link"));
-            mitarbeiterMenu->addAction(persAdrName1Disp(e, 0), this, [this, link] { setMitarbeiter(link); });
+            mitarbeiterMenu_->addAction(persAdrName1Disp(e, 0), this, [this, link] { setMitarbeiter(link); });
         }
-        if (mitarbeiterMenu->isEmpty()) mitarbeiterMenu->addAction(QStringLiteral("Keine Mitarbeiter"))->setEnabled(false);
+        if (mitarbeiterMenu_->isEmpty()) mitarbeiterMenu_->addAction(QStringLiteral("Keine Mitarbeiter"))->setEnabled(false);
     });
     add(QStringLiteral("Gruppen/Projekte für Markierte einstellen …"), [this] { setGroup(); });
     add(QStringLiteral("Auf inaktiv setzen …"), [this] { setInaktiv(); });
     add(QStringLiteral("Kontonummern in IBAN umrechnen"), [this] { calcIBAN(); });
-    contextMenu->addSeparator();
-    historyItem = add(QStringLiteral("Verkaufs-History …"), [this] { artikelHistory(); });
+    contextMenu()->addSeparator();
+    historyItem_ = add(QStringLiteral("Verkaufs-History …"), [this] { artikelHistory(); });
     add(QStringLiteral("Umsatz und Gewinn berechnen …"), [this] { calcGewinn(); }, false);
-    printItem = add(QStringLiteral("Drucken/Exportieren …"), [this] { print(); }, false);
-    connect(contextMenu, &QMenu::aboutToShow, this, [this] { contextMenuAboutToShow(); });
+    printItem_ = add(QStringLiteral("Drucken/Exportieren …"), [this] { print(); }, false);
+    connect(contextMenu(), &QMenu::aboutToShow, this, [this] { contextMenuAboutToShow(); });
     contextMenuAboutToShow();
 }
 
@@ -228,14 +228,14 @@ void ClPerson::contextMenuAboutToShow()
 {
     enableSelectionActions();
     // What has no window yet stays disabled.
-    for (QAction* a : {callTelItem, callMobilItem}) a->setEnabled(a->isEnabled() && dialsTelephone());
-    historyItem->setEnabled(historyItem->isEnabled() && showsSalesHistory());
-    printItem->setEnabled(printsList());
+    for (QAction* a : {callTelItem_, callMobilItem_}) a->setEnabled(a->isEnabled() && dialsTelephone());
+    historyItem_->setEnabled(historyItem_->isEnabled() && showsSalesHistory());
+    printItem_->setEnabled(printsList());
 }
 
 // ---- Display
 
-void ClPerson::calcDisp(int mode)
+void ClPerson::fillDisp()
 {
     if (g.debug) g.timingStart_ms = msClock();
     refreshFromStore();
@@ -246,31 +246,15 @@ void ClPerson::calcDisp(int mode)
     if (in.filter == PersonFilter::suppliers) in.linkedPersons = personListServices().suppliersOfMarkedArticles();
     if (in.filter == PersonFilter::customers) in.linkedPersons = personListServices().personsOfMarkedDocuments();
     display_.run(state(), *pers_, in);
-    ClBase::calcDisp(mode);
 }
 
-void ClPerson::showInfoline()
+ClBase::InfoLine ClPerson::infoLine()
 {
-    if (!markInfo) return;
-    markInfo->setText(personInfoLine(*pers_, state().markedIndices(), int64_t(selectedRows().size()), disp().size()));
-    setWindowTitle(personWindowTitle(listChanged()));
+    return {personInfoLine(*pers_, state().markedIndices(), int64_t(selectedRows().size()), disp().size()),
+            personWindowTitle(listChanged())};
 }
 
-QString ClPerson::objectValue(const ListColumn& column, int row)
-{
-    const Dict p = tableviewFirst(column, row);
-    if (p.isEmpty()) return QStringLiteral("row >= [disp count]");
-    if (std::optional<QString> text = personCellText(*pers_, p, column.ident)) return *text;
-    return tableviewLast(column, row);
-}
-
-QColor ClPerson::cellTextColor(const ListColumn& column, int row)
-{
-    if (std::optional<QColor> c = personCellColor(tableviewFirst(column, row), column.ident)) return *c;
-    return ClBase::cellTextColor(column, row);
-}
-
-void ClPerson::changeFilter(int64_t filterNumber)
+bool ClPerson::prepareFilter(int64_t filterNumber)
 {
     Dict& root = pers_->personenDic();
     if (filterNumber == PersonFilter::groupFilter) {
@@ -279,11 +263,8 @@ void ClPerson::changeFilter(int64_t filterNumber)
         showFilterChoice(pers_->groups(), root);
         box->useMixedState(true);
         box->setWindowTitle(QStringLiteral("Gruppen/Projekt-Filter auswählen"));
-        if (!noFilterBox) {
-            if (box->openPersGroupBox(false) != 0) {
-                ClBase::changeFilter(aktFilter());  // cancelled: the filter in force stays
-                return;
-            }
+        if (!noFilterBox()) {
+            if (box->openPersGroupBox(false) != 0) return false;  // cancelled: the filter in force stays
             setFilterMenu(false);
         }
         takeFilterChoice(root, pers_->groups());
@@ -299,14 +280,13 @@ void ClPerson::changeFilter(int64_t filterNumber)
         }
     }
     display_.forget();
-    ClBase::changeFilter(filterNumber);
+    return true;
 }
 
 bool ClPerson::checkCondition(const Dict& record, const Dict& group) { return checkPersonCondition(record, group); }
 
-void ClPerson::sortRequested(int column, bool ascending)
+void ClPerson::sortColumn(const ListColumn& column, bool ascending)
 {
-    if (column < 0 || column >= int(columns().size())) return;
     saveMarks();
     // Equal values keep the order they had before this sort.
     const Array persons = pers_->persArray();
@@ -314,7 +294,7 @@ void ClPerson::sortRequested(int column, bool ascending)
         Dict p = persons.at(i).toDict();
         dicSetLong(p, KEY("LastPos"), i);
     }
-    sortData(columns()[size_t(column)].ident, ascending);
+    sortData(column.ident, ascending);
     setListChanged(true);
 }
 
@@ -340,10 +320,10 @@ void ClPerson::prepareOpen()
     const Value* preset = prefs.find(KEY("PersGroupPreset"));
     if (!preset || !preset->isIndexSet()) return;
     pers_->personenDic().set(KEY("GroupPosIdxSet"), Value(preset->toIndexSet().deepCopy()));
-    noFilterBox = true;
+    setNoFilterBox(true);
     setAktFilter(PersonFilter::groupFilter);
     changeFilter(aktFilter());
-    noFilterBox = false;
+    setNoFilterBox(false);
 }
 
 void ClPerson::openDueReminders()
@@ -457,9 +437,9 @@ void ClPerson::copy()
 void ClPerson::showInaktive(bool on)
 {
     prefSetBool(KEY("ShowInaktivePers"), on);
-    if (showInaktiveBut && showInaktiveBut->isChecked() != on) {
-        const QSignalBlocker block(showInaktiveBut);
-        showInaktiveBut->setChecked(on);
+    if (showInaktiveBut_ && showInaktiveBut_->isChecked() != on) {
+        const QSignalBlocker block(showInaktiveBut_);
+        showInaktiveBut_->setChecked(on);
     }
     display_.forget();
     calcDisp(0);

@@ -1,4 +1,5 @@
 #pragma once
+#include "contacts/list/PersonCells.h"
 #include "contacts/list/PersonDisplay.h"
 #include "framework/widgets/ClBase.h"
 
@@ -12,7 +13,8 @@ class QCheckBox;
 class QMenu;
 
 // The person list window: the persons of the company with their columns,
-// filters, search, sort and info line, and the commands of the list.
+// filters, search, sort and info line, and the commands of the list. Its own
+// controls carry object names ("showInaktiveBut", "mitarbeiterMenu").
 class ClPerson : public ClBase {
     Q_OBJECT
 public:
@@ -21,22 +23,8 @@ public:
 
     Persons& persons() const { return *pers_; }
 
-    void awakeFromNib() override;
-    void iniToolbar() override;
-    QStringList toolbarDefaultItemIdentifiers() override;
-    QStringList toolbarAllowedItemIdentifiers() override;
-    bool validateToolbarItem(const QString& identifier) override;
     // The check box, the shown filter items and the columns as the settings have them.
     void setToolbarFilterColumns();
-
-    // ---- Display
-    void calcDisp(int mode) override;
-    Q_INVOKABLE void showInfoline() override;
-    QString objectValue(const ListColumn& column, int row) override;
-    QColor cellTextColor(const ListColumn& column, int row) override;
-    void changeFilter(int64_t filterNumber) override;
-    bool checkCondition(const Dict& record, const Dict& group) override;
-    void sortRequested(int column, bool ascending) override;
     // Sorts the persons by a column (none: the header's) and shows them again.
     void sortData(const QString& key, bool ascending);
 
@@ -54,8 +42,6 @@ public:
     void deleteEntry() override;
     void duplizieren() override;
     void print() override;
-    // The list output is in place (the forms provide it).
-    bool printsList() const override;
     // A dialler is in place (the dialling dialog provides it).
     static bool dialsTelephone();
     // The sales history window is not built yet: its commands are disabled.
@@ -84,15 +70,20 @@ public:
     std::vector<Dict> markedPersons() const;
     // The row of a person in the display list, or -1.
     int rowOf(const Dict& person) const;
-    QCheckBox* showInaktiveBut = nullptr;
-    QMenu* mitarbeiterMenu = nullptr;
-    // The context-menu items whose window is not built yet (dialling, sales history, list output).
-    QAction* callTelItem = nullptr;
-    QAction* callMobilItem = nullptr;
-    QAction* historyItem = nullptr;
-    QAction* printItem = nullptr;
 
 protected:
+    void didAwake() override;
+    void iniToolbar() override;
+    QStringList toolbarDefaultItemIdentifiers() override;
+    QStringList toolbarAllowedItemIdentifiers() override;
+    bool validateToolbarItem(const QString& identifier) override;
+    // The list output is in place (the forms provide it).
+    bool printsList() const override;
+    void fillDisp() override;
+    InfoLine infoLine() override;
+    bool prepareFilter(int64_t filterNumber) override;
+    bool checkCondition(const Dict& record, const Dict& group) override;
+    void sortColumn(const ListColumn& column, bool ascending) override;
     void contextMenuAboutToShow();
 
 private:
@@ -101,6 +92,14 @@ private:
     void refreshFromStore();
 
     Persons* pers_;
+    PersonCells cells_;
     std::unique_ptr<ClPersonGroupBox> groupBox_;
     PersonDisplay display_;
+    QCheckBox* showInaktiveBut_ = nullptr;
+    QMenu* mitarbeiterMenu_ = nullptr;
+    // The context-menu items whose window is not built yet (dialling, sales history, list output).
+    QAction* callTelItem_ = nullptr;
+    QAction* callMobilItem_ = nullptr;
+    QAction* historyItem_ = nullptr;
+    QAction* printItem_ = nullptr;
 };

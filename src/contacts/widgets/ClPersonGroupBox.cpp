@@ -28,20 +28,22 @@ ClPersonGroupBox::ClPersonGroupBox(Persons& pers, QWidget* parent) : ClListbox(p
     filterFirmaPopup = new QComboBox;
     filterFirmaPopup->addItems({QStringLiteral("Firmen und Personen"), QStringLiteral("Nur Firmen"),
                                 QStringLiteral("Keine Firmen")});
-    connect(presetCheck, &QCheckBox::clicked, this, [this] { changePreset(); });
-    EditConditionBox = new ClEditPersCondition(this);  // a window of its own, owned by the list
+    filterStatusPopup->setObjectName(QStringLiteral("filterStatusPopup"));
+    filterFirmaPopup->setObjectName(QStringLiteral("filterFirmaPopup"));
+    connect(presetCheck(), &QCheckBox::clicked, this, [this] { changePreset(); });
+    setConditionEditor(new ClEditPersCondition(this));  // a window of its own, owned by the list
+    setBaseDic(pers_->personenDic());
     resize(460, 420);
 }
 
-void ClPersonGroupBox::awakeFromNib()
+void ClPersonGroupBox::didAwake()
 {
-    setBaseDic(pers_->personenDic());
-    ClListbox::awakeFromNib();
+    ClListbox::didAwake();
     // Beside the filter mode under the list.
     if (auto* layout = centralWidget() ? qobject_cast<QVBoxLayout*>(centralWidget()->layout()) : nullptr)
         for (int i = 0; i < layout->count(); ++i)
-            if (auto* row = qobject_cast<QHBoxLayout*>(layout->itemAt(i)->layout()); row && row->indexOf(filterModePopup) >= 0) {
-                row->insertWidget(row->indexOf(filterModePopup) + 1, filterStatusPopup);
+            if (auto* row = qobject_cast<QHBoxLayout*>(layout->itemAt(i)->layout()); row && row->indexOf(filterModePopup()) >= 0) {
+                row->insertWidget(row->indexOf(filterModePopup()) + 1, filterStatusPopup);
                 row->insertWidget(row->indexOf(filterStatusPopup) + 1, filterFirmaPopup);
             }
 }
@@ -49,21 +51,21 @@ void ClPersonGroupBox::awakeFromNib()
 int64_t ClPersonGroupBox::openPersGroupBox(bool hide)
 {
     setBaseDic(pers_->personenDic());
-    hideConditions = hide;
-    presetCheck->setChecked(prefHas(KEY("PersGroupPreset")));
-    for (QWidget* w : {static_cast<QWidget*>(filterModePopup), static_cast<QWidget*>(presetCheck),
+    setHideConditions(hide);
+    presetCheck()->setChecked(prefHas(KEY("PersGroupPreset")));
+    for (QWidget* w : {static_cast<QWidget*>(filterModePopup()), static_cast<QWidget*>(presetCheck()),
                        static_cast<QWidget*>(filterStatusPopup), static_cast<QWidget*>(filterFirmaPopup)})
         w->setVisible(!hide);
     if (!hide) {
-        const int m = filterModePopup->findData(qlonglong(dicLong(pers_->personenDic(), KEY("GroupFiltMode"))));
-        filterModePopup->setCurrentIndex(m >= 0 ? m : 0);
+        const int m = filterModePopup()->findData(qlonglong(dicLong(pers_->personenDic(), KEY("GroupFiltMode"))));
+        filterModePopup()->setCurrentIndex(m >= 0 ? m : 0);
         filterStatusPopup->setCurrentIndex(int(std::clamp<int64_t>(prefLong(KEY("PersGroupFiltStat"), 0), 0, 11)));
         filterFirmaPopup->setCurrentIndex(int(std::clamp<int64_t>(prefLong(KEY("PersGroupFiltFirma"), 0), 0, 2)));
     }
     for (const Value& v : pers_->groupArray())
         if (v.isDict()) v.toDict().remove(KEY("AABRecord"));
     const int64_t code = openListbox(pers_->groupArray());
-    hideConditions = false;
+    setHideConditions(false);
     return code;
 }
 
@@ -93,5 +95,5 @@ QStringList ClPersonGroupBox::toolbarDefaultItemIdentifiers()
 void ClPersonGroupBox::changePreset()
 {
     // The person list opens with this choice of groups (its own setting, read when the window opens).
-    prefSetOrRemove(KEY("PersGroupPreset"), presetCheck->isChecked() ? Value(getIndexSet(false)) : Value());
+    prefSetOrRemove(KEY("PersGroupPreset"), presetCheck()->isChecked() ? Value(getIndexSet(false)) : Value());
 }

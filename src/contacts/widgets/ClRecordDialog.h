@@ -27,7 +27,6 @@ public:
     void ok() override;
     void next() override;
     void previous() override;
-    bool windowShouldClose() override;
     void hideDialog() override;
 
 signals:
@@ -35,6 +34,7 @@ signals:
     void closed(ClRecordDialog* dialog);
 
 protected:
+    bool windowShouldClose() override;
     // The store whose list re-sorts after the dialog stored.
     virtual RecordStore& sortedStore() = 0;
     // Opens the neighbour `delta` rows away in this dialog (or, after a new

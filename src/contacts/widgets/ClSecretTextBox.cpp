@@ -27,7 +27,7 @@ ClSecretTextBox::ClSecretTextBox(QWidget* parent) : ClDialog(parent)
 
 bool ClSecretTextBox::openSecretTextBox(Dict& person)
 {
-    okPressed = false;
+    okPressed_ = false;
     QString pw;
     if (hasProtectedSecretText(person)) {
         const std::optional<QString> entered =
@@ -53,7 +53,7 @@ bool ClSecretTextBox::openSecretTextBox(Dict& person)
     openedText_ = RichText();
     openedPassword_.clear();
     passwordField->clear();
-    return okPressed;
+    return okPressed_;
 }
 
 void ClSecretTextBox::ok()
@@ -65,6 +65,6 @@ void ClSecretTextBox::ok()
             return;
         }
     }
-    okPressed = true;
+    okPressed_ = true;
     ClDialog::ok();
 }

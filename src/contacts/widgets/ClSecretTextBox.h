@@ -17,13 +17,13 @@ public:
 
     RichTextField* textView = nullptr;
     QLineEdit* passwordField = nullptr;  // the text's own password; empty: none
-    bool okPressed = false;
 
     // True when closed with OK.
     bool openSecretTextBox(Dict& person);
     void ok() override;
 
 private:
+    bool okPressed_ = false;
     Dict person_;
     RichText openedText_;
     QString openedPassword_;

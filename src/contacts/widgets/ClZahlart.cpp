@@ -5,8 +5,28 @@
 #include "core/access/RecordAccess.h"
 #include "core/messages/MessageBoxes.h"
 
-ClZahlart::ClZahlart(Persons& pers, QWidget* parent) : ClListbox(pers.zahlarten(), parent), pers_(&pers)
+namespace {
+// The number columns: terms and discount as numbers, the switches as "Ja".
+enum class ZahlartColumn { Number };
+const ColumnSlot<ZahlartColumn> zahlartColumns[] = {
+    {"Zahlfrist", ZahlartColumn::Number}, {"Skontofrist", ZahlartColumn::Number}, {"SkontoProz", ZahlartColumn::Number},
+    {"Mahnfrist", ZahlartColumn::Number}, {"Netto", ZahlartColumn::Number},       {"Lastschrift", ZahlartColumn::Number},
+};
+
+class ZahlartCells final : public RecordCells {
+public:
+    int columnSlot(const QString& ident) const override { return columnSlotOf(zahlartColumns, ident); }
+    QString text(const ListColumn& column, const Dict& method, int) override
+    {
+        return zahlartNumberText(method, column.ident).value_or(QString());
+    }
+};
+} // namespace
+
+ClZahlart::ClZahlart(Persons& pers, QWidget* parent)
+    : ClListbox(pers.zahlarten(), parent), pers_(&pers), cells_(std::make_unique<ZahlartCells>())
 {
+    setCells(*cells_);
     setWindowTitle(QStringLiteral("Zahlarten"));
     addColumn(QStringLiteral("Name"), QStringLiteral("Zahlart"), true, 180);
     addColumn(QStringLiteral("Zahlfrist"), QStringLiteral("Zahlfrist"), true, 70);
@@ -37,14 +57,6 @@ void ClZahlart::deleteEntry()
     ClListbox::deleteEntry();
 }
 
-QString ClZahlart::objectValue(const ListColumn& column, int row)
-{
-    const int i = disp().indexAt(row);
-    if (i >= 0)
-        if (std::optional<QString> text = zahlartNumberText(listStore().dict(i), column.ident)) return *text;
-    return ClListbox::objectValue(column, row);
-}
-
 void ClZahlart::setCellValue(const ListColumn& column, int row, const QVariant& value)
 {
     const int i = disp().indexAt(row);
@@ -57,24 +69,6 @@ void ClZahlart::setCellValue(const ListColumn& column, int row, const QVariant& 
     listStore().setChanged(i);
     session().noteChanged();
     validateToolbar();
-}
-
-int ClZahlart::cellCheckState(const ListColumn& column, int row)
-{
-    if (!column.checkBox) return ClListbox::cellCheckState(column, row);
-    const int i = disp().indexAt(row);
-    return i >= 0 && dicLong(listStore().dict(i), column.key) != 0 ? 1 : 0;
-}
-
-bool ClZahlart::cellCheckEnabled(const ListColumn& column, int row)
-{
-    if (!column.checkBox) return ClListbox::cellCheckEnabled(column, row);
-    return disp().indexAt(row) >= 0;
-}
-
-bool ClZahlart::cellCheckTristate(const ListColumn& column, int row)
-{
-    return !column.checkBox && ClListbox::cellCheckTristate(column, row);
 }
 
 QStringList ClZahlart::toolbarDefaultItemIdentifiers()

@@ -1,5 +1,8 @@
 #pragma once
+#include "framework/list/RecordCells.h"
 #include "framework/widgets/ClListbox.h"
+
+#include <memory>
 
 class Persons;
 
@@ -12,16 +15,14 @@ public:
 
     // Opens the list modally; true when it was closed with other than OK.
     bool openZahlartBox();
+    void deleteEntry() override;
+
+protected:
     QStringList toolbarDefaultItemIdentifiers() override;
     QStringList toolbarAllowedItemIdentifiers() override { return toolbarDefaultItemIdentifiers(); }
-    void deleteEntry() override;
-    QString objectValue(const ListColumn& column, int row) override;
     void setCellValue(const ListColumn& column, int row, const QVariant& value) override;
-    // "Netto" is a check box of two states.
-    int cellCheckState(const ListColumn& column, int row) override;
-    bool cellCheckEnabled(const ListColumn& column, int row) override;
-    bool cellCheckTristate(const ListColumn& column, int row) override;
 
 private:
     Persons* pers_;
+    std::unique_ptr<RecordCells> cells_;
 };

@@ -11,11 +11,13 @@
 #include "framework/list/CellValues.h"
 #include "framework/list/ConditionCompare.h"
 #include "framework/list/ListFont.h"
+#include "framework/list/RecordCells.h"
 #include "framework/list/TypeAhead.h"
 #include "framework/store/RecordStore.h"
 #include "framework/widgets/ClOutlineView.h"
 #include "framework/widgets/ClTableView.h"
 #include "framework/widgets/HeaderMenu.h"
+#include "framework/widgets/RecordListCells.h"
 #include "framework/widgets/RecordTableModel.h"
 
 #include <QApplication>
@@ -33,7 +35,8 @@
 #include <QVBoxLayout>
 
 ClBase::ClBase(RecordStore& store, QWidget* parent)
-    : ClMyWindow(parent), store_(&store), state_(std::make_unique<ListState>(store))
+    : ClMyWindow(parent), store_(&store), state_(std::make_unique<ListState>(store)),
+      cells_(std::make_unique<RecordListCells>(*this))
 {
     setAttribute(Qt::WA_DeleteOnClose, false);
     setObjectName(store.moduleName());
@@ -41,37 +44,40 @@ ClBase::ClBase(RecordStore& store, QWidget* parent)
     state_->setConditionCheck([this](const Dict& r, const Dict& g) { return checkCondition(r, g); });
     if (qApp) qApp->installEventFilter(this);
 
-    searchField = new QLineEdit;
-    searchField->setPlaceholderText(QStringLiteral("Suchen"));
-    searchField->setClearButtonEnabled(true);
-    searchField->setMinimumWidth(160);
-    searchFieldView = searchField;
-    connect(searchField, &QLineEdit::textEdited, this, [this] { searchFilter(); });
+    searchField_ = new QLineEdit;
+    searchField_->setObjectName(QStringLiteral("searchField"));
+    searchField_->setPlaceholderText(QStringLiteral("Suchen"));
+    searchField_->setClearButtonEnabled(true);
+    searchField_->setMinimumWidth(160);
+    connect(searchField_, &QLineEdit::textEdited, this, [this] { searchFilter(); });
 
-    filterPopup = new QComboBox;
-    filterPopup->setMinimumContentsLength(12);
-    filterView = filterPopup;
-    connect(filterPopup, qOverload<int>(&QComboBox::activated), this,
-            [this](int i) { setFilter(filterPopup->itemData(i).toLongLong()); });
+    filterPopup_ = new QComboBox;
+    filterPopup_->setObjectName(QStringLiteral("filterPopup"));
+    filterPopup_->setMinimumContentsLength(12);
+    connect(filterPopup_, qOverload<int>(&QComboBox::activated), this,
+            [this](int i) { setFilter(filterPopup_->itemData(i).toLongLong()); });
 
-    contextMenu = new QMenu(this);
-    funktionPopup = new QToolButton;
-    funktionPopup->setPopupMode(QToolButton::InstantPopup);
-    funktionPopup->setIcon(QIcon::fromTheme(QStringLiteral("emblem-system"),
-                                            style()->standardIcon(QStyle::SP_FileDialogDetailedView)));
-    functionView = funktionPopup;
+    contextMenu_ = new QMenu(this);
+    contextMenu_->setObjectName(QStringLiteral("contextMenu"));
+    functionPopup_ = new QToolButton;
+    functionPopup_->setObjectName(QStringLiteral("functionPopup"));
+    functionPopup_->setPopupMode(QToolButton::InstantPopup);
+    functionPopup_->setIcon(QIcon::fromTheme(QStringLiteral("emblem-system"),
+                                             style()->standardIcon(QStyle::SP_FileDialogDetailedView)));
 
-    toolbar = new QToolBar(this);
-    toolbar->setObjectName(store.moduleName() + QStringLiteral("Toolbar"));
-    toolbar->setToolButtonStyle(Qt::ToolButtonTextUnderIcon);
-    toolbar->setMovable(false);
-    addToolBar(toolbar);
+    toolbar_ = new QToolBar(this);
+    toolbar_->setObjectName(store.moduleName() + QStringLiteral("Toolbar"));
+    toolbar_->setToolButtonStyle(Qt::ToolButtonTextUnderIcon);
+    toolbar_->setMovable(false);
+    addToolBar(toolbar_);
 
-    markInfo = new QLabel;
-    progressIndicator = new QProgressBar;
-    progressIndicator->setRange(0, 0);
-    progressIndicator->setMaximumWidth(80);
-    progressIndicator->hide();
+    markInfo_ = new QLabel;
+    markInfo_->setObjectName(QStringLiteral("markInfo"));
+    progressIndicator_ = new QProgressBar;
+    progressIndicator_->setObjectName(QStringLiteral("progressIndicator"));
+    progressIndicator_->setRange(0, 0);
+    progressIndicator_->setMaximumWidth(80);
+    progressIndicator_->hide();
 }
 
 ClBase::~ClBase()
@@ -94,8 +100,19 @@ void ClBase::setSortTimer(int64_t ms) { store_->setSortTimer(ms); }
 
 QAbstractItemView* ClBase::view() const
 {
-    if (outlineView) return outlineView;
-    return tableview;
+    if (outlineView_) return outlineView_;
+    return tableview_;
+}
+
+QWidgetAction* ClBase::toolbarItem(const QString& identifier) const
+{
+    return toolbarItems_ ? toolbarItems_->item(identifier) : nullptr;
+}
+
+ToolbarItemSet& ClBase::toolbarItems()
+{
+    if (!toolbarItems_) toolbarItems_ = new ToolbarItemSet(this);
+    return *toolbarItems_;
 }
 
 // ---- Set-up
@@ -103,6 +120,13 @@ QAbstractItemView* ClBase::view() const
 void ClBase::addColumn(const QString& ident, const QString& title, bool visible, int width)
 {
     columns_.push_back(ListColumn::make(ident, title, visible, width));
+    if (RecordCells* module = cells_->moduleCells()) columns_.back().slot = module->columnSlot(ident);
+}
+
+void ClBase::setCells(RecordCells& cells)
+{
+    cells_->setModuleCells(&cells);
+    for (ListColumn& c : columns_) c.slot = cells.columnSlot(c.ident);
 }
 
 void ClBase::setColumnCheckBox(const QString& ident)
@@ -111,7 +135,7 @@ void ClBase::setColumnCheckBox(const QString& ident)
         if (c.ident == ident) c.checkBox = true;
 }
 
-void ClBase::addFilterItem(const QString& title, int64_t tag) { filterPopup->addItem(title, QVariant::fromValue(qlonglong(tag))); }
+void ClBase::addFilterItem(const QString& title, int64_t tag) { filterPopup_->addItem(title, QVariant::fromValue(qlonglong(tag))); }
 
 void ClBase::registerForDrags() { dragsRegistered_ = true; }
 
@@ -119,31 +143,32 @@ void ClBase::awakeFromNib()
 {
     if (awake_) return;
     awake_ = true;
-    state_->setSearchString(searchField->text());
-    funktionPopup->setMenu(contextMenu);
+    state_->setSearchString(searchField_->text());
+    functionPopup_->setMenu(contextMenu_);
 
     auto* central = new QWidget;
     auto* layout = new QVBoxLayout(central);
     layout->setContentsMargins(4, 4, 4, 4);
-    model_ = new RecordTableModel(*state_, *this);
+    model_ = new RecordTableModel(*state_, *cells_, *this);
     QAbstractItemView* v = nullptr;
-    if (outlineView) {
-        outlineView->setMyController(this);
-        outlineView->contextMenu = contextMenu;
-        outlineView->setModel(model_);
-        v = outlineView;
+    if (outlineView_) {
+        outlineView_->setMyController(this);
+        outlineView_->contextMenu = contextMenu_;
+        outlineView_->setModel(model_);
+        v = outlineView_;
     } else {
-        tableview = new ClTableView;
-        tableview->setMyController(this);
-        tableview->contextMenu = contextMenu;
-        tableview->autosaveName = modulName();
-        tableview->setModel(model_);
-        tableview->setListFont();
-        v = tableview;
-        QHeaderView* header = tableview->horizontalHeader();
+        tableview_ = new ClTableView;
+        tableview_->setObjectName(QStringLiteral("tableview"));
+        tableview_->setMyController(this);
+        tableview_->contextMenu = contextMenu_;
+        tableview_->autosaveName = modulName();
+        tableview_->setModel(model_);
+        tableview_->setListFont();
+        v = tableview_;
+        QHeaderView* header = tableview_->horizontalHeader();
         header->setContextMenuPolicy(Qt::CustomContextMenu);
         connect(header, &QHeaderView::customContextMenuRequested, this, [this, header](const QPoint& p) {
-            if (noHeaderMenu && listboxIsOpen()) return;
+            if (noHeaderMenu_ && listboxIsOpen()) return;
             headerContextMenu(this)->popup(header->mapToGlobal(p));
         });
         // Lists of fixed-size records sort themselves; they offer no header sort.
@@ -153,7 +178,7 @@ void ClBase::awakeFromNib()
         connect(header, &QHeaderView::sortIndicatorChanged, this,
                 [this](int c, Qt::SortOrder o) { sortRequested(c, o == Qt::AscendingOrder); });
         for (size_t i = 0; i < columns_.size(); ++i)
-            if (columns_[i].width > 0) tableview->setColumnWidth(int(i), columns_[i].width);
+            if (columns_[i].width > 0) tableview_->setColumnWidth(int(i), columns_[i].width);
     }
     v->setDragEnabled(rowsMovable());
     v->setAcceptDrops(rowsMovable());
@@ -163,8 +188,8 @@ void ClBase::awakeFromNib()
     connect(v->selectionModel(), &QItemSelectionModel::selectionChanged, this, [this] { tableViewSelectionDidChange(); });
     layout->addWidget(v);
     auto* bottom = new QHBoxLayout;
-    bottom->addWidget(markInfo, 1);
-    bottom->addWidget(progressIndicator);
+    bottom->addWidget(markInfo_, 1);
+    bottom->addWidget(progressIndicator_);
     layout->addLayout(bottom);
     setCentralWidget(central);
 
@@ -172,58 +197,24 @@ void ClBase::awakeFromNib()
     // The columns as the settings have them; "Link" and "Debug" only with the Debug switch.
     setColumn(fillColumnArray());
     iniToolbar();
+    didAwake();
 }
 
 // ---- Cells
 
 int ClBase::numberOfRows() const { return state_->disp().size(); }
 
-Dict ClBase::tableviewFirst(const ListColumn& column, int row)
-{
-    if (!state_->disp().valid(row) || state_->stale()) {
-        if (g.debug)
-            logMessage(fmt(QStringLiteral("%@: key=%@ row < 0 OR row(%ld) >= [disp count](%ld)"), modulName(),
-                           column.ident, row, state_->disp().size()));
-        return Dict();
-    }
-    return state_->recordAt(row);
-}
-
-QString ClBase::objectValue(const ListColumn& column, int row)
-{
-    if (!state_->disp().valid(row)) return QStringLiteral("row >= [disp count]");
-    return tableviewLast(column, row);
-}
-
-QString ClBase::tableviewLast(const ListColumn& column, int row)
-{
-    return commonColumnText(tableviewFirst(column, row), row, column);
-}
-
 bool ClBase::shouldEdit(const ListColumn&, int) { return false; }
 
-QString ClBase::cellText(const ListColumn& column, int row) { return objectValue(column, row); }
-
-QColor ClBase::cellTextColor(const ListColumn& column, int row)
-{
-    const Dict r = tableviewFirst(column, row);
-    return column.kind == ListColumn::Kind::Pos ? posTextColor(r) : recordTextColor(r);
-}
-
-QColor ClBase::cellBackground(const ListColumn& column, int) { return columnColors_.value(column.ident); }
-
-int ClBase::cellCheckState(const ListColumn& column, int row) { return activState(tableviewFirst(column, row)); }
-
-bool ClBase::cellCheckEnabled(const ListColumn& column, int row) { return activEnabled(tableviewFirst(column, row)); }
-
-bool ClBase::cellEditable(const ListColumn& column, int row) { return shouldEdit(column, row); }
-
 void ClBase::setCellValue(const ListColumn&, int, const QVariant&) {}
+
+bool ClBase::cellCheckTristate(const ListColumn&, int) { return true; }
 
 // ---- Display
 
 void ClBase::calcDisp(int mode)
 {
+    fillDisp();
     if (modulName().isEmpty()) errBox(QStringLiteral("![modulName length]"));
     if (g.debug) {
         logMessage(fmt(QStringLiteral("calcDisp %ld %@ = %lld ms"), store_->count(), modulName(),
@@ -233,9 +224,9 @@ void ClBase::calcDisp(int mode)
     if (!model_) return;  // before awakeFromNib nothing is shown yet
     inCalcDisp_ = true;
     // A reset clears the view's selection, so the marks come back after it.
-    NoSaveMarks = true;
+    noSaveMarks_ = true;
     model_->reload();
-    NoSaveMarks = false;
+    noSaveMarks_ = false;
     restoreMarks();
     showInfoline();
     if (mode == 2) scrollToButtom();
@@ -278,13 +269,20 @@ std::vector<int> ClBase::selectedRows() const
     return rows;
 }
 
-void ClBase::showInfoline() { markInfo->setText(state_->infoLine(int64_t(selectedRows().size()))); }
+ClBase::InfoLine ClBase::infoLine() { return {state_->infoLine(int64_t(selectedRows().size())), QString()}; }
 
-void ClBase::showProgressIndicator(bool on) { progressIndicator->setVisible(on); }
+void ClBase::showInfoline()
+{
+    const InfoLine info = infoLine();
+    markInfo_->setText(info.text);
+    if (!info.title.isEmpty()) setWindowTitle(info.title);
+}
+
+void ClBase::showProgressIndicator(bool on) { progressIndicator_->setVisible(on); }
 
 void ClBase::tableViewSelectionDidChange()
 {
-    if (NoSaveMarks) return;
+    if (noSaveMarks_) return;
     saveMarks();
     showInfoline();
     validateToolbar();
@@ -294,21 +292,21 @@ void ClBase::tableViewSelectionDidChange()
 
 void ClBase::filter_all()
 {
-    searchField->clear();
+    searchField_->clear();
     state_->setSearchString(QString());
     changeFilter(0);
 }
 
 void ClBase::searchFilter()
 {
-    state_->setSearchString(searchField->text());
+    state_->setSearchString(searchField_->text());
     calcDisp(1);
     markRow(0, false);
 }
 
 void ClBase::setFilter(int64_t tag)
 {
-    searchField->clear();
+    searchField_->clear();
     state_->setSearchString(QString());
     changeFilter(tag);
 }
@@ -316,27 +314,31 @@ void ClBase::setFilter(int64_t tag)
 void ClBase::setFilterMenu(bool apply)
 {
     const int from = int(std::max<int64_t>(groupMenuPos(), 0));
-    while (filterPopup->count() > from) filterPopup->removeItem(filterPopup->count() - 1);
+    while (filterPopup_->count() > from) filterPopup_->removeItem(filterPopup_->count() - 1);
     const Array groups = groupArray();
     for (int i = 0; i < groups.size(); ++i) {
         const Dict g = groups.at(i).toDict();
         if (dicBool(g, KEY("Deleted"))) continue;
         QString name = dicString(g, KEY("Name"));
         if (name.isEmpty()) name = QStringLiteral("Kein Name");
-        filterPopup->addItem(name, QVariant::fromValue(qlonglong(groupMenuPos() + i)));
+        filterPopup_->addItem(name, QVariant::fromValue(qlonglong(groupMenuPos() + i)));
         const QColor c = recordTextColor(g);
-        if (c.isValid() && !dicBool(g, KEY("Inaktiv"))) filterPopup->setItemData(filterPopup->count() - 1, c, Qt::ForegroundRole);
+        if (c.isValid() && !dicBool(g, KEY("Inaktiv"))) filterPopup_->setItemData(filterPopup_->count() - 1, c, Qt::ForegroundRole);
     }
     if (apply) changeFilter(aktFilter());
 }
 
+bool ClBase::prepareFilter(int64_t) { return true; }
+
 void ClBase::changeFilter(int64_t filterNumber)
 {
-    state_->setAktFilter(filterNumber);
-    const int i = filterPopup->findData(QVariant::fromValue(qlonglong(filterNumber)));
+    // A cancelled chooser: the filter in force stays, shown again.
+    const int64_t shown = prepareFilter(filterNumber) ? filterNumber : aktFilter();
+    state_->setAktFilter(shown);
+    const int i = filterPopup_->findData(QVariant::fromValue(qlonglong(shown)));
     if (i >= 0) {
-        const QSignalBlocker block(filterPopup);
-        filterPopup->setCurrentIndex(i);
+        const QSignalBlocker block(filterPopup_);
+        filterPopup_->setCurrentIndex(i);
     }
     calcDisp(1);
     scrollToTop(0);
@@ -344,17 +346,17 @@ void ClBase::changeFilter(int64_t filterNumber)
 
 bool ClBase::characterKey(char16_t character, bool command)
 {
-    const TypeAheadStep step = typeAheadStep(searchField->text(), character, command);
-    if (step.fontDelta != 0 && tableview) {
-        QFont f = listFont(tableview->autosaveName, QApplication::font());
+    const TypeAheadStep step = typeAheadStep(searchField_->text(), character, command);
+    if (step.fontDelta != 0 && tableview_) {
+        QFont f = listFont(tableview_->autosaveName, QApplication::font());
         const double size = f.pointSizeF() + step.fontDelta;
         if (size >= minListFontSize) {
             f.setPointSizeF(size);
-            tableview->changeFont(f);
+            tableview_->changeFont(f);
         }
     }
     state_->setSearchString(step.search);
-    searchField->setText(step.search);
+    searchField_->setText(step.search);
     calcDisp(1);
     markRow(0, false);
     return true;
@@ -363,7 +365,7 @@ bool ClBase::characterKey(char16_t character, bool command)
 void ClBase::cancelOperation()
 {
     logMessage(QStringLiteral("ESC-Key pressed"));
-    if (filterPopup) changeFilter(0);
+    changeFilter(0);
 }
 
 bool ClBase::compareAllStrings(int index) const { return state_->compareAllStrings(index); }
@@ -383,14 +385,14 @@ bool ClBase::compareConditionDouble(int64_t op, double comp, double val) { retur
 
 void ClBase::saveMarks()
 {
-    if (NoSaveMarks) return;
+    if (noSaveMarks_) return;
     state_->saveMarks(selectedRows());
 }
 
 void ClBase::restoreMarks()
 {
     if (!view() || !view()->selectionModel()) return;
-    NoSaveMarks = true;
+    noSaveMarks_ = true;
     QItemSelection selection;
     const std::vector<int> rows = state_->markedRows();
     const int lastColumn = std::max(0, model_->columnCount() - 1);
@@ -402,7 +404,7 @@ void ClBase::restoreMarks()
         i = j + 1;
     }
     view()->selectionModel()->select(selection, QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
-    NoSaveMarks = false;
+    noSaveMarks_ = false;
 }
 
 void ClBase::markRow(int row, bool extend)
@@ -421,19 +423,19 @@ void ClBase::unmarkRow(int row)
 
 void ClBase::markRowMark(int row, bool mark)
 {
-    NoSaveMarks = true;
+    noSaveMarks_ = true;
     state_->markRow(row, mark);
     if (mark) markRow(row, true);
     else unmarkRow(row);
-    NoSaveMarks = false;
+    noSaveMarks_ = false;
 }
 
 void ClBase::unmarkAllRows()
 {
-    NoSaveMarks = true;
+    noSaveMarks_ = true;
     store_->clearMarks();
     if (view()) view()->clearSelection();
-    NoSaveMarks = false;
+    noSaveMarks_ = false;
 }
 
 void ClBase::markOneEntry(int index)

@@ -54,15 +54,15 @@ int ClBase::rowOfIndex(int index) const
 
 void ClBase::showFilterItemInNetworkOnly(int64_t tag)
 {
-    if (auto* list = qobject_cast<QListView*>(filterPopup->view())) {
-        const int item = filterPopup->findData(QVariant::fromValue(qlonglong(tag)));
+    if (auto* list = qobject_cast<QListView*>(filterPopup_->view())) {
+        const int item = filterPopup_->findData(QVariant::fromValue(qlonglong(tag)));
         if (item >= 0) list->setRowHidden(item, ownStation() == 0);
     }
 }
 
 QAction* ClBase::addContextAction(const QString& title, std::function<void()> action, bool needsSelection)
 {
-    QAction* a = contextMenu->addAction(title, this, std::move(action));
+    QAction* a = contextMenu_->addAction(title, this, std::move(action));
     if (needsSelection) addSelectionAction(a);
     return a;
 }

@@ -65,17 +65,16 @@ QString toolbarSettingKey(const QString& moduleName) { return moduleName + QStri
 
 void ClBase::iniToolbar()
 {
-    if (!toolbarItems) toolbarItems = new ToolbarItemSet(this);
     buildToolbarItems();
     const QVariant stored = userDefaults().value(toolbarSettingKey(modulName()));
     setToolbarItems(stored.isValid() ? stored.toStringList() : toolbarDefaultItemIdentifiers());
     // The user chooses the items on the toolbar's context menu; the choice is kept.
-    toolbar->setContextMenuPolicy(Qt::CustomContextMenu);
-    connect(toolbar, &QToolBar::customContextMenuRequested, this, [this](const QPoint& p) {
+    toolbar_->setContextMenuPolicy(Qt::CustomContextMenu);
+    connect(toolbar_, &QToolBar::customContextMenuRequested, this, [this](const QPoint& p) {
         auto* menu = new QMenu(this);
         menu->setAttribute(Qt::WA_DeleteOnClose);
         for (const QString& id : toolbarAllowedItemIdentifiers()) {
-            QWidgetAction* item = toolbarItems->item(id);
+            QWidgetAction* item = toolbarItems().item(id);
             if (!item) continue;
             QAction* a = menu->addAction(item->text());
             a->setCheckable(true);
@@ -88,7 +87,7 @@ void ClBase::iniToolbar()
                 userDefaults().setValue(toolbarSettingKey(modulName()), ids);
             });
         }
-        menu->popup(toolbar->mapToGlobal(p));
+        menu->popup(toolbar_->mapToGlobal(p));
     });
 }
 
@@ -96,7 +95,7 @@ void ClBase::makeImageItems(std::initializer_list<ToolbarImageItem> items)
 {
     for (const ToolbarImageItem& t : items) {
         auto action = t.action;
-        makeToolbarItem(*toolbarItems, QString::fromLatin1(t.id), loc(QString::fromUtf8(t.label)),
+        makeToolbarItem(toolbarItems(), QString::fromLatin1(t.id), loc(QString::fromUtf8(t.label)),
                         loc(QString::fromUtf8(t.tip)), this, toolbarImage(themeIcon(t.icon, t.fallback, noPicture)),
                         [action](QObject*) { action(); }, nullptr);
     }
@@ -116,12 +115,12 @@ void ClBase::buildToolbarItems()
         {"Font", "Schrift", "Schrift einstellen", "preferences-desktop-font", noPicture, [this] { fontPanel(); }},
         {"Print", "Drucken", "Liste drucken", "document-print", noPicture, [this] { print(); }},
     });
-    makeToolbarItem(*toolbarItems, QStringLiteral("FilterPopup"), loc(QStringLiteral("Filter")),
-                    loc(QStringLiteral("Filter the list")), this, toolbarView(filterView), UiAction(), nullptr);
-    makeToolbarItem(*toolbarItems, QStringLiteral("ActionMenu"), loc(QStringLiteral("Action")),
-                    loc(QStringLiteral("More Functions")), this, toolbarView(functionView), UiAction(), nullptr);
-    makeToolbarItem(*toolbarItems, QStringLiteral("Searchfield"), loc(QStringLiteral("Search")),
-                    loc(QStringLiteral("Filter the list")), this, toolbarView(searchFieldView), UiAction(), nullptr);
+    makeToolbarItem(toolbarItems(), QStringLiteral("FilterPopup"), loc(QStringLiteral("Filter")),
+                    loc(QStringLiteral("Filter the list")), this, toolbarView(filterPopup_), UiAction(), nullptr);
+    makeToolbarItem(toolbarItems(), QStringLiteral("ActionMenu"), loc(QStringLiteral("Action")),
+                    loc(QStringLiteral("More Functions")), this, toolbarView(functionPopup_), UiAction(), nullptr);
+    makeToolbarItem(toolbarItems(), QStringLiteral("Searchfield"), loc(QStringLiteral("Search")),
+                    loc(QStringLiteral("Filter the list")), this, toolbarView(searchField_), UiAction(), nullptr);
 }
 
 QStringList ClBase::toolbarDefaultItemIdentifiers()
@@ -140,12 +139,12 @@ QStringList ClBase::toolbarAllowedItemIdentifiers()
 
 void ClBase::setToolbarItems(const QStringList& identifiers)
 {
-    toolbar->clear();
+    toolbar_->clear();
     shownItems_.clear();
     for (const QString& id : identifiers) {
-        QWidgetAction* item = toolbarItems ? toolbarItems->item(id) : nullptr;
+        QWidgetAction* item = toolbarItem(id);
         if (!item || shownItems_.contains(id)) continue;
-        addToolbarItem(toolbar, item);
+        addToolbarItem(toolbar_, item);
         shownItems_ << id;
     }
     validateToolbar();
@@ -162,19 +161,25 @@ bool ClBase::validateToolbarItem(const QString& identifier)
 
 void ClBase::validateToolbar()
 {
-    if (!toolbarItems) return;
-    for (const QString& id : toolbarItems->identifiers())
-        if (QWidgetAction* item = toolbarItems->item(id)) item->setEnabled(validateToolbarItem(id));
+    if (!toolbarItems_) return;
+    for (const QString& id : toolbarItems_->identifiers())
+        if (QWidgetAction* item = toolbarItems_->item(id)) item->setEnabled(validateToolbarItem(id));
 }
 
 // ---- Header sort
 
 void ClBase::sortRequested(int column, bool ascending)
 {
-    if (store_->hasFixedRecords() || column < 0 || column >= int(columns_.size())) return;
+    if (column < 0 || column >= int(columns_.size())) return;
+    sortColumn(columns_[size_t(column)], ascending);
+}
+
+void ClBase::sortColumn(const ListColumn& column, bool ascending)
+{
+    if (store_->hasFixedRecords()) return;
     RecalcGuard guard(recalcGuard_);
     saveMarks();
-    const SortSetting sort{columns_[size_t(column)].ident, ascending};
+    const SortSetting sort{column.ident, ascending};
     if (!sortByColumn(*store_, sort)) return;
     sortChanged(sort);
     calcDisp(1);
@@ -182,12 +187,12 @@ void ClBase::sortRequested(int column, bool ascending)
 
 void ClBase::setColumnSort(const Dict& dic)
 {
-    if (!tableview || dic.isEmpty()) return;
+    if (!tableview_ || dic.isEmpty()) return;
     const SortSetting sort = sortSetting(dic);
     for (size_t i = 0; i < columns_.size(); ++i)
         if (columns_[i].ident == sort.key) {
-            const QSignalBlocker block(tableview->horizontalHeader());
-            tableview->horizontalHeader()->setSortIndicator(int(i), sort.ascending ? Qt::AscendingOrder : Qt::DescendingOrder);
+            const QSignalBlocker block(tableview_->horizontalHeader());
+            tableview_->horizontalHeader()->setSortIndicator(int(i), sort.ascending ? Qt::AscendingOrder : Qt::DescendingOrder);
             return;
         }
 }
@@ -198,7 +203,7 @@ Array ClBase::fillColumnArray()
 {
     std::vector<ViewColumn> view;
     for (size_t i = 0; i < columns_.size(); ++i) {
-        const bool shown = tableview ? !tableview->isColumnHidden(int(i)) && columns_[i].visible : columns_[i].visible;
+        const bool shown = tableview_ ? !tableview_->isColumnHidden(int(i)) && columns_[i].visible : columns_[i].visible;
         view.push_back(ViewColumn{columns_[i].ident, columns_[i].title, shown});
     }
     return ::fillColumnArray(modulName(), view, g.debug != 0);
@@ -210,7 +215,7 @@ void ClBase::setColumn(const Array& columnArray)
         for (size_t i = 0; i < columns_.size(); ++i) {
             if (columns_[i].ident != c.ident) continue;
             if (!c.title.isEmpty()) columns_[i].title = c.title;
-            if (tableview) tableview->setColumnHidden(int(i), !c.shown);
+            if (tableview_) tableview_->setColumnHidden(int(i), !c.shown);
         }
     }
     refreshColumnColors(columnArray);
@@ -220,10 +225,10 @@ void ClBase::setColumn(const Array& columnArray)
 
 void ClBase::refreshColumnColors(const Array& columnArray)
 {
-    columnColors_.clear();
-    for (const ListColumn& c : columns_)
-        if (const auto color = columnColor(columnArray, c.ident))
-            columnColors_.insert(c.ident, QColor::fromRgbF(color->red, color->green, color->blue, color->alpha));
+    for (ListColumn& c : columns_) {
+        const auto color = columnColor(columnArray, c.ident);
+        c.background = color ? QColor::fromRgbF(color->red, color->green, color->blue, color->alpha) : QColor();
+    }
 }
 
 void ClBase::manageColumns()
@@ -242,7 +247,7 @@ void ClBase::clearColumnColor()
             return;
         columnArray.clear();
         for (ListColumn& c : columns_)
-            if (tableview) tableview->setColumnHidden(int(&c - columns_.data()), !c.visible);
+            if (tableview_) tableview_->setColumnHidden(int(&c - columns_.data()), !c.visible);
         setColumn(fillColumnArray());
         return;
     }
@@ -301,7 +306,7 @@ void ClBase::fontPanel()
         xmlOut();
         return;
     }
-    if (!tableview) return;
+    if (!tableview_) return;
     if (!fontDialog()) {
         fontDialog() = new QFontDialog;
         fontDialog()->setAttribute(Qt::WA_DeleteOnClose);
@@ -309,9 +314,9 @@ void ClBase::fontPanel()
     }
     QFontDialog* d = fontDialog();
     d->disconnect(SIGNAL(fontSelected(QFont)));
-    d->setCurrentFont(tableview->font());
+    d->setCurrentFont(tableview_->font());
     connect(d, &QFontDialog::fontSelected, this, [this](const QFont& f) {
-        if (tableview) tableview->changeFont(f);
+        if (tableview_) tableview_->changeFont(f);
     });
     d->show();
     d->raise();
@@ -319,15 +324,15 @@ void ClBase::fontPanel()
 
 void ClBase::setRowLines(int64_t lines)
 {
-    if (!tableview) return;
-    storeListRowLines(tableview->autosaveName, lines);
-    tableview->setListFont();
+    if (!tableview_) return;
+    storeListRowLines(tableview_->autosaveName, lines);
+    tableview_->setListFont();
     calcDisp(1);
 }
 
 // ---- Drag reordering
 
-bool ClBase::rowsMovable() const { return dragsRegistered_ && !noMove; }
+bool ClBase::rowsMovable() const { return dragsRegistered_ && !noMove_; }
 
 Link ClBase::linkOfRow(int row) { return store_->linkAt(disp().indexAt(row)); }
 
@@ -335,6 +340,7 @@ QString ClBase::dragType() const { return recordDragType(modulName()); }
 
 bool ClBase::acceptDrop(const std::vector<Link>& links, int row)
 {
+    if (!dropAllowed()) return false;
     auto* dicts = dynamic_cast<DictStore*>(store_);
     if (!dicts) return false;
     RecalcGuard guard(recalcGuard_);

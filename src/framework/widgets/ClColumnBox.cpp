@@ -3,17 +3,17 @@
 ClColumnBox::ClColumnBox(QWidget* parent) : ClListbox(QStringLiteral("ColumnBox"), parent)
 {
     setWindowTitle(QStringLiteral("Spalten"));
-    noMove = true;
-    noHeaderMenu = true;
-    noSort = true;
+    setNoMove(true);
+    setNoHeaderMenu(true);
+    setNoSort(true);
     addColumn(QStringLiteral("Activ"), QStringLiteral("Zeigen"), true, 60);
     addColumn(QStringLiteral("Name"), QStringLiteral("Spalte"), true, 220);
     addFilterItem(QStringLiteral("Alle"), 0);
 }
 
-void ClColumnBox::awakeFromNib()
+void ClColumnBox::didAwake()
 {
-    ClListbox::awakeFromNib();
+    ClListbox::didAwake();
     resize(360, 420);
 }
 

@@ -8,7 +8,9 @@ class ClColumnBox : public ClListbox {
     Q_OBJECT
 public:
     explicit ClColumnBox(QWidget* parent = nullptr);
-    void awakeFromNib() override;
+
+protected:
+    void didAwake() override;
     QStringList toolbarDefaultItemIdentifiers() override;
     QStringList toolbarAllowedItemIdentifiers() override;
 };

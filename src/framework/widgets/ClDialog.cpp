@@ -28,26 +28,31 @@ ClDialog::ClDialog(QWidget* parent, Body body) : QDialog(parent), session_(*this
         outer->addLayout(body_, 1);
     }
     buttons_ = new QHBoxLayout;
-    createTimeTxt = new QLabel;
-    previousButton = new QPushButton(QStringLiteral("Vorheriger"));
-    nextButton = new QPushButton(QStringLiteral("Nächster"));
-    cancelButton = new QPushButton(QStringLiteral("Abbrechen"));
-    okButton = new QPushButton(QStringLiteral("OK"));
-    buttons_->addWidget(createTimeTxt);
-    buttons_->addWidget(previousButton);
-    buttons_->addWidget(nextButton);
+    createTimeTxt_ = new QLabel;
+    createTimeTxt_->setObjectName(QStringLiteral("createTimeTxt"));
+    previousButton_ = new QPushButton(QStringLiteral("Vorheriger"));
+    previousButton_->setObjectName(QStringLiteral("previousButton"));
+    nextButton_ = new QPushButton(QStringLiteral("Nächster"));
+    nextButton_->setObjectName(QStringLiteral("nextButton"));
+    cancelButton_ = new QPushButton(QStringLiteral("Abbrechen"));
+    cancelButton_->setObjectName(QStringLiteral("cancelButton"));
+    okButton_ = new QPushButton(QStringLiteral("OK"));
+    okButton_->setObjectName(QStringLiteral("okButton"));
+    buttons_->addWidget(createTimeTxt_);
+    buttons_->addWidget(previousButton_);
+    buttons_->addWidget(nextButton_);
     buttons_->addStretch(1);
-    buttons_->addWidget(cancelButton);
-    buttons_->addWidget(okButton);
+    buttons_->addWidget(cancelButton_);
+    buttons_->addWidget(okButton_);
     outer->addLayout(buttons_);
     // Return goes to the one button the dialog chooses, never to the one with the focus.
-    for (QPushButton* b : {okButton, cancelButton, nextButton, previousButton}) b->setAutoDefault(false);
-    previousButton->hide();
-    nextButton->hide();
-    connect(okButton, &QPushButton::clicked, this, [this] { ok(); });
-    connect(cancelButton, &QPushButton::clicked, this, [this] { cancel(); });
-    connect(nextButton, &QPushButton::clicked, this, [this] { next(); });
-    connect(previousButton, &QPushButton::clicked, this, [this] { previous(); });
+    for (QPushButton* b : {okButton_, cancelButton_, nextButton_, previousButton_}) b->setAutoDefault(false);
+    previousButton_->hide();
+    nextButton_->hide();
+    connect(okButton_, &QPushButton::clicked, this, [this] { ok(); });
+    connect(cancelButton_, &QPushButton::clicked, this, [this] { cancel(); });
+    connect(nextButton_, &QPushButton::clicked, this, [this] { next(); });
+    connect(previousButton_, &QPushButton::clicked, this, [this] { previous(); });
 }
 
 ClDialog::~ClDialog()
@@ -98,11 +103,11 @@ void ClDialog::closeBox()
 
 void ClDialog::showDialog(const DialogButtons& b, bool modal)
 {
-    nextButton->setVisible(b.nextShown);
-    previousButton->setVisible(b.previousShown);
-    okButton->setDefault(b.returnTarget == DialogButtons::Target::Ok);
-    nextButton->setDefault(b.returnTarget == DialogButtons::Target::Next);
-    previousButton->setDefault(b.returnTarget == DialogButtons::Target::Previous);
+    nextButton_->setVisible(b.nextShown);
+    previousButton_->setVisible(b.previousShown);
+    okButton_->setDefault(b.returnTarget == DialogButtons::Target::Ok);
+    nextButton_->setDefault(b.returnTarget == DialogButtons::Target::Next);
+    previousButton_->setDefault(b.returnTarget == DialogButtons::Target::Previous);
     setWindowOpacity(prefDouble(KEY("Transparenz"), 1.0));
     // Modality takes effect only while the window is hidden.
     if (windowModality() != (modal ? Qt::ApplicationModal : Qt::NonModal)) {

@@ -18,7 +18,6 @@ public:
     QComboBox* operatorPopup = nullptr;  // item data: the operator code
     QLineEdit* valueField = nullptr;
     ClMyDatePicker* refDate = nullptr;
-    Dict groupDic;
     // Field names and types (0 number, 2 date) by field index; set before open.
     QStringList fieldTab;
     std::vector<int> typeTab;
@@ -36,6 +35,7 @@ public:
     ConditionInput input() const;
 
 private:
+    Dict groupDic;
     using ClDialog::open;  // QDialog's: this dialog opens through its own open
     void fillFields();
 };

@@ -20,7 +20,7 @@ ClEditDatum::ClEditDatum(QWidget* parent) : ClDialog(parent)
     connect(deleteDateCheck, &QCheckBox::toggled, this, [this] { changeDeleteDate(); });
 }
 
-std::optional<Date> ClEditDatum::open(const std::optional<Date>& date, const QString& title)
+DialogAnswer<ClEditDatum::Choice> ClEditDatum::open(const std::optional<Date>& date, const QString& title)
 {
     session().record().clear();
     setWindowTitle(title);
@@ -29,10 +29,9 @@ std::optional<Date> ClEditDatum::open(const std::optional<Date>& date, const QSt
     const int64_t day = dateToDayNumber(date);
     datumField->setDate(qdateOfDayNumber(day > 0 ? day : todayDayNumber()));
     changeDeleteDate();
-    if (openDialog(0, true) != ExitOk) return std::nullopt;
-    return dateOfDayNumber(dayNumberOfQDate(datumField->date()));
+    const int exit = openDialog(0, true);
+    if (exit != ExitOk) return {exit, Choice()};
+    return {exit, Choice{dateOfDayNumber(dayNumberOfQDate(datumField->date())), deleteDateCheck->isChecked()}};
 }
 
 void ClEditDatum::changeDeleteDate() { datumField->setVisible(!deleteDateCheck->isChecked()); }
-
-bool ClEditDatum::deleteDate() const { return deleteDateCheck->isChecked(); }

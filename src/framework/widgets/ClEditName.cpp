@@ -14,11 +14,12 @@ ClEditName::ClEditName(QWidget* parent) : ClDialog(parent)
     body()->addLayout(form);
 }
 
-QString ClEditName::open(const QString& name)
+DialogAnswer<QString> ClEditName::open(const QString& name)
 {
     session().record().clear();
     nameField->setText(name);
     nameField->selectAll();
     nameField->setFocus();
-    return openDialog(0, true) == ExitOk ? nameField->text() : name;
+    const int exit = openDialog(0, true);
+    return {exit, exit == ExitOk ? nameField->text() : name};
 }

@@ -9,8 +9,8 @@ class ClEditName : public ClDialog {
 public:
     explicit ClEditName(QWidget* parent = nullptr);
     QLineEdit* nameField = nullptr;
-    // The edited name; on Cancel the name given.
-    QString open(const QString& name);
+    // How the question was left and the edited name; on Cancel the name given.
+    DialogAnswer<QString> open(const QString& name);
 
 private:
     using ClDialog::open;  // QDialog's: this dialog opens through its own open

@@ -13,6 +13,7 @@
 #include "framework/groups/ActivStates.h"
 #include "framework/groups/GroupAssignment.h"
 #include "framework/groups/GroupListFilter.h"
+#include "framework/list/CellValues.h"
 #include "framework/list/ListSort.h"
 #include "framework/picklist/PickListFilter.h"
 #include "framework/widgets/ClEditCondition.h"
@@ -57,44 +58,48 @@ ClListbox::~ClListbox()
 
 void ClListbox::construct()
 {
-    filterModePopup = new QComboBox;
-    filterModePopup->addItem(QStringLiteral("In allen gewählten Gruppen"), 0);
-    filterModePopup->addItem(QStringLiteral("In einer der gewählten Gruppen"), 1);
-    presetCheck = new QCheckBox(QStringLiteral("Auswahl als Voreinstellung"));
-    filterModePopup->hide();
-    presetCheck->hide();
-    connect(presetCheck, &QCheckBox::clicked, this, [this] { changePreset(); });
-    connect(contextMenu, &QMenu::aboutToShow, this, [this] {
+    registerForDrags();  // rows are reordered by dragging, unless noMove
+    filterModePopup_ = new QComboBox;
+    filterModePopup_->setObjectName(QStringLiteral("filterModePopup"));
+    filterModePopup_->addItem(QStringLiteral("In allen gewählten Gruppen"), 0);
+    filterModePopup_->addItem(QStringLiteral("In einer der gewählten Gruppen"), 1);
+    presetCheck_ = new QCheckBox(QStringLiteral("Auswahl als Voreinstellung"));
+    presetCheck_->setObjectName(QStringLiteral("presetCheck"));
+    filterModePopup_->hide();
+    presetCheck_->hide();
+    connect(presetCheck_, &QCheckBox::clicked, this, [this] { changePreset(); });
+    connect(contextMenu(), &QMenu::aboutToShow, this, [this] {
         // A new entry can always be made; the rest needs a selected row.
         const bool selected = !selectedRows().empty();
-        for (QAction* a : contextMenu->actions())
+        for (QAction* a : contextMenu()->actions())
             if (!a->isSeparator()) a->setEnabled(selected || a->objectName() == QLatin1String("newEntry"));
     });
 }
 
+void ClListbox::setConditionEditor(ClEditCondition* editor) { conditionEditor_ = editor; }
+
+ClEditCondition* ClListbox::conditionEditor() const { return conditionEditor_.data(); }
+
 QString ClListbox::modalName() const { return QString::fromLatin1(metaObject()->className()); }
 
-void ClListbox::awakeFromNib()
+void ClListbox::didAwake()
 {
     if (g.master && modulName().isEmpty()) errBox(fmt(QStringLiteral("modulName fehlt: %@"), modalName()));
-    registerForDrags();  // rows are reordered by dragging, unless noMove
-    ClBase::awakeFromNib();
     // The group chooser's controls under the list.
     if (auto* layout = qobject_cast<QVBoxLayout*>(centralWidget() ? centralWidget()->layout() : nullptr)) {
         auto* row = new QHBoxLayout;
-        row->addWidget(filterModePopup);
-        row->addWidget(presetCheck);
+        row->addWidget(filterModePopup_);
+        row->addWidget(presetCheck_);
         row->addStretch(1);
         layout->insertLayout(1, row);
     }
-    if (tableview) tableview->setEditTriggers(QAbstractItemView::DoubleClicked | QAbstractItemView::EditKeyPressed);
+    if (tableView()) tableView()->setEditTriggers(QAbstractItemView::DoubleClicked | QAbstractItemView::EditKeyPressed);
 }
 
 // ---- Toolbar
 
 void ClListbox::iniToolbar()
 {
-    if (!toolbarItems) toolbarItems = new ToolbarItemSet(this);
     makeImageItems({
         {"NewCombination", "Kombination", "Neue Kombination von Gruppen", "list-add", noPicture,
          [this] { newCombination(); }},
@@ -123,7 +128,7 @@ bool ClListbox::validateToolbarItem(const QString& identifier)
 {
     if (identifier == QLatin1String("SetAllActive") || identifier == QLatin1String("SetNoneActive")) return true;
     if (identifier == QLatin1String("SetAllMixed")) return mixedState_;
-    if (identifier == QLatin1String("NewCondition")) return !EditConditionBox.isNull();
+    if (identifier == QLatin1String("NewCondition")) return !conditionEditor_.isNull();
     if (identifier == QLatin1String("Print")) return printsList() && !selectedRows().empty();
     if (identifier == QLatin1String("Datei") || identifier == QLatin1String("Vorschau")) return !selectedRows().empty();
     return ClBase::validateToolbarItem(identifier);
@@ -135,14 +140,9 @@ int ClListbox::storeIndexOfRow(int row) const { return disp().indexAt(row); }
 
 bool ClListbox::shouldEdit(const ListColumn& column, int row)
 {
+    if (column.kind == ListColumn::Kind::Activ) return activEnabled(state().recordAt(row));
     const int i = storeIndexOfRow(row);
     return i >= 0 && PickListSession::cellEditable(column, listStore_->dict(i));
-}
-
-bool ClListbox::cellEditable(const ListColumn& column, int row)
-{
-    if (column.kind == ListColumn::Kind::Activ) return cellCheckEnabled(column, row);
-    return shouldEdit(column, row);
 }
 
 bool ClListbox::cellCheckTristate(const ListColumn&, int) { return mixedState_; }
@@ -162,23 +162,20 @@ void ClListbox::setFilterMenu(bool apply)
 {
     ClBase::setFilterMenu(false);
     // The group items of a pick list are numbered 101 + their position.
-    for (int i = int(std::max<int64_t>(groupMenuPos(), 0)); i < filterPopup->count(); ++i)
-        filterPopup->setItemData(i, QVariant::fromValue(qlonglong(101 + filterPopup->itemData(i).toLongLong() - groupMenuPos())));
+    QComboBox* popup = filterPopup();
+    for (int i = int(std::max<int64_t>(groupMenuPos(), 0)); i < popup->count(); ++i)
+        popup->setItemData(i, QVariant::fromValue(qlonglong(101 + popup->itemData(i).toLongLong() - groupMenuPos())));
     if (apply) changeFilter(aktFilter());
 }
 
-void ClListbox::changeFilter(int64_t filterNumber)
+bool ClListbox::prepareFilter(int64_t filterNumber)
 {
-    if (filterNumber == 100 && GroupBox) {
+    if (filterNumber == 100 && groupList_) {
         Dict filter = baseDic();
-        showFilterChoice(GroupBox->listStore(), filter);
-        GroupBox->useMixedState(true);
-        if (!noFilterBox && GroupBox->openGroupBox(false) != 0) {
-            // Cancelled: the filter in force stays.
-            ClBase::changeFilter(aktFilter());
-            return;
-        }
-        takeFilterChoice(filter, GroupBox->listStore());
+        showFilterChoice(groupList_->listStore(), filter);
+        groupList_->useMixedState(true);
+        if (!noFilterBox() && groupList_->openGroupBox(false) != 0) return false;  // cancelled
+        takeFilterChoice(filter, groupList_->listStore());
     } else if (filterNumber >= 101) {
         const Dict group = groupArray().at(int(filterNumber - 101)).toDict();
         if (dicBool(group, KEY("Combination"))) {
@@ -186,15 +183,15 @@ void ClListbox::changeFilter(int64_t filterNumber)
             applyCombination(filter, group);
         }
     }
-    ClBase::changeFilter(filterNumber);
+    return true;
 }
 
 bool ClListbox::isShow(const Dict&) { return true; }
 
-void ClListbox::calcDisp(int mode)
+void ClListbox::fillDisp()
 {
     if (g.timingStart_ms == 0) g.timingStart_ms = msClock();
-    state().setSearchString(searchField->text());
+    state().setSearchString(searchField()->text());
     const auto show = [this](const Dict& r) { return isShow(r); };
     state().beginDisplay();
     const int n = listStore_->count();
@@ -205,7 +202,7 @@ void ClListbox::calcDisp(int mode)
     } else {
         PickListFilterContext c;
         c.showDeleted = g.showDeleted != 0;
-        c.hideConditions = hideConditions;
+        c.hideConditions = hideConditions_;
         c.now = dateOfDateTime(programClock().now());
         c.matchesSearch = [this](int i) { return compareAllStrings(i); };
         c.isShow = show;
@@ -213,7 +210,6 @@ void ClListbox::calcDisp(int mode)
             if (pickListPasses(*listStore_, i, aktFilter(), c)) state().appendToDisplay(i);
     }
     state().endDisplay();
-    ClBase::calcDisp(mode);
 }
 
 // ---- Records
@@ -226,7 +222,7 @@ void ClListbox::editNameOfLastRow()
     scrollToButtom();
     const auto& cols = columns();
     for (size_t c = 0; c < cols.size(); ++c)
-        if (cols[c].ident == QLatin1String("Name") && view() && model() && cellEditable(cols[c], row)) {
+        if (cols[c].ident == QLatin1String("Name") && view() && model() && shouldEdit(cols[c], row)) {
             const QModelIndex index = model()->index(row, int(c));
             view()->setCurrentIndex(index);
             view()->edit(index);
@@ -236,10 +232,10 @@ void ClListbox::editNameOfLastRow()
 
 void ClListbox::newEntry()
 {
-    searchField->clear();
+    searchField()->clear();
     state().setSearchString(QString());
-    aktDic = session_.newRecord();
-    if (aktDic.isNull()) return;
+    aktDic_ = session_.newRecord();
+    if (aktDic_.isNull()) return;
     calcDisp(0);
     editNameOfLastRow();
 }
@@ -250,7 +246,7 @@ void ClListbox::duplizieren()
     if (rows.empty()) return;
     const Value copy = session_.duplicate(storeIndexOfRow(rows.front()));
     if (copy.isNull()) return;
-    aktDic = copy;
+    aktDic_ = copy;
     calcDisp(0);
     editNameOfLastRow();
 }
@@ -262,17 +258,17 @@ void ClListbox::deleteEntry()
     std::vector<int> indices;
     for (int row : rows) indices.push_back(storeIndexOfRow(row));
     const bool hard = g.master && (g.optionKey || (QApplication::keyboardModifiers() & Qt::AltModifier));
-    if (session_.deleteRecords(indices, minEntrys, hard, showNameKey) > 0) calcDisp(0);
+    if (session_.deleteRecords(indices, minEntrys(), hard, showNameKey()) > 0) calcDisp(0);
 }
 
 void ClListbox::editEntry()
 {
     const std::vector<int> rows = selectedRows();
-    if (rows.empty() || !EditConditionBox) return;
+    if (rows.empty() || !conditionEditor_) return;
     const int i = storeIndexOfRow(rows.front());
     Dict group = listStore_->dict(i);
     if (!dicBool(group, KEY("GroupCondition"))) return;
-    if (EditConditionBox->open(group)) {
+    if (conditionEditor_->open(group)) {
         listStore_->setChanged(i);
         session_.noteChanged();
     }
@@ -287,8 +283,8 @@ void ClListbox::singleClick()
     if (!dicBool(r, KEY("Combination"))) return;
     useMixedState(true);
     showCombination(*listStore_, r);
-    const int m = filterModePopup->findData(qlonglong(dicLong(r, KEY("CombiMode"))));
-    if (m >= 0) filterModePopup->setCurrentIndex(m);
+    const int m = filterModePopup_->findData(qlonglong(dicLong(r, KEY("CombiMode"))));
+    if (m >= 0) filterModePopup_->setCurrentIndex(m);
     const int row = rows.front();
     calcDisp(0);
     markRow(row, false);
@@ -300,19 +296,20 @@ int64_t ClListbox::openListbox(const Array& array)
 {
     const bool modal = !noModal();
     session_.open(array, modal);
-    if (!noSort && tableview) {
-        const int section = tableview->horizontalHeader()->sortIndicatorSection();
+    if (!noSort() && tableView()) {
+        const QHeaderView* header = tableView()->horizontalHeader();
+        const int section = header->sortIndicatorSection();
         if (section >= 0 && section < int(columns().size()))
             sortByColumn(*listStore_, SortSetting{columns()[size_t(section)].ident,
-                                                  tableview->horizontalHeader()->sortIndicatorOrder() == Qt::AscendingOrder});
+                                                  header->sortIndicatorOrder() == Qt::AscendingOrder});
     }
     calcDisp(1);
     setWindowModality(modal ? Qt::ApplicationModal : Qt::NonModal);
     show();
     raise();
     activateWindow();
-    if (editLastName) {
-        editLastName = false;
+    if (editLastName_) {
+        editLastName_ = false;
         editNameOfLastRow();
     }
     if (modal) {
@@ -323,7 +320,7 @@ int64_t ClListbox::openListbox(const Array& array)
     return exitButton_;
 }
 
-int64_t ClListbox::filterMode() const { return filterModePopup->currentData().toLongLong(); }
+int64_t ClListbox::filterMode() const { return filterModePopup_->currentData().toLongLong(); }
 
 void ClListbox::endCellEditing()
 {
@@ -416,7 +413,7 @@ void ClListbox::setNoneActive() { clearAllActive(listStore_->data()); }
 void ClListbox::changePreset()
 {
     Dict filter = baseDic();
-    setPreset(filter, *listStore_, presetCheck->isChecked());
+    setPreset(filter, *listStore_, presetCheck_->isChecked());
     setListChanged(true);
 }
 
@@ -428,9 +425,9 @@ IndexSet ClListbox::getIndexSet(bool neg) const { return ::getIndexSet(*listStor
 
 void ClListbox::newCombination()
 {
-    aktDic = listStore_->addListEntry(nullptr, true);
-    if (aktDic.isNull()) return;
-    Dict c = aktDic.toDict();
+    aktDic_ = listStore_->addListEntry(nullptr, true);
+    if (aktDic_.isNull()) return;
+    Dict c = aktDic_.toDict();
     fillCombination(c, *listStore_, filterMode());
     listStore_->setChanged(c);
     session_.noteChanged();
@@ -440,17 +437,17 @@ void ClListbox::newCombination()
 
 void ClListbox::newCondition()
 {
-    if (!EditConditionBox) return;
+    if (!conditionEditor_) return;
     int at = -1;
-    aktDic = listStore_->addListEntry(nullptr, true, &at);
-    if (aktDic.isNull()) return;
-    Dict c = aktDic.toDict();
+    aktDic_ = listStore_->addListEntry(nullptr, true, &at);
+    if (aktDic_.isNull()) return;
+    Dict c = aktDic_.toDict();
     dicSetBool(c, KEY("GroupCondition"), true);
     const Link link = listStore_->linkAt(at);
-    if (!EditConditionBox->open(c)) {
+    if (!conditionEditor_->open(c)) {
         // Cancelled: nothing is left of it (its Link stays used up).
         listStore_->removeAt(listStore_->indexOfLink(link));
-        aktDic = Value();
+        aktDic_ = Value();
         calcDisp(0);
         return;
     }
@@ -461,17 +458,17 @@ void ClListbox::newCondition()
 
 int64_t ClListbox::openGroupBox(bool assign)
 {
-    hideConditions = assign;
-    filterModePopup->setVisible(!assign);
-    presetCheck->setVisible(!assign);
+    hideConditions_ = assign;
+    filterModePopup_->setVisible(!assign);
+    presetCheck_->setVisible(!assign);
     const Dict filter = baseDic();
-    presetCheck->setChecked(filter.contains(KEY("GroupPosPreset")) || filter.contains(KEY("GroupNegPreset")));
-    const int m = filterModePopup->findData(qlonglong(dicLong(filter, KEY("GroupFiltMode"))));
-    filterModePopup->setCurrentIndex(m >= 0 ? m : 0);
+    presetCheck_->setChecked(filter.contains(KEY("GroupPosPreset")) || filter.contains(KEY("GroupNegPreset")));
+    const int m = filterModePopup_->findData(qlonglong(dicLong(filter, KEY("GroupFiltMode"))));
+    filterModePopup_->setCurrentIndex(m >= 0 ? m : 0);
     if (!assign)
         setWindowTitle(fmt(loc(QStringLiteral("%@Gruppen-Auswahl")), listChanged() ? QStringLiteral("* ") : QString()));
     const int64_t code = openListbox(listStore_->data());
-    hideConditions = false;
+    hideConditions_ = false;
     return code;
 }
 

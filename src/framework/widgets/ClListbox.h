@@ -31,39 +31,19 @@ public:
     explicit ClListbox(const QString& modulName, QWidget* parent = nullptr);
     ~ClListbox() override;
 
-    // ---- Outlets
-    QPointer<ClEditCondition> EditConditionBox;
-    QComboBox* filterModePopup = nullptr;  // tags 0 and 1 ("GroupFiltMode")
-    QCheckBox* presetCheck = nullptr;
-    QPointer<ClListbox> GroupBox;          // the group list of this list (filter 100)
+    // ---- Set-up
+    // The editor of condition groups (a group list offers "Bedingung" with one).
+    void setConditionEditor(ClEditCondition* editor);
+    ClEditCondition* conditionEditor() const;
+    // The group list of this list: the chooser of filter 100.
+    void setGroupList(ClListbox* groups) { groupList_ = groups; }
 
     // ---- State
     DictStore& listStore() const { return *listStore_; }
-    PickListSession& session() { return session_; }
-    Dict parentDic;
-    Value aktDic;  // the record this list created last
-    bool editLastName = false;
-    bool hideConditions = false;  // condition groups are not shown (while assigning groups)
     bool mixedState() const { return mixedState_; }
-    int64_t exitButton() const { return exitButton_; }
-
-    void awakeFromNib() override;
-    void iniToolbar() override;
-    QStringList toolbarDefaultItemIdentifiers() override;
-    QStringList toolbarAllowedItemIdentifiers() override;
-    bool validateToolbarItem(const QString& identifier) override;
-
-    // ---- Cells
-    bool shouldEdit(const ListColumn& column, int row) override;
-    bool cellEditable(const ListColumn& column, int row) override;
-    bool cellCheckTristate(const ListColumn& column, int row) override;
-    void setCellValue(const ListColumn& column, int row, const QVariant& value) override;
 
     // ---- Display and filters
     void setFilterMenu(bool apply);
-    void changeFilter(int64_t filterNumber) override;
-    virtual bool isShow(const Dict& record);
-    void calcDisp(int mode) override;
 
     // ---- Records
     void newEntry() override;
@@ -74,7 +54,7 @@ public:
     void singleClick() override;
 
     // ---- Opening and closing
-    // Shows the list on the array; a modal list answers after it closed.
+    // Shows the list on the array; a modal list answers after it closed: 0 OK, 1 Cancel.
     int64_t openListbox(const Array& array);
     virtual void ok();
     virtual void cancel();
@@ -89,13 +69,13 @@ public:
     void setAllActive();
     void setAllMixed();
     void setNoneActive();
-    void changePreset();
     void setIndexSet(const IndexSet& links, bool neg);
     void add1State(Link link);
     void setActivState(Link link, bool neg);
     void calcState(int64_t n);
     IndexSet getIndexSet(bool neg) const;
-    // Opens this group list as chooser (filter 100) or, with assign, to assign groups.
+    // Opens this group list as chooser (filter 100) or, with assign, to assign
+    // groups; 0 OK, 1 Cancel.
     int64_t openGroupBox(bool assign);
     // Lets the user set the groups of the records marked in `recordList`.
     void setGroupWithBox(ClBase* recordList, const QString& title);
@@ -108,6 +88,35 @@ public:
     void closeBox() override;
 
 protected:
+    // The group chooser's controls under the list ("filterModePopup": tags 0
+    // and 1 of "GroupFiltMode"; "presetCheck").
+    QComboBox* filterModePopup() const { return filterModePopup_; }
+    QCheckBox* presetCheck() const { return presetCheck_; }
+    PickListSession& session() { return session_; }
+    // The record this list created last.
+    const Value& aktDic() const { return aktDic_; }
+    void setAktDic(const Value& record) { aktDic_ = record; }
+    // The next opening edits the name of the last row.
+    void setEditLastName(bool on) { editLastName_ = on; }
+    // Condition groups are not shown (while assigning groups).
+    void setHideConditions(bool on) { hideConditions_ = on; }
+
+    void didAwake() override;
+    void iniToolbar() override;
+    QStringList toolbarDefaultItemIdentifiers() override;
+    QStringList toolbarAllowedItemIdentifiers() override;
+    bool validateToolbarItem(const QString& identifier) override;
+    bool prepareFilter(int64_t filterNumber) override;
+    // Whether a record is shown at all (before filter and search).
+    virtual bool isShow(const Dict& record);
+    void fillDisp() override;
+
+    // ---- Cells: an "Activ" box can be clicked unless it is a combination's;
+    // other cells are edited through the session (PickListSession::cellEditable).
+    bool shouldEdit(const ListColumn& column, int row) override;
+    bool cellCheckTristate(const ListColumn& column, int row) override;
+    void setCellValue(const ListColumn& column, int row, const QVariant& value) override;
+
     void closeEvent(QCloseEvent* event) override;
 
 private:
@@ -115,12 +124,20 @@ private:
     void construct();
     void editNameOfLastRow();
     void endCellEditing();
+    void changePreset();
     int storeIndexOfRow(int row) const;
     int64_t filterMode() const;
 
     std::unique_ptr<DictStore> ownStore_;
     DictStore* listStore_;
     PickListSession session_;
+    QPointer<ClEditCondition> conditionEditor_;
+    QPointer<ClListbox> groupList_;
+    QComboBox* filterModePopup_ = nullptr;
+    QCheckBox* presetCheck_ = nullptr;
+    Value aktDic_;
+    bool editLastName_ = false;
+    bool hideConditions_ = false;
     int64_t exitButton_ = 0;
     bool mixedState_ = false;
 };

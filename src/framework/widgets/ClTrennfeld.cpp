@@ -28,7 +28,7 @@ ClTrennfeld::ClTrennfeld(QWidget* parent) : ClDialog(parent)
         rows->addWidget(r);
     }
     body()->addWidget(box);
-    okButton->hide();
+    okButton()->hide();
     but2 = new QPushButton;
     but3 = new QPushButton;
     for (QPushButton* b : {but2, but3}) {
@@ -54,8 +54,8 @@ void ClTrennfeld::showDialog(const DialogButtons& buttons, bool modal)
 {
     ClDialog::showDialog(buttons, modal);
     // No OK here: Return keeps the numbers of the file.
-    okButton->hide();
-    okButton->setDefault(false);
+    okButton()->hide();
+    okButton()->setDefault(false);
     but3->setDefault(true);
 }
 

@@ -1,7 +1,12 @@
 #pragma once
-#include <cstdint>
+#include "framework/store/Link.h"
 
-// What a list's view sends to its list window: keys, clicks and print.
+#include <QString>
+#include <cstdint>
+#include <vector>
+
+// What a list's view and its table model send to its list window: keys,
+// clicks, print, header clicks and dragged rows.
 class ListController {
 public:
     virtual ~ListController() = default;
@@ -15,4 +20,11 @@ public:
     virtual void singleClick() = 0;
     virtual void doubleClick(int row) = 0;  // the row clicked, -1 for none
     virtual void print() = 0;
+    // The header of a column was clicked.
+    virtual void sortRequested(int column, bool ascending) = 0;
+    // Drag reordering: rows may be dragged; the Links of rows; a drop before `row` (-1: at the end).
+    virtual bool rowsMovable() const = 0;
+    virtual Link linkOfRow(int row) = 0;
+    virtual bool acceptDrop(const std::vector<Link>& links, int row) = 0;
+    virtual QString dragType() const = 0;
 };

@@ -3,13 +3,14 @@
 #include "framework/list/DragPayload.h"
 #include "framework/list/ListState.h"
 #include "framework/widgets/ListCells.h"
+#include "framework/widgets/ListController.h"
 
 #include <QBrush>
 #include <QMimeData>
 #include <set>
 
-RecordTableModel::RecordTableModel(ListState& state, ListCells& cells, QObject* parent)
-    : QAbstractTableModel(parent), state_(state), cells_(cells)
+RecordTableModel::RecordTableModel(ListState& state, ListCells& cells, ListController& controller, QObject* parent)
+    : QAbstractTableModel(parent), state_(state), cells_(cells), controller_(controller)
 {
 }
 
@@ -77,9 +78,9 @@ QVariant RecordTableModel::headerData(int section, Qt::Orientation orientation, 
 
 Qt::ItemFlags RecordTableModel::flags(const QModelIndex& index) const
 {
-    if (!index.isValid()) return cells_.rowsMovable() ? Qt::ItemIsDropEnabled : Qt::NoItemFlags;
+    if (!index.isValid()) return controller_.rowsMovable() ? Qt::ItemIsDropEnabled : Qt::NoItemFlags;
     Qt::ItemFlags f = Qt::ItemIsSelectable | Qt::ItemIsEnabled;
-    if (cells_.rowsMovable()) f |= Qt::ItemIsDragEnabled | Qt::ItemIsDropEnabled;
+    if (controller_.rowsMovable()) f |= Qt::ItemIsDragEnabled | Qt::ItemIsDropEnabled;
     const ListColumn& col = cells_.columns()[size_t(index.column())];
     if (cells_.cellEditable(col, index.row())) {
         if (col.kind == ListColumn::Kind::Activ || col.checkBox) {
@@ -96,42 +97,42 @@ Qt::ItemFlags RecordTableModel::flags(const QModelIndex& index) const
 
 void RecordTableModel::sort(int column, Qt::SortOrder order)
 {
-    if (column >= 0 && column < columnCount()) cells_.sortRequested(column, order == Qt::AscendingOrder);
+    if (column >= 0 && column < columnCount()) controller_.sortRequested(column, order == Qt::AscendingOrder);
 }
 
-QStringList RecordTableModel::mimeTypes() const { return {cells_.dragType()}; }
+QStringList RecordTableModel::mimeTypes() const { return {controller_.dragType()}; }
 
 QMimeData* RecordTableModel::mimeData(const QModelIndexList& indexes) const
 {
-    if (!cells_.rowsMovable()) return nullptr;
+    if (!controller_.rowsMovable()) return nullptr;
     std::set<int> rows;
     for (const QModelIndex& i : indexes)
         if (i.isValid()) rows.insert(i.row());
     std::vector<Link> links;
     for (int r : rows)
-        if (const Link l = cells_.linkOfRow(r); l != 0) links.push_back(l);
+        if (const Link l = controller_.linkOfRow(r); l != 0) links.push_back(l);
     auto* m = new QMimeData;
-    m->setData(cells_.dragType(), encodeRecordDrag(links));
+    m->setData(controller_.dragType(), encodeRecordDrag(links));
     return m;
 }
 
 bool RecordTableModel::canDropMimeData(const QMimeData* data, Qt::DropAction action, int, int,
                                        const QModelIndex&) const
 {
-    return cells_.rowsMovable() && action == Qt::MoveAction && data && data->hasFormat(cells_.dragType());
+    return controller_.rowsMovable() && action == Qt::MoveAction && data && data->hasFormat(controller_.dragType());
 }
 
 bool RecordTableModel::dropMimeData(const QMimeData* data, Qt::DropAction action, int row, int column,
                                     const QModelIndex& parent)
 {
     if (!canDropMimeData(data, action, row, column, parent)) return false;
-    const auto links = decodeRecordDrag(data->data(cells_.dragType()));
+    const auto links = decodeRecordDrag(data->data(controller_.dragType()));
     if (!links) return false;
     // A drop on a row goes above it; below the last row, at the end.
     int target = row;
     if (target < 0) target = parent.isValid() ? parent.row() : -1;
     if (target >= rowCount()) target = -1;
-    return cells_.acceptDrop(*links, target);
+    return controller_.acceptDrop(*links, target);
 }
 
 Qt::DropActions RecordTableModel::supportedDropActions() const { return Qt::MoveAction; }

@@ -2,15 +2,17 @@
 #include <QAbstractTableModel>
 
 class ListCells;
+class ListController;
 class ListState;
 
 // The rows of a list window's display list as a Qt table model: one row per
 // displayed record, one column per list column. Every cell is asked of the
-// window (ListCells); the model keeps nothing of the records.
+// list's cells object (ListCells), header clicks and drops go to its window
+// (ListController); the model keeps nothing of the records.
 class RecordTableModel : public QAbstractTableModel {
     Q_OBJECT
 public:
-    RecordTableModel(ListState& state, ListCells& cells, QObject* parent = nullptr);
+    RecordTableModel(ListState& state, ListCells& cells, ListController& controller, QObject* parent = nullptr);
 
     int rowCount(const QModelIndex& parent = QModelIndex()) const override;
     int columnCount(const QModelIndex& parent = QModelIndex()) const override;
@@ -37,4 +39,5 @@ public:
 private:
     ListState& state_;
     ListCells& cells_;
+    ListController& controller_;
 };

@@ -3,6 +3,7 @@
 // window's table names what its enabled items do; an enabled item that is not
 // in it fails the test, and so does one that does nothing.
 #include "app/widgets/ProgramFixture.h"
+#include "support/Children.h"
 
 #include "articles/store/ArticleNew.h"
 #include "articles/store/Articles.h"
@@ -192,8 +193,8 @@ TEST_F(WindowActions, ThePersonList)
 
     QList<QPointer<QAction>> items;
     select();
-    toolbarItems(list->toolbar, items);
-    menuItems(list->contextMenu, items);
+    toolbarItems(list->findChild<QToolBar*>(), items);
+    menuItems(childNamed<QMenu>(*list, "contextMenu"), items);
     const QHash<QString, Effect> effects = {
         {"Neu", {{}, [morePersons] { return morePersons() && dialogShown(); }}},
         {"Neue Person", {{}, [morePersons] { return morePersons() && dialogShown(); }}},
@@ -240,8 +241,8 @@ TEST_F(WindowActions, TheArticleList)
 
     QList<QPointer<QAction>> items;
     select();
-    toolbarItems(list->toolbar, items);
-    menuItems(list->contextMenu, items);
+    toolbarItems(list->findChild<QToolBar*>(), items);
+    menuItems(childNamed<QMenu>(*list, "contextMenu"), items);
     QHash<QString, Effect> effects = {
         {"Neu", {{}, [articles0] { return articles().store().count() > articles0 && dialogShown(); }}},
         {"Neuer Artikel", {{}, [articles0] { return articles().store().count() > articles0 && dialogShown(); }}},
@@ -261,7 +262,7 @@ TEST_F(WindowActions, TheArticleList)
         {"Kein Lieferant", question("1. Lieferanten von allen markierten Artikeln", "Nein")},
     };
     // The look-back windows of the automatic target each become the setting.
-    for (QAction* a : list->calcSollMenu->actions()) {
+    for (QAction* a : childNamed<QMenu>(*list, "calcSollMenu")->actions()) {
         const int64_t chosen = a->data().toLongLong();
         effects.insert(a->text(), {[chosen] { prefSetLong(KEY("SollIntervall"), chosen == 0 ? 1 : 0); },
                                    [chosen] { return prefLong(KEY("SollIntervall"), -1) == chosen; }});
@@ -277,8 +278,8 @@ TEST_F(WindowActions, APickListThePreviewAndTheMainToolbar)
     methods.openZahlartBox();
     const int methods0 = methods.listStore().count();
     QList<QPointer<QAction>> items;
-    toolbarItems(methods.toolbar, items);
-    menuItems(methods.contextMenu, items);
+    toolbarItems(methods.findChild<QToolBar*>(), items);
+    menuItems(childNamed<QMenu>(methods, "contextMenu"), items);
     walk(items,
          {{"Neu", {{}, [&methods, methods0] { return methods.listStore().count() > methods0; }}},
           {"Löschen", question("wirklich löschen", "Nein")},

@@ -4,13 +4,20 @@
 #include "articles/list/ArticleInfoLine.h"
 #include "articles/list/ArticleListFixture.h"
 #include "core/state/Globals.h"
+#include "framework/list/CellsByName.h"
 
 #include <gtest/gtest.h>
 
-using ArticleCells = ArticleListFixture;
+using ArticleListCells = ArticleListFixture;
 
-TEST_F(ArticleCells, ColumnTexts)
+TEST_F(ArticleListCells, ColumnTexts)
 {
+    ArticleCells cells(*list);
+    ArticleCells twoLines(*list, [] { return int64_t(2); });
+    auto text = [&cells](const Dict& a, const char* column) { return cellTextByName(cells, a, QString::fromLatin1(column)); };
+    auto color = [&cells](const Dict& a, const char* column) {
+        return cellColorByName(cells, a, QString::fromLatin1(column)).value_or(QColor());
+    };
     prefSetObject(KEY("SymbolCHF"), Value(QStringLiteral("CHF")));
     Dict a = article("Dübel|lang", "D-6");
     dicSetBool(a, KEY("Euro"), false);
@@ -51,23 +58,23 @@ TEST_F(ArticleCells, ColumnTexts)
         {&plainBundle, "FormArtklType", "1"},
     };
     for (const Case& c : cases)
-        EXPECT_EQ(articleCellText(*list, *c.article, QString::fromLatin1(c.column)).value_or("-"), c.text) << c.column;
-    EXPECT_FALSE(articleCellText(*list, a, QStringLiteral("ChangeTime")));  // a column of every list
-    EXPECT_EQ(*articleCellText(*list, a, QStringLiteral("Name"), 2), QStringLiteral("Dübel|lang\nFür Beton"));
+        EXPECT_EQ(text(*c.article, c.column).value_or("-"), c.text) << c.column;
+    EXPECT_FALSE(text(a, "ChangeTime"));  // a column of every list
+    EXPECT_EQ(*cellTextByName(twoLines, a, QStringLiteral("Name")), QStringLiteral("Dübel|lang\nFür Beton"));
 
     // Blue: the prices of net articles, the stock below its target.
-    EXPECT_FALSE(articleCellColor(a, QStringLiteral("Preis")).isValid());
+    EXPECT_FALSE(color(a, "Preis").isValid());
     dicSetBool(a, KEY("Netto"), true);
-    EXPECT_EQ(articleCellColor(a, QStringLiteral("Preis")), QColor(Qt::blue));
-    EXPECT_EQ(articleCellColor(a, QStringLiteral("EK")), QColor(Qt::blue));
+    EXPECT_EQ(color(a, "Preis"), QColor(Qt::blue));
+    EXPECT_EQ(color(a, "EK"), QColor(Qt::blue));
     dicSetLong(a, KEY("SollMan"), 2000);
-    EXPECT_EQ(articleCellColor(a, QStringLiteral("Bestand")), QColor(Qt::blue));
+    EXPECT_EQ(color(a, "Bestand"), QColor(Qt::blue));
     g.darkMode = 1;
-    EXPECT_EQ(articleCellColor(a, QStringLiteral("Bestand")), QColor(Qt::cyan));
+    EXPECT_EQ(color(a, "Bestand"), QColor(Qt::cyan));
     g.darkMode = 0;
 }
 
-TEST_F(ArticleCells, InfoLineSumsTheMarkedInTheMainCurrency)
+TEST_F(ArticleListCells, InfoLineSumsTheMarkedInTheMainCurrency)
 {
     prefSetDouble(KEY("EuroFaktor"), 2.0);
     prefSetObject(KEY("SymbolEuro"), Value(QStringLiteral("€")));

@@ -1,5 +1,6 @@
 #pragma once
 #include "articles/ArticlesFixture.h"
+#include "support/Children.h"
 #include "articles/widgets/ClArtikel.h"
 #include "framework/widgets/ClTableView.h"
 #include "framework/widgets/RecordTableModel.h"
@@ -51,7 +52,7 @@ protected:
     QStringList names() const { return column(QStringLiteral("Name")); }
     void search(const QString& text)
     {
-        window->searchField->setText(text);
+        childNamed<QLineEdit>(*window, "searchField")->setText(text);
         window->searchFilter();
     }
     void select(std::initializer_list<int> rows)

@@ -1,4 +1,5 @@
 #include "articles/functions/PriceRows.h"
+#include "support/Children.h"
 #include "articles/functions/SupplierEntries.h"
 #include "articles/widgets/ArticleDialogWindows.h"
 #include "articles/widgets/ArticleListWindowFixture.h"
@@ -90,7 +91,7 @@ TEST_F(ArticleDialogTest, ADoubleClickOpensTheArticleAndOkStoresWhatWasTyped)
     EXPECT_EQ(d->windowTitle(), QStringLiteral("Artikeldaten (Bolzen)"));
     EXPECT_EQ(d->nrField->text(), QStringLiteral("2"));
     EXPECT_TRUE(dicBool(bolzen, KEY("OpenDialog")));
-    EXPECT_TRUE(d->nextButton->isVisible());
+    EXPECT_TRUE(childNamed<QPushButton>(*d, "nextButton")->isVisible());
 
     d->bezeichField->setText(QStringLiteral("Bolzen M8"));
     type(d->bruttotab[0], QStringLiteral("11,90"));  // 19 %
@@ -101,7 +102,7 @@ TEST_F(ArticleDialogTest, ADoubleClickOpensTheArticleAndOkStoresWhatWasTyped)
     dicSetLong(bolzen, KEY("Bestand"), 1500);
     window->doubleClick(row(bolzen));
     EXPECT_EQ(windows->openDialogs().size(), 1u) << "the open dialog comes to the front";
-    d->okButton->click();
+    childNamed<QPushButton>(*d, "okButton")->click();
     EXPECT_FALSE(d->isVisible());
     EXPECT_EQ(dicString(bolzen, KEY("ArtklBezeich")), QStringLiteral("Bolzen M8"));
     EXPECT_EQ(artklVk(bolzen, 0), 1190) << "gross stored without Netto";
@@ -119,7 +120,7 @@ TEST_F(ArticleDialogTest, ADoubleClickOpensTheArticleAndOkStoresWhatWasTyped)
     d = onlyDialog();
     d->saveNettoCheck->click();
     d->currencyPopup->setCurrentIndex(1);
-    d->okButton->click();
+    childNamed<QPushButton>(*d, "okButton")->click();
     EXPECT_EQ(artklVk(bolzen, 0), 1000);
     EXPECT_FALSE(dicBool(bolzen, KEY("Euro")));
 }
@@ -127,7 +128,7 @@ TEST_F(ArticleDialogTest, ADoubleClickOpensTheArticleAndOkStoresWhatWasTyped)
 TEST_F(ArticleDialogTest, AnUnchangedArticleIsNotMarkedAndEveryWayOfClosingEndsTheDialog)
 {
     window->doubleClick(row(anker));
-    onlyDialog()->okButton->click();
+    childNamed<QPushButton>(*onlyDialog(), "okButton")->click();
     EXPECT_FALSE(dicBool(anker, KEY("Changed")));
     EXPECT_TRUE(calendar.calls.empty());
     QApplication::processEvents();
@@ -163,23 +164,23 @@ TEST_F(ArticleDialogTest, NextAndPreviousStepThroughTheListInOneModalRun)
 {
     inArticleDialog([](ClEditArtikel& d) {
         EXPECT_EQ(d.bezeichField->text(), QStringLiteral("Anker"));
-        EXPECT_FALSE(d.previousButton->isVisible());
+        EXPECT_FALSE(childNamed<QPushButton>(d, "previousButton")->isVisible());
         d.remarkField->setText(QStringLiteral("eins"));
-        d.nextButton->click();
+        childNamed<QPushButton>(d, "nextButton")->click();
     });
     inArticleDialog([](ClEditArtikel& d) {
         EXPECT_EQ(d.bezeichField->text(), QStringLiteral("Bolzen"));
         d.remarkField->setText(QStringLiteral("zwei"));
-        d.nextButton->click();
+        childNamed<QPushButton>(d, "nextButton")->click();
     });
     inArticleDialog([](ClEditArtikel& d) {
         EXPECT_EQ(d.bezeichField->text(), QStringLiteral("Clip"));
-        EXPECT_FALSE(d.nextButton->isVisible()) << "the last row";
-        d.previousButton->click();
+        EXPECT_FALSE(childNamed<QPushButton>(d, "nextButton")->isVisible()) << "the last row";
+        childNamed<QPushButton>(d, "previousButton")->click();
     });
     inArticleDialog([](ClEditArtikel& d) {
         EXPECT_EQ(d.remarkField->text(), QStringLiteral("zwei")) << "stored on the way";
-        d.okButton->click();
+        childNamed<QPushButton>(d, "okButton")->click();
     });
     windows->open(anker, row(anker), false, true);
     EXPECT_EQ(prompts.dialogs, QStringList{QStringLiteral("ClEditArtikel")}) << "one run for every article visited";
@@ -195,8 +196,8 @@ TEST_F(ArticleDialogTest, ANewArticleGoesAgainOnCancelAndNextStoresItAndStartsAn
     ClEditArtikel* d = onlyDialog();
     ASSERT_NE(d, nullptr);
     EXPECT_TRUE(d->newEntry());
-    EXPECT_TRUE(d->nextButton->isVisible()) << "a new article always offers Next";
-    d->cancelButton->click();
+    EXPECT_TRUE(childNamed<QPushButton>(*d, "nextButton")->isVisible()) << "a new article always offers Next";
+    childNamed<QPushButton>(*d, "cancelButton")->click();
     EXPECT_EQ(arts->store().count(), before);
     QApplication::processEvents();
 
@@ -205,12 +206,12 @@ TEST_F(ArticleDialogTest, ANewArticleGoesAgainOnCancelAndNextStoresItAndStartsAn
     ASSERT_NE(d, nullptr);
     d->bezeichField->setText(QStringLiteral("Dübel"));
     d->nrField->setText(QStringLiteral("4"));
-    d->nextButton->click();
+    childNamed<QPushButton>(*d, "nextButton")->click();
     EXPECT_EQ(arts->store().count(), before + 2);
     ASSERT_TRUE(d->isVisible());
     EXPECT_TRUE(d->newEntry());
     EXPECT_TRUE(d->bezeichField->text().isEmpty());
-    d->cancelButton->click();
+    childNamed<QPushButton>(*d, "cancelButton")->click();
     EXPECT_EQ(arts->store().count(), before + 1);
     EXPECT_TRUE(names().contains(QStringLiteral("Dübel")));
 }
@@ -255,7 +256,7 @@ TEST_F(ArticleDialogTest, MarginsSuppliersAndPurchaseRowsInTheDialog)
     d->ekSaveBruttoCheck->click();
     d->liefPreisTV->item(0, 2)->setText(QStringLiteral("11,90"));  // Netto column
     d->bestellNrField->setText(QStringLiteral("H-77"));
-    d->okButton->click();
+    childNamed<QPushButton>(*d, "okButton")->click();
     ASSERT_FALSE(d->isVisible());
     EXPECT_EQ(liefCount(anker), 2);
     EXPECT_EQ(aktLiefPos(anker), 1);
@@ -270,13 +271,13 @@ TEST_F(ArticleDialogTest, MarginsSuppliersAndPurchaseRowsInTheDialog)
     window->doubleClick(row(anker));
     d = onlyDialog();
     d->deleteLieferant();
-    d->okButton->click();
+    childNamed<QPushButton>(*d, "okButton")->click();
     EXPECT_EQ(liefCount(anker), 1);
     EXPECT_EQ(aktLiefPos(anker), 0);
     QApplication::processEvents();
     window->doubleClick(row(anker));
     ASSERT_NE(onlyDialog(), nullptr);
-    onlyDialog()->cancelButton->click();
+    childNamed<QPushButton>(*onlyDialog(), "cancelButton")->click();
 }
 
 TEST_F(ArticleDialogTest, APictureIsScaledOnTheWayInAndTheInfoTextsKeepTheirRuns)
@@ -301,7 +302,7 @@ TEST_F(ArticleDialogTest, APictureIsScaledOnTheWayInAndTheInfoTextsKeepTheirRuns
     d->newInfotext();
     EXPECT_EQ(d->infotextPopup->currentText(), QStringLiteral("Infotext Name 2"));
     d->textView->editor()->setPlainText(QStringLiteral("Zweiter"));
-    d->okButton->click();
+    childNamed<QPushButton>(*d, "okButton")->click();
     ASSERT_FALSE(d->isVisible());
 
     Dict stored = clip;
@@ -330,7 +331,7 @@ TEST_F(ArticleDialogTest, APictureIsScaledOnTheWayInAndTheInfoTextsKeepTheirRuns
     ASSERT_NE(d, nullptr);
     EXPECT_EQ(d->textView->richText(), back);
     EXPECT_EQ(d->textView->editor()->toPlainText(), QStringLiteral("Rostfrei"));
-    d->okButton->click();
+    childNamed<QPushButton>(*d, "okButton")->click();
     EXPECT_EQ(artklInfoText(clip, 0), back) << "showing the texts again changes none";
 }
 
@@ -368,7 +369,7 @@ TEST_F(ArticleDialogTest, GroupsAndCustomerPricesAreChosenInTheirListsAndCancelK
         });
         d->kundenPreisButton->click();
         EXPECT_EQ(d->kundenPreisButton->text(), QStringLiteral("1 Individueller Kundenpreis"));
-        (store ? d->okButton : d->cancelButton)->click();
+        (store ? childNamed<QPushButton>(*d, "okButton") : childNamed<QPushButton>(*d, "cancelButton"))->click();
         EXPECT_EQ(dicInGroup(anker, 1), store);
         EXPECT_EQ(artklVkCount(anker), store ? 6 : 0);
         EXPECT_EQ(dicLong(arts->groups().dict(0), KEY("Member")), store ? 1 : 0) << "counted once stored";
@@ -395,7 +396,7 @@ TEST_F(ArticleDialogTest, ABundleTakesItsMembersSumsWhenTheSettingSaysSo)
     EXPECT_EQ(d->bundleButton->text(), QStringLiteral("1 Bundle-Mitglieder"));
     EXPECT_EQ(d->bruttotab[0]->text(), QStringLiteral("11,90"));
     EXPECT_EQ(d->liefPreisTV->item(0, 2)->text(), QStringLiteral("4,00"));
-    d->okButton->click();
+    childNamed<QPushButton>(*d, "okButton")->click();
     EXPECT_EQ(artklVk(anker, 0), 1190);
     EXPECT_EQ(artklEk(anker, 0, 0), 400);
     EXPECT_EQ(dicArray(anker, KEY("ArtklBundleArray")).size(), 1);
@@ -424,12 +425,12 @@ TEST_F(ArticleDialogTest, TheTypeShowsWhatItNeedsAndAPositionIsKeptInTheList)
     emit d->typePopup->activated(0);
     ASSERT_TRUE(d->posField->isEnabled()) << "sorted by position";
     d->posField->setText(QStringLiteral("0"));
-    d->okButton->click();
+    childNamed<QPushButton>(*d, "okButton")->click();
     EXPECT_EQ(dicLong(bolzen, KEY("Pos")), 1);
     QApplication::processEvents();
     window->doubleClick(row(bolzen));
     onlyDialog()->posField->setText(QStringLiteral("99"));
-    onlyDialog()->okButton->click();
+    childNamed<QPushButton>(*onlyDialog(), "okButton")->click();
     EXPECT_EQ(dicLong(bolzen, KEY("Pos")), 3);
 }
 
@@ -445,7 +446,7 @@ TEST_F(ArticleDialogTest, TheTemplateTakesWhatIsTypedButNotTheRecordsLife)
     EXPECT_EQ(dicString(*templ, KEY("Remark")), QStringLiteral("Vorlage"));
     EXPECT_FALSE(templ->contains(KEY("OpenDialog")));
     EXPECT_TRUE(arts->store().listChanged());
-    d->cancelButton->click();
+    childNamed<QPushButton>(*d, "cancelButton")->click();
     EXPECT_TRUE(dicString(clip, KEY("Remark")).isEmpty()) << "the article itself keeps what it had";
 }
 
@@ -460,7 +461,7 @@ TEST_F(ArticleDialogTest, AtItsDefaultSizeNoFieldIsCutOff)
     EXPECT_TRUE(saveShot(d->grab().toImage(), dataFolder(), QStringLiteral("article-dialog.png")));
     EXPECT_GT(dialogfit::expectNoFieldCutOff(*d), 80);
     dialogfit::expectFitsALaptop(*d, dataFolder(), QStringLiteral("article-dialog"));
-    d->cancelButton->click();
+    childNamed<QPushButton>(*d, "cancelButton")->click();
 }
 
 namespace {
@@ -522,18 +523,18 @@ TEST_F(ArticleDialogTest, StoringWithoutAnEditLeavesTheRecordByteForByte)
         const char* way;
         std::function<void(ClEditArtikel&)> store;
     } ways[] = {
-        {"OK", [](ClEditArtikel& d) { d.okButton->click(); }},
+        {"OK", [](ClEditArtikel& d) { childNamed<QPushButton>(d, "okButton")->click(); }},
         {"close box", [](ClEditArtikel& d) { d.close(); }},
         {"Next", [](ClEditArtikel& d) {
-             d.nextButton->click();
-             if (d.dialogIsOpen()) d.cancelButton->click();  // on the neighbour
+             childNamed<QPushButton>(d, "nextButton")->click();
+             if (d.dialogIsOpen()) childNamed<QPushButton>(d, "cancelButton")->click();  // on the neighbour
          }},
         {"fields left without a change", [](ClEditArtikel& d) {
              d.textTabs->setCurrentIndex(1);
              for (QLineEdit* f : {d.liefFaktorField, d.liefPEField, d.bruttotab[0], d.nettotab[1]}) emit f->editingFinished();
              emit d.infotextPopup->activated(d.infotextPopup->findText(QStringLiteral("Neu")));
              emit d.infotextPopup->activated(d.infotextPopup->findText(QStringLiteral("Alt")));
-             d.okButton->click();
+             childNamed<QPushButton>(d, "okButton")->click();
          }},
     };
     for (Dict* a : {&anker, &clip}) {
@@ -556,7 +557,7 @@ TEST_F(ArticleDialogTest, StoringWithoutAnEditLeavesTheRecordByteForByte)
     window->doubleClick(row(anker));
     ClEditArtikel* d = onlyDialog();
     d->bestellNrField->setText(QStringLiteral("X-9"));
-    d->okButton->click();
+    childNamed<QPushButton>(*d, "okButton")->click();
     EXPECT_EQ(liefString(anker, 0, KEY("ArtklBestellNr")), QStringLiteral("X-9"));
 }
 
@@ -588,7 +589,7 @@ TEST_F(ArticleDialogTest, ANumberThatCannotBeReadIsRefusedAndNothingIsStored)
     for (const auto& c : cases) {
         c.field->setText(QString::fromUtf8(c.bad));
         prompts.expectMessage();
-        d->okButton->click();
+        childNamed<QPushButton>(*d, "okButton")->click();
         EXPECT_TRUE(d->isVisible()) << c.name;
         ASSERT_FALSE(prompts.shown.empty());
         EXPECT_TRUE(prompts.shown.back().text.contains(QStringLiteral("„%1“").arg(QString::fromUtf8(c.name))))
@@ -597,7 +598,7 @@ TEST_F(ArticleDialogTest, ANumberThatCannotBeReadIsRefusedAndNothingIsStored)
         EXPECT_TRUE(bytesOf(bolzen) == before) << c.name;
         c.field->setText(QString::fromUtf8(c.good));
     }
-    d->okButton->click();
+    childNamed<QPushButton>(*d, "okButton")->click();
     ASSERT_FALSE(d->isVisible());
     EXPECT_EQ(artklVk(bolzen, 0), 1070);
     EXPECT_EQ(artklVkAnzahl(bolzen, 1), 1000);
@@ -634,5 +635,5 @@ TEST_F(ArticleDialogTest, APriceOrCellTypedAsNoNumberChangesNothing)
     EXPECT_EQ(artklEk(d->aktDic(), 0, 0), 1000);
     EXPECT_EQ(d->liefPreisTV->item(0, 2)->text(), QStringLiteral("10,00"));
     EXPECT_EQ(d->liefPreisTV->currentItem(), d->liefPreisTV->item(0, 2)) << "edited once more";
-    d->cancelButton->click();
+    childNamed<QPushButton>(*d, "cancelButton")->click();
 }

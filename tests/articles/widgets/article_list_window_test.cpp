@@ -1,4 +1,5 @@
 #include "articles/functions/PriceRows.h"
+#include "support/Children.h"
 #include "articles/list/ArticleFilters.h"
 #include "articles/widgets/ArticleListWindowFixture.h"
 #include "support/Shots.h"
@@ -42,16 +43,17 @@ TEST_F(ArticleListWindow, FiltersSearchSortAndInfoLine)
     showList();
     EXPECT_EQ(names(), QStringList({"Holzschraube 4x40", "Dübel 8 mm", "Winkel verzinkt", "Akku-Bohrer"}));
     EXPECT_EQ(column(QStringLiteral("Preis")), QStringList({"12,90", "4,95", "24,50", "129,00"}));
-    EXPECT_TRUE(window->markInfo->text().contains(QStringLiteral("Angezeigt: 4    Alle: 4")));
+    EXPECT_TRUE(childNamed<QLabel>(*window, "markInfo")->text().contains(QStringLiteral("Angezeigt: 4    Alle: 4")));
     EXPECT_TRUE(window->windowTitle().endsWith(QStringLiteral(" / Artikel")));
 
     // The filter pop-up: below the target (2,00 of 10,00).
-    const int item = window->filterPopup->findData(QVariant::fromValue(qlonglong(ArticleFilter::BelowTarget)));
+    const int item = childNamed<QComboBox>(*window, "filterPopup")->findData(QVariant::fromValue(qlonglong(ArticleFilter::BelowTarget)));
     ASSERT_GE(item, 0);
-    window->filterPopup->setCurrentIndex(item);
-    emit window->filterPopup->activated(item);
+    childNamed<QComboBox>(*window, "filterPopup")->setCurrentIndex(item);
+    emit childNamed<QComboBox>(*window, "filterPopup")->activated(item);
     EXPECT_EQ(names(), QStringList{"Dübel 8 mm"});
-    EXPECT_EQ(window->cellTextColor(window->columns()[size_t(columnOf(QStringLiteral("Bestand")))], 0), QColor(Qt::blue));
+    EXPECT_EQ(window->model()->index(0, columnOf(QStringLiteral("Bestand"))).data(Qt::ForegroundRole).value<QBrush>().color(),
+              QColor(Qt::blue));
     window->filter_all();
 
     // Typing searches; Escape shows all again.
@@ -60,10 +62,10 @@ TEST_F(ArticleListWindow, FiltersSearchSortAndInfoLine)
     search(QStringLiteral("100"));  // the numbers
     EXPECT_EQ(names().size(), 4);
     QTest::keyClick(window->view(), Qt::Key_Escape);
-    EXPECT_EQ(window->searchField->text(), QString());
+    EXPECT_EQ(childNamed<QLineEdit>(*window, "searchField")->text(), QString());
 
     // A header click sorts; the order and the sort are kept in the file's settings.
-    window->tableview->horizontalHeader()->setSortIndicator(columnOf(QStringLiteral("Preis")), Qt::DescendingOrder);
+    window->tableView()->horizontalHeader()->setSortIndicator(columnOf(QStringLiteral("Preis")), Qt::DescendingOrder);
     QApplication::processEvents();
     EXPECT_EQ(names(), QStringList({"Akku-Bohrer", "Winkel verzinkt", "Holzschraube 4x40", "Dübel 8 mm"}));
     EXPECT_EQ(arts->sortKey(), QStringLiteral("Preis"));
@@ -73,9 +75,9 @@ TEST_F(ArticleListWindow, FiltersSearchSortAndInfoLine)
     setLong(Value(arts->store().dict(0)), KEY("Umsatz"), 100000);
     setLong(Value(arts->store().dict(1)), KEY("Umsatz"), 2550);
     select({0, 1});
-    EXPECT_TRUE(window->markInfo->text().startsWith(QStringLiteral("Umsatz: "))) << window->markInfo->text().toStdString();
-    EXPECT_TRUE(window->markInfo->text().contains(QStringLiteral("1.025,50"))) << window->markInfo->text().toStdString();
-    EXPECT_TRUE(window->markInfo->text().contains(QStringLiteral("Markiert: 2")));
+    EXPECT_TRUE(childNamed<QLabel>(*window, "markInfo")->text().startsWith(QStringLiteral("Umsatz: "))) << childNamed<QLabel>(*window, "markInfo")->text().toStdString();
+    EXPECT_TRUE(childNamed<QLabel>(*window, "markInfo")->text().contains(QStringLiteral("1.025,50"))) << childNamed<QLabel>(*window, "markInfo")->text().toStdString();
+    EXPECT_TRUE(childNamed<QLabel>(*window, "markInfo")->text().contains(QStringLiteral("Markiert: 2")));
 
     // Dragging rows needs the order by position.
     prompts.expectMessage();
@@ -92,14 +94,14 @@ TEST_F(ArticleListWindow, InactiveAndSearchOnlyNameBoxes)
     arts->store().setChanged(old);
     showList();
     EXPECT_EQ(names().size(), 4);
-    window->showInaktiveBut->setChecked(true);
+    childNamed<QCheckBox>(*window, "showInaktiveBut")->setChecked(true);
     EXPECT_EQ(names().size(), 5);
     EXPECT_TRUE(prefBool(KEY("ShowInaktiveArtikel"), false));
     search(QStringLiteral("ausverkauf"));
     EXPECT_EQ(names(), QStringList{"Alter Hobel"});
-    window->searchOnlyBezeichBut->setChecked(true);
+    childNamed<QCheckBox>(*window, "searchOnlyBezeichBut")->setChecked(true);
     EXPECT_EQ(names(), QStringList());
-    window->searchOnlyBezeichBut->setChecked(false);
+    childNamed<QCheckBox>(*window, "searchOnlyBezeichBut")->setChecked(false);
     EXPECT_EQ(names(), QStringList{"Alter Hobel"});
 }
 
@@ -149,12 +151,12 @@ TEST_F(ArticleListWindow, TargetStockWindowFromTheMenu)
     Dict dübel = arts->store().dict(1);
     docs.invoiced = {{linkOf(dübel), 900}};
     showList();
-    QAction* fourth = window->calcSollMenu->actions().at(4);  // the last 90 days
+    QAction* fourth = childNamed<QMenu>(*window, "calcSollMenu")->actions().at(4);  // the last 90 days
     fourth->trigger();
     EXPECT_EQ(prefLong(KEY("SollIntervall"), 0), 4);
     EXPECT_TRUE(fourth->isChecked());
     EXPECT_EQ(column(QStringLiteral("Soll")).at(1), QStringLiteral("9"));
-    window->calcSollMenu->actions().at(0)->trigger();
+    childNamed<QMenu>(*window, "calcSollMenu")->actions().at(0)->trigger();
     EXPECT_EQ(column(QStringLiteral("Soll")).at(1), QStringLiteral("10"));
 }
 
@@ -174,7 +176,7 @@ TEST_F(ArticleListWindow, GeneratedArticlesOnScreen)
     EXPECT_LT(screws, active);
     for (const QString& name : names()) EXPECT_TRUE(name.contains(QStringLiteral("Schraube"))) << name.toStdString();
     search(QString());
-    window->tableview->horizontalHeader()->setSortIndicator(columnOf(QStringLiteral("Name")), Qt::AscendingOrder);
+    window->tableView()->horizontalHeader()->setSortIndicator(columnOf(QStringLiteral("Name")), Qt::AscendingOrder);
     QApplication::processEvents();
     const QStringList sorted = names();
     for (int i = 1; i < sorted.size(); ++i) EXPECT_LE(sorted[i - 1].compare(sorted[i], Qt::CaseInsensitive), 0);

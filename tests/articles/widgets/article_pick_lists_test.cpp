@@ -1,4 +1,5 @@
 #include "articles/ArticlesFixture.h"
+#include "support/Children.h"
 
 #include "articles/functions/PriceRows.h"
 #include "articles/picklists/ArrayOf.h"
@@ -78,24 +79,24 @@ TEST_F(ArticlePickListsTest, BundleMembersAreAddedByLinkAndNoBundleTakesItself)
     ClBundleListbox box(*arts);
     box.awakeFromNib();
     inList<ClBundleListbox>([&](ClBundleListbox& b) {
-        EXPECT_LT(b.addArtikelPopup->findText(QStringLiteral("100 Geschenkkorb")), 0) << "not offered to itself";
-        EXPECT_TRUE(b.insertMemberSeparateCheck->isVisibleTo(&b));
+        EXPECT_LT(childNamed<QComboBox>(b, "addArtikelPopup")->findText(QStringLiteral("100 Geschenkkorb")), 0) << "not offered to itself";
+        EXPECT_TRUE(childNamed<QCheckBox>(b, "insertMemberSeparateCheck")->isVisibleTo(&b));
         // Re-sorting the articles while the box is open changes nothing of what an item adds.
         arts->sortData(QStringLiteral("ArtklBezeich"), false);
-        choose(b.addArtikelPopup, QStringLiteral("300 Käse"));
+        choose(childNamed<QComboBox>(b, "addArtikelPopup"), QStringLiteral("300 Käse"));
         ASSERT_EQ(b.model()->rowCount(), 1);
         EXPECT_EQ(cell(b, 0, "ArtklNr"), QStringLiteral("300"));
         EXPECT_EQ(cell(b, 0, "ArtklAnzahl"), QStringLiteral("1"));
         prompts.expectMessage();
-        choose(b.addArtikelPopup, QStringLiteral("200 Weinpaket"));
+        choose(childNamed<QComboBox>(b, "addArtikelPopup"), QStringLiteral("200 Weinpaket"));
         EXPECT_EQ(prompts.shown.back().text,
                   QStringLiteral("„Weinpaket“ enthält dieses Bundle schon und kann deshalb nicht sein Mitglied werden."));
         EXPECT_EQ(b.model()->rowCount(), 1);
         EXPECT_TRUE(setCell(b, 0, "ArtklAnzahl", QStringLiteral("2")));
-        EXPECT_TRUE(b.bundlePreisTxt->text().contains(QStringLiteral("10,00"))) << b.bundlePreisTxt->text().toStdString();
+        EXPECT_TRUE(childNamed<QLabel>(b, "bundlePreisTxt")->text().contains(QStringLiteral("10,00"))) << childNamed<QLabel>(b, "bundlePreisTxt")->text().toStdString();
         EXPECT_TRUE(setCell(b, 0, "Preis", QStringLiteral("4")));  // a net price: 2 x 4,76 gross
-        EXPECT_TRUE(b.bundlePreisTxt->text().contains(QStringLiteral("9,52"))) << b.bundlePreisTxt->text().toStdString();
-        b.insertMemberSeparateCheck->setChecked(true);
+        EXPECT_TRUE(childNamed<QLabel>(b, "bundlePreisTxt")->text().contains(QStringLiteral("9,52"))) << childNamed<QLabel>(b, "bundlePreisTxt")->text().toStdString();
+        childNamed<QCheckBox>(b, "insertMemberSeparateCheck")->setChecked(true);
     }, "bundle.png");
     EXPECT_TRUE(box.openBundleBox(members, false, &korb, true));
     ASSERT_EQ(members.size(), 1);
@@ -106,9 +107,9 @@ TEST_F(ArticlePickListsTest, BundleMembersAreAddedByLinkAndNoBundleTakesItself)
     // A document line's members: no owner, no sum, the option hidden and not stored.
     Array line{member(kaese, 100)};
     inList<ClBundleListbox>([&](ClBundleListbox& b) {
-        EXPECT_FALSE(b.insertMemberSeparateCheck->isVisibleTo(&b));
-        EXPECT_TRUE(b.bundlePreisTxt->text().isEmpty());
-        EXPECT_GE(b.addArtikelPopup->findText(QStringLiteral("100 Geschenkkorb")), 0);
+        EXPECT_FALSE(childNamed<QCheckBox>(b, "insertMemberSeparateCheck")->isVisibleTo(&b));
+        EXPECT_TRUE(childNamed<QLabel>(b, "bundlePreisTxt")->text().isEmpty());
+        EXPECT_GE(childNamed<QComboBox>(b, "addArtikelPopup")->findText(QStringLiteral("100 Geschenkkorb")), 0);
         b.cancel();
     });
     EXPECT_FALSE(box.openBundleBox(line, true, nullptr, false));
@@ -134,7 +135,7 @@ TEST_F(ArticlePickListsTest, PriceRowsForCustomersAndGroupsByLink)
         EXPECT_EQ(cell(b, 0, "ArtklVkKundenID"), QStringLiteral("Allgemein"));
         b.markRow(1, false);
         prompts.expectMessage();
-        choose(b.kundePopup, QStringLiteral("Anna Berg"));
+        choose(childNamed<QComboBox>(b, "kundePopup"), QStringLiteral("Anna Berg"));
         EXPECT_EQ(prompts.shown.back().text, QStringLiteral("Den ersten 5 VK-Preisen können Sie keine Kunden oder Gruppen zuordnen"));
 
         b.newEntry();
@@ -142,17 +143,17 @@ TEST_F(ArticlePickListsTest, PriceRowsForCustomersAndGroupsByLink)
         b.markRow(5, false);
         // The groups are re-sorted while the box is open: the item still names its group.
         sortByColumn(pers->groups(), SortSetting{QStringLiteral("Name"), false});
-        choose(b.kundePopup, groupName);
+        choose(childNamed<QComboBox>(b, "kundePopup"), groupName);
         EXPECT_EQ(cell(b, 5, "ArtklVkKundenID"), groupName);
         EXPECT_TRUE(setCell(b, 5, "Netto", QStringLiteral("7,50")));
 
         // A margin of 25 % on the sale price over 3,00.
         b.markRow(0, false);
         b.calcGewinnspanne();
-        b.spanneProzField->setText(QStringLiteral("25"));
+        childNamed<QLineEdit>(b, "spanneProzField")->setText(QStringLiteral("25"));
         b.changeGewinnspanne(true);
         EXPECT_EQ(cell(b, 0, "Netto"), QStringLiteral("4,00"));
-        EXPECT_EQ(b.spanneEuroField->text(), QStringLiteral("1,00"));
+        EXPECT_EQ(childNamed<QLineEdit>(b, "spanneEuroField")->text(), QStringLiteral("1,00"));
     }, "preise.png");
     EXPECT_TRUE(box.openPreisBox(a));
     const Array rows = arrayOf(a, KEY("VkArray"));
@@ -165,7 +166,7 @@ TEST_F(ArticlePickListsTest, PriceRowsForCustomersAndGroupsByLink)
     // The general item gives a row back to everybody; Cancel keeps the rows as they were.
     inList<ClPreisListbox>([&](ClPreisListbox& b) {
         b.markRow(5, false);
-        choose(b.kundePopup, QStringLiteral("Allgemein"));
+        choose(childNamed<QComboBox>(b, "kundePopup"), QStringLiteral("Allgemein"));
         EXPECT_EQ(cell(b, 5, "ArtklVkKundenID"), QStringLiteral("Allgemein"));
         b.cancel();
     });
@@ -202,7 +203,7 @@ TEST_F(ArticlePickListsTest, APriceRowTypedAsNoNumberChangesNothing)
         b.markRow(0, false);
         b.calcGewinnspanne();
         const QString net = cell(b, 0, "Netto");
-        b.spanneProzField->setText(QStringLiteral("25x"));
+        childNamed<QLineEdit>(b, "spanneProzField")->setText(QStringLiteral("25x"));
         prompts.expectMessage();
         b.changeGewinnspanne(true);
         EXPECT_TRUE(prompts.shown.back().text.contains(QStringLiteral("„Gewinnspanne %“"))) << prompts.shown.back().text.toStdString();
@@ -223,7 +224,7 @@ TEST_F(ArticlePickListsTest, TheGroupBoxShowAllIsCancelAndTheLastInfoTextStays)
     ClArtikelGroupBox groups(*arts);
     groups.awakeFromNib();
     inList<ClArtikelGroupBox>([&](ClArtikelGroupBox& b) {
-        EXPECT_EQ(b.EditConditionBox->fieldTab.size(), 8);
+        EXPECT_EQ(b.conditionEditor()->fieldTab.size(), 8);
         b.newEntry();
         b.filter_all();
     });
@@ -252,16 +253,16 @@ TEST_F(ArticlePickListsTest, TheGroupListsToolbarMakesConditionGroups)
     ClArtikelGroupBox groups(*arts);
     groups.awakeFromNib();
     groups.show();
-    QWidgetAction* item = groups.toolbarItems->item(QStringLiteral("NewCondition"));
+    QWidgetAction* item = groups.toolbarItem(QStringLiteral("NewCondition"));
     ASSERT_NE(item, nullptr);
-    EXPECT_TRUE(groups.toolbar->actions().contains(item));
+    EXPECT_TRUE(groups.findChild<QToolBar*>()->actions().contains(item));
     EXPECT_EQ(groups.shownToolbarItems().indexOf(QStringLiteral("NewCondition")), 1);
     const int before = arts->groups().count();
     prompts.inDialog(QStringLiteral("ClEditArtklCondition"), [](QObject* w) {
         auto* d = qobject_cast<ClEditArtklCondition*>(w);
         ASSERT_NE(d, nullptr);
         d->valueField->setText(QStringLiteral("5"));
-        d->okButton->click();
+        childNamed<QPushButton>(*d, "okButton")->click();
     });
     item->trigger();
     ASSERT_EQ(arts->groups().count(), before + 1);

@@ -1,4 +1,5 @@
 #include "articles/widgets/ArticleListWindowFixture.h"
+#include "support/Children.h"
 
 #include "articles/functions/SupplierEntries.h"
 #include "contacts/widgets/ClPerson.h"
@@ -28,15 +29,15 @@ protected:
     // The menu as the user opens it: its titles, "[x] " before a ticked one, "-" for a separator.
     QStringList menuTitles()
     {
-        emit window->lieferantenMenu->aboutToShow();
+        emit childNamed<QMenu>(*window, "lieferantenMenu")->aboutToShow();
         QStringList out;
-        for (QAction* a : window->lieferantenMenu->actions())
+        for (QAction* a : childNamed<QMenu>(*window, "lieferantenMenu")->actions())
             out << (a->isSeparator() ? QStringLiteral("-") : (a->isChecked() ? QStringLiteral("[x] ") : QString()) + a->text());
         return out;
     }
     QAction* item(const QString& title)
     {
-        for (QAction* a : window->lieferantenMenu->actions())
+        for (QAction* a : childNamed<QMenu>(*window, "lieferantenMenu")->actions())
             if (a->text() == title) return a;
         return nullptr;
     }
@@ -62,7 +63,7 @@ TEST_F(ArticleSupplierMenuTest, TheMenuOffersSuppliersOrThePersonsOfThePersonLis
     personList = std::make_unique<ClPerson>(*pers);
     personList->awakeFromNib();
     personList->calcDisp(1);
-    personList->searchField->setText(QStringLiteral("Meier"));
+    childNamed<QLineEdit>(*personList, "searchField")->setText(QStringLiteral("Meier"));
     personList->searchFilter();
     windowRegistry().registerWindow(QStringLiteral("Personen"), personList.get());
     menuTitles();
@@ -70,10 +71,10 @@ TEST_F(ArticleSupplierMenuTest, TheMenuOffersSuppliersOrThePersonsOfThePersonLis
     EXPECT_EQ(prefLong(KEY("LieferantShowMode"), 0), 1);
     EXPECT_EQ(menuTitles(), (QStringList{"Lieferanten anzeigen", "[x] Personen der Personenliste anzeigen", "-",
                                          "Kein Lieferant", titleOf(meier)}));
-    window->lieferantenMenu->popup(window->mapToGlobal(QPoint(20, 20)));
+    childNamed<QMenu>(*window, "lieferantenMenu")->popup(window->mapToGlobal(QPoint(20, 20)));
     QApplication::processEvents();
-    EXPECT_TRUE(saveShot(window->lieferantenMenu->grab().toImage(), dataFolder(), QStringLiteral("lieferantenmenu.png")));
-    window->lieferantenMenu->hide();
+    EXPECT_TRUE(saveShot(childNamed<QMenu>(*window, "lieferantenMenu")->grab().toImage(), dataFolder(), QStringLiteral("lieferantenmenu.png")));
+    childNamed<QMenu>(*window, "lieferantenMenu")->hide();
 
     // A person sets the first supplier of the marked articles, after the question.
     select({0});

@@ -3,6 +3,7 @@
 // opened on the due reminders at the one after.
 #ifdef TAVOLIN_BENCH_COMPANY
 #include "LargeCompany.h"
+#include "support/Children.h"
 #include "articles/list/ArticleFilters.h"
 #include "articles/module/InstallArticles.h"
 #include "articles/store/Articles.h"
@@ -64,7 +65,7 @@ TEST_F(ArticleWindowStart, ShownFromTheMenuReopenedAndOpenedOnReminders)
     QApplication::processEvents();
     ASSERT_TRUE(list->isVisible());
     EXPECT_GT(list->model()->rowCount(), 1800) << "the articles of the file, inactive ones hidden";
-    EXPECT_TRUE(list->markInfo->text().contains(QStringLiteral("Alle: 2000")));
+    EXPECT_TRUE(childNamed<QLabel>(*list, "markInfo")->text().contains(QStringLiteral("Alle: 2000")));
     QTemporaryDir shots;
     EXPECT_TRUE(saveShot(list->grab().toImage(), shots.path(), QStringLiteral("article-window-start.png")));
     const QString first = list->model()->index(0, 2).data().toString();

@@ -6,6 +6,7 @@
 #include "contacts/list/PersonVisibility.h"
 #include "core/neighbours/FormServices.h"
 #include "core/units/DayNumbers.h"
+#include "framework/list/CellsByName.h"
 
 #include <gtest/gtest.h>
 
@@ -25,6 +26,13 @@ TEST_F(PersonListLogic, CellTexts)
     dicSetLong(p, KEY("Umsatz"), 123456);
     dicSetLong(p, KEY("RechStatus"), 6);
     dicSetLong(p, KEY("LastBuy"), dayNumberOfQDate(QDate(2026, 3, 1)));
+    PersonCells cells(*pers);
+    auto personCellText = [&cells](const Persons&, const Dict& person, const char* column) {
+        return cellTextByName(cells, person, QString::fromLatin1(column));
+    };
+    auto personCellColor = [&cells](const Dict& person, const char* column) {
+        return cellColorByName(cells, person, QString::fromLatin1(column));
+    };
     EXPECT_EQ(personCellText(*pers, p, "Name1").value(), "Anna Muster");
     EXPECT_EQ(personCellText(*pers, p, "Gruppe").value(), "Kunde, Privat");
     EXPECT_EQ(personCellText(*pers, p, "Umsatz").value(), "1.234,56");

@@ -1,5 +1,6 @@
 #pragma once
 #include "contacts/ContactsFixture.h"
+#include "support/Children.h"
 #include "contacts/neighbours/Dialer.h"
 #include "contacts/neighbours/PersonDialogs.h"
 #include "contacts/neighbours/PersonListServices.h"
@@ -118,7 +119,7 @@ protected:
     }
     void search(const QString& text)
     {
-        list->searchField->setText(text);
+        childNamed<QLineEdit>(*list, "searchField")->setText(text);
         list->searchFilter();
     }
     void select(std::initializer_list<int> rows)

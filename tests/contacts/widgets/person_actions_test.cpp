@@ -1,4 +1,5 @@
 #include "contacts/widgets/PersonListFixture.h"
+#include "support/Children.h"
 #include "core/neighbours/FormServices.h"
 
 #include <QClipboard>
@@ -196,12 +197,12 @@ TEST_F(PersonActions, InactiveEmployeesAndChangedMarks)
     pers->store().setChanged(boss);
     list->calcDisp(0);
     select({0, 1});
-    list->mitarbeiterMenu->popup(QPoint(0, 0));
-    emit list->mitarbeiterMenu->aboutToShow();
-    ASSERT_EQ(list->mitarbeiterMenu->actions().size(), 1);
-    EXPECT_EQ(list->mitarbeiterMenu->actions()[0]->text(), "Clara Chefin");
-    list->mitarbeiterMenu->actions()[0]->trigger();
-    list->mitarbeiterMenu->hide();
+    childNamed<QMenu>(*list, "mitarbeiterMenu")->popup(QPoint(0, 0));
+    emit childNamed<QMenu>(*list, "mitarbeiterMenu")->aboutToShow();
+    ASSERT_EQ(childNamed<QMenu>(*list, "mitarbeiterMenu")->actions().size(), 1);
+    EXPECT_EQ(childNamed<QMenu>(*list, "mitarbeiterMenu")->actions()[0]->text(), "Clara Chefin");
+    childNamed<QMenu>(*list, "mitarbeiterMenu")->actions()[0]->trigger();
+    childNamed<QMenu>(*list, "mitarbeiterMenu")->hide();
     EXPECT_EQ(dicLong(anna, KEY("Mitarbeiter")), link(boss));
     EXPECT_EQ(dicLong(bernd, KEY("Mitarbeiter")), link(boss));
     EXPECT_EQ(dicLong(carla, KEY("Mitarbeiter")), 0);

@@ -1,4 +1,5 @@
 #include "contacts/widgets/PersonDialogFixture.h"
+#include "support/Children.h"
 
 #include "contacts/functions/PersonAddress.h"
 #include "contacts/widgets/ClAnredeBox.h"
@@ -54,7 +55,7 @@ TEST_F(PersonDialogListsTest, TheDialogOpensTheSalutationAndPaymentMethodLists)
     newEntryNamed<ClAnredeBox>(QStringLiteral("Prof."));
     d->anredeAnpassenButton->click();
     EXPECT_GE(d->titelComboBox->findText(QStringLiteral("Prof.")), 0);
-    d->cancelButton->click();
+    childNamed<QPushButton>(*d, "cancelButton")->click();
     EXPECT_TRUE(prompts.done());
 }
 
@@ -80,6 +81,6 @@ TEST_F(PersonDialogListsTest, TheShownContactStaysShownWhenAnotherGoes)
     EXPECT_EQ(persAdrName1(d->aktDic(), d->adrIdx), QStringLiteral("Roth<Eva"));
     EXPECT_GE(d->ansprechpartnerPopup->findText(QStringLiteral("Roth"), Qt::MatchContains), 0);
     EXPECT_LT(d->ansprechpartnerPopup->findText(QStringLiteral("Klein"), Qt::MatchContains), 0);
-    d->cancelButton->click();
+    childNamed<QPushButton>(*d, "cancelButton")->click();
     EXPECT_TRUE(prompts.done());
 }

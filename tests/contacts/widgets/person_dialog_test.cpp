@@ -1,4 +1,5 @@
 #include "contacts/widgets/PersonDialogFixture.h"
+#include "support/Children.h"
 #include "contacts/edit/EditAddresses.h"
 #include "contacts/store/SecretText.h"
 #include "contacts/widgets/ClSecretTextBox.h"
@@ -63,8 +64,8 @@ TEST_F(PersonDialogTest, ADoubleClickOpensThePersonAndOkStoresWhatWasTyped)
     EXPECT_EQ(d->nachname1->text(), QStringLiteral("Becker"));
     EXPECT_EQ(d->kundenNr->text(), QStringLiteral("1002"));
     EXPECT_TRUE(dicBool(becker, KEY("OpenDialog"))) << "the sync leaves it alone while its dialog is open";
-    EXPECT_TRUE(d->nextButton->isVisible());
-    EXPECT_TRUE(d->previousButton->isVisible());
+    EXPECT_TRUE(childNamed<QPushButton>(*d, "nextButton")->isVisible());
+    EXPECT_TRUE(childNamed<QPushButton>(*d, "previousButton")->isVisible());
 
     d->vorname1->setText(QStringLiteral("Bernhard"));
     d->strasse->setText(QStringLiteral("Lindenweg 4"));
@@ -73,7 +74,7 @@ TEST_F(PersonDialogTest, ADoubleClickOpensThePersonAndOkStoresWhatWasTyped)
     d->bemerk1->setText(QStringLiteral("Stammkunde"));
     list->doubleClick(row(becker));
     EXPECT_EQ(windows->openDialogs().size(), 1u) << "the open dialog comes to the front";
-    d->okButton->click();
+    childNamed<QPushButton>(*d, "okButton")->click();
     EXPECT_FALSE(d->isVisible());
     EXPECT_EQ(persAdrName1(becker, 0), QStringLiteral("Becker<Bernhard"));
     EXPECT_EQ(persAdrString(becker, KEY("Strasse"), 0), QStringLiteral("Lindenweg 4"));
@@ -91,7 +92,7 @@ TEST_F(PersonDialogTest, AnUnchangedPersonIsNotMarkedAndTheCloseBoxStoresByTheCl
 {
     const Value stamp = adler.value(KEY("ChangeTime"));
     list->doubleClick(row(adler));
-    onlyDialog()->okButton->click();
+    childNamed<QPushButton>(*onlyDialog(), "okButton")->click();
     EXPECT_EQ(adler.value(KEY("ChangeTime")), stamp);
     EXPECT_FALSE(pers->store().listChanged());
     EXPECT_TRUE(calendar.calls.empty());
@@ -123,20 +124,20 @@ TEST_F(PersonDialogTest, NextAndPreviousStepThroughTheListInOneModalRun)
 {
     inPersonDialog([](ClEditPerson& d) {
         EXPECT_EQ(d.nachname1->text(), QStringLiteral("Adler"));
-        EXPECT_FALSE(d.previousButton->isVisible());
+        EXPECT_FALSE(childNamed<QPushButton>(d, "previousButton")->isVisible());
         d.bemerk1->setText(QStringLiteral("eins"));
-        d.nextButton->click();
+        childNamed<QPushButton>(d, "nextButton")->click();
     });
     inPersonDialog([](ClEditPerson& d) {
         EXPECT_EQ(d.nachname1->text(), QStringLiteral("Becker"));
-        EXPECT_TRUE(d.nextButton->isDefault()) << "Return keeps the direction";
+        EXPECT_TRUE(childNamed<QPushButton>(d, "nextButton")->isDefault()) << "Return keeps the direction";
         d.bemerk1->setText(QStringLiteral("zwei"));
-        d.nextButton->click();
+        childNamed<QPushButton>(d, "nextButton")->click();
     });
     inPersonDialog([](ClEditPerson& d) {
         EXPECT_EQ(d.firmenname->text(), QStringLiteral("Conrad GmbH")) << "a firm's first line is single";
-        EXPECT_FALSE(d.nextButton->isVisible()) << "the last row";
-        d.previousButton->click();
+        EXPECT_FALSE(childNamed<QPushButton>(d, "nextButton")->isVisible()) << "the last row";
+        childNamed<QPushButton>(d, "previousButton")->click();
     });
     inPersonDialog([](ClEditPerson& d) {
         EXPECT_EQ(d.bemerk1->text(), QStringLiteral("zwei")) << "stored on the way";
@@ -145,7 +146,7 @@ TEST_F(PersonDialogTest, NextAndPreviousStepThroughTheListInOneModalRun)
     });
     inPersonDialog([](ClEditPerson& d) {
         EXPECT_EQ(d.bemerk1->text(), QStringLiteral("eins"));
-        d.okButton->click();
+        childNamed<QPushButton>(d, "okButton")->click();
     });
     windows->open(adler, row(adler), false, -1, -1, true);
     EXPECT_EQ(prompts.dialogs, QStringList{QStringLiteral("ClEditPerson")}) << "one run for every person visited";
@@ -162,9 +163,9 @@ TEST_F(PersonDialogTest, ANewPersonGoesAgainOnCancelAndNextStartsAnother)
     ClEditPerson* d = onlyDialog();
     ASSERT_NE(d, nullptr);
     EXPECT_TRUE(d->newEntry());
-    EXPECT_TRUE(d->nextButton->isVisible()) << "a new person always offers Next";
+    EXPECT_TRUE(childNamed<QPushButton>(*d, "nextButton")->isVisible()) << "a new person always offers Next";
     EXPECT_EQ(pers->store().count(), before + 1);
-    d->cancelButton->click();
+    childNamed<QPushButton>(*d, "cancelButton")->click();
     EXPECT_EQ(pers->store().count(), before) << "Cancel removes the new person";
     QApplication::processEvents();
 
@@ -173,12 +174,12 @@ TEST_F(PersonDialogTest, ANewPersonGoesAgainOnCancelAndNextStartsAnother)
     ASSERT_NE(d, nullptr);
     d->nachname1->setText(QStringLiteral("Dorn"));
     d->vorname1->setText(QStringLiteral("Dora"));
-    d->nextButton->click();
+    childNamed<QPushButton>(*d, "nextButton")->click();
     EXPECT_EQ(pers->store().count(), before + 2) << "stored, and the next new one made";
     ASSERT_TRUE(d->isVisible()) << "the same window goes on with the next new person";
     EXPECT_TRUE(d->newEntry());
     EXPECT_TRUE(d->nachname1->text().isEmpty());
-    d->cancelButton->click();
+    childNamed<QPushButton>(*d, "cancelButton")->click();
     EXPECT_EQ(pers->store().count(), before + 1);
     const int dorn = list->rowOf(pers->store().dict(pers->store().count() - 1));
     EXPECT_GE(dorn, 0);
@@ -192,7 +193,7 @@ TEST_F(PersonDialogTest, CancelLeavesEveryKeyEvenThoseTheActionsChangeAtOnce)
         auto* box = qobject_cast<ClPersonGroupBox*>(w);
         ASSERT_NE(box, nullptr);
         EXPECT_EQ(box->windowTitle(), QStringLiteral("Gruppen/Projekte einstellen"));
-        EXPECT_FALSE(box->filterStatusPopup->isVisibleTo(box));
+        EXPECT_FALSE(childNamed<QComboBox>(*box, "filterStatusPopup")->isVisibleTo(box));
         tick(*box, 2, Qt::Checked);
         box->ok();
     });
@@ -206,7 +207,7 @@ TEST_F(PersonDialogTest, CancelLeavesEveryKeyEvenThoseTheActionsChangeAtOnce)
     d->ansprechpartnerPopup->setCurrentIndex(addressMenuRow(*d, -2));
     emit d->ansprechpartnerPopup->activated(addressMenuRow(*d, -2));
     EXPECT_EQ(d->adrIdx, 2) << "a new contact person";
-    d->cancelButton->click();
+    childNamed<QPushButton>(*d, "cancelButton")->click();
     EXPECT_TRUE(RecordEdit::sameData(becker, before));
     EXPECT_EQ(becker.value(KEY("GroupIdxSet")), before.value(KEY("GroupIdxSet")));
     EXPECT_EQ(persAdrCount(becker), persAdrCount(before));
@@ -236,7 +237,7 @@ TEST_F(PersonDialogTest, ContactPersonsNameLinesAndABorrowedAddress)
     EXPECT_EQ(d->nachname1->text(), QStringLiteral("Adler"));
     EXPECT_FALSE(d->strasse->isEnabled()) << "a borrowed address is read-only";
     EXPECT_EQ(d->ansprechpartnerPopup->itemText(2), QStringLiteral("Ernst"));
-    d->okButton->click();
+    childNamed<QPushButton>(*d, "okButton")->click();
     EXPECT_FALSE(d->isVisible());
     EXPECT_EQ(persAdrName2(conrad, 0), QStringLiteral("Conrad<Clara"));
     ASSERT_EQ(persAdrCount(conrad), 3);
@@ -263,7 +264,7 @@ TEST_F(PersonDialogTest, APictureIsScaledOnTheWayInAndItsFileWrittenOnlyWhenStor
         d->imageView->setFocus();
         QTest::keySequence(d->imageView, QKeySequence::Paste);
         EXPECT_EQ(d->imageView->image().size(), QSize(128, 64)) << "scaled to PicPixel as it comes in";
-        (keep ? d->okButton : d->cancelButton)->click();
+        (keep ? childNamed<QPushButton>(*d, "okButton") : childNamed<QPushButton>(*d, "cancelButton"))->click();
         EXPECT_EQ(QFile::exists(file), keep);
         QApplication::processEvents();
     }
@@ -277,7 +278,7 @@ TEST_F(PersonDialogTest, APictureIsScaledOnTheWayInAndItsFileWrittenOnlyWhenStor
     dropped.setImageData(big);
     EXPECT_TRUE(d->imageView->takeDropped(&dropped));
     EXPECT_EQ(d->imageView->image().width(), 128);
-    d->cancelButton->click();
+    childNamed<QPushButton>(*d, "cancelButton")->click();
 }
 
 TEST_F(PersonDialogTest, TheInfoTextKeepsItsRunsThroughDialogArchiveAndDialog)
@@ -300,7 +301,7 @@ TEST_F(PersonDialogTest, TheInfoTextKeepsItsRunsThroughDialogArchiveAndDialog)
     list->doubleClick(row(adler));
     ClEditPerson* d = onlyDialog();
     d->bemerk1->setText(QStringLiteral("x"));
-    d->okButton->click();
+    childNamed<QPushButton>(*d, "okButton")->click();
     EXPECT_EQ(adler.value(KEY("Info")).toRichText(), info);
     QApplication::processEvents();
 
@@ -310,7 +311,7 @@ TEST_F(PersonDialogTest, TheInfoTextKeepsItsRunsThroughDialogArchiveAndDialog)
     QTextCursor c = d->textView->editor()->document()->find(QStringLiteral("2020"));
     d->textView->editor()->setTextCursor(c);
     d->textView->italicButton->click();
-    d->okButton->click();
+    childNamed<QPushButton>(*d, "okButton")->click();
     const Value read = unarchiveObject(archiveObject(Value(adler)));
     ASSERT_TRUE(read.isDict());
     const RichText back = read.toDict().value(KEY("Info")).toRichText();
@@ -326,7 +327,7 @@ TEST_F(PersonDialogTest, TheInfoTextKeepsItsRunsThroughDialogArchiveAndDialog)
     EXPECT_TRUE(shown.charFormat().fontItalic());
     EXPECT_EQ(d->textView->editor()->document()->find(QStringLiteral("Wichtig")).charFormat().fontPointSize(), 14);
     EXPECT_EQ(d->textView->richText(), back);
-    d->cancelButton->click();
+    childNamed<QPushButton>(*d, "cancelButton")->click();
 }
 
 TEST_F(PersonDialogTest, TheProtectedTextIsEditedBehindTheMasterPassword)
@@ -339,13 +340,13 @@ TEST_F(PersonDialogTest, TheProtectedTextIsEditedBehindTheMasterPassword)
             auto* box = qobject_cast<ClSecretTextBox*>(w);
             ASSERT_NE(box, nullptr);
             box->textView->editor()->setPlainText(QStringLiteral("PIN 4711"));
-            (take ? box->okButton : box->cancelButton)->click();
+            (take ? childNamed<QPushButton>(*box, "okButton") : childNamed<QPushButton>(*box, "cancelButton"))->click();
         });
         d->secretTextButton->click();
         EXPECT_EQ(d->secretTextButton->text(), take ? QStringLiteral("Geschützter Text ✔") : QStringLiteral("Geschützter Text"));
     }
     EXPECT_FALSE(adler.contains(KEY("SecretText"))) << "only the working copy has it yet";
-    d->okButton->click();
+    childNamed<QPushButton>(*d, "okButton")->click();
     EXPECT_EQ(dicAttributedString(adler, KEY("SecretText")).text(), QStringLiteral("PIN 4711"));
 
     // The template of new persons does not take it.
@@ -356,7 +357,7 @@ TEST_F(PersonDialogTest, TheProtectedTextIsEditedBehindTheMasterPassword)
     EXPECT_FALSE(templ.contains(KEY("SecretText")));
     EXPECT_FALSE(templ.contains(KEY("OpenDialog")));
     EXPECT_EQ(persAdrName1(templ, 0), QStringLiteral("Adler<Anna"));
-    onlyDialog()->cancelButton->click();
+    childNamed<QPushButton>(*onlyDialog(), "cancelButton")->click();
 
     // A text sealed under a password of its own opens only with it; a wrong one changes nothing.
     QApplication::processEvents();
@@ -376,10 +377,10 @@ TEST_F(PersonDialogTest, TheProtectedTextIsEditedBehindTheMasterPassword)
         EXPECT_TRUE(saveShot(box->grab().toImage(), dataFolder(), QStringLiteral("secrettext.png")));
         EXPECT_EQ(box->textView->richText().text(), QStringLiteral("versiegelt"));
         box->textView->editor()->setPlainText(QStringLiteral("neu versiegelt"));
-        box->okButton->click();
+        childNamed<QPushButton>(*box, "okButton")->click();
     });
     d->secretTextButton->click();
-    d->okButton->click();
+    childNamed<QPushButton>(*d, "okButton")->click();
     EXPECT_FALSE(adler.contains(KEY("SecretText"))) << "never beside the sealed one in the clear";
     EXPECT_EQ(readSecretText(adler, QStringLiteral("pw"), nullptr)->text(), QStringLiteral("neu versiegelt"));
 }
@@ -396,7 +397,7 @@ TEST_F(PersonDialogTest, ADueReminderOpensTheDialogAndTheDocumentsFigureIsShown)
     windows->setPersStatus(becker, 6);
     dicSetLong(becker, KEY("RechStatus"), 6);
     EXPECT_EQ(d->statusPopup->currentIndex(), 8);
-    d->okButton->click();
+    childNamed<QPushButton>(*d, "okButton")->click();
     ASSERT_EQ(calendar.calls.size(), 1u);
     EXPECT_EQ(calendar.calls[0].title, QStringLiteral("Bernd Becker"));
     EXPECT_EQ(dateTimeOfDate(*calendar.calls[0].start), QDateTime(QDate(2030, 5, 6), QTime(9, 30)));
@@ -414,7 +415,7 @@ TEST_F(PersonDialogTest, TheGroupFilterAsksTheGroupListAndCancelKeepsTheFilter)
     pers->store().setChanged(becker);
     inGroupBox([this](ClPersonGroupBox& box) {
         EXPECT_EQ(box.windowTitle(), QStringLiteral("Gruppen/Projekt-Filter auswählen"));
-        EXPECT_TRUE(box.filterStatusPopup->isVisible());
+        EXPECT_TRUE(childNamed<QComboBox>(box, "filterStatusPopup")->isVisible());
         EXPECT_TRUE(box.mixedState());
         EXPECT_TRUE(saveShot(box.grab().toImage(), dataFolder(), QStringLiteral("person-group-filter.png")));
         tick(box, 1, Qt::Checked);
@@ -424,7 +425,7 @@ TEST_F(PersonDialogTest, TheGroupFilterAsksTheGroupListAndCancelKeepsTheFilter)
     EXPECT_EQ(names(), (QStringList{"Anna Adler", "Bernd Becker"}));
     // The status filter of the same list: only persons with an invoice.
     inGroupBox([](ClPersonGroupBox& box) {
-        box.filterStatusPopup->setCurrentIndex(7);  // "Rechnung": RechStatus 4
+        childNamed<QComboBox>(box, "filterStatusPopup")->setCurrentIndex(7);  // "Rechnung": RechStatus 4
         box.ok();
     });
     filter(PersonFilter::groupFilter);
@@ -444,7 +445,7 @@ TEST_F(PersonDialogTest, TheMarkedPersonsGetTheirGroupsThroughTheGroupList)
     select({row(adler), row(conrad)});
     inGroupBox([](ClPersonGroupBox& box) {
         EXPECT_EQ(box.windowTitle(), QStringLiteral("Gruppen/Projekte für Markierte einstellen"));
-        EXPECT_FALSE(box.filterStatusPopup->isVisibleTo(&box));
+        EXPECT_FALSE(childNamed<QComboBox>(box, "filterStatusPopup")->isVisibleTo(&box));
         tick(box, 3, Qt::Checked);
         box.ok();
     });
@@ -466,7 +467,7 @@ TEST_F(PersonDialogTest, AtItsDefaultSizeNoFieldIsCutOff)
     EXPECT_TRUE(saveShot(d->grab().toImage(), dataFolder(), QStringLiteral("person-dialog.png")));
     EXPECT_GT(dialogfit::expectNoFieldCutOff(*d), 80);
     dialogfit::expectFitsALaptop(*d, dataFolder(), QStringLiteral("person-dialog"));
-    d->cancelButton->click();
+    childNamed<QPushButton>(*d, "cancelButton")->click();
 }
 
 namespace {
@@ -530,16 +531,16 @@ TEST_F(PersonDialogTest, StoringWithoutAnEditLeavesTheRecordByteForByte)
         const char* way;
         std::function<void(ClEditPerson&)> store;
     } ways[] = {
-        {"OK", [](ClEditPerson& d) { d.okButton->click(); }},
+        {"OK", [](ClEditPerson& d) { childNamed<QPushButton>(d, "okButton")->click(); }},
         {"close box", [](ClEditPerson& d) { d.close(); }},
         {"Next", [](ClEditPerson& d) {
-             d.nextButton->click();
-             d.cancelButton->click();  // on the neighbour
+             childNamed<QPushButton>(d, "nextButton")->click();
+             childNamed<QPushButton>(d, "cancelButton")->click();  // on the neighbour
          }},
         {"another address shown", [](ClEditPerson& d) {
              emit d.ansprechpartnerPopup->activated(addressMenuRow(d, 1));
              emit d.ansprechpartnerPopup->activated(addressMenuRow(d, 0));
-             d.okButton->click();
+             childNamed<QPushButton>(d, "okButton")->click();
          }},
     };
     for (const auto& w : ways) {
@@ -570,7 +571,7 @@ TEST_F(PersonDialogTest, AStoredValueNoPopupListsStaysUntilAnotherItemIsChosen)
     ASSERT_NE(firstZahlart, 77);
     d->zahlartPopup->setCurrentIndex(0);
     emit d->zahlartPopup->activated(0);
-    d->okButton->click();
+    childNamed<QPushButton>(*d, "okButton")->click();
     EXPECT_EQ(dicLong(adler, KEY("FormatLink")), 77) << "kept: the form layouts are not listed yet";
     EXPECT_EQ(dicLong(adler, KEY("ZahlartLink")), firstZahlart);
     QApplication::processEvents();
@@ -578,7 +579,7 @@ TEST_F(PersonDialogTest, AStoredValueNoPopupListsStaysUntilAnotherItemIsChosen)
     list->doubleClick(row(adler));
     d = onlyDialog();
     d->formatPopup->setCurrentIndex(d->formatPopup->findText(QStringLiteral("Kein Formular")));
-    d->okButton->click();
+    childNamed<QPushButton>(*d, "okButton")->click();
     EXPECT_FALSE(adler.contains(KEY("FormatLink"))) << "no layout, as chosen";
 }
 
@@ -601,7 +602,7 @@ TEST_F(PersonDialogTest, TypedDatesAreStoredAndOneThatIsNoDateIsRefused)
     d->rechnungDate->setText(QStringLiteral("31.02."));
     d->bemerk1->setText(QStringLiteral("mit Daten"));
     prompts.expectMessage();
-    d->okButton->click();
+    childNamed<QPushButton>(*d, "okButton")->click();
     EXPECT_TRUE(d->isVisible()) << "OK stays in the dialog";
     ASSERT_FALSE(prompts.shown.empty());
     EXPECT_TRUE(prompts.shown.back().text.contains(QStringLiteral("„31.02.“ ist kein Datum"))) << prompts.shown.back().text.toStdString();
@@ -610,7 +611,7 @@ TEST_F(PersonDialogTest, TypedDatesAreStoredAndOneThatIsNoDateIsRefused)
     EXPECT_TRUE(bytesOf(becker) == before) << "nothing stored";
 
     d->rechnungDate->setText(QStringLiteral("1.1."));
-    d->okButton->click();
+    childNamed<QPushButton>(*d, "okButton")->click();
     EXPECT_FALSE(d->isVisible());
     EXPECT_EQ(dayNumberOfDate(persAdr(becker, 0)->value(KEY("Geburtstag")).toDate()), dayNumberOfQDate(QDate(1980, 3, 15)));
     EXPECT_EQ(dayNumberOfDate(becker.value(KEY("MandatDatum")).toDate()), dayNumberOfQDate(QDate(1980, 3, 15)));
@@ -623,7 +624,7 @@ TEST_F(PersonDialogTest, TypedDatesAreStoredAndOneThatIsNoDateIsRefused)
     d = onlyDialog();
     EXPECT_EQ(d->birthDate->text(), QStringLiteral("15.03.1980"));
     d->birthDate->clear();
-    d->okButton->click();
+    childNamed<QPushButton>(*d, "okButton")->click();
     EXPECT_FALSE(persAdr(becker, 0)->contains(KEY("Geburtstag")));
     setClock(nullptr);
 }
@@ -654,7 +655,7 @@ TEST_F(PersonDialogTest, ANumberThatCannotBeReadIsRefusedAndNothingIsStored)
         QLineEdit* f = d->*c.field;
         f->setText(QString::fromUtf8(c.bad));
         prompts.expectMessage();
-        d->okButton->click();
+        childNamed<QPushButton>(*d, "okButton")->click();
         EXPECT_TRUE(d->isVisible()) << c.name;
         ASSERT_FALSE(prompts.shown.empty());
         EXPECT_TRUE(prompts.shown.back().text.contains(QStringLiteral("„%1“").arg(QString::fromUtf8(c.name))))
@@ -664,7 +665,7 @@ TEST_F(PersonDialogTest, ANumberThatCannotBeReadIsRefusedAndNothingIsStored)
         f->setText(QString::fromUtf8(c.good));
     }
     d->abusNr->setText(QStringLiteral(" A-7 "));
-    d->okButton->click();
+    childNamed<QPushButton>(*d, "okButton")->click();
     EXPECT_FALSE(d->isVisible());
     for (const auto& c : cases) {
         EXPECT_TRUE(c.stored.type() == ValueType::Double ? dicDouble(becker, Key(c.key)) == c.stored.toDouble()
@@ -680,7 +681,7 @@ TEST_F(PersonDialogTest, ANumberThatCannotBeReadIsRefusedAndNothingIsStored)
     EXPECT_EQ(d->ziviBAGNr->text(), QStringLiteral("4711"));
     EXPECT_EQ(d->abusNr->text(), QStringLiteral(" A-7 "));
     EXPECT_EQ(d->ziviBAGTxt->text(), QStringLiteral("BAG-Nr.:"));
-    d->cancelButton->click();
+    childNamed<QPushButton>(*d, "cancelButton")->click();
 }
 
 // The address on show is read before another one is shown: a field of it that
@@ -697,7 +698,7 @@ TEST_F(PersonDialogTest, AnAddressWithADateThatIsNoDateStaysOnShow)
     EXPECT_EQ(d->adrIdx, 0);
     EXPECT_EQ(d->ansprechpartnerPopup->currentIndex(), addressMenuRow(*d, 0));
     EXPECT_EQ(d->birthDate->text(), QStringLiteral("15.3.19800")) << "what was typed stays to be mended";
-    d->cancelButton->click();
+    childNamed<QPushButton>(*d, "cancelButton")->click();
 }
 
 // Leaving the field of the borrowed customer number without typing keeps what
@@ -713,7 +714,7 @@ TEST_F(PersonDialogTest, LeavingTheBorrowedNumberUntypedKeepsTheAddressAsTyped)
     d->strasse->setText(QStringLiteral("Am Hafen 2"));
     emit d->lieferKdNrField->editingFinished();
     EXPECT_EQ(d->strasse->text(), QStringLiteral("Am Hafen 2"));
-    d->okButton->click();
+    childNamed<QPushButton>(*d, "okButton")->click();
     EXPECT_EQ(persAdrString(adler, KEY("Strasse"), 1), QStringLiteral("Am Hafen 2"));
 }
 
@@ -723,5 +724,5 @@ TEST_F(PersonDialogTest, ANewPersonsTitleHasNoEmptyBrackets)
     ClEditPerson* d = onlyDialog();
     ASSERT_NE(d, nullptr);
     EXPECT_EQ(d->windowTitle(), QStringLiteral("Personendaten"));
-    d->cancelButton->click();
+    childNamed<QPushButton>(*d, "cancelButton")->click();
 }

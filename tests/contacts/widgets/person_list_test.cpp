@@ -1,4 +1,5 @@
 #include "contacts/widgets/PersonListFixture.h"
+#include "support/Children.h"
 #include "contacts/store/PersonRemove.h"
 #include "core/settings/SecData.h"
 #include "core/units/Clock.h"
@@ -91,7 +92,7 @@ TEST_F(PersonList, FiltersShowWhatTheyName)
 
     // Inactive persons with the toolbar's check box.
     filter(PersonFilter::all);
-    list->showInaktiveBut->setChecked(true);
+    childNamed<QCheckBox>(*list, "showInaktiveBut")->setChecked(true);
     EXPECT_EQ(names(), QStringList({"Alpha", "Beta", "Delta GmbH", "Epsilon"}));
     EXPECT_TRUE(prefBool(KEY("ShowInaktivePers"), false));
 
@@ -143,7 +144,7 @@ TEST_F(PersonList, SearchFindsEveryAddressAndTypingNarrows)
     EXPECT_EQ(names(), QStringList({"Anna Müller"}));
     list->characterKey(8, false);  // Backspace widens again
     EXPECT_EQ(names(), QStringList({"Anna Müller", "Mühle GmbH"}));
-    EXPECT_EQ(list->searchField->text(), "mü");
+    EXPECT_EQ(childNamed<QLineEdit>(*list, "searchField")->text(), "mü");
 }
 
 TEST_F(PersonList, HeaderSortAndInfoLine)
@@ -160,13 +161,13 @@ TEST_F(PersonList, HeaderSortAndInfoLine)
         if (list->columns()[i].ident == QLatin1String("Status")) status = int(i);
     }
     select({1});  // "Zehn"
-    list->tableview->horizontalHeader()->setSortIndicator(nr, Qt::AscendingOrder);
+    list->tableView()->horizontalHeader()->setSortIndicator(nr, Qt::AscendingOrder);
     QApplication::processEvents();
     EXPECT_EQ(column("Nr"), QStringList({"2", "9", "10"}));
     EXPECT_EQ(dicString(pers->personenDic(), KEY("SortKey")), "Nr");
     EXPECT_TRUE(dicBool(pers->personenDic(), KEY("SortReverse"))) << "holds the ascending flag";
     EXPECT_EQ(list->selectedRows(), std::vector<int>({2})) << "the selection follows its person";
-    list->tableview->horizontalHeader()->setSortIndicator(nr, Qt::DescendingOrder);
+    list->tableView()->horizontalHeader()->setSortIndicator(nr, Qt::DescendingOrder);
     QApplication::processEvents();
     EXPECT_EQ(column("Nr"), QStringList({"10", "9", "2"}));
     EXPECT_EQ(column("Status"), QStringList({"Mahnung", "Datensatz defekt", ""}));
@@ -174,7 +175,7 @@ TEST_F(PersonList, HeaderSortAndInfoLine)
 
     prefString(KEY("SymbolEuro"), QStringLiteral("€"));  // as a company start stores it
     select({1, 2});
-    EXPECT_EQ(list->markInfo->text(),
+    EXPECT_EQ(childNamed<QLabel>(*list, "markInfo")->text(),
               "Umsatz: € 124,45  Gewinn: € 0,00  Markiert: 2    Angezeigt: 3    Alle: 3 ");
     EXPECT_EQ(list->windowTitle(), QStringLiteral("* %1  %2 / Personen/Firmen").arg(g.progName, versionText(g.progVersion, g.betaBuild)));
     // The marks come back after another filter.
@@ -192,7 +193,7 @@ TEST_F(PersonList, GeneratedPersonsOnScreen)
     for (int i = 0; i < pers->store().count(); ++i)
         active += !pers->store().isDeleted(i) && !dicBool(pers->store().dict(i), KEY("Inaktiv"));
     EXPECT_EQ(list->model()->rowCount(), active);
-    EXPECT_EQ(list->markInfo->text().section(QLatin1String("Angezeigt: "), 1).section(QLatin1Char(' '), 0, 0).toInt(), active);
+    EXPECT_EQ(childNamed<QLabel>(*list, "markInfo")->text().section(QLatin1String("Angezeigt: "), 1).section(QLatin1Char(' '), 0, 0).toInt(), active);
     search("berlin");
     EXPECT_GT(list->model()->rowCount(), 0);
     EXPECT_LT(list->model()->rowCount(), active);

@@ -1,4 +1,5 @@
 #include "contacts/widgets/PersonListFixture.h"
+#include "support/Children.h"
 
 #include "contacts/picklists/ZahlartUse.h"
 #include "contacts/widgets/ClAnredeBox.h"
@@ -228,9 +229,9 @@ TEST_F(PersonPickListsTest, ThePersonGroupListEditsPersonConditions)
 {
     ClPersonGroupBox groups(*pers);
     groups.awakeFromNib();
-    auto* condition = qobject_cast<ClEditPersCondition*>(groups.EditConditionBox.data());
+    auto* condition = groups.findChild<ClEditPersCondition*>();
     ASSERT_NE(condition, nullptr);
-    EXPECT_TRUE(groups.validateToolbarItem(QStringLiteral("NewCondition")));
+    EXPECT_TRUE(groups.toolbarItem(QStringLiteral("NewCondition"))->isEnabled());
     EXPECT_EQ(condition->fieldTab, (QStringList{"Umsatz", "Gewinn", "PLZ", "Rech.-Datum", "Erinnerung"}));
     EXPECT_EQ(condition->typeTab, (std::vector<int>{0, 0, 0, 2, 2}));
 }
@@ -242,17 +243,17 @@ TEST_F(PersonPickListsTest, TheGroupListsToolbarMakesConditionGroups)
     ClPersonGroupBox groups(*pers);
     groups.awakeFromNib();
     groups.show();
-    QWidgetAction* item = groups.toolbarItems->item(QStringLiteral("NewCondition"));
+    QWidgetAction* item = groups.toolbarItem(QStringLiteral("NewCondition"));
     ASSERT_NE(item, nullptr);
-    EXPECT_TRUE(groups.toolbar->actions().contains(item)) << "on the toolbar, not only known";
+    EXPECT_TRUE(groups.findChild<QToolBar*>()->actions().contains(item)) << "on the toolbar, not only known";
     EXPECT_EQ(groups.shownToolbarItems().indexOf(QStringLiteral("NewCondition")), 1) << "right after New";
-    EXPECT_TRUE(saveShot(groups.toolbar->grab().toImage(), dataFolder(), QStringLiteral("persongroups_toolbar.png")));
+    EXPECT_TRUE(saveShot(groups.findChild<QToolBar*>()->grab().toImage(), dataFolder(), QStringLiteral("persongroups_toolbar.png")));
     const int before = pers->groups().count();
     prompts.inDialog(QStringLiteral("ClEditPersCondition"), [](QObject* w) {
         auto* d = qobject_cast<ClEditPersCondition*>(w);
         ASSERT_NE(d, nullptr);
         d->valueField->setText(QStringLiteral("500"));
-        d->okButton->click();
+        childNamed<QPushButton>(*d, "okButton")->click();
     });
     item->trigger();
     ASSERT_EQ(pers->groups().count(), before + 1);

@@ -3,6 +3,7 @@
 // reminders at the one after.
 #ifdef TAVOLIN_BENCH_COMPANY
 #include "LargeCompany.h"
+#include "support/Children.h"
 #include "contacts/functions/PersonAddress.h"
 #include "contacts/list/PersonDisplay.h"
 #include "contacts/module/InstallContacts.h"
@@ -46,7 +47,7 @@ TEST_F(PersonWindowStart, ShownFromTheMenuReopenedAndOpenedOnReminders)
     QApplication::processEvents();
     ASSERT_TRUE(list->isVisible());
     EXPECT_GT(list->model()->rowCount(), 1200) << "the persons of the file, inactive ones hidden";
-    EXPECT_TRUE(list->markInfo->text().contains(QStringLiteral("Alle: 1500")));
+    EXPECT_TRUE(childNamed<QLabel>(*list, "markInfo")->text().contains(QStringLiteral("Alle: 1500")));
     QTemporaryDir shots;
     EXPECT_TRUE(saveShot(list->grab().toImage(), shots.path(), QStringLiteral("person-window-start.png")));
     const QString first = list->model()->index(0, 3).data().toString();

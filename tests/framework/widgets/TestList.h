@@ -36,7 +36,7 @@ public:
         addFilterItem(QStringLiteral("Inaktive"), 1);
         setGroupMenuPos(2);
     }
-    void calcDisp(int mode) override
+    void fillDisp() override
     {
         if (aktFilter() == 0) {
             state().showAll();
@@ -47,7 +47,6 @@ public:
                     state().appendToDisplay(i);
             state().endDisplay();
         }
-        ClBase::calcDisp(mode);
     }
     void newEntry() override
     {

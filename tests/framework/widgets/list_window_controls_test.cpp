@@ -1,4 +1,5 @@
 #include "framework/widgets/TestList.h"
+#include "support/Children.h"
 #include "framework/widgets/RecordTableModel.h"
 #include "core/widgets/ToolbarItems.h"
 #include "platform/UserDefaults.h"
@@ -35,7 +36,7 @@ TEST_F(ListWindowControlsTest, StoredSortShowsInTheHeaderWithoutSortingAgain)
     sort.set(KEY("SortKey"), Value(QStringLiteral("Umsatz")));
     // "SortReverse" holds the ascending flag: missing means descending.
     list->setColumnSort(sort);
-    QHeaderView* h = list->tableview->horizontalHeader();
+    QHeaderView* h = list->tableView()->horizontalHeader();
     EXPECT_EQ(h->sortIndicatorSection(), 3);
     EXPECT_EQ(h->sortIndicatorOrder(), Qt::DescendingOrder);
     EXPECT_EQ(store->linkAt(0), 1);  // the records stay where they are
@@ -49,39 +50,39 @@ TEST_F(ListWindowControlsTest, StoredSortShowsInTheHeaderWithoutSortingAgain)
 TEST_F(ListWindowControlsTest, EscapeOutsideTheTableShowsAllAndInsertMakesARecordAtKeyUp)
 {
     list->changeFilter(1);
-    list->searchField->setFocus();
-    QTest::keyClick(list->searchField, Qt::Key_Escape);
+    childNamed<QLineEdit>(*list, "searchField")->setFocus();
+    QTest::keyClick(childNamed<QLineEdit>(*list, "searchField"), Qt::Key_Escape);
     EXPECT_EQ(list->aktFilter(), 0);
-    EXPECT_EQ(list->filterPopup->currentText(), QStringLiteral("Alle"));
-    QTest::keyPress(list->searchField, Qt::Key_Insert);
+    EXPECT_EQ(childNamed<QComboBox>(*list, "filterPopup")->currentText(), QStringLiteral("Alle"));
+    QTest::keyPress(childNamed<QLineEdit>(*list, "searchField"), Qt::Key_Insert);
     EXPECT_EQ(list->news, 0);
-    QTest::keyRelease(list->searchField, Qt::Key_Insert);
+    QTest::keyRelease(childNamed<QLineEdit>(*list, "searchField"), Qt::Key_Insert);
     EXPECT_EQ(list->news, 1);
 }
 
 TEST_F(ListWindowControlsTest, SearchFieldFiltersAsTheUserTypes)
 {
-    QTest::keyClicks(list->searchField, QStringLiteral("Wolf"));
+    QTest::keyClicks(childNamed<QLineEdit>(*list, "searchField"), QStringLiteral("Wolf"));
     EXPECT_EQ(list->model()->rowCount(), 11);
     EXPECT_EQ(list->selectedRows(), (std::vector<int>{0}));  // the first found is selected
-    EXPECT_EQ(list->markInfo->text(), QStringLiteral("Markiert: 1    Angezeigt: 11    Alle: 300"));
+    EXPECT_EQ(childNamed<QLabel>(*list, "markInfo")->text(), QStringLiteral("Markiert: 1    Angezeigt: 11    Alle: 300"));
 }
 
 TEST_F(ListWindowControlsTest, EditAndDeleteNeedASelectionAndTheToolbarChoiceIsKept)
 {
     FakeUserDefaults defaults;
     setUserDefaults(&defaults);
-    QWidgetAction* edit = list->toolbarItems->item(QStringLiteral("Edit"));
+    QWidgetAction* edit = list->toolbarItem(QStringLiteral("Edit"));
     EXPECT_FALSE(edit->isEnabled());
     list->markRow(4, false);
     EXPECT_TRUE(edit->isEnabled());
-    EXPECT_TRUE(list->toolbarItems->item(QStringLiteral("Font"))->isEnabled());
+    EXPECT_TRUE(list->toolbarItem(QStringLiteral("Font"))->isEnabled());
     edit->trigger();
     EXPECT_EQ(list->edits, 1);
 
     list->setToolbarItems({QStringLiteral("New"), QStringLiteral("Searchfield"), QStringLiteral("Nonsense")});
     EXPECT_EQ(list->shownToolbarItems(), (QStringList{"New", "Searchfield"}));
-    EXPECT_EQ(list->toolbar->actions().size(), 2);
+    EXPECT_EQ(list->findChild<QToolBar*>()->actions().size(), 2);
     // A window made later takes the kept choice.
     defaults.setValue(QStringLiteral("TestlisteToolbarItems"), QStringList{"Delete", "Color"});
     TestList other(*store);
@@ -94,7 +95,7 @@ TEST_F(ListWindowControlsTest, AListWithoutDragsRefusesThem)
 {
     EXPECT_FALSE(list->rowsMovable());
     EXPECT_EQ(list->model()->mimeData({list->model()->index(0, 0)}), nullptr);
-    list->noMove = true;
+    list->setNoMove(true);
     list->registerForDrags();
     EXPECT_FALSE(list->rowsMovable());
 }

@@ -1,4 +1,5 @@
 #include "framework/widgets/TestList.h"
+#include "support/Children.h"
 #include "framework/widgets/RecordTableModel.h"
 #include "framework/list/ColumnSettings.h"
 #include "framework/list/ListFont.h"
@@ -49,16 +50,16 @@ using ListWindowTest = ListWindowFixture;
 TEST_F(ListWindowTest, GrabbedWindowShowsRowsInfoLineAndToolbar)
 {
     EXPECT_EQ(list->model()->rowCount(), 300);
-    EXPECT_EQ(list->markInfo->text(), QStringLiteral("Markiert: 0    Angezeigt: 300    Alle: 300"));
+    EXPECT_EQ(childNamed<QLabel>(*list, "markInfo")->text(), QStringLiteral("Markiert: 0    Angezeigt: 300    Alle: 300"));
     EXPECT_EQ(list->model()->index(0, 1).data().toString(), QStringLiteral("Adler 0"));
     EXPECT_EQ(list->model()->index(0, 0).data().toString(), QStringLiteral("1"));
     EXPECT_EQ(list->model()->index(2, 4).data().toString(), QStringLiteral("3"));
     EXPECT_EQ(list->shownToolbarItems(),
               (QStringList{"New", "Edit", "Delete", "FilterPopup", "ActionMenu", "Searchfield", "Font", "Color", "Print"}));
-    EXPECT_EQ(list->toolbarItems->item(QStringLiteral("New"))->text(), QStringLiteral("Neu"));
-    EXPECT_FALSE(list->toolbarItems->item(QStringLiteral("Edit"))->isEnabled());  // nothing selected
+    EXPECT_EQ(list->toolbarItem(QStringLiteral("New"))->text(), QStringLiteral("Neu"));
+    EXPECT_FALSE(list->toolbarItem(QStringLiteral("Edit"))->isEnabled());  // nothing selected
     // The Link column shows only with the Debug switch.
-    EXPECT_TRUE(list->tableview->isColumnHidden(4));
+    EXPECT_TRUE(list->tableView()->isColumnHidden(4));
     const QImage shot = list->grab().toImage();
     ASSERT_FALSE(shot.isNull());
     const QString path = QDir::temp().filePath(QStringLiteral("tavolin-list-window.png"));
@@ -72,7 +73,7 @@ TEST_F(ListWindowTest, TheModelPassesTheItemModelTesterThroughEveryChange)
     const QtMessageHandler old = qInstallMessageHandler(collectWarnings);
     {
         QAbstractItemModelTester tester(list->model(), QAbstractItemModelTester::FailureReportingMode::Warning);
-        list->searchField->setText(QStringLiteral("Berlin"));
+        childNamed<QLineEdit>(*list, "searchField")->setText(QStringLiteral("Berlin"));
         list->searchFilter();
         list->changeFilter(1);
         list->filter_all();
@@ -89,16 +90,16 @@ TEST_F(ListWindowTest, TheModelPassesTheItemModelTesterThroughEveryChange)
 
 TEST_F(ListWindowTest, HeaderClicksSortAndTheSelectionFollowsItsRecords)
 {
-    QHeaderView* header = list->tableview->horizontalHeader();
+    QHeaderView* header = list->tableView()->horizontalHeader();
     // Select two records by the view, as the user does.
-    list->tableview->selectionModel()->select(list->model()->index(5, 0),
+    list->tableView()->selectionModel()->select(list->model()->index(5, 0),
                                               QItemSelectionModel::Select | QItemSelectionModel::Rows);
-    list->tableview->selectionModel()->select(list->model()->index(7, 0),
+    list->tableView()->selectionModel()->select(list->model()->index(7, 0),
                                               QItemSelectionModel::Select | QItemSelectionModel::Rows);
     const QString a = nameAt(5), b = nameAt(7);
     EXPECT_TRUE(store->isMarked(5));
     EXPECT_TRUE(store->isMarked(7));
-    EXPECT_EQ(list->markInfo->text(), QStringLiteral("Markiert: 2    Angezeigt: 300    Alle: 300"));
+    EXPECT_EQ(childNamed<QLabel>(*list, "markInfo")->text(), QStringLiteral("Markiert: 2    Angezeigt: 300    Alle: 300"));
 
     const QPoint nameHeader(header->sectionViewportPosition(1) + 10, header->height() / 2);
     QTest::mouseClick(header->viewport(), Qt::LeftButton, {}, nameHeader);
@@ -115,7 +116,7 @@ TEST_F(ListWindowTest, HeaderClicksSortAndTheSelectionFollowsItsRecords)
     std::vector<QString> expected{a, b};
     std::sort(expected.begin(), expected.end());
     EXPECT_EQ(selected, expected);
-    EXPECT_EQ(list->markInfo->text(), QStringLiteral("Markiert: 2    Angezeigt: 300    Alle: 300"));
+    EXPECT_EQ(childNamed<QLabel>(*list, "markInfo")->text(), QStringLiteral("Markiert: 2    Angezeigt: 300    Alle: 300"));
     list->scrollToTop(list->selectedRows().front());
     QApplication::processEvents();
     EXPECT_TRUE(list->grab().save(QDir::temp().filePath(QStringLiteral("tavolin-list-window-sorted.png"))));
@@ -127,7 +128,7 @@ TEST_F(ListWindowTest, MarksBringTheSelectionBackAfterAFilterChange)
 {
     // Records 3 and 10 are inactive (every seventh from 3): mark 3, 4 and 10.
     for (int row : {3, 4, 10})
-        list->tableview->selectionModel()->select(list->model()->index(row, 0),
+        list->tableView()->selectionModel()->select(list->model()->index(row, 0),
                                                   QItemSelectionModel::Select | QItemSelectionModel::Rows);
     list->changeFilter(1);
     EXPECT_EQ(list->model()->rowCount(), 43);
@@ -140,7 +141,7 @@ TEST_F(ListWindowTest, MarksBringTheSelectionBackAfterAFilterChange)
 
 TEST_F(ListWindowTest, KeysOfTheTableReachTheListWindow)
 {
-    ClTableView* t = list->tableview;
+    ClTableView* t = list->tableView();
     t->setFocus();
     QTest::keyClick(t, Qt::Key_Return);
     QTest::keyClick(t, Qt::Key_Enter);
@@ -159,7 +160,7 @@ TEST_F(ListWindowTest, KeysOfTheTableReachTheListWindow)
     QTest::sendKeyEvent(QTest::Click, t, Qt::Key_Udiaeresis, QStringLiteral("ü"), Qt::NoModifier);
     QTest::keyClick(t, Qt::Key_N);
     EXPECT_EQ(list->searchstring(), QStringLiteral("mün"));
-    EXPECT_EQ(list->searchField->text(), QStringLiteral("mün"));
+    EXPECT_EQ(childNamed<QLineEdit>(*list, "searchField")->text(), QStringLiteral("mün"));
     EXPECT_EQ(list->model()->rowCount(), 60);
     EXPECT_EQ(list->selectedRows(), (std::vector<int>{0}));
     QTest::keyClick(t, Qt::Key_Backspace);
@@ -171,7 +172,7 @@ TEST_F(ListWindowTest, KeysOfTheTableReachTheListWindow)
 
 TEST_F(ListWindowTest, EndAndHomeGoToTheLastAndFirstRow)
 {
-    ClTableView* t = list->tableview;
+    ClTableView* t = list->tableView();
     t->setFocus();
     list->markRow(5, false);
     struct Case {
@@ -215,16 +216,16 @@ TEST_F(ListWindowTest, ToolbarItemsShowTheThemesPicturesAndPrintWaitsForAListTha
                     {"Color", "preferences-desktop-theme"}, {"Font", "preferences-desktop-font"},
                     {"Print", "document-print"}};
     for (const auto& p : pictures) {
-        QWidgetAction* item = list->toolbarItems->item(QString::fromLatin1(p.item));
+        QWidgetAction* item = list->toolbarItem(QString::fromLatin1(p.item));
         ASSERT_NE(item, nullptr) << p.item;
         EXPECT_EQ(item->icon().name(), QString::fromLatin1(p.icon)) << p.item;
         EXPECT_FALSE(item->icon().pixmap(24).isNull()) << p.item;
     }
-    EXPECT_EQ(list->funktionPopup->icon().name(), QStringLiteral("emblem-system"));
-    EXPECT_TRUE(saveShot(list->toolbar->grab().toImage(), dataFolder(), QStringLiteral("list-toolbar.png")));
+    EXPECT_EQ(childNamed<QToolButton>(*list, "functionPopup")->icon().name(), QStringLiteral("emblem-system"));
+    EXPECT_TRUE(saveShot(list->findChild<QToolBar*>()->grab().toImage(), dataFolder(), QStringLiteral("list-toolbar.png")));
 
     // A list without list output does not offer to print.
-    EXPECT_FALSE(list->toolbarItems->item(QStringLiteral("Print"))->isEnabled());
+    EXPECT_FALSE(list->toolbarItem(QStringLiteral("Print"))->isEnabled());
     class PrintingList : public TestList {
     public:
         using TestList::TestList;
@@ -233,7 +234,7 @@ TEST_F(ListWindowTest, ToolbarItemsShowTheThemesPicturesAndPrintWaitsForAListTha
         int prints = 0;
     } printing(*store);
     printing.awakeFromNib();
-    QWidgetAction* print = printing.toolbarItems->item(QStringLiteral("Print"));
+    QWidgetAction* print = printing.toolbarItem(QStringLiteral("Print"));
     ASSERT_TRUE(print->isEnabled());
     print->trigger();
     EXPECT_EQ(printing.prints, 1);
@@ -241,7 +242,7 @@ TEST_F(ListWindowTest, ToolbarItemsShowTheThemesPicturesAndPrintWaitsForAListTha
 
 TEST_F(ListWindowTest, CommandPlusAndMinusChangeTheListFontDownToSixPoints)
 {
-    ClTableView* t = list->tableview;
+    ClTableView* t = list->tableView();
     QFont f = t->font();
     f.setPointSizeF(7);
     t->changeFont(f);
@@ -277,7 +278,7 @@ TEST_F(ListWindowTest, HeaderMenuItemsActOnTheListThatAskedForIt)
     menu->actions().at(0)->trigger();
     EXPECT_EQ(chooser.asked, 1);
     EXPECT_EQ(chooser.lastModule, QStringLiteral("Testliste"));
-    EXPECT_TRUE(list->tableview->isColumnHidden(2));
+    EXPECT_TRUE(list->tableView()->isColumnHidden(2));
 
     // A colour of the Name column, then item 1 takes it away again.
     Array columns = prefArray(columnArrayKey(QStringLiteral("Testliste")));
@@ -293,8 +294,8 @@ TEST_F(ListWindowTest, HeaderMenuItemsActOnTheListThatAskedForIt)
     chooser.accept = false;
     chooser.change = [](Array& columns) { columns.clear(); };
     menu->actions().at(0)->trigger();
-    EXPECT_TRUE(list->tableview->isColumnHidden(2));
-    EXPECT_FALSE(list->tableview->isColumnHidden(1));
+    EXPECT_TRUE(list->tableView()->isColumnHidden(2));
+    EXPECT_FALSE(list->tableView()->isColumnHidden(1));
     clApp->headerContextMenuOutlet = nullptr;
 
     // Without the application's menu the list has one of its own with the same items.
@@ -358,13 +359,13 @@ TEST_F(ListWindowTest, GroupItemsOfTheFilterPopUp)
     groups.at(2).toDict().remove(KEY("Name"));
     list->setGroupArray(groups);
     list->setFilterMenu(false);
-    ASSERT_EQ(list->filterPopup->count(), 4);
-    EXPECT_EQ(list->filterPopup->itemText(2), QStringLiteral("Stammkunden"));
-    EXPECT_EQ(list->filterPopup->itemData(2).toLongLong(), 2);
-    EXPECT_EQ(list->filterPopup->itemText(3), QStringLiteral("Kein Name"));
-    EXPECT_EQ(list->filterPopup->itemData(3).toLongLong(), 4);  // deleted groups keep their places
+    ASSERT_EQ(childNamed<QComboBox>(*list, "filterPopup")->count(), 4);
+    EXPECT_EQ(childNamed<QComboBox>(*list, "filterPopup")->itemText(2), QStringLiteral("Stammkunden"));
+    EXPECT_EQ(childNamed<QComboBox>(*list, "filterPopup")->itemData(2).toLongLong(), 2);
+    EXPECT_EQ(childNamed<QComboBox>(*list, "filterPopup")->itemText(3), QStringLiteral("Kein Name"));
+    EXPECT_EQ(childNamed<QComboBox>(*list, "filterPopup")->itemData(3).toLongLong(), 4);  // deleted groups keep their places
     list->changeFilter(1);
-    EXPECT_EQ(list->filterPopup->currentText(), QStringLiteral("Inaktive"));
+    EXPECT_EQ(childNamed<QComboBox>(*list, "filterPopup")->currentText(), QStringLiteral("Inaktive"));
     list->setFilterMenu(true);  // applied again
     EXPECT_EQ(list->model()->rowCount(), 43);
 }

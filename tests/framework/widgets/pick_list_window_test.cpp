@@ -1,4 +1,5 @@
 #include "framework/StoreFixture.h"
+#include "support/Children.h"
 #include "core/access/PrefAccess.h"
 #include "core/access/RecordAccess.h"
 #include "framework/list/ColumnSettings.h"
@@ -34,6 +35,7 @@ public:
         addFilterItem(QStringLiteral("Gelöschte"), 5);
         resize(480, 320);
     }
+    using ClBase::setMinEntrys;
 };
 
 // A module's group list: a check box and the name.
@@ -134,7 +136,7 @@ TEST_F(PickListWindowTest, CancelAndTheCloseBoxGiveTheArrayBackOkKeepsTheEdits)
     }
     inList<PaymentList>(QStringLiteral("ClListbox"), [](PaymentList& l) {
         EXPECT_TRUE(setCell(l, 1, "Name", QStringLiteral("Bar")));
-        QTest::keyClick(l.tableview, Qt::Key_Enter, Qt::KeypadModifier);  // Enter takes the list
+        QTest::keyClick(l.tableView(), Qt::Key_Enter, Qt::KeypadModifier);  // Enter takes the list
     });
     EXPECT_EQ(list.openListbox(methods), 0);
     EXPECT_EQ(names(methods), (QStringList{"R1", "Bar", "R3"}));
@@ -144,7 +146,7 @@ TEST_F(PickListWindowTest, CancelAndTheCloseBoxGiveTheArrayBackOkKeepsTheEdits)
 TEST_F(PickListWindowTest, TheMinimumCountHoldsAndDuplicatesAreNamedCopy)
 {
     PaymentList list;
-    list.minEntrys = 1;
+    list.setMinEntrys(1);
     list.awakeFromNib();
     Array methods = recordsWithLinks({7});
     inList<PaymentList>(QStringLiteral("ClListbox"), [this](PaymentList& l) {
@@ -170,15 +172,15 @@ TEST_F(PickListWindowTest, EndAndHomeGoToTheLastAndFirstRowAndEnterTakesIt)
     list.awakeFromNib();
     Array methods = recordsWithLinks({1, 2, 3, 4});
     inList<PaymentList>(QStringLiteral("ClListbox"), [](PaymentList& l) {
-        l.tableview->setFocus();
-        QTest::keyClick(l.tableview, Qt::Key_End);
+        l.tableView()->setFocus();
+        QTest::keyClick(l.tableView(), Qt::Key_End);
         EXPECT_EQ(l.selectedRows(), std::vector<int>{3});
-        QTest::keyClick(l.tableview, Qt::Key_Home);
+        QTest::keyClick(l.tableView(), Qt::Key_Home);
         EXPECT_EQ(l.selectedRows(), std::vector<int>{0});
-        QTest::keyClick(l.tableview, Qt::Key_End);
+        QTest::keyClick(l.tableView(), Qt::Key_End);
         // The choice is the marked record: the last one.
         EXPECT_EQ(l.state().markedRows(), std::vector<int>{3});
-        QTest::keyClick(l.tableview, Qt::Key_Enter, Qt::KeypadModifier);
+        QTest::keyClick(l.tableView(), Qt::Key_Enter, Qt::KeypadModifier);
     });
     EXPECT_EQ(list.openListbox(methods), 0);
 }
@@ -191,7 +193,7 @@ TEST_F(PickListWindowTest, TheColumnChooserOfAListIsTheColumnPickList)
     list.awakeFromNib();
     list.show();
     const int ort = columnOf(list, "Ort");
-    ASSERT_FALSE(list.tableview->isColumnHidden(ort));
+    ASSERT_FALSE(list.tableView()->isColumnHidden(ort));
     inList<ClColumnBox>(QStringLiteral("ClColumnBox"), [](ClColumnBox& box) {
         EXPECT_EQ(box.shownToolbarItems(), (QStringList{"SetAllActive", "SetNoneActive", "Font", "Color"}));
         int row = -1;
@@ -203,7 +205,7 @@ TEST_F(PickListWindowTest, TheColumnChooserOfAListIsTheColumnPickList)
         box.ok();
     }, "columnbox.png");
     list.manageColumns();
-    EXPECT_TRUE(list.tableview->isColumnHidden(ort));
+    EXPECT_TRUE(list.tableView()->isColumnHidden(ort));
     EXPECT_EQ(list.model()->headerData(ort, Qt::Horizontal, Qt::DisplayRole).toString(), QStringLiteral("Stadt"));
 }
 
@@ -226,10 +228,10 @@ protected:
         calcGroupMemberAnz(persons->data(), groups->data(), KEY("GroupIdxSet"), QStringLiteral("Person"));
         groupList = std::make_unique<GroupList>(*groups);
         condition = std::make_unique<TestCondition>();
-        groupList->EditConditionBox = condition.get();
+        groupList->setConditionEditor(condition.get());
         groupList->awakeFromNib();
         picker = std::make_unique<PersonPicker>(*persons);
-        picker->GroupBox = groupList.get();
+        picker->setGroupList(groupList.get());
         picker->setGroupArray(groups->data());
         picker->setBaseDic(filter);
         groupList->setBaseDic(filter);
@@ -283,7 +285,7 @@ TEST_F(GroupWindowTest, TheChosenGroupsFilterAsksTheGroupChooser)
 {
     inList<GroupList>(QStringLiteral("ClListbox"), [this](GroupList& l) {
         EXPECT_EQ(l.windowTitle(), QStringLiteral("Gruppen-Auswahl"));
-        EXPECT_TRUE(l.filterModePopup->isVisible());
+        EXPECT_TRUE(childNamed<QComboBox>(l, "filterModePopup")->isVisible());
         EXPECT_EQ(checkOf(1), Qt::PartiallyChecked);  // nothing chosen yet: every group "egal"
         check(1, Qt::Checked);
         check(2, Qt::Unchecked);
@@ -313,7 +315,7 @@ TEST_F(GroupWindowTest, AssigningGroupsToTheMarkedRecords)
     ASSERT_EQ(picker->state().markedIndices().size(), 3u);
     inList<GroupList>(QStringLiteral("ClListbox"), [this](GroupList& l) {
         EXPECT_EQ(l.windowTitle(), QStringLiteral("Gruppen zuordnen"));
-        EXPECT_FALSE(l.filterModePopup->isVisible());
+        EXPECT_FALSE(childNamed<QComboBox>(l, "filterModePopup")->isVisible());
         EXPECT_TRUE(l.mixedState());
         EXPECT_EQ(checkOf(1), Qt::PartiallyChecked);
         EXPECT_EQ(checkOf(3), Qt::Unchecked);
@@ -349,7 +351,7 @@ TEST_F(GroupWindowTest, ANewConditionGroupTakesOnlyANumberAndACancelledOneLeaves
         d->operatorPopup->setCurrentIndex(3);
         d->valueField->setText(QStringLiteral("viel"));
         prompts.expectMessage();
-        d->okButton->click();
+        childNamed<QPushButton>(*d, "okButton")->click();
         EXPECT_TRUE(d->isVisible()) << "a value that is no number is refused";
         EXPECT_TRUE(saveShot(d->grab().toImage(), dataFolder(), QStringLiteral("condition.png")));
         d->valueField->setText(QStringLiteral("1.000,50"));
@@ -360,7 +362,7 @@ TEST_F(GroupWindowTest, ANewConditionGroupTakesOnlyANumberAndACancelledOneLeaves
     const Dict made = groups->dict(before);
     EXPECT_TRUE(dicBool(made, KEY("GroupCondition")));
     EXPECT_EQ(dicString(made, KEY("Name")), QStringLiteral("Bedingung: Umsatz ist größer oder gleich 1.000,50"));
-    prompts.inDialog(QStringLiteral("ClEditCondition"), [](QObject* w) { qobject_cast<ClEditCondition*>(w)->cancelButton->click(); });
+    prompts.inDialog(QStringLiteral("ClEditCondition"), [](QObject* w) { childNamed<QPushButton>(*qobject_cast<ClEditCondition*>(w), "cancelButton")->click(); });
     groupList->newCondition();
     EXPECT_EQ(groups->count(), before + 1);
     // Condition groups are not typed in.
@@ -376,20 +378,20 @@ TEST_F(GroupWindowTest, AClickedCombinationShowsItsChoice)
     groupList->setAllMixed();
     check(1, Qt::Checked);
     check(2, Qt::Unchecked);
-    groupList->filterModePopup->setCurrentIndex(1);
+    childNamed<QComboBox>(*groupList, "filterModePopup")->setCurrentIndex(1);
     groupList->newCombination();
     const Dict combination = groups->dict(groups->count() - 1);
     EXPECT_TRUE(dicBool(combination, KEY("Combination")));
     EXPECT_EQ(dicString(combination, KEY("Name")).left(12), QStringLiteral("Kombination:"));
     EXPECT_EQ(dicLong(combination, KEY("CombiMode")), 1);
     groupList->setAllMixed();
-    groupList->filterModePopup->setCurrentIndex(0);
+    childNamed<QComboBox>(*groupList, "filterModePopup")->setCurrentIndex(0);
     groupList->markRow(groupList->numberOfRows() - 1, false);
     groupList->singleClick();
     EXPECT_EQ(checkOf(1), Qt::Checked);
     EXPECT_EQ(checkOf(2), Qt::Unchecked);
     EXPECT_EQ(checkOf(3), Qt::PartiallyChecked);
-    EXPECT_EQ(groupList->filterModePopup->currentData().toInt(), 1);
+    EXPECT_EQ(childNamed<QComboBox>(*groupList, "filterModePopup")->currentData().toInt(), 1);
     // Picked in the pop-up it filters as its choice: any of A (B excluded does not count in mode 1).
     picker->setGroupArray(groups->data());
     picker->setFilterMenu(false);

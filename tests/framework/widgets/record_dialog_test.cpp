@@ -1,4 +1,5 @@
 #include "framework/StoreFixture.h"
+#include "support/Children.h"
 #include "core/access/RecordAccess.h"
 #include "framework/store/DictStore.h"
 #include "framework/widgets/ClDialog.h"
@@ -92,17 +93,17 @@ protected:
 TEST_F(RecordDialogTest, NextWithReturnStepsThroughTheListInOneRun)
 {
     step([this](PersonDialog& d) {
-        EXPECT_FALSE(d.previousButton->isVisible());
-        EXPECT_TRUE(d.nextButton->isVisible());
-        EXPECT_TRUE(d.okButton->isDefault());
+        EXPECT_FALSE(childNamed<QPushButton>(d, "previousButton")->isVisible());
+        EXPECT_TRUE(childNamed<QPushButton>(d, "nextButton")->isVisible());
+        EXPECT_TRUE(childNamed<QPushButton>(d, "okButton")->isDefault());
         EXPECT_TRUE(saveShot(d.grab().toImage(), dataFolder(), QStringLiteral("record-dialog.png")));
         d.nameField->setText(QStringLiteral("Adler"));
-        d.nextButton->click();
+        childNamed<QPushButton>(d, "nextButton")->click();
     });
     step([](PersonDialog& d) {
         // Return keeps the direction of the last step.
-        EXPECT_TRUE(d.nextButton->isDefault());
-        EXPECT_TRUE(d.previousButton->isVisible());
+        EXPECT_TRUE(childNamed<QPushButton>(d, "nextButton")->isDefault());
+        EXPECT_TRUE(childNamed<QPushButton>(d, "previousButton")->isVisible());
         EXPECT_EQ(d.nameField->text(), QStringLiteral("R2"));
         d.nameField->setText(QStringLiteral("Becker"));
         QTest::keyClick(&d, Qt::Key_Return);
@@ -123,10 +124,10 @@ TEST_F(RecordDialogTest, NextWithReturnStepsThroughTheListInOneRun)
 
 TEST_F(RecordDialogTest, PreviousAtTheFirstRowGivesReturnBackToOk)
 {
-    step([](PersonDialog& d) { d.previousButton->click(); });
+    step([](PersonDialog& d) { childNamed<QPushButton>(d, "previousButton")->click(); });
     step([](PersonDialog& d) {
-        EXPECT_FALSE(d.previousButton->isVisible());
-        EXPECT_TRUE(d.okButton->isDefault());
+        EXPECT_FALSE(childNamed<QPushButton>(d, "previousButton")->isVisible());
+        EXPECT_TRUE(childNamed<QPushButton>(d, "okButton")->isDefault());
         d.nameField->setText(QStringLiteral("Erster"));
         QTest::keyClick(&d, Qt::Key_Return);
     });
@@ -157,10 +158,10 @@ TEST_F(RecordDialogTest, ANewerVersionArrivingWhileTheDialogIsOpenIsKeptOnReques
         r.set(KEY("Name"), Value(QStringLiteral("Vom Server")));
         store->setChanged(0);
         prompts.answer(QStringLiteral("Abbrechen"));
-        d.okButton->click();
+        childNamed<QPushButton>(d, "okButton")->click();
         EXPECT_TRUE(d.isVisible()) << "kept: the input stays in the dialog";
     });
-    step([](PersonDialog& d) { d.cancelButton->click(); });
+    step([](PersonDialog& d) { childNamed<QPushButton>(d, "cancelButton")->click(); });
     EXPECT_EQ(dialog->openOn(0), ExitCancel);
     EXPECT_EQ(name(1), QStringLiteral("Vom Server"));
 }

@@ -1,4 +1,5 @@
 #include "framework/StoreFixture.h"
+#include "support/Children.h"
 #include "core/access/PrefAccess.h"
 #include "core/state/Globals.h"
 #include "core/units/DayNumbers.h"
@@ -55,13 +56,16 @@ TEST_F(SmallDialogsTest, NameQuestionGivesTheEditedNameOrTheOneGiven)
         d.nameField->setText(QStringLiteral("Stammkunden"));
         QTest::keyClick(&d, Qt::Key_Return);  // OK takes Return
     });
-    EXPECT_EQ(box.open(QStringLiteral("Kunden")), QStringLiteral("Stammkunden"));
+    const DialogAnswer<QString> edited = box.open(QStringLiteral("Kunden"));
+    EXPECT_EQ(edited.value, QStringLiteral("Stammkunden"));
+    EXPECT_EQ(edited.exit, ExitOk);
     inDialog<ClEditName>(nullptr, [](ClEditName& d) {
         d.nameField->setText(QStringLiteral("verworfen"));
         QTest::keyClick(&d, Qt::Key_Escape);
     });
-    EXPECT_EQ(box.open(QStringLiteral("Kunden")), QStringLiteral("Kunden"));
-    EXPECT_EQ(box.exitButton(), ExitCancel);
+    const DialogAnswer<QString> kept = box.open(QStringLiteral("Kunden"));
+    EXPECT_EQ(kept.value, QStringLiteral("Kunden"));
+    EXPECT_EQ(kept.exit, ExitCancel);
 }
 
 TEST_F(SmallDialogsTest, PasswordQuestionShowsNoCharactersAndKeepsNothing)
@@ -71,7 +75,7 @@ TEST_F(SmallDialogsTest, PasswordQuestionShowsNoCharactersAndKeepsNothing)
         EXPECT_EQ(d.passwordField->echoMode(), QLineEdit::Password);
         EXPECT_TRUE(d.passwordField->text().isEmpty());
         QTest::keyClicks(d.passwordField, QStringLiteral("geheim"));
-        d.okButton->click();
+        childNamed<QPushButton>(d, "okButton")->click();
     });
     EXPECT_EQ(box.openPassword(), std::optional<QString>(QStringLiteral("geheim")));
     EXPECT_TRUE(box.passwordField->text().isEmpty());
@@ -92,20 +96,23 @@ TEST_F(SmallDialogsTest, DateQuestionWithItsDeleteBox)
         d.datumField->setDate(QDate(2026, 4, 1));
         d.deleteDateCheck->click();
         EXPECT_FALSE(d.datumField->isVisible());
-        d.okButton->click();
+        childNamed<QPushButton>(d, "okButton")->click();
     });
     const auto chosen = box.open(dayNumberToDate(dayNumberOfQDate(QDate(2026, 3, 2))), QStringLiteral("Liefertermin"));
-    ASSERT_TRUE(chosen.has_value());
-    EXPECT_EQ(qdateOfDayNumber(dateToDayNumber(chosen)), QDate(2026, 4, 1));
-    EXPECT_TRUE(box.deleteDate());
-    // The next question starts unticked; a missing date opens on today; Cancel answers nil.
+    ASSERT_TRUE(chosen.ok());
+    EXPECT_EQ(qdateOfDayNumber(dateToDayNumber(chosen.value.date)), QDate(2026, 4, 1));
+    EXPECT_TRUE(chosen.value.deleteDate);
+    // The next question starts unticked; a missing date opens on today; Cancel answers nil,
+    // and a box ticked before Cancel deletes nothing.
     inDialog<ClEditDatum>(nullptr, [](ClEditDatum& d) {
         EXPECT_FALSE(d.deleteDateCheck->isChecked());
         EXPECT_EQ(d.datumField->date(), QDate::currentDate());
-        d.cancelButton->click();
+        d.deleteDateCheck->click();
+        childNamed<QPushButton>(d, "cancelButton")->click();
     });
-    EXPECT_EQ(box.open(std::nullopt, QStringLiteral("Datum")), std::nullopt);
-    EXPECT_FALSE(box.deleteDate());
+    const auto cancelled = box.open(std::nullopt, QStringLiteral("Datum"));
+    EXPECT_FALSE(cancelled.ok());
+    EXPECT_FALSE(cancelled.value.deleteDate);
 }
 
 // OK of any dialog refuses a date field it cannot read: a German message, the
@@ -116,18 +123,18 @@ TEST_F(SmallDialogsTest, OkRefusesADateThatCannotBeRead)
     inDialog<ClEditDatum>(nullptr, [this](ClEditDatum& d) {
         d.datumField->setText(QStringLiteral("31.02.2026"));
         prompts.expectMessage();
-        d.okButton->click();
+        childNamed<QPushButton>(d, "okButton")->click();
         EXPECT_TRUE(d.dialogIsOpen());
         ASSERT_FALSE(prompts.shown.empty());
         EXPECT_TRUE(prompts.shown.back().text.contains(QStringLiteral("ist kein Datum"))) << prompts.shown.back().text.toStdString();
         EXPECT_TRUE(prompts.shown.back().text.contains(QStringLiteral("„Datum“")));
         EXPECT_EQ(d.focusWidget(), d.datumField);
         d.datumField->setText(QStringLiteral("1.4.26"));
-        d.okButton->click();
+        childNamed<QPushButton>(d, "okButton")->click();
     });
     const auto chosen = box.open(dayNumberToDate(dayNumberOfQDate(QDate(2026, 3, 2))), QStringLiteral("Liefertermin"));
-    ASSERT_TRUE(chosen.has_value());
-    EXPECT_EQ(qdateOfDayNumber(dateToDayNumber(chosen)), QDate(2026, 4, 1));
+    ASSERT_TRUE(chosen.ok());
+    EXPECT_EQ(qdateOfDayNumber(dateToDayNumber(chosen.value.date)), QDate(2026, 4, 1));
 }
 
 TEST_F(SmallDialogsTest, GraphicalDateQuestion)
@@ -136,11 +143,11 @@ TEST_F(SmallDialogsTest, GraphicalDateQuestion)
     inDialog<ClEditDatumGrafik>("editdatumgrafik.png", [](ClEditDatumGrafik& d) {
         EXPECT_EQ(d.datumField->selectedDate(), QDate(2026, 2, 10));
         d.datumField->setSelectedDate(QDate(2026, 2, 17));
-        d.okButton->click();
+        childNamed<QPushButton>(d, "okButton")->click();
     });
     const auto chosen = box.open(dayNumberToDate(dayNumberOfQDate(QDate(2026, 2, 10))), QStringLiteral("Datum"));
     EXPECT_EQ(qdateOfDayNumber(dateToDayNumber(chosen)), QDate(2026, 2, 17));
-    inDialog<ClEditDatumGrafik>(nullptr, [](ClEditDatumGrafik& d) { d.cancelButton->click(); });
+    inDialog<ClEditDatumGrafik>(nullptr, [](ClEditDatumGrafik& d) { childNamed<QPushButton>(d, "cancelButton")->click(); });
     EXPECT_EQ(box.open(std::nullopt, QStringLiteral("Datum")), std::nullopt);
 }
 
@@ -166,11 +173,11 @@ TEST_F(SmallDialogsTest, SeparatorQuestionSetsTheSeparatorWithEitherAnswer)
             EXPECT_EQ(d.trennMatrix->checkedId(), c.row);
             EXPECT_EQ(d.lineTxt->text(), QStringLiteral("Neue Kundennummern vergeben?"));
             EXPECT_TRUE(d.but2->isVisible());
-            EXPECT_FALSE(d.okButton->isVisible());
+            EXPECT_FALSE(childNamed<QPushButton>(d, "okButton")->isVisible());
             const QString press = QString::fromLatin1(c.press);
             if (press == QLatin1String("but2")) d.but2->click();
             else if (press == QLatin1String("but3")) d.but3->click();
-            else if (press == QLatin1String("cancel")) d.cancelButton->click();
+            else if (press == QLatin1String("cancel")) childNamed<QPushButton>(d, "cancelButton")->click();
             else {
                 d.trennMatrix->button(2)->click();  // semicolon, then Return: the numbers of the file
                 QTest::keyClick(&d, Qt::Key_Return);
@@ -204,7 +211,7 @@ TEST_F(SmallDialogsTest, PeriodDialogChoosesAQuarterInAnotherYear)
         EXPECT_EQ(d.vonDate->date(), QDate(2024, 7, 1));
         EXPECT_EQ(d.bisDate->date(), QDate(2024, 9, 30));
         d.umsatzPopup->setCurrentIndex(1);
-        d.okButton->click();
+        childNamed<QPushButton>(d, "okButton")->click();
     });
     EXPECT_EQ(box.openZeitraum(start, end, code, year, false, true, nullptr, dayNumberOfQDate(QDate(2019, 5, 1))), ExitOk);
     EXPECT_EQ(code, 15);
@@ -226,7 +233,7 @@ TEST_F(SmallDialogsTest, PeriodDialogByHandAllAndCancel)
         EXPECT_EQ(d.edit()->code(), 17);
         EXPECT_FALSE(d.monatMatrix->button(0)->isChecked());
         EXPECT_TRUE(d.quartalMatrix->button(5)->isChecked());
-        d.cancelButton->click();
+        childNamed<QPushButton>(d, "cancelButton")->click();
     });
     EXPECT_EQ(box.openZeitraum(start, end, code, year, false, false), ExitCancel);
     EXPECT_EQ(code, 1);
@@ -251,7 +258,7 @@ TEST_F(SmallDialogsTest, TheCoresPeriodChoiceOpensThePeriodDialog)
     prefSetLong(KEY("AktJahr"), 2025);
     inDialog<ClZeitraum>(nullptr, [](ClZeitraum& d) {
         d.monatMatrix->button(4)->click();  // May
-        d.okButton->click();
+        childNamed<QPushButton>(d, "okButton")->click();
     });
     EXPECT_TRUE(chooseZeitraum(nullptr, false, false));
     EXPECT_EQ(prefLong(KEY("Zeitraum"), 0), 5);
@@ -273,7 +280,7 @@ TEST_F(SmallDialogsTest, TheRightMouseButtonOnADateFieldOpensTheGraphicalDateQue
         EXPECT_EQ(d.windowTitle(), QStringLiteral("Datum"));
         EXPECT_EQ(d.datumField->selectedDate(), QDate(2026, 12, 14));
         d.datumField->setSelectedDate(QDate(2026, 12, 18));
-        d.okButton->click();
+        childNamed<QPushButton>(d, "okButton")->click();
     });
     QTest::mouseClick(&field, Qt::RightButton);
     EXPECT_EQ(field.date(), QDate(2026, 12, 18));

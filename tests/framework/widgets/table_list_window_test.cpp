@@ -1,4 +1,5 @@
 #include "framework/widgets/ClBase.h"
+#include "support/Children.h"
 #include "framework/widgets/ClTableView.h"
 #include "framework/widgets/RecordTableModel.h"
 #include "framework/store/TableStore.h"
@@ -18,13 +19,12 @@ namespace {
 class BookingsList : public ClBase {
 public:
     using ClBase::ClBase;
-    void calcDisp(int mode) override
+    void fillDisp() override
     {
         state().beginDisplay();
         for (int i = store().count() - 1; i >= 0; --i)
             if (!store().isDeleted(i)) state().appendToDisplay(i);
         state().endDisplay();
-        ClBase::calcDisp(mode);
     }
 };
 
@@ -59,10 +59,10 @@ TEST_F(TableListWindowTest, RowsFollowTheDisplayColumnAndMarksAreBit15)
     EXPECT_EQ(list->model()->rowCount(), 20);
     EXPECT_EQ(table.dispCount, 20);
     EXPECT_EQ(list->model()->index(0, 1).data().toString(), QStringLiteral("Buchung 20"));
-    list->tableview->selectionModel()->select(list->model()->index(1, 0),
+    list->tableView()->selectionModel()->select(list->model()->index(1, 0),
                                               QItemSelectionModel::Select | QItemSelectionModel::Rows);
     EXPECT_EQ(recordBits(table.recordAt(18)) & recordMark, recordMark);  // row 1 shows record 18
-    EXPECT_EQ(list->markInfo->text(), QStringLiteral("Markiert: 1    Angezeigt: 20    Alle: 20"));
+    EXPECT_EQ(childNamed<QLabel>(*list, "markInfo")->text(), QStringLiteral("Markiert: 1    Angezeigt: 20    Alle: 20"));
     // markRow:w:mark: and markOneEntry: through the window.
     list->markRowMark(0, true);
     EXPECT_TRUE(store->isMarked(19));
@@ -76,7 +76,7 @@ TEST_F(TableListWindowTest, RowsFollowTheDisplayColumnAndMarksAreBit15)
 
 TEST_F(TableListWindowTest, NoHeaderSortIsOfferedForFixedSizeRecords)
 {
-    QHeaderView* header = list->tableview->horizontalHeader();
+    QHeaderView* header = list->tableView()->horizontalHeader();
     EXPECT_FALSE(header->isSortIndicatorShown());
     QTest::mouseClick(header->viewport(), Qt::LeftButton, {}, QPoint(header->sectionViewportPosition(1) + 5, 5));
     list->sortRequested(1, true);
