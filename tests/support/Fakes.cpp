@@ -108,6 +108,17 @@ void GlobalsFixture::SetUp()
     setPrompter(&prompts);
 }
 
+void GlobalsFixture::setToday(const QDate& day)
+{
+    if (today_ && &programClock() == today_.get()) {
+        today_->setDay(day);
+        return;
+    }
+    setClock(nullptr);
+    today_ = std::make_unique<DayClock>(day, programClock());
+    setClock(today_.get());
+}
+
 void GlobalsFixture::TearDown()
 {
     closeProtocol();

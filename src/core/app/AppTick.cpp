@@ -26,12 +26,12 @@ void AppTick::run()
     ++counter;
     if (counter % 1200 == 0) logMessage(fmt(QStringLiteral("Timer Loop = %ld"), counter));
 
-    g.date = todayDayNumber();
-    if (g.date > lastDay) {
-        logMessage(fmt(QStringLiteral("g.date = %@"), dayNumberText(g.date, 1)));
+    const int64_t today = todayDayNumber();
+    if (today > lastDay) {
+        logMessage(fmt(QStringLiteral("g.date = %@"), dayNumberText(today, 1)));
         // Only a real change of day shortens the protocol, never the first tick.
         if (lastDay != 0) closeProtocol();
-        lastDay = g.date;
+        lastDay = today;
     }
 
     if (controllerTick_) controllerTick_();

@@ -43,7 +43,6 @@ int initGlobals()
     g.folderName = g.progName;
     g.versionLine = fmt(QStringLiteral("%@ %@   %@"), g.progName, versionText(g.progVersion, g.betaBuild),
                         loc(QStringLiteral("2026-05-08")));
-    g.date = todayDayNumber();
     g.syncId = usClock() & 0x7FFFFFFF;
     g.listSeparator = QStringLiteral(",");
     g.german = 1;

@@ -91,7 +91,7 @@ int loadFmData(ModuleSet& modules)
         if (showResult(m->load()) != 0) return -1;
     }
     // The earliest booking opens the year list of the period choice; never a day after today.
-    tavo.firstBuchDay = g.date;
+    tavo.firstBuchDay = todayDayNumber();
     uint16_t earliest = bookkeepingServices().earliestBookingDay();
     if (earliest != 0 && earliest < tavo.firstBuchDay) tavo.firstBuchDay = earliest;
 

@@ -125,7 +125,7 @@ void openWindows()
         if (!prefBool(Key(name + QStringLiteral("Open")), false)) continue;
         if (moduleWindows().exists(name) && !moduleWindows().isVisible(name)) moduleWindows().open(name);
     }
-    int64_t due = dueRecurringBookings(qdateOfDayNumber(g.date));
+    int64_t due = dueRecurringBookings(qdateOfDayNumber(todayDayNumber()));
     if (due > 0) errList(fmt(QStringLiteral("%ld regelmäßige Buchungen sind fällig"), due));
 }
 

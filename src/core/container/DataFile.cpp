@@ -14,6 +14,7 @@
 #include "core/text/DisplayPath.h"
 #include "core/text/Format.h"
 #include "core/text/Localizable.h"
+#include "core/units/DayNumbers.h"
 
 #include <QFileInfo>
 #include <cstdlib>
@@ -127,7 +128,7 @@ IoResult writeDataFile(const QString& path, RecordListHeader* t1, int64_t count1
     RecordListHeader* tables[6] = {t1, t2, t3, t4, t5, t6};
     int64_t counts[6] = {count1, count2, t3 ? t3->size : 0, t4 ? t4->size : 0, t5 ? t5->size : 0,
                          t6 ? t6->size : 0};
-    return writeContainer(path, tables, counts, g.date, makeBackup);
+    return writeContainer(path, tables, counts, todayDayNumber(), makeBackup);
 }
 
 DataFileSnapshot::~DataFileSnapshot()
@@ -158,7 +159,7 @@ IoResult DataFileSnapshot::take(RecordListHeader* t1, int64_t count1, RecordList
     if (dictionary->encrypt && counts[last] <= 0)
         return result.fail(QString()).log(
             QStringLiteral("DataFileSnapshot: the dictionary is empty"));
-    day_ = g.date;
+    day_ = todayDayNumber();
     for (int i = 0; i <= last; ++i) {
         if (!given[i]) continue;
         Table& t = tables_[i];

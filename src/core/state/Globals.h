@@ -40,7 +40,6 @@ struct Globals {
     int64_t lastSave = 0;          // local seconds; 0 until a company is loaded
     Dict userDefDic;
     QString listSeparator;
-    uint16_t date = 0;             // today as day number
     uint8_t noWrite = 0;
     Array mandantArray;
     int64_t mandantLink = 0;

@@ -26,7 +26,6 @@ TEST_F(App, InitGlobalsFillsTheState)
     EXPECT_EQ(g.lastSave, 0);
     EXPECT_TRUE(g.dataPath.isEmpty());
     EXPECT_LE(g.syncId, 0x7FFFFFFF);
-    EXPECT_EQ(g.date, todayDayNumber());
 }
 
 TEST_F(App, PowerRefusesSleepForFiveMinutesAfterSync)

@@ -94,10 +94,10 @@ TEST_F(Tick, DayChangeShortensProtocolOnlyFromTheSecondDay)
 {
     g.timerOn = 1;
     tick();
-    EXPECT_EQ(g.date, dayNumberOfQDate(QDate(2026, 12, 19)));
+    EXPECT_EQ(appTick().lastDay, dayNumberOfQDate(QDate(2026, 12, 19)));
     int opens = int(protocolText().count("Open protocol"));
     tick(1000);  // past midnight
-    EXPECT_EQ(g.date, dayNumberOfQDate(QDate(2026, 12, 20)));
+    EXPECT_EQ(appTick().lastDay, dayNumberOfQDate(QDate(2026, 12, 20)));
     logInfo("danach");
     EXPECT_EQ(protocolText().count("Open protocol"), opens + 1) << "the new day closed and reopened the file";
     EXPECT_TRUE(protocolText().contains("g.date = 20.12.26"));

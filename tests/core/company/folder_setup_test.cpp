@@ -224,7 +224,7 @@ TEST_F(FolderSetup, DueRecurringBookingsAreTold)
         QStringList lines;
     } messages;
     setMessageWindow(&messages);
-    g.date = uint16_t(dayNumberOfQDate(QDate(2026, 2, 10)));
+    setToday(QDate(2026, 2, 10));
     openWindows();
     EXPECT_EQ(messages.lines, QStringList{"2 regelmäßige Buchungen sind fällig"});
     setMessageWindow(nullptr);

@@ -50,7 +50,7 @@ protected:
     {
         GlobalsFixture::SetUp();
         g.dataPath = dataFolder();
-        g.date = dayNumberOfQDate(QDate(2026, 5, 8));
+        setToday(QDate(2026, 5, 8));
         setAddressBookServices(&contacts);
         setBookkeepingServices(&books);
     }
@@ -128,7 +128,7 @@ TEST_F(LoadData, FirstBookingDayIsTodayOrTheEarliestBooking)
 {
     contacts.available = false;
     addModules(0, 0, 0, 0);
-    const uint16_t today = g.date;
+    const uint16_t today = uint16_t(dayNumberOfQDate(QDate(2026, 5, 8)));
     struct Case {
         uint16_t earliest, want;
     } cases[] = {{0, today}, {uint16_t(today - 400), uint16_t(today - 400)}, {uint16_t(today + 3), today}};

@@ -31,7 +31,7 @@ protected:
     void SetUp() override
     {
         StoreFixture::SetUp();
-        g.date = uint16_t(dayNumberOfQDate(QDate(2025, 8, 14)));
+        setToday(QDate(2025, 8, 14));
     }
     // Runs `act` in the dialog of that class once it shows, after its picture was taken.
     template <class D>
@@ -106,7 +106,7 @@ TEST_F(SmallDialogsTest, DateQuestionWithItsDeleteBox)
     // and a box ticked before Cancel deletes nothing.
     inDialog<ClEditDatum>(nullptr, [](ClEditDatum& d) {
         EXPECT_FALSE(d.deleteDateCheck->isChecked());
-        EXPECT_EQ(d.datumField->date(), QDate::currentDate());
+        EXPECT_EQ(d.datumField->date(), QDate(2025, 8, 14)) << "today";
         d.deleteDateCheck->click();
         childNamed<QPushButton>(d, "cancelButton")->click();
     });
