@@ -4,6 +4,7 @@
 #include "core/access/PrefAccess.h"
 #include "core/richtext/TextAttributes.h"
 #include "core/state/Globals.h"
+#include "core/state/CompanyState.h"
 #include "forms/layout/LayState.h"
 #include "forms/layout/LayoutEngine.h"
 #include "forms/layout/RecordContext.h"
@@ -114,7 +115,7 @@ inline QStringList rowTexts(const FormRows& rows)
 // text measurer; then the measurer and the layout state let go again.
 inline void setUpFormMetrics(const QString& dataPath, TextMeasurer* measurer)
 {
-    g.dataPath = dataPath;
+    companyState().dataPath = dataPath;
     prefSetLong(KEY("BorderLeft"), 16);
     prefSetLong(KEY("BorderRight"), 16);
     prefSetLong(KEY("BorderTop"), 5);

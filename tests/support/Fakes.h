@@ -150,6 +150,22 @@ protected:
     // Today is that day for the program clock: a DayClock over the system's
     // clocks. A test with a ManualClock of its own moves that one instead.
     void setToday(const QDate& day);
+
+    // The situation of the open company (companyState()).
+    // Its data folder (ending in "/"); with `withPrefs` also its "Preferences" file there.
+    void useDataFolder(const QString& folder, bool withPrefs = false);
+    void setCompanyStarted(bool started);  // the start has ended: the tick works
+    void setReadOnly(bool readOnly);       // its data are not saved
+    void setNoWrite(bool noWrite);         // its folder takes no new files
+    void setLastSave(int64_t localSeconds);
+    void setOpenCompanyLink(int64_t link);
+    // The situation of the synchronisation (syncState()).
+    void setSyncedSinceSave(bool synced);
+    void setSyncNow(bool now);
+    void setSleeping(bool sleeping);
+    void setLastSyncActivity(int64_t localSeconds);
+    void setMaxBlocks(int64_t blocks);
+
     ScriptedPrompter prompts;
 
 private:

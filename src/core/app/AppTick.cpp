@@ -7,6 +7,7 @@
 #include "core/shell/MessageWindow.h"
 #include "core/shell/ProgressWindow.h"
 #include "core/state/Globals.h"
+#include "core/state/CompanyState.h"
 #include "core/text/Format.h"
 #include "core/units/Clock.h"
 #include "core/units/DateText.h"
@@ -20,7 +21,8 @@ AppTick& appTick()
 
 void AppTick::run()
 {
-    if (!g.timerOn || g.timebarActive) return;
+    CompanyState& company = companyState();
+    if (!company.timerOn || g.timebarActive) return;
     if (!gate.pass(msClock())) return;
 
     ++counter;
@@ -44,11 +46,11 @@ void AppTick::run()
     }
 
     int64_t now = nowLocalSeconds();
-    if (g.lastSave != 0 && now > g.lastSave + 86400) {
+    if (company.lastSave != 0 && now > company.lastSave + 86400) {
         errList(QStringLiteral("Die Daten wurden seit 24 Stunden nicht gesichert! Sie sollten die automatische "
                                "Sicherung einschalten oder manuell speichern."),
                 QColor(Qt::red));
-        g.lastSave = now;
+        company.lastSave = now;
     }
 
     readDiagnosticSwitches(true);

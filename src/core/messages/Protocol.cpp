@@ -1,6 +1,7 @@
 #include "core/messages/Protocol.h"
 
 #include "core/state/Globals.h"
+#include "core/state/CompanyState.h"
 #include "core/files/AtomicWrite.h"
 #include "core/text/Format.h"
 #include "core/text/SystemInfo.h"
@@ -35,7 +36,7 @@ std::recursive_mutex& protocolLock()
 
 QString protocolPath()
 {
-    QString path = g.dataPath + QStringLiteral("Protokoll.txt");
+    QString path = companyState().dataPath + QStringLiteral("Protokoll.txt");
     QFileInfo fi(path);
     if (fi.isSymLink()) {
         QString target = fi.symLinkTarget();
@@ -64,16 +65,16 @@ void protocolWrite(const QString& text, int level)
                        programClock().now().toString(QStringLiteral("yyyy-MM-dd HH:mm:ss.zzz")), text);
     std::lock_guard lock(protocolLock());
     systemLog().write(level, text);
-    if (g.dataPath.isEmpty()) return;
+    if (companyState().dataPath.isEmpty()) return;
     ProtocolFile& s = state();
     if (s.writerActive) {
         // A failure turns the file off for this folder only; another company may log again.
-        if (s.failedFolder.isEmpty() || s.failedFolder == g.dataPath) return;
+        if (s.failedFolder.isEmpty() || s.failedFolder == companyState().dataPath) return;
         s.failedFolder.clear();
     }
     s.writerActive = true;
     if (!s.file && !openProtocolFile(s)) {
-        s.failedFolder = g.dataPath;
+        s.failedFolder = companyState().dataPath;
         return;  // stays marked active: file logging is off
     }
     s.file->write(line.toUtf8());

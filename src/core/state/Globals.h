@@ -7,16 +7,12 @@
 
 // Program-wide state, used on the main thread only. Zeroed and filled by initGlobals.
 struct Globals {
-    QString dataPath;       // data folder of the current company, ending in "/"
-    QString prefsPath;      // its "Preferences" file
     uint8_t german = 0;
-    uint8_t timerOn = 0;    // the tick works only while a company is started
     int64_t progVersion = 0;
     int64_t dataVersion = 0;
     QString progName;
     int64_t osVersion = 0;  // major << 24 | minor << 16 | patch << 8
     QString bonjourType;
-    QString folderName;
     QString versionLine;
     uint8_t optionKey = 0, commandKey = 0, controlKey = 0, shiftKey = 0;  // Alt, Ctrl, Meta, Shift
     uint8_t masterOptionKey = 0;
@@ -27,24 +23,9 @@ struct Globals {
     uint8_t noModal = 0;
     uint8_t betaBuild = 0;
     int64_t lastActivity_ms = 0;
-    Array connections;
-    Array bonjourServers;
-    int64_t nextSync_ms = 0;
-    uint8_t syncedSinceSave = 0;
-    uint8_t syncNow = 0;
-    int64_t maxBlocks = 0;
-    int64_t syncId = 0;
-    int64_t lastSyncActivity = 0;  // local seconds
-    int64_t lastMenuRedraw_ms = 0;
-    uint8_t readOnly = 0;
-    int64_t lastSave = 0;          // local seconds; 0 until a company is loaded
     Dict userDefDic;
     QString listSeparator;
-    uint8_t noWrite = 0;
-    Array mandantArray;
-    int64_t mandantLink = 0;
     uint8_t errBoxOpen = 0;
-    uint8_t sleeping = 0;
     uint8_t timebarActive = 0;
     double formZoom = 0;
     QString decimalSeparator;
@@ -84,8 +65,3 @@ extern TavoSettings tavo;
 
 // The settings dictionary of the current company ("Preferences").
 extern Dict prefs;
-
-// g.maxBlocks from the company setting "PauseNach100": 100 blocks per sync
-// pass while it is on, else 1000. Called where the company's network starts
-// and wherever the setting changes.
-void setMaxBlocksFromSettings();

@@ -1,5 +1,6 @@
 #include "core/app/AppTick.h"
 #include "core/state/Globals.h"
+#include "core/state/CompanyState.h"
 #include "core/app/TickGate.h"
 #include "core/messages/Protocol.h"
 #include "core/modules/ChangeFlags.h"
@@ -53,7 +54,7 @@ protected:
         t.welcomeDone = true;
         setMessageWindow(&messages);
         setClock(&clock);
-        g.dataPath = dataFolder();
+        useDataFolder(dataFolder());
         g.protocol = 1;
     }
     void TearDown() override
@@ -77,10 +78,10 @@ protected:
 
 TEST_F(Tick, IdleUntilACompanyStartsAndWhileProgressPumps)
 {
-    g.timerOn = 0;
+    setCompanyStarted(false);
     tick();
     EXPECT_EQ(appTick().counter, -1);
-    g.timerOn = 1;
+    setCompanyStarted(true);
     g.timebarActive = 1;
     tick();
     EXPECT_EQ(appTick().counter, -1);
@@ -92,7 +93,7 @@ TEST_F(Tick, IdleUntilACompanyStartsAndWhileProgressPumps)
 
 TEST_F(Tick, DayChangeShortensProtocolOnlyFromTheSecondDay)
 {
-    g.timerOn = 1;
+    setCompanyStarted(true);
     tick();
     EXPECT_EQ(appTick().lastDay, dayNumberOfQDate(QDate(2026, 12, 19)));
     int opens = int(protocolText().count("Open protocol"));
@@ -105,31 +106,31 @@ TEST_F(Tick, DayChangeShortensProtocolOnlyFromTheSecondDay)
 
 TEST_F(Tick, UnsavedWarningEvery24Hours)
 {
-    g.timerOn = 1;
+    setCompanyStarted(true);
     // Unsaved data that cannot be saved: the lock is held elsewhere.
     changeFlags().setListChanged("Buchung", true);
     tavo.lockFd = -1;
     int64_t now = nowLocalSeconds();
-    g.lastSave = now - 86400;
+    setLastSave(now - 86400);
     tick();
     EXPECT_FALSE(messages.plainText().contains("24 Stunden")) << "exactly 24 h is not more";
-    g.lastSave = now - 86402;
+    setLastSave(now - 86402);
     tick();
     EXPECT_TRUE(messages.plainText().contains("Die Daten wurden seit 24 Stunden nicht gesichert!"));
-    EXPECT_GE(g.lastSave, now);
-    g.lastSave = 0;
+    EXPECT_GE(companyState().lastSave, now);
+    setLastSave(0);
     messages.lines.clear();
     tick();
     EXPECT_TRUE(messages.plainText().isEmpty()) << "no company loaded, no warning";
     changeFlags().clearAll();
     tick();
-    EXPECT_EQ(g.lastSave, nowLocalSeconds()) << "nothing unsaved: the last save follows the clock";
+    EXPECT_EQ(companyState().lastSave, nowLocalSeconds()) << "nothing unsaved: the last save follows the clock";
 }
 
 TEST_F(Tick, DiagnosticSwitchesFollowOneRule)
 {
     auto& sw = static_cast<FakeSwitches&>(diagnosticSwitches());
-    g.timerOn = 1;
+    setCompanyStarted(true);
     struct Case {
         bool master, anyDebug, companyDebug, showDeleted;
         bool debug, deleted;
