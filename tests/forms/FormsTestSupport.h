@@ -121,7 +121,7 @@ inline void setUpFormMetrics(const QString& dataPath, TextMeasurer* measurer)
     prefSetLong(KEY("BorderTop"), 5);
     prefSetDouble(KEY("LinesZoll"), 6.0);
     prefSetDouble(KEY("SpaltenZoll"), 12.0);
-    g.formZoom = 1.0;
+    tavo.formZoom = 1.0;
     lay = LayState();
     clearRecordContext();
     setTextMeasurer(measurer);
@@ -149,7 +149,7 @@ protected:
     void start(const QString& text)
     {
         form = formText(text);
-        ASSERT_EQ(loadFormat(rows, QString(), QStringLiteral("Test"), -1, &form).result, 0);
+        ASSERT_EQ(loadFormat(rows, QString(), QStringLiteral("Test"), -1, &form, false).result, 0);
     }
     FixedMeasurer measurer;
     FormRows rows;

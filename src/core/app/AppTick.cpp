@@ -22,7 +22,7 @@ AppTick& appTick()
 void AppTick::run()
 {
     CompanyState& company = companyState();
-    if (!company.timerOn || g.timebarActive) return;
+    if (!company.timerOn || appShell().timebarActive()) return;
     if (!gate.pass(msClock())) return;
 
     ++counter;
@@ -55,5 +55,5 @@ void AppTick::run()
 
     readDiagnosticSwitches(true);
     appShell().showDiagnosticItems(g.master);
-    g.darkMode = paletteIsDark();
+    appShell().followAppearance();
 }

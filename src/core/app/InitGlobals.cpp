@@ -54,7 +54,6 @@ int initGlobals()
     g.numberFormatter = QLocale(QLocale::German, QLocale::Germany);
     g.decimalSeparator = g.numberFormatter.decimalPoint();
     sync.nextSync_ms = 2000;
-    g.darkMode = paletteIsDark();
     readDiagnosticSwitches(false);
     return 0;
 }

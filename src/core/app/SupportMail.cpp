@@ -23,7 +23,7 @@ QString supportCopyFolder()
     return QStandardPaths::writableLocation(QStandardPaths::CacheLocation) + QStringLiteral("/Support-Mail/");
 }
 
-QStringList sendEmailWithFiles(Saver& saver)
+QStringList sendEmailWithFiles(Saver& saver, bool darkMode)
 {
     CompanyState& company = companyState();
     saver.saveAllFiles(false);  // a failure has been reported; the files go as they are
@@ -54,7 +54,7 @@ QStringList sendEmailWithFiles(Saver& saver)
     mail.recipientName = g.progName;
     mail.recipients = installation::supportEmail();
     mail.subject = fmt(QStringLiteral("%@ %@ Daten"), g.progName, versionText(g.progVersion, g.betaBuild));
-    mail.body = systemInfoLine() + QLatin1Char('\n');
+    mail.body = systemInfoLine(darkMode) + QLatin1Char('\n');
     mail.attachments = attachments;
     mail.purpose = loc(QStringLiteral("möchte eine Mail an den Autor schicken"));
     mailHandover().sendMailWithAttachments(mail);

@@ -154,7 +154,7 @@ void iniTavoForMandant(int index, ModuleSet& modules)
 {
     const bool programStart = index == -1;
     companyState().timerOn = 0;
-    loadMandantList(index, index >= 0 ? companyState().mandantLink : 0);
+    loadMandantList(index, appShell().optionKeyHeld(), index >= 0 ? companyState().mandantLink : 0);
     if (loadPrefs() != 0) return;  // a newer settings file has ended the program
 
     int64_t port = prefLong(KEY("TcpPort"), 46412);
@@ -209,7 +209,7 @@ void iniTavoForMandant(int index, ModuleSet& modules)
 
     tavo.attriLayout = RichText();
     tavo.formatPath.clear();
-    g.formZoom = prefDouble(KEY("FormZoomFaktor"), 1.0);
+    tavo.formZoom = prefDouble(KEY("FormZoomFaktor"), 1.0);
 
     if (prefLong(KEY("ClientServer"), 0) > 0) {
         int64_t port = prefLong(KEY("TcpPort"), 46412);

@@ -3,6 +3,7 @@
 #include "core/state/Globals.h"
 #include "core/state/CompanyState.h"
 #include "core/files/AtomicWrite.h"
+#include "core/shell/AppShell.h"
 #include "core/text/Format.h"
 #include "core/text/SystemInfo.h"
 #include "core/units/Clock.h"
@@ -52,7 +53,7 @@ bool openProtocolFile(ProtocolFile& s)
     if (!f->open(QIODevice::WriteOnly | QIODevice::Append)) return false;
     if (!existed || f->size() == 0) f->write("\xEF\xBB\xBF");
     f->write("* * * * * * * * Open protocol * * * * * * * *\n");
-    f->write(systemInfoLine().toUtf8());
+    f->write(systemInfoLine(appShell().darkMode()).toUtf8());
     f->flush();
     s.file = std::move(f);
     return true;
@@ -95,7 +96,7 @@ void logProgramStart(const QString& title)
 {
     QString stars(44, QLatin1Char('*'));
     logInfo(fmt(QStringLiteral("%@ %@ %@"), stars, title, stars));
-    QString info = systemInfoLine();
+    QString info = systemInfoLine(appShell().darkMode());
     if (info.endsWith(QLatin1Char('\n'))) info.chop(1);
     logInfo(info);
 }

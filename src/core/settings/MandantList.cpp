@@ -112,7 +112,7 @@ int64_t newMandantLink()
     return link;
 }
 
-void loadMandantList(int index, int64_t chosenLink)
+void loadMandantList(int index, bool optionKey, int64_t chosenLink)
 {
     CompanyState& company = companyState();
     company.mandantArray = Array();
@@ -131,7 +131,7 @@ void loadMandantList(int index, int64_t chosenLink)
         company.mandantLink = dicLong(company.mandantArray.at(chosen).toDict(), KEY("Link"));
         int found = mandantIndexForLink(company.mandantLink);
         QString path = found >= 0 ? dicString(company.mandantArray.at(found).toDict(), KEY("Path")) : QString();
-        if (!path.isEmpty() && !g.optionKey) {
+        if (!path.isEmpty() && !optionKey) {
             company.dataPath = path;
             opened = true;
         }

@@ -1,8 +1,8 @@
 #include "framework/widgets/ClZeitraum.h"
 
 #include "core/access/PrefAccess.h"
-#include "core/state/Globals.h"
 #include "core/units/DayNumbers.h"
+#include "core/widgets/UiState.h"
 #include "framework/period/EarliestDataDay.h"
 #include "framework/widgets/ClMyDatePicker.h"
 
@@ -178,7 +178,7 @@ void ClZeitraum::collectData()
 void ClZeitraum::heute()
 {
     if (!edit_) return;
-    const bool option = g.optionKey || (QApplication::keyboardModifiers() & Qt::AltModifier);
+    const bool option = uiState().optionKey || (QApplication::keyboardModifiers() & Qt::AltModifier);
     edit_->today(todayDayNumber(), option);
     showDates();
     setMatrix();

@@ -2,6 +2,7 @@
 
 #include "core/messages/Protocol.h"
 #include "core/neighbours/SyncServices.h"
+#include "core/shell/AppShell.h"
 #include "core/shell/MessageWindow.h"
 #include "core/state/Globals.h"
 #include "core/state/SyncState.h"
@@ -37,7 +38,7 @@ void ProgramHost::connectionsChanged(const Array& rows) { syncState().connection
 
 bool ProgramHost::receivingPaused()
 {
-    if (g.timebarActive) return true;
+    if (appShell().timebarActive()) return true;
     auto* app = qobject_cast<QGuiApplication*>(QCoreApplication::instance());
     return app && QGuiApplication::modalWindow() != nullptr;
 }

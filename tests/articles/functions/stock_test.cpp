@@ -2,7 +2,6 @@
 #include "articles/functions/Stock.h"
 #include "articles/functions/TargetStock.h"
 #include "core/units/DayNumbers.h"
-#include "core/state/Globals.h"
 
 #include <gtest/gtest.h>
 

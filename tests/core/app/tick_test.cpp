@@ -4,6 +4,7 @@
 #include "core/app/TickGate.h"
 #include "core/messages/Protocol.h"
 #include "core/modules/ChangeFlags.h"
+#include "core/shell/AppShell.h"
 #include "core/shell/MessageWindow.h"
 #include "core/units/Clock.h"
 #include "core/units/DayNumbers.h"
@@ -40,6 +41,13 @@ public:
     QString plainText() const { return lines.join('\n'); }
     QStringList lines;
 };
+
+// The windows as the tick asks them whether the time bar runs its loop.
+class TimebarShell : public InertAppShell {
+public:
+    bool timebarActive() const override { return pumping; }
+    bool pumping = false;
+};
 } // namespace
 
 class Tick : public GlobalsFixture {
@@ -53,6 +61,7 @@ protected:
         t.lastDay = 0;
         t.welcomeDone = true;
         setMessageWindow(&messages);
+        setAppShell(&shell);
         setClock(&clock);
         useDataFolder(dataFolder());
         g.protocol = 1;
@@ -60,6 +69,7 @@ protected:
     void TearDown() override
     {
         setMessageWindow(nullptr);
+        setAppShell(nullptr);
         GlobalsFixture::TearDown();
     }
     void tick(int64_t advanceMs = 250)
@@ -74,6 +84,7 @@ protected:
     }
     ManualClock clock{QDateTime(QDate(2026, 12, 19), QTime(23, 59, 59))};
     LinesWindow messages;
+    TimebarShell shell;
 };
 
 TEST_F(Tick, IdleUntilACompanyStartsAndWhileProgressPumps)
@@ -82,10 +93,10 @@ TEST_F(Tick, IdleUntilACompanyStartsAndWhileProgressPumps)
     tick();
     EXPECT_EQ(appTick().counter, -1);
     setCompanyStarted(true);
-    g.timebarActive = 1;
+    shell.pumping = true;
     tick();
     EXPECT_EQ(appTick().counter, -1);
-    g.timebarActive = 0;
+    shell.pumping = false;
     tick();
     EXPECT_EQ(appTick().counter, 0);
     EXPECT_TRUE(protocolText().contains("Timer Loop = 0"));

@@ -283,7 +283,7 @@ TEST_F(CompanyStart, SupportMailSendsCopiesAndKeepsTheBackups)
     const QByteArray oldPersons = fileBytes(folder() + "Personen.old");
     ASSERT_FALSE(oldPersons.isEmpty());
 
-    ClTavo::adr4c()->sendEmailWithFiles();
+    ClTavo::adr4c()->sendEmailWithFiles(false);
     ASSERT_EQ(mailer.sent.size(), 1u);
     const MailRequest& m = mailer.sent[0];
     EXPECT_EQ(m.subject, "Tavolin2 26.5 Daten");
@@ -302,7 +302,7 @@ TEST_F(CompanyStart, SupportMailSendsCopiesAndKeepsTheBackups)
 
     // With the Master switch the files themselves go, and the form folder.
     g.master = 1;
-    ClTavo::adr4c()->sendEmailWithFiles();
+    ClTavo::adr4c()->sendEmailWithFiles(false);
     g.master = 0;
     ASSERT_EQ(mailer.sent.size(), 2u);
     EXPECT_EQ(mailer.sent[1].attachments.first(), folder() + "Buchungen");

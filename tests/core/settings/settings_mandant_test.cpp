@@ -39,7 +39,7 @@ protected:
 
 TEST_F(MandantList, NoStoredCompaniesOpenTheDefaultFolderAsStandard)
 {
-    loadMandantList(-1);
+    loadMandantList(-1, false);
     ASSERT_EQ(companyState().mandantArray.size(), 1);
     EXPECT_EQ(nameAt(0), "Standard");
     EXPECT_EQ(pathAt(0), documentsFolder());
@@ -57,7 +57,7 @@ TEST_F(MandantList, MissingFolderIsReportedByNameAndLeftOut)
     QStringList paths = threeCompanies();
     ASSERT_TRUE(QDir(paths[1]).removeRecursively());
     prompts.expectMessage();
-    loadMandantList(-1);
+    loadMandantList(-1, false);
     ASSERT_EQ(companyState().mandantArray.size(), 2);
     EXPECT_EQ(nameAt(0), "A");
     EXPECT_EQ(nameAt(1), "C");
@@ -87,7 +87,7 @@ TEST_F(MandantList, StartOpensTheFirstCompanyUnlessTheMasterSwitchIsOn)
     };
     for (const Case& c : cases) {
         g.master = c.master;
-        loadMandantList(c.index);
+        loadMandantList(c.index, false);
         EXPECT_EQ(companyState().dataPath, c.opened) << "index " << c.index << " master " << int(c.master);
         EXPECT_EQ(companyState().mandantArray.size(), 3);
     }
@@ -96,8 +96,7 @@ TEST_F(MandantList, StartOpensTheFirstCompanyUnlessTheMasterSwitchIsOn)
 TEST_F(MandantList, OptionKeyOpensTheDefaultFolderOnce)
 {
     threeCompanies();
-    g.optionKey = 1;
-    loadMandantList(-1);
+    loadMandantList(-1, true);
     EXPECT_EQ(companyState().dataPath, documentsFolder());
     ASSERT_EQ(companyState().mandantArray.size(), 4);
     EXPECT_EQ(nameAt(3), "Standard");
@@ -106,7 +105,7 @@ TEST_F(MandantList, OptionKeyOpensTheDefaultFolderOnce)
     EXPECT_EQ(saveUserDefaults(), 0);
 
     // Held again at the next start, the listed default folder is reused, not added twice.
-    loadMandantList(-1);
+    loadMandantList(-1, true);
     EXPECT_EQ(companyState().mandantArray.size(), 4);
     EXPECT_EQ(companyState().mandantLink, 4);
 }
@@ -117,7 +116,7 @@ TEST_F(MandantList, MissingNamesAndLinksAreMadeUp)
     // Only the first and last carry a Link; the second must not get one of theirs.
     storeCompanies(paths, {}, {0, QVariant(), 2});
     defaults.values["MandantLinkArray"] = QVariantList{QVariant(0), QVariant(""), QVariant("2")};
-    loadMandantList(-1);
+    loadMandantList(-1, false);
     ASSERT_EQ(companyState().mandantArray.size(), 3);
     EXPECT_EQ(nameAt(0), "Firma Eins");
     EXPECT_EQ(linkAt(2), 2) << "stored as text by the INI file, read as a number";
@@ -129,7 +128,7 @@ TEST_F(MandantList, MissingNamesShowQuestionMarks)
 {
     storeCompanies({home() + "gone"}, {}, {});
     prompts.expectMessage();
-    loadMandantList(-1);
+    loadMandantList(-1, false);
     ASSERT_EQ(prompts.shown.size(), 1u);
     EXPECT_TRUE(prompts.shown[0].text.contains("? ? ?"));
     EXPECT_EQ(companyState().dataPath, documentsFolder());
@@ -140,7 +139,7 @@ TEST_F(MandantList, FolderInTheTrashIsLeftOutSilently)
     QString trashed = makeFolder(".local/share/Trash/files/Alt");
     QString kept = makeFolder("Neu");
     storeCompanies({trashed, kept}, {"Alt", "Neu"}, {1, 2});
-    loadMandantList(-1);
+    loadMandantList(-1, false);
     ASSERT_EQ(companyState().mandantArray.size(), 1);
     EXPECT_EQ(nameAt(0), "Neu");
 }
@@ -157,7 +156,7 @@ TEST_F(MandantList, NewProgramVersionClearsTheReminders)
                                                     {"LastVersionCheck", 5},
                                                     {"Fenster", "bleibt"}};
         g.firstRunAfterUpdate = 0;
-        loadMandantList(-1);
+        loadMandantList(-1, false);
         EXPECT_EQ(g.firstRunAfterUpdate, c.cleared ? 1 : 0);
         EXPECT_EQ(g.userDefDic.contains(KEY("NoBetaBox")), !c.cleared);
         EXPECT_EQ(g.userDefDic.contains(KEY("LastVersionCheck")), !c.cleared);
@@ -168,7 +167,7 @@ TEST_F(MandantList, NewProgramVersionClearsTheReminders)
 TEST_F(MandantList, SaveStoresListVersionsAndLastCompany)
 {
     QStringList paths = threeCompanies();
-    loadMandantList(2);
+    loadMandantList(2, false);
     EXPECT_EQ(saveUserDefaults(), 0);
     EXPECT_EQ(defaults.values.value("ProgVersion").toLongLong(), g.progVersion);
     EXPECT_EQ(defaults.values.value("MandantDataFolder").toStringList(), paths);
@@ -200,7 +199,7 @@ TEST_F(MandantList, IniFileRoundTrip)
     // Commas, umlauts and quotes survive the INI file's list syntax.
     paths[1] = makeFolder("Müller, Söhne & \"Co\"");
     storeCompanies(paths, {"A", "Müller, Söhne", "C"}, {1, 2, 3});
-    loadMandantList(1);
+    loadMandantList(1, false);
     dicSetBool(g.userDefDic, KEY("NoShowBetaVersion"), true);
     g.userDefDic.set(KEY("Klein"), Value::int32(7));
     {
@@ -212,7 +211,7 @@ TEST_F(MandantList, IniFileRoundTrip)
     defaults.values.clear();
     SettingsUserDefaults reread(ini);
     setUserDefaults(&reread);
-    loadMandantList(-1);
+    loadMandantList(-1, false);
     setUserDefaults(&defaults);
     ASSERT_EQ(companyState().mandantArray.size(), 3);
     for (int i = 0; i < 3; ++i) {

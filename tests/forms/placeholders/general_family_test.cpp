@@ -180,7 +180,7 @@ TEST_F(GeneralPlaceholders, PositionsAndItemTypes)
 
 TEST_F(GeneralPlaceholders, PositionsAreZoomed)
 {
-    g.formZoom = 2.0;
+    tavo.formZoom = 2.0;
     expand("<\"x\",X10,Y20>");
     ASSERT_EQ(rows.rows[0].items.size(), 1u);
     EXPECT_NEAR(rows.rows[0].items[0].x, 56.692914, 1e-6);

@@ -260,7 +260,7 @@ TEST_F(SmallDialogsTest, TheCoresPeriodChoiceOpensThePeriodDialog)
         d.monatMatrix->button(4)->click();  // May
         childNamed<QPushButton>(d, "okButton")->click();
     });
-    EXPECT_TRUE(chooseZeitraum(nullptr, false, false));
+    EXPECT_TRUE(chooseZeitraum(nullptr, false, false, false));
     EXPECT_EQ(prefLong(KEY("Zeitraum"), 0), 5);
     EXPECT_EQ(qdateOfDayNumber(prefLong(KEY("TimeEnd"), 0)), QDate(2025, 5, 31));
     EXPECT_EQ(changed, 1);
