@@ -1,4 +1,5 @@
 #pragma once
+#include "core/container/DataFile.h"
 #include "core/modules/RecordModule.h"
 #include "core/tables/ListKind.h"
 #include "core/values/Values.h"
@@ -6,9 +7,9 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <span>
 #include <vector>
 
-struct DataFileInfo;
 struct RecordListHeader;
 
 struct TableModuleOptions {
@@ -33,11 +34,9 @@ public:
     using Options = TableModuleOptions;
 
     // What a read holds before the module takes it: its own record tables
-    // (by kind, in the module's order) and its unarchived dictionary.
+    // (in the module's order) and its unarchived dictionary.
     struct ReadData {
-        ListKind kinds[5] = {};
-        RecordListHeader* tables[5] = {};
-        size_t count = 0;
+        std::span<const DataFileSlot> tables;
         Dict root;
         QString path;
         int64_t version = 0;  // the file's version word
@@ -102,8 +101,9 @@ private:
     struct Reading;
     std::unique_ptr<Reading> prepareReading(const QString& path) const;
     IoResult readFile(const QString& path);
-    // The tables of a write (the packed dictionary last) and the counts of the first two.
-    IoResult gather(const QString& path, bool giveFileId, bool copy, RecordListHeader* (&t)[6], int64_t (&counts)[2]);
+    // The tables of a write, the packed dictionary last; n receives how many.
+    IoResult gather(const QString& path, bool giveFileId, bool copy,
+                    DataFileSlot (&tableSlots)[containerformat::maxTables], size_t& n);
     IoResult write(const QString& path, bool backup, bool giveFileId, bool copy);
     bool keepsRecords(const Table& table) const;
 

@@ -135,7 +135,11 @@ protected:
         }
         RecordListHeader secondary;
         secondary.struct_size = 96;
-        IoResult w = writeDataFile(path(), &t, 4, &secondary, 0, nullptr, nullptr, nullptr, packModuleData(&root), false);
+        IoResult w = writeDataFile(path(),
+                                   {{ListArtikel, &t, 4},
+                                    {ListArtikelSecondary, &secondary},
+                                    {packedDictionaryKind, packModuleData(&root)}},
+                                   false);
         freeRecordArray(&t);
         ASSERT_TRUE(w.ok()) << w.failureText().toStdString();
     }
@@ -150,7 +154,9 @@ protected:
         t.type = fourCharCode("QovA");
         t.version = 0x1A000000;
         secondary.struct_size = 96;
-        ASSERT_TRUE(writeDataFile(path(), &t, 0, &secondary, 0, nullptr, nullptr, nullptr, packModuleData(&root), false).ok());
+        const DataFileSlot tables[] = {
+            {ListArtikel, &t}, {ListArtikelSecondary, &secondary}, {packedDictionaryKind, packModuleData(&root)}};
+        ASSERT_TRUE(writeDataFile(path(), tables, false).ok());
         freeRecordArray(&t);
     }
 

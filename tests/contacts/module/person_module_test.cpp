@@ -119,7 +119,11 @@ protected:
         }
         RecordListHeader secondary;
         secondary.struct_size = 96;
-        IoResult w = writeDataFile(path(), &t, 4, &secondary, 0, nullptr, nullptr, nullptr, packModuleData(&root), false);
+        IoResult w = writeDataFile(path(),
+                                   {{ListPersonLegacy, &t, 4},
+                                    {ListPersonSecondary, &secondary},
+                                    {packedDictionaryKind, packModuleData(&root)}},
+                                   false);
         freeRecordArray(&t);
         ASSERT_TRUE(w.ok()) << w.failureText().toStdString();
     }

@@ -180,8 +180,11 @@ TEST_F(TableModules, RecordsFoundInATableWithoutRecordsAreSkipped)
     extra.size = 40;
     std::memset(holder, 0x5A, 40 * 96);
     Dict root;
-    ASSERT_TRUE(writeDataFile(module("Faktur")->filepath(), &recordList(ListFaktur), 3, &extra, 40, packModuleData(&root),
-                              nullptr, nullptr, nullptr, false)
+    ASSERT_TRUE(writeDataFile(module("Faktur")->filepath(),
+                              {{ListFaktur, &recordList(ListFaktur), 3},
+                               {ListFakturSecondary, &extra, 40},
+                               {packedDictionaryKind, packModuleData(&root)}},
+                              false)
                     .ok());
     freeRecordArray(&extra);
 
@@ -210,7 +213,10 @@ TEST_F(TableModules, HostileFileIsRefusedWithoutItsMemoryAndNeverWrittenOver)
     persons.struct_size = 1024;
     persons.type = fourCharCode("QovK");
     RecordListHeader secondary;
-    IoResult read = readDataFile(path, &persons, &secondary, packModuleData(nullptr), nullptr, nullptr, nullptr);
+    IoResult read = readDataFile(path,
+                                 {{ListPersonLegacy, &persons},
+                                  {ListPersonSecondary, &secondary},
+                                  {packedDictionaryKind, packModuleData(nullptr)}});
     EXPECT_EQ(read.texts(), QStringList(QStringLiteral("„%1“||ist keine Datei dieses Programms oder beschädigt!").arg(path)));
     EXPECT_EQ(holder, nullptr) << "refused before anything was allocated";
 

@@ -49,8 +49,11 @@ protected:
         for (size_t i = 0; i < records.size(); ++i) *t.record<FaktRecord>(int64_t(i)) = records[i];
         RecordListHeader secondary;
         secondary.struct_size = 96;
-        IoResult w = writeDataFile(to.isEmpty() ? path() : to, &t, t.size, &secondary, 0, nullptr, nullptr, nullptr,
-                                   packModuleData(&root), false);
+        IoResult w = writeDataFile(to.isEmpty() ? path() : to,
+                                   {{ListFaktur, &t, t.size},
+                                    {ListFakturSecondary, &secondary},
+                                    {packedDictionaryKind, packModuleData(&root)}},
+                                   false);
         freeRecordArray(&t);
         ASSERT_TRUE(w.ok()) << w.failureText().toStdString();
     }
