@@ -1,10 +1,12 @@
 #include "core/modules/TableModule.h"
 
+#include "core/app/VersionText.h"
 #include "core/container/BlockIO.h"
 #include "core/container/DataFile.h"
 #include "core/container/PackModuleData.h"
 #include "core/messages/MessageBoxes.h"
 #include "core/messages/Protocol.h"
+#include "core/state/Globals.h"
 #include "core/tables/RecordLists.h"
 #include "core/tables/RecordTableEdit.h"
 #include "core/text/DisplayPath.h"
@@ -107,7 +109,9 @@ struct TableModule::Reading {
     void* arrays[maxRecordTables] = {};
     std::unique_ptr<ReadStep> step;
     bool stepRan = false;
-    bool clearMarks = false;  // the module's clearMarksOnLoad
+    bool clearMarks = false;    // the module's clearMarksOnLoad
+    int64_t oldestVersion = 0;  // the module's oldest readable version
+    bool tooOld = false;        // the file is before it: nothing of it was used
     IoResult result;
     DataFileInfo info;
     Value root;
@@ -152,6 +156,9 @@ struct TableModule::Reading {
         // works on the read's own memory alone, and the tables' digests hold by then.
         std::chrono::steady_clock::time_point besideDone{};
         result = readDataFile(path, std::span<const DataFileSlot>(read, count + 1), &info, [&] {
+            // The one place that decides on the file's version, before anything of its contents is used.
+            tooOld = oldestVersion > 0 && info.version < oldestVersion;
+            if (tooOld) return;
             const auto unarchive = std::chrono::steady_clock::now();
             root = unpackModuleData(&dict, &error);
             unarchiveSeconds = secondsSince(unarchive);
@@ -165,6 +172,7 @@ struct TableModule::Reading {
         if (!result.ok()) {
             root = Value();
             stepRan = false;
+            tooOld = false;
         }
         readSeconds = secondsSince(start);
     }
@@ -185,6 +193,7 @@ std::unique_ptr<TableModule::Reading> TableModule::prepareReading(const QString&
     }
     r->step = makeReadStep();
     r->clearMarks = options_.clearMarksOnLoad;
+    r->oldestVersion = options_.oldest.version;
     return r;
 }
 
@@ -234,6 +243,12 @@ IoResult TableModule::readFile(const QString& path)
             return result.add(damagedFile(path)).log(fmt(QStringLiteral("%@: %ld Datensätze in Tabelle %ld, die keine hat"),
                                                          path, info.storedCount[i], int64_t(i + 1)));
         }
+    }
+    if (r->tooOld) {
+        loadedVersion_ = info.version;  // the module's progress line names the version it refused
+        const bool beta = options_.oldest.betaInTexts && g.betaBuild;
+        return result.fail(
+            fmt(options_.oldest.message, versionText(options_.oldest.version, beta), versionText(info.version, beta)));
     }
     if (!r->root.isDict())
         return result.fail(fmt(QStringLiteral("Die Datei „%@“ ist beschädigt: %@"), displayPath(path), r->error));

@@ -4,6 +4,7 @@
 #include "core/tables/ListKind.h"
 #include "core/values/Values.h"
 
+#include <QString>
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -12,11 +13,23 @@
 
 struct RecordListHeader;
 
+// The oldest data version a module reads, and what it says of a file before it.
+struct OldestReadableVersion {
+    int64_t version = 0;  // 0: files of every version are read
+    // The refusal: its first "%@" is the text of version, its second that of the file's version.
+    QString message;
+    bool betaInTexts = true;  // the version texts say " Beta" in a beta build
+};
+
 struct TableModuleOptions {
     bool clearMarksOnLoad = false;  // loading clears the mark bit of every record (the bookkeeping), on the reading thread
     // Tables written without their records (persons, articles) still read the
     // records of old files, which the module converts once after loading.
     bool readsLegacyRecords = false;
+    // A file before this version is refused as soon as its tables are read,
+    // before anything of it is unarchived or any step of the module runs on it;
+    // like any refused file it is never written over, and its ".old" is offered.
+    OldestReadableVersion oldest = {};
 };
 
 // A module whose data file holds some record tables of `recordLists` and its
@@ -75,7 +88,8 @@ public:
     IoResult writeCopy(const QString& path) override;
     // The installation's default files are written without "FileId".
     IoResult writeDefaultFile(const QString& path);
-    // The version word of the file read last (0 when none was read).
+    // The version word of the file read last, also of one refused for being
+    // too old (0 when none was read that far).
     int64_t loadedVersion() const { return loadedVersion_; }
     // How long the steps of the last read took (the open benchmark shows them).
     struct ReadSteps {

@@ -193,6 +193,16 @@ TEST_F(FakturFile, FilesBeforeVersion13AreRefused)
                                "werden.|Die Daten sind von Version 12.5|Bitte wenden Sie sich an Quenholt Software");
 }
 
+TEST_F(FakturFile, ABetaBuildNamesBothVersionsOfARefusedFileAsBeta)
+{
+    writeFile(0x0C050000, {}, Dict{{KEY("FakturArray"), Value(Array())}});
+    g.betaBuild = 1;
+    IoResult r = reload();
+    EXPECT_EQ(r.failureText(), "Fakturierungsdaten von Versionen vor 13.0 Beta können nicht automatisch konvertiert "
+                               "werden.|Die Daten sind von Version 12.5 Beta|Bitte wenden Sie sich an Quenholt Software");
+    EXPECT_EQ(docs().count(), 0);
+}
+
 TEST_F(FakturFile, OlderFilesAreConvertedOnce)
 {
     Dict customer = addPerson("Kunde");
