@@ -25,7 +25,7 @@
 //    52   1  keyed      u8 1: the dictionary is a keyed archive (always written); 0: an older
 //                       writer's file, which may end before any table (the rest stay empty)
 //    53   7  zero53     0
-//    60   4  checksum   u32 headerChecksum of bytes 0 to 59 (below)
+//    60   4  checksum   u32 headerChecksum of bytes 0 to 59, the zero fields too (below)
 //
 // Then one block per table, in the order of the tables. The block descriptor,
 // 1024 bytes before the records of each table (files from version 1601 on):

@@ -31,8 +31,8 @@ struct DataFileSlot {
     int64_t count = 0;  // the records written; the dictionary is written whole, and reading ignores it
 };
 
-// Writes the tables to path. The previous file is kept when
-// anything fails, and with makeBackup it is kept as "<path>.old" as well.
+// Writes the tables to path. The previous file is kept when anything fails,
+// and with makeBackup it is kept as "<path>.old" as well.
 IoResult writeDataFile(const QString& path, std::span<const DataFileSlot> tables, bool makeBackup);
 inline IoResult writeDataFile(const QString& path, std::initializer_list<DataFileSlot> tables, bool makeBackup)
 {

@@ -131,7 +131,6 @@ struct TableModule::Reading {
         read.tables = std::span<const DataFileSlot>(tableSlots, count);
         read.root = root.toDict();
         read.path = path;
-        read.version = info.version;
         step->run(read);
         stepRan = true;
         stepSeconds = secondsSince(stepStart);

@@ -52,13 +52,13 @@ public:
         std::span<const DataFileSlot> tables;
         Dict root;
         QString path;
-        int64_t version = 0;  // the file's version word
         RecordListHeader* table(ListKind kind) const;
     };
     // A module's work on a read that touches nothing but the read (no
     // settings, no lists of the program): it runs on the reading thread once
     // the dictionary is unarchived, while its digest may still be made (what it
     // made is dropped when the digest fails), so that loaded() finds it done.
+    // A file too old for the module never reaches it.
     // It is made on the main thread when the read starts.
     class ReadStep {
     public:
