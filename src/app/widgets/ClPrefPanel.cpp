@@ -452,11 +452,14 @@ void ClPrefPanel::storeSettings()
 {
     const int64_t mode = popupTag(autosavePopup);
     if (mode != shownAutosaveMode_) prefSetLong(KEY("AutosaveAktiv"), mode);
-    if (autoSaveMinField->text() != shownAutosaveMinutes_)
+    // The interval or time the mode uses is stored as shown also where it was
+    // missing: the autosave would read no interval as 0 and no time as midnight.
+    if (autoSaveMinField->text() != shownAutosaveMinutes_ || (mode == 1 && !prefHas(KEY("AutosaveMinuten"))))
         prefSetLong(KEY("AutosaveMinuten"), autosaveMinutesToStore(fieldWhole(autoSaveMinField)));
     const QTime clock = autoSaveClockField->time();
     const int64_t clockSeconds = autosaveClockSeconds({clock.hour(), clock.minute()});
-    if (clockSeconds != shownClock_) prefSetLong(KEY("AutosaveClock"), clockSeconds);
+    if (clockSeconds != shownClock_ || (mode == 2 && !prefHas(KEY("AutosaveClock"))))
+        prefSetLong(KEY("AutosaveClock"), clockSeconds);
     if (transparenzSlider->value() != shownSlider_)
         prefSetDouble(KEY("Transparenz"), 1.0 - double(transparenzSlider->value()) / sliderSteps);
     fields_->store();

@@ -122,6 +122,9 @@ TEST_F(PreferencesPanel, EachTabShowsAndStoresItsSettings)
         {"autosavePopup", "AutosaveAktiv", Value::int64(1), 1, 2, Value::int64(2)},
         {"autoSaveMinField", "AutosaveMinuten", Value::int64(30), "30", "0", Value::int64(1)},
         {"autoSaveClockField", "AutosaveClock", missing, "04:15", "06:30", Value::int64(23400)},
+        // The interval and time the mode uses, as shown, also where they were missing.
+        {"autosavePopup", "AutosaveMinuten", missing, 2, 1, Value::int64(15)},
+        {"autosavePopup", "AutosaveClock", missing, 1, 2, Value::int64(15300)},
         {"transparenzSlider", "Transparenz", Value(0.8), 20, 50, Value(0.5)},
         {"askDeleteCheck", "AskDelete", missing, true, false, Value(false)},
         {"editClosePopup", "EditCloseMode", Value::int64(2), 2, 1, Value::int64(1)},
