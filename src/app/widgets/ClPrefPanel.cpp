@@ -222,6 +222,7 @@ void ClPrefPanel::buildCalendarPage()
     f->addRow(QString(), saveToIcalCheck);
     iCalPopup = named(new QComboBox, "iCalPopup");
     iCalPopup->setMinimumContentsLength(24);
+    connect(iCalPopup, &QComboBox::activated, this, [this] { calendarChosenHere_ = true; });
     f->addRow(QStringLiteral("Kalender:"), iCalPopup);
     iCalFolderPath = named(new QLineEdit, "iCalFolderPath");
     iCalFolderPath->setReadOnly(true);
@@ -315,6 +316,7 @@ void ClPrefPanel::fillControls()
     showNetworkState(role);
 
     // 5. Calendar
+    calendarChosenHere_ = false;
     const QString calendar = prefString(KEY("IcalCalendar"));
     saveToIcalCheck->setChecked(calendarChosen(calendar));
     iCalPopup->clear();
@@ -354,6 +356,7 @@ void ClPrefPanel::changeSaveIcal()
 {
     const bool on = saveToIcalCheck->isChecked();
     iCalPopup->setEnabled(on);
+    calendarChosenHere_ = on;
     if (!on) {
         prefSetObject(KEY("IcalCalendar"), Value(QString()));
         return;
@@ -367,8 +370,9 @@ void ClPrefPanel::changeCalendarFolder()
     if (folder.isEmpty()) return;
     prefSetObject(KEY("IcalFolder"), Value(folder));
     showCalendarFolder();
-    if (saveToIcalCheck->isChecked() && fillCalendarPopup(iCalPopup, prefString(KEY("IcalCalendar")), false))
-        saveToIcalCheck->setChecked(false);
+    if (!saveToIcalCheck->isChecked()) return;
+    calendarChosenHere_ = true;  // the calendars of the other folder
+    if (fillCalendarPopup(iCalPopup, prefString(KEY("IcalCalendar")), false)) saveToIcalCheck->setChecked(false);
 }
 
 void ClPrefPanel::changeProtocol()
@@ -475,7 +479,8 @@ void ClPrefPanel::storeSettings()
         prefSetObject(KEY("ServerIP"), Value(fieldString(serverIP).trimmed()));
     const int64_t seconds = fieldWhole(secNextSyncField);
     if (seconds != settingLong(KEY("SecNextSync"), 15)) prefSetLong(KEY("SecNextSync"), seconds);
-    if (saveToIcalCheck->isChecked() && iCalPopup->isEnabled() && iCalPopup->currentIndex() >= 0)
+    // A calendar the folder no longer has is not replaced by the first one unasked.
+    if (calendarChosenHere_ && saveToIcalCheck->isChecked() && iCalPopup->isEnabled() && iCalPopup->currentIndex() >= 0)
         prefSetObject(KEY("IcalCalendar"), Value(iCalPopup->currentText()));
 }
 

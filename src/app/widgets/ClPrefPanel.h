@@ -101,4 +101,5 @@ private:
     QString shownAutosaveMinutes_;
     int shownClock_ = 0;
     int shownSlider_ = 0;
+    bool calendarChosenHere_ = false;  // the user chose or took up a calendar in this opening
 };

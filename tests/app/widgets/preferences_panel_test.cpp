@@ -549,6 +549,25 @@ TEST_F(PreferencesPanel, ARestartKeepsWhatThePanelTook)
     sync->stopConnection();
 }
 
+// A calendar the folder no longer has is kept until the user chooses another.
+TEST_F(PreferencesPanel, AVanishedCalendarIsNotReplacedUnasked)
+{
+    makeCalendar("Arbeit");
+    prefSetObject(KEY("IcalCalendar"), Value("Urlaub"));
+    inPanel([](ClTavoPrefs& p) {
+        EXPECT_TRUE(childNamed<QCheckBox>(p, "saveToIcalCheck")->isChecked());
+        p.ok();
+    });
+    EXPECT_EQ(prefString(KEY("IcalCalendar")), "Urlaub");
+    inPanel([](ClTavoPrefs& p) {
+        auto* popup = childNamed<QComboBox>(p, "iCalPopup");
+        popup->setCurrentIndex(0);
+        emit popup->activated(0);
+        p.ok();
+    });
+    EXPECT_EQ(prefString(KEY("IcalCalendar")), "Arbeit");
+}
+
 // The menu opens the program's one panel, with every tab; its item waits for a company.
 TEST_F(PreferencesPanel, TheMenuOpensTheOnePanelWithEveryTab)
 {
