@@ -4,6 +4,7 @@
 #include "core/container/BlockIO.h"
 #include "core/container/DataFile.h"
 #include "core/container/PackModuleData.h"
+#include "core/crypto/InstallationKeys.h"
 #include "core/messages/MessageBoxes.h"
 #include "core/messages/Protocol.h"
 #include "core/state/Globals.h"
@@ -203,6 +204,7 @@ void TableModule::startReading()
     if (path.isEmpty() || !QFileInfo::exists(path)) return;
     std::unique_ptr<Reading> r = prepareReading(path);
     loc(QString());  // the message table loads on first use: here, before a reader may refuse its file
+    installationKeys();  // so are the keys the reader decrypts with
     try {
         Reading* raw = r.get();
         r->thread = std::thread([raw] { raw->run(); });
