@@ -73,6 +73,10 @@ IoResult writeContainer(const QString& path, std::span<const DataFileSlot> table
 
     // The plain tables are coded in memory; an encrypted one goes to the file
     // as it is encrypted, and a dictionary still to be packed as it is packed.
+    // Decided here, before a writer thread starts: the packing below ends the
+    // pending state on this thread while the writer runs.
+    bool stillPacked[maxTables] = {};
+    for (size_t i = 0; i < tables.size(); ++i) stillPacked[i] = packPending(tables[i].header);
     auto writeTables = [&](PackProgress* progress) {
         return writeFileAtomically(
             path,
@@ -92,7 +96,7 @@ IoResult writeContainer(const QString& path, std::span<const DataFileSlot> table
                     }
                     if (!sink.write(pending.constData(), size_t(pending.size()))) return r;
                     pending.clear();
-                    r.add(saveEncryptedBlock(sink, t, counts[i], packPending(t) ? progress : nullptr));
+                    r.add(saveEncryptedBlock(sink, t, counts[i], stillPacked[i] ? progress : nullptr));
                 }
                 if (r.ok()) sink.write(pending.constData(), size_t(pending.size()));
                 return r;
