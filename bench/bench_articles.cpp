@@ -152,7 +152,10 @@ void BM_ArtikelReadAndUnarchiveOnly(benchmark::State& state)
     main.dataHolder = nullptr;
     for (auto _ : state) {
         RecordListHeader* dict = packModuleData(nullptr);
-        if (!readDataFile(c.path, &main, &secondary, nullptr, nullptr, nullptr, dict).ok()) state.SkipWithError("read failed");
+        if (!readDataFile(c.path,
+                          {{ListArtikel, &main}, {ListArtikelSecondary, &secondary}, {packedDictionaryKind, dict}})
+                 .ok())
+            state.SkipWithError("read failed");
         Value root = unpackModuleData(dict);
         if (root.toDict().value(KEY("ArtikelArray")).toArray().size() != bench::largeCompanyArticles)
             state.SkipWithError("unarchive failed");
@@ -179,7 +182,9 @@ void BM_ArtikelPackAndWriteOnly(benchmark::State& state)
     RecordListHeader main = recordList(ListArtikel), secondary = recordList(ListArtikelSecondary);
     for (auto _ : state) {
         RecordListHeader* dict = packModuleData(&root);
-        if (!writeDataFile(c.path, &main, 0, &secondary, 0, nullptr, nullptr, nullptr, dict, true).ok())
+        if (!writeDataFile(
+                 c.path, {{ListArtikel, &main}, {ListArtikelSecondary, &secondary}, {packedDictionaryKind, dict}}, true)
+                 .ok())
             state.SkipWithError("write failed");
     }
 }

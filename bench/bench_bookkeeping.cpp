@@ -146,8 +146,14 @@ void BM_ContainerSave(benchmark::State& state)
     Dict root = m->rootDictionary();
     for (auto _ : state) {
         RecordListHeader* dict = packModuleData(&root);
-        if (!writeDataFile(files().container(), table(ListBuch), recordList(ListBuch).size, table(ListRegel), 0,
-                           table(ListKonto), table(ListProfit), table(ListAfa), dict, true)
+        if (!writeDataFile(files().container(),
+                           {{ListBuch, table(ListBuch), recordList(ListBuch).size},
+                            {ListRegel, table(ListRegel)},
+                            {ListKonto, table(ListKonto), table(ListKonto)->size},
+                            {ListProfit, table(ListProfit), table(ListProfit)->size},
+                            {ListAfa, table(ListAfa), table(ListAfa)->size},
+                            {packedDictionaryKind, dict}},
+                           true)
                  .ok())
             state.SkipWithError("write failed");
     }
@@ -168,8 +174,13 @@ void BM_ContainerLoad(benchmark::State& state)
     auto m = freshBooks();
     for (auto _ : state) {
         RecordListHeader* dict = packModuleData(nullptr);
-        if (!readDataFile(files().container(), table(ListBuch), table(ListRegel), table(ListKonto), table(ListProfit),
-                          table(ListAfa), dict)
+        if (!readDataFile(files().container(),
+                          {{ListBuch, table(ListBuch)},
+                           {ListRegel, table(ListRegel)},
+                           {ListKonto, table(ListKonto)},
+                           {ListProfit, table(ListProfit)},
+                           {ListAfa, table(ListAfa)},
+                           {packedDictionaryKind, dict}})
                  .ok())
             state.SkipWithError("read failed");
         if (!unpackModuleData(dict).isDict()) state.SkipWithError("unarchive failed");

@@ -76,7 +76,9 @@ void BM_PersonenReadAndUnarchiveOnly(benchmark::State& state)
     main.dataHolder = nullptr;
     for (auto _ : state) {
         RecordListHeader* dict = packModuleData(nullptr);
-        if (!readDataFile(c.path, &main, &secondary, nullptr, nullptr, nullptr, dict).ok())
+        if (!readDataFile(c.path,
+                          {{ListPersonLegacy, &main}, {ListPersonSecondary, &secondary}, {packedDictionaryKind, dict}})
+                 .ok())
             state.SkipWithError("read failed");
         Value root = unpackModuleData(dict);
         if (root.toDict().value(KEY("PersonenArray")).toArray().size() != 100'000) state.SkipWithError("unarchive failed");
@@ -103,7 +105,10 @@ void BM_PersonenPackAndWriteOnly(benchmark::State& state)
     RecordListHeader main = recordList(ListPersonLegacy), secondary = recordList(ListPersonSecondary);
     for (auto _ : state) {
         RecordListHeader* dict = packModuleData(&root);
-        if (!writeDataFile(c.path, &main, 0, &secondary, 0, nullptr, nullptr, nullptr, dict, true).ok())
+        if (!writeDataFile(c.path,
+                           {{ListPersonLegacy, &main}, {ListPersonSecondary, &secondary}, {packedDictionaryKind, dict}},
+                           true)
+                 .ok())
             state.SkipWithError("write failed");
     }
 }

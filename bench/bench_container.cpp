@@ -126,7 +126,10 @@ void BM_ArticlesSave(benchmark::State& state)
     ArticlesFile& f = articles();
     for (auto _ : state) {
         RecordListHeader* dict = packModuleData(&f.root);
-        if (!writeDataFile(f.path, &f.main, 0, &f.secondary, 0, nullptr, nullptr, nullptr, dict, true).ok())
+        if (!writeDataFile(f.path,
+                           {{ListArtikel, &f.main}, {ListArtikelSecondary, &f.secondary}, {packedDictionaryKind, dict}},
+                           true)
+                 .ok())
             state.SkipWithError("write failed");
     }
     state.counters["file_MB"] = double(QFileInfo(f.path).size()) / 1e6;
@@ -146,7 +149,10 @@ void BM_ArticlesWriteDataFile(benchmark::State& state)
     ArticlesFile& f = articles();
     RecordListHeader* dict = packModuleData(&f.root);
     for (auto _ : state) {
-        if (!writeDataFile(f.path, &f.main, 0, &f.secondary, 0, nullptr, nullptr, nullptr, dict, true).ok())
+        if (!writeDataFile(f.path,
+                           {{ListArtikel, &f.main}, {ListArtikelSecondary, &f.secondary}, {packedDictionaryKind, dict}},
+                           true)
+                 .ok())
             state.SkipWithError("write failed");
     }
     state.SetBytesProcessed(int64_t(state.iterations()) * dict->size);
@@ -157,13 +163,19 @@ BENCHMARK(BM_ArticlesWriteDataFile)->Unit(benchmark::kMillisecond)->Iterations(3
 void BM_ArticlesRead(benchmark::State& state)
 {
     ArticlesFile& f = articles();
-    if (!writeDataFile(f.path, &f.main, 0, &f.secondary, 0, nullptr, nullptr, nullptr, packModuleData(&f.root), false)
+    if (!writeDataFile(f.path,
+                       {{ListArtikel, &f.main},
+                        {ListArtikelSecondary, &f.secondary},
+                        {packedDictionaryKind, packModuleData(&f.root)}},
+                       false)
              .ok())
         state.SkipWithError("write failed");
     int64_t bytes = 0;
     for (auto _ : state) {
         RecordListHeader* dict = packModuleData(nullptr);
-        if (!readDataFile(f.path, &f.main, &f.secondary, nullptr, nullptr, nullptr, dict).ok())
+        if (!readDataFile(f.path,
+                          {{ListArtikel, &f.main}, {ListArtikelSecondary, &f.secondary}, {packedDictionaryKind, dict}})
+                 .ok())
             state.SkipWithError("read failed");
         bytes = dict->size;
     }
@@ -177,7 +189,9 @@ void BM_ArticlesReadAndUnarchive(benchmark::State& state)
     ArticlesFile& f = articles();
     for (auto _ : state) {
         RecordListHeader* dict = packModuleData(nullptr);
-        if (!readDataFile(f.path, &f.main, &f.secondary, nullptr, nullptr, nullptr, dict).ok())
+        if (!readDataFile(f.path,
+                          {{ListArtikel, &f.main}, {ListArtikelSecondary, &f.secondary}, {packedDictionaryKind, dict}})
+                 .ok())
             state.SkipWithError("read failed");
         Value root = unpackModuleData(dict);
         if (root.toDict().value(KEY("ArtikelArray")).toArray().size() != recordCount)

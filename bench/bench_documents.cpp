@@ -275,8 +275,11 @@ void BM_ContainerSave(benchmark::State& state)
     Dict root = c.documents->rootDictionary();
     for (auto _ : state) {
         RecordListHeader* dict = packModuleData(&root);
-        if (!writeDataFile(containerPath(), table(ListFaktur), recordList(ListFaktur).size, table(ListFakturSecondary), 0,
-                           nullptr, nullptr, nullptr, dict, true)
+        if (!writeDataFile(containerPath(),
+                           {{ListFaktur, table(ListFaktur), recordList(ListFaktur).size},
+                            {ListFakturSecondary, table(ListFakturSecondary)},
+                            {packedDictionaryKind, dict}},
+                           true)
                  .ok())
             state.SkipWithError("write failed");
     }
@@ -304,7 +307,9 @@ void BM_ContainerLoad(benchmark::State& state)
     main.size = main.capacity = 0;
     for (auto _ : state) {
         RecordListHeader* dict = packModuleData(nullptr);
-        if (!readDataFile(containerPath(), &main, &secondary, nullptr, nullptr, nullptr, dict).ok())
+        if (!readDataFile(containerPath(),
+                          {{ListFaktur, &main}, {ListFakturSecondary, &secondary}, {packedDictionaryKind, dict}})
+                 .ok())
             state.SkipWithError("read failed");
         if (!unpackModuleData(dict).isDict()) state.SkipWithError("unarchive failed");
     }

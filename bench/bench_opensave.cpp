@@ -96,15 +96,17 @@ struct Fixture {
     IoResult save()
     {
         RecordListHeader* dict = packModuleData(&root);
-        return writeDataFile(path, &main, 0, &secondary, 0, nullptr, nullptr, nullptr, dict, true);
+        return writeDataFile(
+            path, {{ListArtikel, &main}, {ListArtikelSecondary, &secondary}, {packedDictionaryKind, dict}}, true);
     }
     Value load()
     {
         // As a module reads its file: unarchived while the digest is still being made.
         RecordListHeader* dict = packModuleData(nullptr);
         Value root;
-        if (!readDataFile(path, &main, &secondary, nullptr, nullptr, nullptr, dict, nullptr,
-                          [&] { root = unpackModuleData(dict); })
+        if (!readDataFile(path,
+                          {{ListArtikel, &main}, {ListArtikelSecondary, &secondary}, {packedDictionaryKind, dict}},
+                          nullptr, [&] { root = unpackModuleData(dict); })
                  .ok())
             return {};
         return root;
@@ -296,14 +298,12 @@ void BM_OpenLargeCompany(benchmark::State& state)
             addDataFileModules(modules);
             RecordModule* m = modules.module(file.moduleName);
             m->setUp();
-            RecordListHeader* t[6] = {};
-            std::vector<ListKind> kinds = tablesOf(file.id);
-            size_t n = std::min<size_t>(kinds.size(), 5);
-            for (size_t i = 0; i < n; ++i) t[i] = &recordList(kinds[i]);
-            t[n] = packModuleData(nullptr);
-            if (!readDataFile(folder + file.fileName, t[0], t[1], t[2], t[3], t[4], t[5]).ok())
-                state.SkipWithError("read failed");
-            const QByteArray plain(reinterpret_cast<const char*>(t[n]->bytes()), qsizetype(t[n]->size));
+            std::vector<DataFileSlot> tables;
+            for (ListKind kind : tablesOf(file.id)) tables.push_back({kind, &recordList(kind)});
+            RecordListHeader* const dict = packModuleData(nullptr);
+            tables.push_back({packedDictionaryKind, dict});
+            if (!readDataFile(folder + file.fileName, tables).ok()) state.SkipWithError("read failed");
+            const QByteArray plain(reinterpret_cast<const char*>(dict->bytes()), qsizetype(dict->size));
             packModuleData(nullptr);
             const QByteArray cipher = cryptData(plain, true, k.keys.dataKey, k.iv, CRYPT_DES).data;
             returnFreedMemory();

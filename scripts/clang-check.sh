@@ -2,6 +2,8 @@
 # Checks that every source file of the build also compiles with clang: a
 # syntax-only pass over the compile database of an existing build (default
 # build/, made by scripts/test.sh), so it costs a fraction of a second build.
+# The precompiled headers are left out (clang cannot read GCC's), so every file
+# is compiled on its own includes.
 # Usage: bash scripts/clang-check.sh [build-dir]
 set -euo pipefail
 cd "$(dirname "$0")/.."
@@ -13,20 +15,21 @@ exec python3 - "$db" <<'EOF'
 import json, os, shlex, subprocess, sys
 from concurrent.futures import ThreadPoolExecutor
 
-entries = json.load(open(sys.argv[1]))
+# The precompiled headers' own entries make no object.
+entries = [e for e in json.load(open(sys.argv[1])) if not e["file"].endswith("cmake_pch.hxx.cxx")]
 
 def check(e):
     args = shlex.split(e["command"]) if "command" in e else list(e["arguments"])
     out = ["clang++"]
     skip = False
-    for a in args[1:]:
+    for i, a in enumerate(args[1:], 1):
         if skip:
             skip = False
             continue
-        if a == "-o":
+        if a == "-o" or (a == "-include" and i + 1 < len(args) and args[i + 1].endswith("cmake_pch.hxx")):
             skip = True
             continue
-        if a in ("-c", "-g") or a.startswith("-O"):
+        if a in ("-c", "-g", "-Winvalid-pch") or a.startswith("-O"):
             continue
         out.append(a)
     out += ["-fsyntax-only", "-O0"]

@@ -132,11 +132,14 @@ void GlobalsFixture::setReadOnly(bool readOnly) { companyState().readOnly = read
 void GlobalsFixture::setNoWrite(bool noWrite) { companyState().noWrite = noWrite ? 1 : 0; }
 void GlobalsFixture::setLastSave(int64_t localSeconds) { companyState().lastSave = localSeconds; }
 void GlobalsFixture::setOpenCompanyLink(int64_t link) { companyState().mandantLink = link; }
+void GlobalsFixture::setCompanies(const Array& companies) { companyState().mandantArray = companies; }
 void GlobalsFixture::setSyncedSinceSave(bool synced) { syncState().syncedSinceSave = synced ? 1 : 0; }
 void GlobalsFixture::setSyncNow(bool now) { syncState().syncNow = now ? 1 : 0; }
 void GlobalsFixture::setSleeping(bool sleeping) { syncState().sleeping = sleeping ? 1 : 0; }
 void GlobalsFixture::setLastSyncActivity(int64_t localSeconds) { syncState().lastSyncActivity = localSeconds; }
 void GlobalsFixture::setMaxBlocks(int64_t blocks) { syncState().maxBlocks = blocks; }
+void GlobalsFixture::setConnections(const Array& rows) { syncState().connections = rows; }
+void GlobalsFixture::setSyncId(int64_t id) { syncState().syncId = id; }
 
 void GlobalsFixture::TearDown()
 {

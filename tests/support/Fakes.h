@@ -1,5 +1,6 @@
 #pragma once
 #include "core/units/Clock.h"
+#include "core/values/Values.h"
 #include "platform/DiagnosticSwitches.h"
 #include "support/FakeKeychain.h"
 #include "platform/Prompter.h"
@@ -159,12 +160,15 @@ protected:
     void setNoWrite(bool noWrite);         // its folder takes no new files
     void setLastSave(int64_t localSeconds);
     void setOpenCompanyLink(int64_t link);
+    void setCompanies(const Array& companies);  // the machine's company list ({"Path", "Name", "Link"})
     // The situation of the synchronisation (syncState()).
     void setSyncedSinceSave(bool synced);
     void setSyncNow(bool now);
     void setSleeping(bool sleeping);
     void setLastSyncActivity(int64_t localSeconds);
     void setMaxBlocks(int64_t blocks);
+    void setConnections(const Array& rows);  // as the sync reports them
+    void setSyncId(int64_t id);              // this run's identity toward the other machines
 
     ScriptedPrompter prompts;
 

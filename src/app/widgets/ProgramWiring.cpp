@@ -1,6 +1,7 @@
 #include "app/widgets/ProgramWiring.h"
 
 #include "app/widgets/InstallCompanyWindows.h"
+#include "app/widgets/InstallPreferences.h"
 #include "articles/module/InstallArticles.h"
 #include "articles/widgets/ArticlePickLists.h"
 #include "articles/widgets/InstallArticlesWindows.h"
@@ -61,6 +62,7 @@ void installProgram(ClApp& app)
     installContactsWindows();
     installArticlesWindows();
     installCompanyWindows();
+    installPreferences();
     addPageSetupItem(app);
     installSync([&app](const QString& note) { showNetworkMenuNote(app.netzwerkMenu, note); });
     // The core reaches the windows only through these.

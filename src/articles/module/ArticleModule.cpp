@@ -59,7 +59,11 @@ void dropLegacyRecords()
 
 ArticleModule::ArticleModule()
     : TableModule(QStringLiteral("Artikel"), articleTables(), freshRoot,
-                  {/* clearMarksOnLoad: */ false, /* readsLegacyRecords: */ true})
+                  {.readsLegacyRecords = true,
+                   .oldest = {oldestArticleDataVersion,
+                              QStringLiteral("Artikeldaten von Versionen vor %@ können nicht automatisch konvertiert "
+                                             "werden.|Die Daten sind von Version %@|Bitte wenden Sie sich an "
+                                             "Quenholt Software")}})
 {
     articles_.adopt(rootDictionary());
     setArticles(&articles_);
@@ -107,22 +111,16 @@ IoResult ArticleModule::load()
     IoResult result = TableModule::load();
     const std::optional<LoadedArticleNotes> tidied = std::exchange(tidied_, std::nullopt);
     PreparedSide prepared = std::exchange(prepared_, PreparedSide());
+    const int64_t version = loadedVersion();
+    const QString versionLoaded = fmt(QStringLiteral("Artikel Version %@ geladen"), versionText(version, g.betaBuild));
     if (!result.ok()) {
-        progressWindow().hideTimebar(QString());
+        // A file refused for its version was read as far as that.
+        progressWindow().hideTimebar(version != 0 ? versionLoaded : QString());
         articles_.adopt(rootDictionary());
         dropLegacyRecords();
         return result;
     }
-    const int64_t version = loadedVersion();
-    progressWindow().hideTimebar(fmt(QStringLiteral("Artikel Version %@ geladen"), versionText(version, g.betaBuild)));
-    if (version != 0 && version < oldestArticleDataVersion) {
-        setUp();
-        dropLegacyRecords();
-        return IoResult::failure(
-            fmt(QStringLiteral("Artikeldaten von Versionen vor %@ können nicht automatisch konvertiert werden.|"
-                               "Die Daten sind von Version %@|Bitte wenden Sie sich an Quenholt Software"),
-                versionText(oldestArticleDataVersion, g.betaBuild), versionText(version, g.betaBuild)));
-    }
+    progressWindow().hideTimebar(versionLoaded);
     // The dictionary was unarchived beside the read; taking it is the unpacking the user is shown.
     const bool unpacked = version != 0;
     if (unpacked)

@@ -110,21 +110,35 @@ std::vector<BundleChoice> bundleMenuArticles(const Articles& arts, const QString
     return out;
 }
 
-std::optional<QString> bundleMemberText(const Articles& arts, const Dict& member, const QString& column, bool net)
+const ColumnSlot<BundleMemberColumn> bundleMemberColumns[9] = {
+    {"ArtklAnzahl", BundleMemberColumn::Anzahl}, {"ArtklNr", BundleMemberColumn::Nr}, {"Preis", BundleMemberColumn::Preis},
+    {"EK", BundleMemberColumn::Ek},              {"VK1", BundleMemberColumn::Vk1},    {"VK2", BundleMemberColumn::Vk2},
+    {"VK3", BundleMemberColumn::Vk3},            {"VK4", BundleMemberColumn::Vk4},    {"VK5", BundleMemberColumn::Vk5},
+};
+
+QString bundleMemberText(const Articles& arts, const Dict& member, BundleMemberColumn column, bool net)
 {
-    static const QStringList ours = {QStringLiteral("ArtklAnzahl"), QStringLiteral("ArtklNr"), QStringLiteral("Preis"),
-                                     QStringLiteral("EK"),          QStringLiteral("VK1"),     QStringLiteral("VK2"),
-                                     QStringLiteral("VK3"),         QStringLiteral("VK4"),     QStringLiteral("VK5")};
-    if (!ours.contains(column)) return std::nullopt;
     std::optional<Dict> a = articleOf(arts, dicLong(member, KEY("ArtklLink")));
     if (!a) return QStringLiteral("NV");
-    if (column == QLatin1String("ArtklAnzahl")) return hundredthsText(dicLong(member, KEY("ArtklAnzahl")));
-    if (column == QLatin1String("ArtklNr")) return dicString(*a, KEY("ArtklNr"));
-    if (column == QLatin1String("Preis"))
+    switch (column) {
+    case BundleMemberColumn::Anzahl:
+        return hundredthsText(dicLong(member, KEY("ArtklAnzahl")));
+    case BundleMemberColumn::Nr:
+        return dicString(*a, KEY("ArtklNr"));
+    case BundleMemberColumn::Preis:
         return member.contains(KEY("ArtklVK")) ? twoDecimals(dicMoney(member, KEY("ArtklVK"))) : QString();
-    if (column == QLatin1String("EK")) return twoDecimals(calcArtklEk(*a, true));
-    const int n = column.mid(2).toInt() - 1;
-    return twoDecimals(net ? artklVkNetto(n, *a, true) : artklVkBrutto(n, *a, true));
+    case BundleMemberColumn::Ek:
+        return twoDecimals(calcArtklEk(*a, true));
+    case BundleMemberColumn::Vk1:
+    case BundleMemberColumn::Vk2:
+    case BundleMemberColumn::Vk3:
+    case BundleMemberColumn::Vk4:
+    case BundleMemberColumn::Vk5: {
+        const int n = int(column) - int(BundleMemberColumn::Vk1);
+        return twoDecimals(net ? artklVkNetto(n, *a, true) : artklVkBrutto(n, *a, true));
+    }
+    }
+    return QString();
 }
 
 bool setBundleMemberValue(Dict& member, const QString& column, const QString& text)

@@ -1,6 +1,7 @@
 #pragma once
 #include "framework/store/Link.h"
 #include "core/values/Values.h"
+#include "framework/list/RecordCells.h"
 
 #include <QString>
 #include <optional>
@@ -41,7 +42,9 @@ constexpr int bundleMenuLimit = 1000;
 // The text of a member cell: "ArtklAnzahl", "ArtklNr", "Preis", "EK",
 // "VK1" ... "VK5" (net with `net`), "NV" in every column when the member's
 // article is gone; none for another column.
-std::optional<QString> bundleMemberText(const Articles& arts, const Dict& member, const QString& column, bool net);
+enum class BundleMemberColumn { Anzahl, Nr, Preis, Ek, Vk1, Vk2, Vk3, Vk4, Vk5 };
+extern const ColumnSlot<BundleMemberColumn> bundleMemberColumns[9];
+QString bundleMemberText(const Articles& arts, const Dict& member, BundleMemberColumn column, bool net);
 // Stores a typed "ArtklAnzahl" (hundredths) or "Preis" (cents as "ArtklVK");
 // 0 removes the key. False for another column.
 bool setBundleMemberValue(Dict& member, const QString& column, const QString& text);

@@ -42,27 +42,40 @@ void padPriceRows(Dict& article)
     while (rows.size() < 5) rows.append(Value(Dict()));
 }
 
-std::optional<QString> priceRowText(const Dict& article, int row, const QString& column)
+const ColumnSlot<PriceRowColumn> priceRowColumns[6] = {
+    {"ArtklVkKundenID", PriceRowColumn::Customer}, {"Name", PriceRowColumn::Name},
+    {"Anzahl", PriceRowColumn::Anzahl},            {"Netto", PriceRowColumn::Netto},
+    {"Brutto", PriceRowColumn::Brutto},            {"ArtklVkRabatt", PriceRowColumn::Rabatt},
+};
+
+QString priceRowText(const Dict& article, int row, PriceRowColumn column)
 {
     const Dict r = arrayOf(article, KEY("VkArray")).at(row).toDict();
-    if (column == QLatin1String("Name")) {
+    switch (column) {
+    case PriceRowColumn::Customer:
+        return QString();
+    case PriceRowColumn::Name: {
         const QString name = dicString(r, KEY("Name"));
         return name.isEmpty() && row < 5 ? QStringLiteral("VK %1").arg(row + 1) : name;
     }
-    if (column == QLatin1String("Anzahl")) {
+    case PriceRowColumn::Anzahl: {
         const int64_t threshold = dicLong(r, KEY("ArtklAnzahl"));
         return row == 0 || threshold == 0 ? QString() : hundredthsText(threshold);
     }
-    const int64_t p = dicMoney(r, KEY("ArtklPreis"));
-    if (column == QLatin1String("Netto"))
+    case PriceRowColumn::Netto: {
+        const int64_t p = dicMoney(r, KEY("ArtklPreis"));
         return amountText(storesNet(article) ? p : netFromGross(p, rateOf(article)), QString(), true);
-    if (column == QLatin1String("Brutto"))
+    }
+    case PriceRowColumn::Brutto: {
+        const int64_t p = dicMoney(r, KEY("ArtklPreis"));
         return amountText(storesNet(article) ? grossFromNet(p, rateOf(article)) : p, QString(), true);
-    if (column == QLatin1String("ArtklVkRabatt")) {
+    }
+    case PriceRowColumn::Rabatt: {
         const double d = dicDouble(r, KEY("ArtklVkRabatt"));
         return d == 0 ? QString() : doubleText(d);
     }
-    return std::nullopt;
+    }
+    return QString();
 }
 
 bool setPriceRowValue(const Dict& article, Dict& priceRow, int row, const QString& column, const QString& text)

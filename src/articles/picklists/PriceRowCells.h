@@ -1,5 +1,6 @@
 #pragma once
 #include "core/values/Values.h"
+#include "framework/list/RecordCells.h"
 
 #include <QString>
 #include <optional>
@@ -12,9 +13,12 @@
 // Pads "VkArray" with empty rows to at least five rows.
 void padPriceRows(Dict& article);
 
-// The text of a cell of row `row` ("Name", "Anzahl", "Netto", "Brutto",
-// "ArtklVkRabatt"); none for another column.
-std::optional<QString> priceRowText(const Dict& article, int row, const QString& column);
+// The price box's columns by their stored names; the customer's column is the
+// box's own (it names a person or group).
+enum class PriceRowColumn { Customer, Name, Anzahl, Netto, Brutto, Rabatt };
+extern const ColumnSlot<PriceRowColumn> priceRowColumns[6];
+// The text of a cell of row `row`; empty for the customer's column.
+QString priceRowText(const Dict& article, int row, PriceRowColumn column);
 // Stores a typed cell; false for another column (and for "Anzahl" of row 0,
 // which has no threshold). 0 removes the key.
 bool setPriceRowValue(const Dict& article, Dict& priceRow, int row, const QString& column, const QString& text);

@@ -17,23 +17,13 @@
 #include <QLineEdit>
 #include <QVBoxLayout>
 
-namespace {
-// The member's quantity and price and its article's number and prices.
-enum class MemberColumn { Member };
-const ColumnSlot<MemberColumn> memberColumns[] = {
-    {"ArtklAnzahl", MemberColumn::Member}, {"ArtklNr", MemberColumn::Member}, {"Preis", MemberColumn::Member},
-    {"EK", MemberColumn::Member},          {"VK1", MemberColumn::Member},     {"VK2", MemberColumn::Member},
-    {"VK3", MemberColumn::Member},         {"VK4", MemberColumn::Member},     {"VK5", MemberColumn::Member},
-};
-} // namespace
-
 class ClBundleListbox::Cells final : public RecordCells {
 public:
     explicit Cells(const ClBundleListbox& box) : box_(box) {}
-    int columnSlot(const QString& ident) const override { return columnSlotOf(memberColumns, ident); }
+    int columnSlot(const QString& ident) const override { return columnSlotOf(bundleMemberColumns, ident); }
     QString text(const ListColumn& column, const Dict& member, int) override
     {
-        return bundleMemberText(*box_.arts_, member, column.ident, box_.isNetto).value_or(QString());
+        return bundleMemberText(*box_.arts_, member, BundleMemberColumn(column.slot), box_.isNetto);
     }
 
 private:

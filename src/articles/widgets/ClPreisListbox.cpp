@@ -25,28 +25,20 @@
 #include <QTimer>
 #include <QVBoxLayout>
 
-namespace {
-enum class PriceColumn { Customer, Name, Anzahl, Netto, Brutto, Rabatt };
-const ColumnSlot<PriceColumn> priceColumns[] = {
-    {"ArtklVkKundenID", PriceColumn::Customer}, {"Name", PriceColumn::Name},     {"Anzahl", PriceColumn::Anzahl},
-    {"Netto", PriceColumn::Netto},              {"Brutto", PriceColumn::Brutto}, {"ArtklVkRabatt", PriceColumn::Rabatt},
-};
-} // namespace
-
 // Whom a row is for, and the row's cells of the article open in the box.
 class ClPreisListbox::Cells final : public RecordCells {
 public:
     explicit Cells(const ClPreisListbox& box) : box_(box) {}
-    int columnSlot(const QString& ident) const override { return columnSlotOf(priceColumns, ident); }
+    int columnSlot(const QString& ident) const override { return columnSlotOf(priceRowColumns, ident); }
     QString text(const ListColumn& column, const Dict& priceRow, int row) override
     {
         const int i = box_.disp().indexAt(row);
         if (i < 0 || !box_.article_) return commonColumnText(priceRow, row, column);
-        if (PriceColumn(column.slot) == PriceColumn::Customer) {
+        if (PriceRowColumn(column.slot) == PriceRowColumn::Customer) {
             const int c = priceChoiceIndex(box_.choices_, dicLong(priceRow, KEY("ArtklVkKundenID")));
             return c < int(box_.choices_.size()) ? box_.choices_[size_t(c)].title : QString();
         }
-        return priceRowText(*box_.article_, i, column.ident).value_or(QString());
+        return priceRowText(*box_.article_, i, PriceRowColumn(column.slot));
     }
 
 private:
@@ -209,8 +201,8 @@ ClPreisListbox::~ClPreisListbox() = default;
 bool ClPreisListbox::shouldEdit(const ListColumn& column, int row)
 {
     const int i = disp().indexAt(row);
-    if (column.slot == int(PriceColumn::Customer)) return false;  // chosen in the pop-up
-    if (column.slot == int(PriceColumn::Anzahl) && i == 0) return false;
+    if (column.slot == int(PriceRowColumn::Customer)) return false;  // chosen in the pop-up
+    if (column.slot == int(PriceRowColumn::Anzahl) && i == 0) return false;
     return ClListbox::shouldEdit(column, row);
 }
 
@@ -218,10 +210,10 @@ void ClPreisListbox::setCellValue(const ListColumn& column, int row, const QVari
 {
     const int i = disp().indexAt(row);
     if (i < 0 || !article_) return;
-    const auto slot = PriceColumn(column.slot);
-    const FieldKind kind = slot == PriceColumn::Netto || slot == PriceColumn::Brutto ? FieldKind::Money
-        : slot == PriceColumn::Anzahl                                                ? FieldKind::Decimal
-        : slot == PriceColumn::Rabatt                                                ? FieldKind::Percent
+    const auto slot = PriceRowColumn(column.slot);
+    const FieldKind kind = slot == PriceRowColumn::Netto || slot == PriceRowColumn::Brutto ? FieldKind::Money
+        : slot == PriceRowColumn::Anzahl                                                ? FieldKind::Decimal
+        : slot == PriceRowColumn::Rabatt                                                ? FieldKind::Percent
                                                                                      : FieldKind::Text;
     if (!textReadable(kind, value.toString())) {
         // Nothing is stored; the cell is edited once more.

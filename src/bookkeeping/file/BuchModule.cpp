@@ -31,7 +31,7 @@ std::vector<TableModule::Table> buchungenTables()
 // What of the take touches only the read: the dictionaries checked against
 // the records, their working keys gone with each record noted, and the
 // booking numbers of the records that stay under the network role of the
-// start of the read (network). A file too old to be read gets none of it.
+// start of the read (network).
 class BuchReadStep : public TableModule::ReadStep {
     // A helper thread that is waited for however its scope is left.
     struct Joined {
@@ -46,7 +46,6 @@ public:
     explicit BuchReadStep(bool network) : network(network) {}
     void run(TableModule::ReadData& read) override
     {
-        if (read.version < BuchModule::firstReadableVersion) return;
         for (ListKind kind : tablesOf(DataFileId::Buchungen))
             if (!read.table(kind)) return;
         const BuchTableOf tableOf = [&read](ListKind kind) -> RecordListHeader& { return *read.table(kind); };
@@ -89,7 +88,13 @@ Dict newRoot()
 } // namespace
 
 BuchModule::BuchModule()
-    : TableModule(QStringLiteral("Buchung"), buchungenTables(), newRoot, {/* clearMarksOnLoad: */ true}),
+    : TableModule(QStringLiteral("Buchung"), buchungenTables(), newRoot,
+                  {.clearMarksOnLoad = true,
+                   .oldest = {firstReadableVersion,
+                              QStringLiteral("Buchungsdaten von Versionen vor %@ können nicht automatisch "
+                                             "konvertiert werden.|Die Daten sind von Version %@|Bitte wenden Sie "
+                                             "sich an Quenholt Software"),
+                              /* betaInTexts: */ false}}),
       books_(std::make_unique<Books>())
 {
 }
@@ -111,13 +116,8 @@ IoResult BuchModule::load()
     return result;
 }
 
-IoResult BuchModule::loaded(const DataFileInfo& info)
+IoResult BuchModule::loaded(const DataFileInfo&)
 {
-    if (info.version < firstReadableVersion)
-        return IoResult::failure(fmt(QStringLiteral("Buchungsdaten von Versionen vor %@ können nicht automatisch "
-                                                    "konvertiert werden.|Die Daten sind von Version %@|Bitte wenden "
-                                                    "Sie sich an Quenholt Software"),
-                                     versionText(firstReadableVersion, false), versionText(info.version, false)));
     Dict root = rootDictionary();
     auto* step = dynamic_cast<BuchReadStep*>(readStepDone());
     IoResult checked = step && step->checkedHere ? step->checked : checkTableDictionaries(root, filepath());

@@ -61,8 +61,12 @@ void dropLegacyRecords()
 } // namespace
 
 PersonModule::PersonModule()
-    : TableModule(QStringLiteral("Person"), personTables(), freshRoot, {/* clearMarksOnLoad: */ false,
-                                                                          /* readsLegacyRecords: */ true})
+    : TableModule(QStringLiteral("Person"), personTables(), freshRoot,
+                  {.readsLegacyRecords = true,
+                   .oldest = {oldestPersonDataVersion,
+                              QStringLiteral("Personendaten von Versionen vor %@ können nicht automatisch konvertiert "
+                                             "werden.|Die Daten sind von Version %@|Bitte wenden Sie sich an "
+                                             "Quenholt Software")}})
 {
     persons_.store().setSyncHooks([this](Dict& p) { personPreTrans(persons_, p); },
                                   [this](Dict& p) { personPostTrans(persons_, p); });
@@ -110,22 +114,16 @@ IoResult PersonModule::load()
     progressWindow().showTimebar(fmt(QStringLiteral("Personen laden (%ld MB)"), QFileInfo(path).size() / 1'000'000), 1);
     IoResult result = TableModule::load();
     PreparedSide prepared = std::exchange(prepared_, PreparedSide());
+    const int64_t version = loadedVersion();
+    const QString versionLoaded = fmt(QStringLiteral("Personen Version %@ geladen"), versionText(version, g.betaBuild));
     if (!result.ok()) {
-        progressWindow().hideTimebar(QString());
+        // A file refused for its version was read as far as that.
+        progressWindow().hideTimebar(version != 0 ? versionLoaded : QString());
         persons_.adopt(rootDictionary());
         dropLegacyRecords();
         return result;
     }
-    const int64_t version = loadedVersion();
-    progressWindow().hideTimebar(fmt(QStringLiteral("Personen Version %@ geladen"), versionText(version, g.betaBuild)));
-    if (version != 0 && version < oldestPersonDataVersion) {
-        setUp();
-        dropLegacyRecords();
-        return IoResult::failure(
-            fmt(QStringLiteral("Personendaten von Versionen vor %@ können nicht automatisch konvertiert werden.|"
-                               "Die Daten sind von Version %@|Bitte wenden Sie sich an Quenholt Software"),
-                versionText(oldestPersonDataVersion, g.betaBuild), versionText(version, g.betaBuild)));
-    }
+    progressWindow().hideTimebar(versionLoaded);
     // The dictionary was unarchived beside the read; taking it is the unpacking the user is shown.
     const bool unpacked = version != 0;
     if (unpacked)

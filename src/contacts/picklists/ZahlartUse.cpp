@@ -55,11 +55,27 @@ bool setZahlartNumber(Dict& method, const QString& column, const QString& text)
     return true;
 }
 
-std::optional<QString> zahlartNumberText(const Dict& method, const QString& column)
+const ColumnSlot<ZahlartNumberColumn> zahlartNumberColumns[6] = {
+    {"Zahlfrist", ZahlartNumberColumn::Zahlfrist},   {"Skontofrist", ZahlartNumberColumn::Skontofrist},
+    {"SkontoProz", ZahlartNumberColumn::SkontoProz}, {"Mahnfrist", ZahlartNumberColumn::Mahnfrist},
+    {"Netto", ZahlartNumberColumn::Netto},           {"Lastschrift", ZahlartNumberColumn::Lastschrift},
+};
+
+QString zahlartNumberText(const Dict& method, ZahlartNumberColumn column)
 {
-    const int64_t v = dicLong(method, Key(column));
-    if (column == QLatin1String("SkontoProz")) return v ? hundredthsText(v) : QString();
-    if (switchColumns.contains(column)) return v ? QStringLiteral("Ja") : QString();
-    if (wholeColumns.contains(column)) return v ? QString::number(v) : QString();
-    return std::nullopt;
+    static const Key keys[] = {KEY("Zahlfrist"), KEY("Skontofrist"), KEY("SkontoProz"),
+                               KEY("Mahnfrist"), KEY("Netto"),       KEY("Lastschrift")};
+    const int64_t v = dicLong(method, keys[int(column)]);
+    switch (column) {
+    case ZahlartNumberColumn::SkontoProz:
+        return v ? hundredthsText(v) : QString();
+    case ZahlartNumberColumn::Netto:
+    case ZahlartNumberColumn::Lastschrift:
+        return v ? QStringLiteral("Ja") : QString();
+    case ZahlartNumberColumn::Zahlfrist:
+    case ZahlartNumberColumn::Skontofrist:
+    case ZahlartNumberColumn::Mahnfrist:
+        return v ? QString::number(v) : QString();
+    }
+    return QString();
 }

@@ -1,5 +1,6 @@
 #pragma once
 #include "core/values/Values.h"
+#include "framework/list/RecordCells.h"
 
 #include <QString>
 #include <optional>
@@ -15,5 +16,8 @@ std::optional<QString> zahlartInUse(const Persons& pers, const Dict& method);
 // the periods in days and the two switches as whole numbers. A value of 0
 // removes the key. Answers false for a column that is not one of them.
 bool setZahlartNumber(Dict& method, const QString& column, const QString& text);
-// The text of such a cell; none for another column.
-std::optional<QString> zahlartNumberText(const Dict& method, const QString& column);
+// Those columns by their stored names (each is also the record's key).
+enum class ZahlartNumberColumn { Zahlfrist, Skontofrist, SkontoProz, Mahnfrist, Netto, Lastschrift };
+extern const ColumnSlot<ZahlartNumberColumn> zahlartNumberColumns[6];
+// The text of such a cell.
+QString zahlartNumberText(const Dict& method, ZahlartNumberColumn column);

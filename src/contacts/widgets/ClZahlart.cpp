@@ -7,18 +7,12 @@
 
 namespace {
 // The number columns: terms and discount as numbers, the switches as "Ja".
-enum class ZahlartColumn { Number };
-const ColumnSlot<ZahlartColumn> zahlartColumns[] = {
-    {"Zahlfrist", ZahlartColumn::Number}, {"Skontofrist", ZahlartColumn::Number}, {"SkontoProz", ZahlartColumn::Number},
-    {"Mahnfrist", ZahlartColumn::Number}, {"Netto", ZahlartColumn::Number},       {"Lastschrift", ZahlartColumn::Number},
-};
-
 class ZahlartCells final : public RecordCells {
 public:
-    int columnSlot(const QString& ident) const override { return columnSlotOf(zahlartColumns, ident); }
+    int columnSlot(const QString& ident) const override { return columnSlotOf(zahlartNumberColumns, ident); }
     QString text(const ListColumn& column, const Dict& method, int) override
     {
-        return zahlartNumberText(method, column.ident).value_or(QString());
+        return zahlartNumberText(method, ZahlartNumberColumn(column.slot));
     }
 };
 } // namespace

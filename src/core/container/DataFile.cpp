@@ -31,21 +31,36 @@ IoResult cantBeRead(const QString& path)
     return IoResult::failure(fmt(loc(QStringLiteral("\"%@\"||can't be read")), displayPath(path)));
 }
 
-IoResult writeContainer(const QString& path, RecordListHeader* (&tables)[6], int64_t (&counts)[6], uint16_t day,
-                        bool makeBackup)
+// Tables as a data file holds them: one to six, each with its header,
+// the dictionary only as the last.
+IoResult checkSlots(std::span<const DataFileSlot> tables, const char* who)
 {
-    IoResult result;
-    RecordListHeader* const t1 = tables[0];
-    if (!t1) return result.fail(QString()).log(QStringLiteral("writeDataFile: no first table"));
+    bool fits = !tables.empty() && tables.size() <= maxTables;
+    for (size_t i = 0; fits && i < tables.size(); ++i)
+        fits = tables[i].header && (tables[i].kind != packedDictionaryKind || i + 1 == tables.size());
+    if (fits) return IoResult();
+    return IoResult::failure(QString()).log(
+        fmt(QStringLiteral("%@: %ld tables, not as a data file holds them"), who, int64_t(tables.size())));
+}
+
+bool isDictionary(const DataFileSlot& slot) { return slot.kind == packedDictionaryKind; }
+
+IoResult writeContainer(const QString& path, std::span<const DataFileSlot> tables, uint16_t day, bool makeBackup)
+{
+    IoResult result = checkSlots(tables, "writeDataFile");
+    if (!result.ok()) return result;
+    RecordListHeader* const t1 = tables.front().header;
+    const size_t last = tables.size() - 1;
+    // The dictionary is written whole; its size may still change when it is packed below.
+    int64_t counts[maxTables] = {};
+    for (size_t i = 0; i < tables.size(); ++i)
+        counts[i] = isDictionary(tables[i]) ? tables[i].header->size : tables[i].count;
+    RecordListHeader* const dictionary = isDictionary(tables[last]) ? tables[last].header : nullptr;
 
     // A root dictionary that could not be packed must not replace the file's.
-    for (int i = 5; i >= 0; --i) {
-        if (!tables[i]) continue;
-        if (tables[i]->encrypt && counts[i] <= 0)
-            return result.fail(QString()).log(
-                fmt(QStringLiteral("writeDataFile: \"%@\" not written, its dictionary is empty"), path));
-        break;
-    }
+    if (dictionary && dictionary->encrypt && counts[last] <= 0)
+        return result.fail(QString()).log(
+            fmt(QStringLiteral("writeDataFile: \"%@\" not written, its dictionary is empty"), path));
 
     DataFileHeader h;
     h.type = t1->type;
@@ -59,6 +74,10 @@ IoResult writeContainer(const QString& path, RecordListHeader* (&tables)[6], int
 
     // The plain tables are coded in memory; an encrypted one goes to the file
     // as it is encrypted, and a dictionary still to be packed as it is packed.
+    // Decided here, before a writer thread starts: the packing below ends the
+    // pending state on this thread while the writer runs.
+    bool stillPacked[maxTables] = {};
+    for (size_t i = 0; i < tables.size(); ++i) stillPacked[i] = packPending(tables[i].header);
     auto writeTables = [&](PackProgress* progress) {
         return writeFileAtomically(
             path,
@@ -70,25 +89,22 @@ IoResult writeContainer(const QString& path, RecordListHeader* (&tables)[6], int
                 } catch (const std::bad_alloc&) {
                     return r.fail(QString()).log(QStringLiteral("Malloc Error"));
                 }
-                for (int i = 0; i < 6 && r.ok(); ++i) {
-                    if (!tables[i]) continue;
-                    if (!tables[i]->encrypt) {
-                        r.add(save_block(pending, tables[i], counts[i]));
+                for (size_t i = 0; i < tables.size() && r.ok(); ++i) {
+                    RecordListHeader* const t = tables[i].header;
+                    if (!t->encrypt) {
+                        r.add(save_block(pending, t, counts[i]));
                         continue;
                     }
                     if (!sink.write(pending.constData(), size_t(pending.size()))) return r;
                     pending.clear();
-                    r.add(saveEncryptedBlock(sink, tables[i], counts[i], packPending(tables[i]) ? progress : nullptr));
+                    r.add(saveEncryptedBlock(sink, t, counts[i], stillPacked[i] ? progress : nullptr));
                 }
                 if (r.ok()) sink.write(pending.constData(), size_t(pending.size()));
                 return r;
             },
             makeBackup);
     };
-    int last = 5;
-    while (!tables[last]) --last;
-    RecordListHeader* dictionary = tables[last];
-    if (dictionary->encrypt && packPending(dictionary)) {
+    if (dictionary && dictionary->encrypt && packPending(dictionary)) {
         // This thread makes the archive's bytes; a writer follows them with the cipher.
         PackProgress progress;
         IoResult written, packed;
@@ -113,7 +129,7 @@ IoResult writeContainer(const QString& path, RecordListHeader* (&tables)[6], int
         // Without a thread, or when the dictionary changed since it was measured: packed whole first.
         result.add(completePack(dictionary, {}, streamed));
         if (!result.ok()) return result;
-        if (last >= 2) counts[last] = dictionary->size;
+        counts[last] = dictionary->size;
     }
     result.add(writeTables(nullptr));
     if (result.ok()) setHfsCodes(path, creatorTavo, t1->type);
@@ -121,14 +137,9 @@ IoResult writeContainer(const QString& path, RecordListHeader* (&tables)[6], int
 }
 } // namespace
 
-IoResult writeDataFile(const QString& path, RecordListHeader* t1, int64_t count1, RecordListHeader* t2,
-                       int64_t count2, RecordListHeader* t3, RecordListHeader* t4, RecordListHeader* t5,
-                       RecordListHeader* t6, bool makeBackup)
+IoResult writeDataFile(const QString& path, std::span<const DataFileSlot> tables, bool makeBackup)
 {
-    RecordListHeader* tables[6] = {t1, t2, t3, t4, t5, t6};
-    int64_t counts[6] = {count1, count2, t3 ? t3->size : 0, t4 ? t4->size : 0, t5 ? t5->size : 0,
-                         t6 ? t6->size : 0};
-    return writeContainer(path, tables, counts, todayDayNumber(), makeBackup);
+    return writeContainer(path, tables, todayDayNumber(), makeBackup);
 }
 
 DataFileSnapshot::~DataFileSnapshot()
@@ -136,18 +147,17 @@ DataFileSnapshot::~DataFileSnapshot()
     for (Table& t : tables_) std::free(t.data);
 }
 
-IoResult DataFileSnapshot::take(RecordListHeader* t1, int64_t count1, RecordListHeader* t2, int64_t count2,
-                                RecordListHeader* t3, RecordListHeader* t4, RecordListHeader* t5,
-                                RecordListHeader* t6)
+IoResult DataFileSnapshot::take(std::span<const DataFileSlot> tables)
 {
-    IoResult result;
-    RecordListHeader* given[6] = {t1, t2, t3, t4, t5, t6};
-    int64_t counts[6] = {count1, count2, t3 ? t3->size : 0, t4 ? t4->size : 0, t5 ? t5->size : 0,
-                         t6 ? t6->size : 0};
-    int last = 5;
-    while (last > 0 && !given[last]) --last;
-    RecordListHeader* dictionary = given[last];
-    if (!t1 || last == 0) return result.fail(QString()).log(QStringLiteral("DataFileSnapshot: no tables"));
+    IoResult result = checkSlots(tables, "DataFileSnapshot");
+    if (!result.ok()) return result;
+    const size_t last = tables.size() - 1;
+    if (last == 0 || !isDictionary(tables[last]))
+        return result.fail(QString()).log(QStringLiteral("DataFileSnapshot: no tables"));
+    RecordListHeader* const dictionary = tables[last].header;
+    int64_t counts[maxTables] = {};
+    for (size_t i = 0; i < last; ++i) counts[i] = tables[i].count;
+    counts[last] = dictionary->size;
     // The dictionary's bytes are made now, so that nothing is read from the live records later.
     if (packPending(dictionary)) {
         IoResult packed = completePack(dictionary);
@@ -160,60 +170,53 @@ IoResult DataFileSnapshot::take(RecordListHeader* t1, int64_t count1, RecordList
         return result.fail(QString()).log(
             QStringLiteral("DataFileSnapshot: the dictionary is empty"));
     day_ = todayDayNumber();
-    for (int i = 0; i <= last; ++i) {
-        if (!given[i]) continue;
+    for (size_t i = 0; i <= last; ++i) {
+        RecordListHeader* const given = tables[i].header;
         Table& t = tables_[i];
-        t.header = *given[i];
+        t.header = *given;
         t.header.setHolder(&t.data);
-        t.count = counts[i];
         if (i == last) {
             // The packed bytes are the pack table's scratch: they move here instead of being copied.
-            t.data = given[i]->bytes();
-            if (given[i]->dataHolder) *given[i]->dataHolder = nullptr;
-            given[i]->size = 0;
-            given[i]->capacity = 0;
+            t.data = given->bytes();
+            if (given->dataHolder) *given->dataHolder = nullptr;
+            given->size = 0;
+            given->capacity = 0;
         } else if (counts[i] > 0) {
-            if (counts[i] > given[i]->size || !given[i]->bytes())
-                return result.fail(QString()).log(fmt(QStringLiteral("DataFileSnapshot: %ld of %ld records"), counts[i],
-                                                      given[i]->size));
-            const size_t n = size_t(counts[i] * given[i]->struct_size);
+            if (counts[i] > given->size || !given->bytes())
+                return result.fail(QString()).log(
+                    fmt(QStringLiteral("DataFileSnapshot: %ld of %ld records"), counts[i], given->size));
+            const size_t n = size_t(counts[i] * given->struct_size);
             t.data = std::malloc(n);
             if (!t.data) return result.fail(QString()).log(QStringLiteral("Malloc Error"));
-            std::memcpy(t.data, given[i]->bytes(), n);
+            std::memcpy(t.data, given->bytes(), n);
             bytes_ += n;
         }
-        t.header.size = t.count;
-        t.header.capacity = t.count;
-        t.present = true;
+        t.header.size = counts[i];
+        t.header.capacity = counts[i];
+        slots_[i] = {tables[i].kind, &t.header, counts[i]};
     }
+    count_ = tables.size();
     return result;
 }
 
 IoResult DataFileSnapshot::write(const QString& path, bool makeBackup)
 {
-    RecordListHeader* tables[6] = {};
-    int64_t counts[6] = {};
-    for (int i = 0; i < 6; ++i) {
-        if (!tables_[i].present) continue;
-        tables[i] = &tables_[i].header;
-        counts[i] = tables_[i].count;
-    }
-    return writeContainer(path, tables, counts, day_, makeBackup);
+    return writeContainer(path, std::span<const DataFileSlot>(slots_, count_), day_, makeBackup);
 }
 
 namespace {
 // The header and the tables from the file's bytes at the cursor. With pending,
-// the last table's digest may still be made when this returns.
-IoResult readTables(DataFileCursor& cursor, const uint8_t* data, RecordListHeader* (&tables)[6], DataFileInfo& found,
-                    PendingDigest* pending)
+// the dictionary's digest may still be made when this returns.
+IoResult readTables(DataFileCursor& cursor, const uint8_t* data, std::span<const DataFileSlot> tables,
+                    DataFileInfo& found, PendingDigest* pending)
 {
     const QString& path = cursor.path();
     if (cursor.remaining() < headerBytes || !cursor.arrived(headerBytes)) return cantBeRead(path);
     DataFileHeader h = DataFileHeader::fromBytes(data);
     cursor.skip(headerBytes);
 
-    RecordListHeader* const t1 = tables[0];
-    if (!t1 || h.type != t1->type) return damagedFile(path);
+    RecordListHeader* const t1 = tables.front().header;
+    if (h.type != t1->type) return damagedFile(path);
     // The version word names the data format, so it is held against the data version.
     if (int64_t(h.version) > g.dataVersion) {
         return IoResult::failure(fmt(loc(QStringLiteral("\"%@\"||was build by a newer program-version")),
@@ -228,26 +231,25 @@ IoResult readTables(DataFileCursor& cursor, const uint8_t* data, RecordListHeade
     // Writers of the keyed era always write every table and the dictionary.
     cursor.setEndBeforeTableAllowed(h.keyed == 0);
     const int64_t version = h.version;
-    int last = 5;
-    while (last > 0 && !tables[last]) --last;
     IoResult result;
-    for (int i = 0; i < 6; ++i) {
+    for (size_t i = 0; i < tables.size(); ++i) {
         // Files before 1601 hold four tables and no dictionary block of that kind.
         if (i == 4 && version < firstDescriptorVersion) continue;
-        const LegacyTableEntry legacy = i < legacyEntries ? h.legacy[i] : LegacyTableEntry{};
-        result.add(readBlock(cursor, tables[i], legacy, version, &found.storedCount[i], i == last ? pending : nullptr));
+        const LegacyTableEntry legacy = i < size_t(legacyEntries) ? h.legacy[i] : LegacyTableEntry{};
+        result.add(readBlock(cursor, tables[i].header, legacy, version, &found.storedCount[i],
+                             isDictionary(tables[i]) ? pending : nullptr));
         if (!result.ok()) return result;
     }
     return result;
 }
 } // namespace
 
-IoResult readDataFile(const QString& path, RecordListHeader* t1, RecordListHeader* t2, RecordListHeader* t3,
-                      RecordListHeader* t4, RecordListHeader* t5, RecordListHeader* t6, DataFileInfo* info,
+IoResult readDataFile(const QString& path, std::span<const DataFileSlot> tables, DataFileInfo* info,
                       const std::function<void()>& whileChecking)
 {
     DataFileInfo found;
     if (info) *info = found;
+    if (IoResult given = checkSlots(tables, "readDataFile"); !given.ok()) return given;
     QFileInfo fi(path);
     if (!fi.exists() || fi.isDir()) return IoResult::failure(QString());
     ReadAhead file;
@@ -256,7 +258,6 @@ IoResult readDataFile(const QString& path, RecordListHeader* t1, RecordListHeade
     case ReadAhead::Opened::CannotOpen: return cantBeRead(path);
     case ReadAhead::Opened::NoMemory: return IoResult::failure(QString()).log(QStringLiteral("Malloc Error"));
     }
-    RecordListHeader* tables[6] = {t1, t2, t3, t4, t5, t6};
     PendingDigest pending;
     PendingDigest* const beside = whileChecking ? &pending : nullptr;
     // With whileChecking the dictionary is decrypted in the file's bytes and

@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <cctype>
 #include <cstring>
+#include <mutex>
 #include <optional>
 
 namespace {
@@ -74,6 +75,14 @@ std::optional<InstallationKeys>& current()
     return keys;
 }
 
+// The files of a company are read on threads of their own, and the first of
+// them may be the first to ask: one reads the keys, the others wait for them.
+std::mutex& currentMutex()
+{
+    static std::mutex m;
+    return m;
+}
+
 } // namespace
 
 InstallationKeys readInstallationKeys(const InstallationLookup& lookup)
@@ -93,6 +102,7 @@ InstallationKeys defaultInstallationKeys()
 
 const InstallationKeys& installationKeys()
 {
+    std::lock_guard lock(currentMutex());
     auto& k = current();
     if (!k) k = readInstallationKeys([](const QString& key, const QString& def) { return installation::value(key, def); });
     return *k;
@@ -100,6 +110,7 @@ const InstallationKeys& installationKeys()
 
 void setInstallationKeys(const InstallationKeys* keys)
 {
+    std::lock_guard lock(currentMutex());
     if (keys)
         current() = *keys;
     else

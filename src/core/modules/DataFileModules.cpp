@@ -24,7 +24,7 @@ class StandInModule : public TableModule {
 public:
     StandInModule(const DataFileDescriptor& file, std::function<Dict()> freshRoot)
         : TableModule(file.moduleName, tables(file.id), std::move(freshRoot),
-                      {/* clearMarksOnLoad: */ file.id == DataFileId::Buchungen}),
+                      {.clearMarksOnLoad = file.id == DataFileId::Buchungen}),
           main_(tablesOf(file.id).front())
     {
     }

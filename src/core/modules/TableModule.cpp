@@ -1,10 +1,13 @@
 #include "core/modules/TableModule.h"
 
+#include "core/app/VersionText.h"
 #include "core/container/BlockIO.h"
 #include "core/container/DataFile.h"
 #include "core/container/PackModuleData.h"
+#include "core/crypto/InstallationKeys.h"
 #include "core/messages/MessageBoxes.h"
 #include "core/messages/Protocol.h"
+#include "core/state/Globals.h"
 #include "core/tables/RecordLists.h"
 #include "core/tables/RecordTableEdit.h"
 #include "core/text/DisplayPath.h"
@@ -35,6 +38,8 @@ RecordListHeader* packTable(const Dict* root, bool giveFileId = true, IoResult* 
 } // namespace
 
 namespace {
+constexpr size_t maxRecordTables = containerformat::maxTables - 1;  // the dictionary takes the last
+
 QString samePath(const QString& p) { return QFileInfo(p).absoluteFilePath(); }
 
 double secondsSince(std::chrono::steady_clock::time_point start)
@@ -92,20 +97,22 @@ void TableModule::setUp()
 // filled on any thread (nothing in it is shared), taken on the main thread.
 RecordListHeader* TableModule::ReadData::table(ListKind kind) const
 {
-    for (size_t i = 0; i < count; ++i)
-        if (kinds[i] == kind) return tables[i];
+    for (const DataFileSlot& slot : tables)
+        if (slot.kind == kind) return slot.header;
     return nullptr;
 }
 
 struct TableModule::Reading {
     QString path;
     size_t count = 0;
-    RecordListHeader tables[5];
-    ListKind kinds[5] = {};
-    void* arrays[5] = {};
+    RecordListHeader tables[maxRecordTables];
+    DataFileSlot tableSlots[maxRecordTables];  // over tables, by the module's kinds
+    void* arrays[maxRecordTables] = {};
     std::unique_ptr<ReadStep> step;
     bool stepRan = false;
-    bool clearMarks = false;  // the module's clearMarksOnLoad
+    bool clearMarks = false;    // the module's clearMarksOnLoad
+    int64_t oldestVersion = 0;  // the module's oldest readable version
+    bool tooOld = false;        // the file is before it: nothing of it was used
     IoResult result;
     DataFileInfo info;
     Value root;
@@ -122,14 +129,9 @@ struct TableModule::Reading {
     {
         const auto stepStart = std::chrono::steady_clock::now();
         ReadData read;
-        for (size_t i = 0; i < count; ++i) {
-            read.kinds[i] = kinds[i];
-            read.tables[i] = &tables[i];
-        }
-        read.count = count;
+        read.tables = std::span<const DataFileSlot>(tableSlots, count);
         read.root = root.toDict();
         read.path = path;
-        read.version = info.version;
         step->run(read);
         stepRan = true;
         stepSeconds = secondsSince(stepStart);
@@ -142,18 +144,21 @@ struct TableModule::Reading {
         pthread_setname_np(pthread_self(), name.c_str());
 #endif
         const auto start = std::chrono::steady_clock::now();
-        RecordListHeader* t[6] = {};
-        for (size_t i = 0; i < count; ++i) t[i] = &tables[i];
+        DataFileSlot read[containerformat::maxTables];
+        std::copy(tableSlots, tableSlots + count, read);
         // The dictionary's own table, so that reading never touches the one packModuleData keeps for writing.
         void* packed = nullptr;
         RecordListHeader dict;
         initDictionaryTable(dict, &packed);
-        t[count] = &dict;
+        read[count] = {packedDictionaryKind, &dict};
         // The dictionary is unarchived and the step run while its digest is still
         // being made; what they made is kept only when the digest holds. The step
         // works on the read's own memory alone, and the tables' digests hold by then.
         std::chrono::steady_clock::time_point besideDone{};
-        result = readDataFile(path, t[0], t[1], t[2], t[3], t[4], t[5], &info, [&] {
+        result = readDataFile(path, std::span<const DataFileSlot>(read, count + 1), &info, [&] {
+            // The one place that decides on the file's version, before anything of its contents is used.
+            tooOld = oldestVersion > 0 && info.version < oldestVersion;
+            if (tooOld) return;
             const auto unarchive = std::chrono::steady_clock::now();
             root = unpackModuleData(&dict, &error);
             unarchiveSeconds = secondsSince(unarchive);
@@ -167,6 +172,7 @@ struct TableModule::Reading {
         if (!result.ok()) {
             root = Value();
             stepRan = false;
+            tooOld = false;
         }
         readSeconds = secondsSince(start);
     }
@@ -176,17 +182,18 @@ std::unique_ptr<TableModule::Reading> TableModule::prepareReading(const QString&
 {
     auto r = std::make_unique<Reading>();
     r->path = path;
-    r->count = std::min<size_t>(tables_.size(), 5);
+    r->count = std::min(tables_.size(), maxRecordTables);
     for (size_t i = 0; i < r->count; ++i) {
         RecordListHeader& t = r->tables[i];
-        r->kinds[i] = tables_[i].kind;
         t = recordList(tables_[i].kind);
         t.size = 0;
         t.capacity = 0;
         if (t.dataHolder) t.setHolder(&r->arrays[i]);
+        r->tableSlots[i] = {tables_[i].kind, &t};
     }
     r->step = makeReadStep();
     r->clearMarks = options_.clearMarksOnLoad;
+    r->oldestVersion = options_.oldest.version;
     return r;
 }
 
@@ -197,6 +204,7 @@ void TableModule::startReading()
     if (path.isEmpty() || !QFileInfo::exists(path)) return;
     std::unique_ptr<Reading> r = prepareReading(path);
     loc(QString());  // the message table loads on first use: here, before a reader may refuse its file
+    installationKeys();  // so are the keys the reader decrypts with
     try {
         Reading* raw = r.get();
         r->thread = std::thread([raw] { raw->run(); });
@@ -236,6 +244,12 @@ IoResult TableModule::readFile(const QString& path)
             return result.add(damagedFile(path)).log(fmt(QStringLiteral("%@: %ld Datensätze in Tabelle %ld, die keine hat"),
                                                          path, info.storedCount[i], int64_t(i + 1)));
         }
+    }
+    if (r->tooOld) {
+        loadedVersion_ = info.version;  // the module's progress line names the version it refused
+        const bool beta = options_.oldest.betaInTexts && g.betaBuild;
+        return result.fail(
+            fmt(options_.oldest.message, versionText(options_.oldest.version, beta), versionText(info.version, beta)));
     }
     if (!r->root.isDict())
         return result.fail(fmt(QStringLiteral("Die Datei „%@“ ist beschädigt: %@"), displayPath(path), r->error));
@@ -303,36 +317,34 @@ IoResult TableModule::load()
     return again;
 }
 
-IoResult TableModule::gather(const QString& path, bool giveFileId, bool copy, RecordListHeader* (&t)[6],
-                             int64_t (&counts)[2])
+IoResult TableModule::gather(const QString& path, bool giveFileId, bool copy,
+                             DataFileSlot (&tableSlots)[containerformat::maxTables], size_t& n)
 {
     if (!refusedPath_.isEmpty() && samePath(path) == refusedPath_)
         return IoResult::failure(fmt(QStringLiteral("„%@“||wurde beim Laden abgelehnt und wird nicht überschrieben."),
                                      displayPath(path)));
-    size_t n = std::min<size_t>(tables_.size(), 5);
+    n = std::min(tables_.size(), maxRecordTables);
     for (size_t i = 0; i < n; ++i) {
-        t[i] = &recordList(tables_[i].kind);
-        if (i < 2 && tables_[i].counted) counts[i] = t[i]->size;
+        RecordListHeader* t = &recordList(tables_[i].kind);
+        // A table kept in the dictionary is written without its records.
+        tableSlots[i] = {tables_[i].kind, t, tables_[i].counted ? t->size : 0};
     }
-    if (copy && n == 2) {
-        t[1] = t[0];
-        counts[1] = 0;
-    }
+    if (copy && n == 2) tableSlots[1] = {tableSlots[1].kind, tableSlots[0].header, 0};
     IoResult result;
     RecordListHeader* rootTable = std::exchange(packed_, nullptr);
     if (!rootTable || packedAt_ != packCalls || !giveFileId) rootTable = packTable(&root_, giveFileId, &result);
     if (rootTable->size == 0) return result.ok() ? result.fail(QString()) : result;
-    t[n] = rootTable;
+    tableSlots[n++] = {packedDictionaryKind, rootTable};
     return result;
 }
 
 IoResult TableModule::write(const QString& path, bool backup, bool giveFileId, bool copy)
 {
-    RecordListHeader* t[6] = {};
-    int64_t counts[2] = {0, 0};
-    IoResult result = gather(path, giveFileId, copy, t, counts);
+    DataFileSlot tableSlots[containerformat::maxTables];
+    size_t n = 0;
+    IoResult result = gather(path, giveFileId, copy, tableSlots, n);
     if (!result.ok()) return result;
-    return result.add(writeDataFile(path, t[0], counts[0], t[1], counts[1], t[2], t[3], t[4], t[5], backup));
+    return result.add(writeDataFile(path, std::span<const DataFileSlot>(tableSlots, n), backup));
 }
 
 namespace {
@@ -360,12 +372,12 @@ private:
 
 std::unique_ptr<PreparedWrite> TableModule::prepareWrite(const QString& path, bool backup)
 {
-    RecordListHeader* t[6] = {};
-    int64_t counts[2] = {0, 0};
-    IoResult result = gather(path, true, false, t, counts);
+    DataFileSlot tableSlots[containerformat::maxTables];
+    size_t n = 0;
+    IoResult result = gather(path, true, false, tableSlots, n);
     if (!result.ok()) return std::make_unique<SettledWrite>(result);
     auto snapshot = std::make_unique<DataFileSnapshot>();
-    result.add(snapshot->take(t[0], counts[0], t[1], counts[1], t[2], t[3], t[4], t[5]));
+    result.add(snapshot->take(std::span<const DataFileSlot>(tableSlots, n)));
     if (!result.ok()) return std::make_unique<SettledWrite>(result);
     return std::make_unique<SnapshotWrite>(std::move(snapshot), path, backup, std::move(result));
 }

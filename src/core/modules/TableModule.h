@@ -1,21 +1,35 @@
 #pragma once
+#include "core/container/DataFile.h"
 #include "core/modules/RecordModule.h"
 #include "core/tables/ListKind.h"
 #include "core/values/Values.h"
 
+#include <QString>
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <span>
 #include <vector>
 
-struct DataFileInfo;
 struct RecordListHeader;
+
+// The oldest data version a module reads, and what it says of a file before it.
+struct OldestReadableVersion {
+    int64_t version = 0;  // 0: files of every version are read
+    // The refusal: its first "%@" is the text of version, its second that of the file's version.
+    QString message;
+    bool betaInTexts = true;  // the version texts say " Beta" in a beta build
+};
 
 struct TableModuleOptions {
     bool clearMarksOnLoad = false;  // loading clears the mark bit of every record (the bookkeeping), on the reading thread
     // Tables written without their records (persons, articles) still read the
     // records of old files, which the module converts once after loading.
     bool readsLegacyRecords = false;
+    // A file before this version is refused as soon as its tables are read,
+    // before anything of it is unarchived or any step of the module runs on it;
+    // like any refused file it is never written over, and its ".old" is offered.
+    OldestReadableVersion oldest = {};
 };
 
 // A module whose data file holds some record tables of `recordLists` and its
@@ -33,20 +47,18 @@ public:
     using Options = TableModuleOptions;
 
     // What a read holds before the module takes it: its own record tables
-    // (by kind, in the module's order) and its unarchived dictionary.
+    // (in the module's order) and its unarchived dictionary.
     struct ReadData {
-        ListKind kinds[5] = {};
-        RecordListHeader* tables[5] = {};
-        size_t count = 0;
+        std::span<const DataFileSlot> tables;
         Dict root;
         QString path;
-        int64_t version = 0;  // the file's version word
         RecordListHeader* table(ListKind kind) const;
     };
     // A module's work on a read that touches nothing but the read (no
     // settings, no lists of the program): it runs on the reading thread once
     // the dictionary is unarchived, while its digest may still be made (what it
     // made is dropped when the digest fails), so that loaded() finds it done.
+    // A file too old for the module never reaches it.
     // It is made on the main thread when the read starts.
     class ReadStep {
     public:
@@ -76,7 +88,8 @@ public:
     IoResult writeCopy(const QString& path) override;
     // The installation's default files are written without "FileId".
     IoResult writeDefaultFile(const QString& path);
-    // The version word of the file read last (0 when none was read).
+    // The version word of the file read last, also of one refused for being
+    // too old (0 when none was read that far).
     int64_t loadedVersion() const { return loadedVersion_; }
     // How long the steps of the last read took (the open benchmark shows them).
     struct ReadSteps {
@@ -102,8 +115,9 @@ private:
     struct Reading;
     std::unique_ptr<Reading> prepareReading(const QString& path) const;
     IoResult readFile(const QString& path);
-    // The tables of a write (the packed dictionary last) and the counts of the first two.
-    IoResult gather(const QString& path, bool giveFileId, bool copy, RecordListHeader* (&t)[6], int64_t (&counts)[2]);
+    // The tables of a write, the packed dictionary last; n receives how many.
+    IoResult gather(const QString& path, bool giveFileId, bool copy,
+                    DataFileSlot (&tableSlots)[containerformat::maxTables], size_t& n);
     IoResult write(const QString& path, bool backup, bool giveFileId, bool copy);
     bool keepsRecords(const Table& table) const;
 

@@ -66,7 +66,12 @@ Dict freshRoot()
 }
 } // namespace
 
-FakturModule::FakturModule() : TableModule(QStringLiteral("Faktur"), fakturTables(), freshRoot)
+FakturModule::FakturModule()
+    : TableModule(QStringLiteral("Faktur"), fakturTables(), freshRoot,
+                  {.oldest = {firstReadableVersion,
+                              QStringLiteral("Fakturierungsdaten von Versionen vor %@ können nicht automatisch "
+                                             "konvertiert werden.|Die Daten sind von Version %@|Bitte wenden Sie "
+                                             "sich an Quenholt Software")}})
 {
     docs_.adopt(rootDictionary());
     setDocuments(&docs_);
@@ -103,13 +108,8 @@ IoResult FakturModule::load()
     return result;
 }
 
-IoResult FakturModule::loaded(const DataFileInfo& info)
+IoResult FakturModule::loaded(const DataFileInfo&)
 {
-    if (info.version < firstReadableVersion)
-        return IoResult::failure(fmt(QStringLiteral("Fakturierungsdaten von Versionen vor %@ können nicht automatisch "
-                                                    "konvertiert werden.|Die Daten sind von Version %@|Bitte wenden "
-                                                    "Sie sich an Quenholt Software"),
-                                     versionText(firstReadableVersion, g.betaBuild), versionText(info.version, g.betaBuild)));
     Dict root = rootDictionary();
     ensureFakturArray(root);
     auto* step = dynamic_cast<FakturReadStep*>(readStepDone());

@@ -3,6 +3,7 @@
 #include "core/company/MasterPassword.h"
 #include "core/access/RecordAccess.h"
 #include "core/settings/SecData.h"
+#include "framework/widgets/ClDialog.h"
 #include "framework/widgets/ClListbox.h"
 #include "core/shell/AppCommands.h"
 #include "core/shell/ModuleWindows.h"
@@ -47,6 +48,8 @@ TEST_F(AppMenu, EveryEnabledItemOpensItsWindowOrRunsItsCommand)
         {"Standard", [] {}},  // the current company: saved and started again
         {"Mandanten bearbeiten …",
          [this] { prompts.inDialog("ClMandantBox", [](QObject* w) { qobject_cast<ClListbox*>(w)->cancel(); }); }},
+        {"Einstellungen …",
+         [this] { prompts.inDialog("ClTavoPrefs", [](QObject* w) { qobject_cast<ClDialog*>(w)->cancel(); }); }},
         {"Neue Datei-ID …", [this] { prompts.answer("Abbrechen"); }},
         {"Homepage", [] {}},
         {"E-Mail an den Support", [] {}},
@@ -87,7 +90,7 @@ TEST_F(AppMenu, EveryEnabledItemOpensItsWindowOrRunsItsCommand)
     EXPECT_TRUE(windowRegistry().window("Artikel")->isVisible());
     EXPECT_EQ(panels.pageSetups, 1);
     // What no module provides yet is in the menu, disabled.
-    for (const char* pending : {"Neuer Text", "Text öffnen …", "Einstellungen …", "Neuer Brief", "Scanner …",
+    for (const char* pending : {"Neuer Text", "Text öffnen …", "Neuer Brief", "Scanner …",
                                 "Aufträge importieren …", "Nach Updates suchen …", "Änderungen"})
         EXPECT_TRUE(disabled.contains(pending)) << pending;
     EXPECT_EQ(disabled.contains("Dokumentation"), !documentation);

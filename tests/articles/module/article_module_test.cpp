@@ -135,7 +135,11 @@ protected:
         }
         RecordListHeader secondary;
         secondary.struct_size = 96;
-        IoResult w = writeDataFile(path(), &t, 4, &secondary, 0, nullptr, nullptr, nullptr, packModuleData(&root), false);
+        IoResult w = writeDataFile(path(),
+                                   {{ListArtikel, &t, 4},
+                                    {ListArtikelSecondary, &secondary},
+                                    {packedDictionaryKind, packModuleData(&root)}},
+                                   false);
         freeRecordArray(&t);
         ASSERT_TRUE(w.ok()) << w.failureText().toStdString();
     }
@@ -150,7 +154,9 @@ protected:
         t.type = fourCharCode("QovA");
         t.version = 0x1A000000;
         secondary.struct_size = 96;
-        ASSERT_TRUE(writeDataFile(path(), &t, 0, &secondary, 0, nullptr, nullptr, nullptr, packModuleData(&root), false).ok());
+        const DataFileSlot tables[] = {
+            {ListArtikel, &t}, {ListArtikelSecondary, &secondary}, {packedDictionaryKind, packModuleData(&root)}};
+        ASSERT_TRUE(writeDataFile(path(), tables, false).ok());
         freeRecordArray(&t);
     }
 
@@ -326,6 +332,44 @@ TEST_F(ArticleFile, FilesBeforeVersion13AreRefused)
     EXPECT_TRUE(r.failureText().startsWith(QStringLiteral("Artikeldaten von Versionen vor 13.0")));
     EXPECT_EQ(arts().store().count(), 0);
     r.silence();
+}
+
+TEST_F(ArticleFile, AFileBeforeVersion13IsRefusedInFullAndNeverWrittenOver)
+{
+    struct Case {
+        uint8_t beta;
+        const char* refusal;
+        const char* progress;  // what the progress window is hidden with
+    } cases[] = {
+        {0, "Artikeldaten von Versionen vor 13.0 können nicht automatisch konvertiert werden.|Die Daten sind von "
+            "Version 12.5|Bitte wenden Sie sich an Quenholt Software",
+         "hide Artikel Version 12.5 geladen"},
+        {1, "Artikeldaten von Versionen vor 13.0 Beta können nicht automatisch konvertiert werden.|Die Daten sind von "
+            "Version 12.5 Beta|Bitte wenden Sie sich an Quenholt Software",
+         "hide Artikel Version 12.5 Beta geladen"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(int(c.beta));
+        QFile::remove(path());
+        writeLegacyFile(0x0C050000);
+        auto bytes = [this] {
+            QFile f(path());
+            return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+        };
+        const QByteArray before = bytes();
+        g.betaBuild = c.beta;
+        RecordingProgress progress;
+        setProgressWindow(&progress);
+        IoResult r = reload();
+        setProgressWindow(nullptr);
+        EXPECT_EQ(r.failureText(), QString::fromUtf8(c.refusal));
+        ASSERT_FALSE(progress.events.isEmpty());
+        EXPECT_EQ(progress.events.last(), QString::fromUtf8(c.progress));
+        EXPECT_EQ(arts().store().count(), 0);
+        EXPECT_EQ(recordList(ListArtikel).size, 0) << "the old records are let go";
+        EXPECT_FALSE(module->writeFile(path(), true).ok());
+        EXPECT_EQ(bytes(), before);
+    }
 }
 
 TEST_F(ArticleFile, DeletedArticlesStayWhileAnotherMachineWaits)

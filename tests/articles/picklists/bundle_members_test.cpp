@@ -89,21 +89,25 @@ TEST_F(BundleMembersTest, TheAddMenuListsMatchingArticlesButNotTheOwner)
 TEST_F(BundleMembersTest, MemberCellsAndTheirEdits)
 {
     Dict m = member(c, 250).toDict();
-    EXPECT_EQ(bundleMemberText(*arts, m, QStringLiteral("ArtklAnzahl"), false), QStringLiteral("2,5"));
-    EXPECT_EQ(bundleMemberText(*arts, m, QStringLiteral("ArtklNr"), false), QStringLiteral("300"));
-    EXPECT_EQ(bundleMemberText(*arts, m, QStringLiteral("Preis"), false), QString());
-    EXPECT_FALSE(bundleMemberText(*arts, m, QStringLiteral("ArtklBezeich"), false));
+    EXPECT_EQ(bundleMemberText(*arts, m, BundleMemberColumn::Anzahl, false), QStringLiteral("2,5"));
+    EXPECT_EQ(bundleMemberText(*arts, m, BundleMemberColumn::Nr, false), QStringLiteral("300"));
+    EXPECT_EQ(bundleMemberText(*arts, m, BundleMemberColumn::Preis, false), QString());
+    EXPECT_EQ(columnSlotOf(bundleMemberColumns, QStringLiteral("ArtklBezeich")), ListColumn::noSlot)
+        << "the list's own column";
 
     ASSERT_TRUE(setBundleMemberValue(m, QStringLiteral("Preis"), QStringLiteral("12,5")));
     EXPECT_EQ(dicMoney(m, KEY("ArtklVK")), 1250);
-    EXPECT_EQ(bundleMemberText(*arts, m, QStringLiteral("Preis"), false), QStringLiteral("12,50"));
+    EXPECT_EQ(bundleMemberText(*arts, m, BundleMemberColumn::Preis, false), QStringLiteral("12,50"));
     ASSERT_TRUE(setBundleMemberValue(m, QStringLiteral("Preis"), QStringLiteral("0")));
     EXPECT_FALSE(m.contains(KEY("ArtklVK"))) << "0: the member's own price applies again";
 
     Dict gone = member(c, 100).toDict();
     dicSetLong(gone, KEY("ArtklLink"), 987654);
-    for (const char* col : {"ArtklAnzahl", "ArtklNr", "Preis", "EK", "VK1"})
-        EXPECT_EQ(bundleMemberText(*arts, gone, QString::fromLatin1(col), true), QStringLiteral("NV")) << col;
+    for (const char* col : {"ArtklAnzahl", "ArtklNr", "Preis", "EK", "VK1"}) {
+        const int slot = columnSlotOf(bundleMemberColumns, QString::fromLatin1(col));
+        ASSERT_NE(slot, ListColumn::noSlot) << col;
+        EXPECT_EQ(bundleMemberText(*arts, gone, BundleMemberColumn(slot), true), QStringLiteral("NV")) << col;
+    }
 
     Array list{member(c, 1), member(d, 1), member(b, 1)};
     renumberBundleMembers(list);

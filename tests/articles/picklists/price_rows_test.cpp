@@ -19,10 +19,10 @@ TEST_F(PriceRowsTest, RowsArePaddedToTheFiveLevelsAndNamed)
     setRows(a, {vkRow(1000), vkRow(900, 1000), vkRow(800, 5000)});
     padPriceRows(a);
     ASSERT_EQ(arrayOf(a, KEY("VkArray")).size(), 5);
-    EXPECT_EQ(priceRowText(a, 3, QStringLiteral("Name")), QStringLiteral("VK 4"));
-    EXPECT_EQ(priceRowText(a, 4, QStringLiteral("Name")), QStringLiteral("VK 5"));
-    EXPECT_EQ(priceRowText(a, 0, QStringLiteral("Anzahl")), QString()) << "row 0 has no threshold";
-    EXPECT_EQ(priceRowText(a, 1, QStringLiteral("Anzahl")), QStringLiteral("10"));
+    EXPECT_EQ(priceRowText(a, 3, PriceRowColumn::Name), QStringLiteral("VK 4"));
+    EXPECT_EQ(priceRowText(a, 4, PriceRowColumn::Name), QStringLiteral("VK 5"));
+    EXPECT_EQ(priceRowText(a, 0, PriceRowColumn::Anzahl), QString()) << "row 0 has no threshold";
+    EXPECT_EQ(priceRowText(a, 1, PriceRowColumn::Anzahl), QStringLiteral("10"));
     Dict r0 = rowOf(a, 0);
     EXPECT_FALSE(setPriceRowValue(a, r0, 0, QStringLiteral("Anzahl"), QStringLiteral("5")));
 }
@@ -34,7 +34,7 @@ TEST_F(PriceRowsTest, NetAndGrossCellsConvertWithTheArticlesRate)
     Dict r = rowOf(gross, 0);
     ASSERT_TRUE(setPriceRowValue(gross, r, 0, QStringLiteral("Netto"), QStringLiteral("11,90")));
     EXPECT_EQ(dicMoney(r, KEY("ArtklPreis")), 1416);
-    EXPECT_EQ(priceRowText(gross, 0, QStringLiteral("Brutto")), QStringLiteral("14,16"));
+    EXPECT_EQ(priceRowText(gross, 0, PriceRowColumn::Brutto), QStringLiteral("14,16"));
 
     Dict net = article(QStringLiteral("Netto-Artikel"));
     dicSetBool(net, KEY("Netto"), true);

@@ -166,6 +166,16 @@ TEST_F(BuchFileTest, FilesBeforeVersion13AreRefusedAndNeverWrittenOver)
     EXPECT_EQ(f.readAll(), before);
 }
 
+TEST_F(BuchFileTest, ABetaBuildRefusesAnOldFileWithoutSayingBeta)
+{
+    recordList(ListBuch).version = 0x0C050000;
+    ASSERT_TRUE(module->writeFile(path(), false).ok());
+    g.betaBuild = 1;
+    EXPECT_EQ(reload().failureText(), QStringLiteral("Buchungsdaten von Versionen vor 13.0 können nicht automatisch "
+                                                     "konvertiert werden.|Die Daten sind von Version 12.5|Bitte wenden "
+                                                     "Sie sich an Quenholt Software"));
+}
+
 TEST_F(BuchFileTest, DamagedFilesAreRefusedWithEmptyLists)
 {
     addBuchung(day(2025, 1, 1), 100, 1, 11);

@@ -119,7 +119,11 @@ protected:
         }
         RecordListHeader secondary;
         secondary.struct_size = 96;
-        IoResult w = writeDataFile(path(), &t, 4, &secondary, 0, nullptr, nullptr, nullptr, packModuleData(&root), false);
+        IoResult w = writeDataFile(path(),
+                                   {{ListPersonLegacy, &t, 4},
+                                    {ListPersonSecondary, &secondary},
+                                    {packedDictionaryKind, packModuleData(&root)}},
+                                   false);
         freeRecordArray(&t);
         ASSERT_TRUE(w.ok()) << w.failureText().toStdString();
     }
@@ -219,6 +223,28 @@ TEST_F(PersonFile, DataOlderThanVersion13IsRefused)
     EXPECT_EQ(r.failureText(), "Personendaten von Versionen vor 13.0 können nicht automatisch konvertiert werden.|"
                                "Die Daten sind von Version 12.5|Bitte wenden Sie sich an Quenholt Software");
     EXPECT_EQ(pers().store().count(), 0) << "the store stays as set up";
+}
+
+TEST_F(PersonFile, DataOlderThanVersion13StaysOnDiskAndABetaBuildSaysBeta)
+{
+    writeLegacyFile(0x0C050000);
+    auto bytes = [this] {
+        QFile f(path());
+        return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+    };
+    const QByteArray before = bytes();
+    g.betaBuild = 1;
+    RecordingProgress progress;
+    setProgressWindow(&progress);
+    IoResult r = module->load();
+    setProgressWindow(nullptr);
+    EXPECT_EQ(r.failureText(), "Personendaten von Versionen vor 13.0 Beta können nicht automatisch konvertiert werden.|"
+                               "Die Daten sind von Version 12.5 Beta|Bitte wenden Sie sich an Quenholt Software");
+    ASSERT_FALSE(progress.events.isEmpty());
+    EXPECT_EQ(progress.events.last(), "hide Personen Version 12.5 Beta geladen");
+    EXPECT_EQ(recordList(ListPersonLegacy).size, 0) << "the old records are let go";
+    EXPECT_FALSE(module->writeFile(path(), true).ok());
+    EXPECT_EQ(bytes(), before);
 }
 
 TEST_F(PersonFile, PurgeAndFirmDefaultOnLoad)

@@ -63,13 +63,13 @@ protected:
     }
     IoResult write(RecordListHeader* dict, bool backup = true)
     {
-        return writeDataFile(path, &main, 0, nullptr, 0, nullptr, nullptr, nullptr, dict, backup);
+        return writeDataFile(path, {{ListArtikel, &main}, {packedDictionaryKind, dict}}, backup);
     }
     // The dictionary's bytes as the file holds them, decrypted and checked.
     QByteArray storedArchive()
     {
         RecordListHeader* dict = packModuleData(nullptr);
-        EXPECT_TRUE(readDataFile(path, &main, nullptr, nullptr, nullptr, nullptr, dict).ok());
+        EXPECT_TRUE(readDataFile(path, {{ListArtikel, &main}, {packedDictionaryKind, dict}}).ok());
         return QByteArray(reinterpret_cast<const char*>(dict->bytes()), qsizetype(dict->size));
     }
     QByteArray fileBytes(const QString& p)

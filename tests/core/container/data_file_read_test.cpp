@@ -51,8 +51,8 @@ protected:
         big.reserve(qsizetype(16 * piece));
         for (int i = 0; big.size() < 16 * piece; ++i) big += QStringLiteral("%1;").arg(i * 7919);
         root.set(KEY("Big"), Value(big));
-        ASSERT_TRUE(writeDataFile(path, &main, 40, nullptr, 0, nullptr, nullptr, nullptr, packModuleData(&root), false)
-                        .ok());
+        ASSERT_TRUE(
+            writeDataFile(path, {{ListArtikel, &main, 40}, {packedDictionaryKind, packModuleData(&root)}}, false).ok());
         QFile f(path);
         ASSERT_TRUE(f.open(QIODevice::ReadOnly));
         good = f.readAll();
@@ -79,7 +79,7 @@ protected:
         RecordListHeader* dict = packModuleData(nullptr);
         freeRecordArray(dict);  // what the last write left there
         *unarchived = false;
-        IoResult r = readDataFile(path, &main, nullptr, nullptr, nullptr, nullptr, dict, nullptr, [&] {
+        IoResult r = readDataFile(path, {{ListArtikel, &main}, {packedDictionaryKind, dict}}, nullptr, [&] {
             const Value back = unpackModuleData(dict);
             *unarchived = back.isDict() && back.toDict().value(KEY("Big")).toText() == root.value(KEY("Big")).toText();
         });
@@ -162,14 +162,14 @@ TEST_F(DataFileRead, AFileCutShortOrFailingWhileReadIsRefusedAsThatShortFile)
 TEST_F(DataFileRead, TheDictionaryLentDuringTheCheckIsTheOneReadIntoItsOwnTable)
 {
     RecordListHeader* dict = packModuleData(nullptr);
-    ASSERT_TRUE(readDataFile(path, &main, nullptr, nullptr, nullptr, nullptr, dict).ok());
+    ASSERT_TRUE(readDataFile(path, {{ListArtikel, &main}, {packedDictionaryKind, dict}}).ok());
     const QByteArray own(reinterpret_cast<const char*>(dict->bytes()), qsizetype(dict->size));
     const uint8_t ownSpare = dict->bytes()[dict->size];
     freeRecordArray(dict);
 
     QByteArray lent;
     uint8_t lentSpare = 0xFF;
-    ASSERT_TRUE(readDataFile(path, &main, nullptr, nullptr, nullptr, nullptr, dict, nullptr, [&] {
+    ASSERT_TRUE(readDataFile(path, {{ListArtikel, &main}, {packedDictionaryKind, dict}}, nullptr, [&] {
                     lent = QByteArray(reinterpret_cast<const char*>(dict->bytes()), qsizetype(dict->size));
                     lentSpare = *dict->recordAt(dict->size);
                 }).ok());

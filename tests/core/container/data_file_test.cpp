@@ -126,6 +126,12 @@ void writeAll(const QString& path, const QByteArray& bytes)
     ASSERT_EQ(f.write(bytes), bytes.size());
 }
 
+// The container knows a table only by its place and whether it is the
+// dictionary: these tables stand for the lists of a module.
+DataFileSlot records(RecordListHeader* h, int64_t count = 0) { return {ListUnused, h, count}; }
+DataFileSlot records(Table& t, int64_t count = 0) { return records(&t.h, count); }
+DataFileSlot dictionary(RecordListHeader* h) { return {packedDictionaryKind, h}; }
+
 class DataFileTest : public GlobalsFixture {
 protected:
     void SetUp() override
@@ -153,18 +159,17 @@ protected:
         ASSERT_EQ(r.texts().size(), 1) << r.texts().join(" / ").toStdString();
         EXPECT_TRUE(r.texts()[0].contains(text)) << r.texts()[0].toStdString() << " / expected: " << text.toStdString();
     }
-    IoResult read(RecordListHeader* a, RecordListHeader* b, RecordListHeader* c, RecordListHeader* d,
-                  RecordListHeader* e, RecordListHeader* f)
+    IoResult read(std::initializer_list<DataFileSlot> tables)
     {
         DataFileInfo info;
-        IoResult r = readDataFile(path, a, b, c, d, e, f, &info);
+        IoResult r = readDataFile(path, tables, &info);
         version = info.version;
         keyed = info.keyed;
         return r;
     }
     IoResult readInto(Table& a, Table& b, Table& c, RecordListHeader* dict)
     {
-        return read(&a.h, &b.h, &c.h, nullptr, nullptr, dict);
+        return read({records(a), records(b), records(c), dictionary(dict)});
     }
     // A file of three small tables and the dictionary, written by the program.
     void writeStandardFile()
@@ -173,7 +178,10 @@ protected:
         a.fill(5, mixed);
         b.fill(2, mixed);
         c.fill(3, mixed);
-        ASSERT_TRUE(writeDataFile(path, &a.h, 5, &b.h, 2, &c.h, nullptr, nullptr, packModuleData(&root), false).ok());
+        ASSERT_TRUE(
+            writeDataFile(path, {records(a, 5), records(b, 2), records(c, c.h.size), dictionary(packModuleData(&root))},
+                          false)
+                .ok());
     }
 
     InstallationKeys keys;
@@ -210,8 +218,8 @@ TEST_F(DataFileTest, EveryTableFormRoundTrips)
         main.h.sortDirection = 1;
         t.fill(c.count, c.byteAt);
         t.h.sortCode = 12;
-        IoResult written = writeDataFile(path, &main.h, 3, &t.h, c.count, nullptr, nullptr, nullptr,
-                                         packModuleData(&root), false);
+        IoResult written
+            = writeDataFile(path, {records(main, 3), records(t, c.count), dictionary(packModuleData(&root))}, false);
         ASSERT_TRUE(written.ok());
         // The notes travel with the result; no box opens while the file is written.
         const QStringList notes = written.texts();
@@ -220,7 +228,7 @@ TEST_F(DataFileTest, EveryTableFormRoundTrips)
 
         Table main2(8, tagK), t2(c.structSize);
         RecordListHeader* dict = packModuleData(nullptr);
-        ASSERT_TRUE(read(&main2.h, &t2.h, nullptr, nullptr, nullptr, dict).ok());
+        ASSERT_TRUE(read({records(main2), records(t2), dictionary(dict)}).ok());
         EXPECT_EQ(version, 0x1A000000);
         EXPECT_EQ(keyed, 1);
         EXPECT_EQ(main2.content(), main.content());
@@ -241,8 +249,7 @@ TEST_F(DataFileTest, ZeroTableIsStoredAsRunsAndTheDictionaryEncrypted)
 {
     Table main(4, tagK, 0x1A000000);
     main.fill(65535, zeros);  // 131070 words: two full runs
-    ASSERT_TRUE(writeDataFile(path, &main.h, main.h.size, nullptr, 0, nullptr, nullptr, nullptr, packModuleData(&root),
-                            false).ok());
+    ASSERT_TRUE(writeDataFile(path, {records(main, main.h.size), dictionary(packModuleData(&root))}, false).ok());
     QByteArray file = readAll(path);
     // Header, the coded descriptor, then the table: a head and two escape pairs.
     int64_t descCoded = qFromLittleEndian<int32_t>(file.constData() + 64 + 4);
@@ -296,11 +303,12 @@ TEST_F(DataFileTest, RawBlockStartingWithABlockHeadReadsBack)
         Table main(8, tagK, 0x1A000000), odd(5);
         main.fill(64, [head](int64_t i) { return i < 4 ? uint8_t(head >> (8 * i)) : literals(i); });
         odd.fill(1, [head](int64_t i) { return i < 4 ? uint8_t(head >> (8 * i)) : 7; });
-        IoResult written = writeDataFile(path, &main.h, 64, &odd.h, 1, nullptr, nullptr, nullptr, packModuleData(&root), false);
+        IoResult written
+            = writeDataFile(path, {records(main, 64), records(odd, 1), dictionary(packModuleData(&root))}, false);
         ASSERT_TRUE(written.ok());
         EXPECT_EQ(written.texts().filter("unkomprimiert").size(), 2) << written.texts().join(" / ").toStdString();
         Table main2(8, tagK), odd2(5);
-        ASSERT_TRUE(read(&main2.h, &odd2.h, nullptr, nullptr, nullptr, packModuleData(nullptr)).ok());
+        ASSERT_TRUE(read({records(main2), records(odd2), dictionary(packModuleData(nullptr))}).ok());
         EXPECT_EQ(main2.content(), main.content());
         EXPECT_EQ(odd2.content(), odd.content());
     }
@@ -310,17 +318,17 @@ TEST_F(DataFileTest, DifferentRecordSizeIsReadAtTheTablesStride)
 {
     Table main(8, tagK, 0x1A000000);
     main.fill(3, [](int64_t i) { return uint8_t(i + 1); });
-    ASSERT_TRUE(writeDataFile(path, &main.h, 3, nullptr, 0, nullptr, nullptr, nullptr, packModuleData(&root), false).ok());
+    ASSERT_TRUE(writeDataFile(path, {records(main, 3), dictionary(packModuleData(&root))}, false).ok());
 
     Table wider(12, tagK);
-    ASSERT_TRUE(read(&wider.h, nullptr, nullptr, nullptr, nullptr, packModuleData(nullptr)).ok());
+    ASSERT_TRUE(read({records(wider), dictionary(packModuleData(nullptr))}).ok());
     ASSERT_EQ(wider.h.size, 3);
     for (int r = 0; r < 3; ++r) {
         for (int k = 0; k < 12; ++k)
             EXPECT_EQ(wider.h.bytes()[r * 12 + k], k < 8 ? uint8_t(r * 8 + k + 1) : 0) << r << "/" << k;
     }
     Table narrower(4, tagK);
-    ASSERT_TRUE(read(&narrower.h, nullptr, nullptr, nullptr, nullptr, packModuleData(nullptr)).ok());
+    ASSERT_TRUE(read({records(narrower), dictionary(packModuleData(nullptr))}).ok());
     ASSERT_EQ(narrower.h.size, 3);
     for (int r = 0; r < 3; ++r)
         for (int k = 0; k < 4; ++k) EXPECT_EQ(narrower.h.bytes()[r * 4 + k], uint8_t(r * 8 + k + 1));
@@ -388,7 +396,7 @@ TEST_F(DataFileTest, LegacyFileBefore1601TakesItsTablesFromTheHeader)
     Table a(8, tagK), b(96), c(16), d(6), e(4), f(1);
     e.fill(2, mixed);  // table 5 is not in such files: left as it was
     f.h.size = 5;
-    ASSERT_TRUE(read(&a.h, &b.h, &c.h, &d.h, &e.h, &f.h).ok());
+    ASSERT_TRUE(read({records(a), records(b), records(c), records(d), records(e), dictionary(&f.h)}).ok());
     EXPECT_EQ(version, 1500);
     EXPECT_EQ(keyed, 0);
     EXPECT_EQ(a.content(), std::vector<uint8_t>(t1.begin(), t1.end()));
@@ -422,7 +430,7 @@ TEST_F(DataFileTest, CurrentFileWithOldHeadsAndHeadlessRawBlocksReads)
     QByteArray r1 = pattern(40, 9);
     writeAll(path, lf.build({descriptor(5, 8, 7), r1, descriptor(0, 96, 1)}));
     Table a(8, tagK), b(96);
-    ASSERT_TRUE(read(&a.h, &b.h, nullptr, nullptr, nullptr, nullptr).ok());
+    ASSERT_TRUE(read({records(a), records(b)}).ok());
     EXPECT_EQ(a.content(), std::vector<uint8_t>(r1.begin(), r1.end()));
     EXPECT_EQ(a.h.sortCode, 7);
     EXPECT_EQ(a.h.sortDirection, 1);
@@ -476,7 +484,8 @@ TEST_F(DataFileTest, DiagnosticSwitchReportsBlocksNotMadeOfWholeWords)
     Table main(8, tagK, 0x1A000000), odd(6);
     main.fill(4, mixed);
     odd.fill(3, mixed);
-    IoResult written = writeDataFile(path, &main.h, 4, &odd.h, 3, nullptr, nullptr, nullptr, packModuleData(&root), false);
+    IoResult written
+        = writeDataFile(path, {records(main, 4), records(odd, 3), dictionary(packModuleData(&root))}, false);
     ASSERT_TRUE(written.ok());
     // Shown afterwards; the diagnostic only with the switch "Master".
     prompts.expectMessage();
@@ -506,7 +515,7 @@ TEST_F(DataFileTest, DiagnosticSwitchReportsBlocksNotMadeOfWholeWords)
     lf.h.legacy[0] = {1, 0, 6};
     writeAll(path, lf.build({block}));
     Table back(6, tagK);
-    IoResult r = read(&back.h, nullptr, nullptr, nullptr, nullptr, nullptr);
+    IoResult r = read({records(back)});
     EXPECT_TRUE(r.ok());
     EXPECT_EQ(r.texts(), QStringList(QStringLiteral("Expand: Nicht Mod 4|unk_size = 6")));
     EXPECT_EQ(back.content(), std::vector<uint8_t>(plain.begin(), plain.end()));
@@ -525,28 +534,26 @@ TEST_F(DataFileTest, LargeDictionaryDecryptsInChunksAndIsChecked)
     a.fill(20, mixed);
     RecordListHeader* packed = packModuleData(&root);
     ASSERT_GT(packed->size, cipherPiece);
-    ASSERT_TRUE(writeDataFile(path, &a.h, 20, nullptr, 0, nullptr, nullptr, nullptr, packed, false).ok());
+    ASSERT_TRUE(writeDataFile(path, {records(a, 20), dictionary(packed)}, false).ok());
     Table a2(8, tagK);
     RecordListHeader* dict = packModuleData(nullptr);
-    ASSERT_TRUE(read(&a2.h, nullptr, nullptr, nullptr, nullptr, dict).ok());
+    ASSERT_TRUE(read({records(a2), dictionary(dict)}).ok());
     EXPECT_EQ(unpackModuleData(dict).toDict().value(KEY("Big")).toText(), big);
 
     // Unarchived while its digest is still being made: the same dictionary.
     Value beside;
     dict = packModuleData(nullptr);
-    ASSERT_TRUE(readDataFile(path, &a2.h, nullptr, nullptr, nullptr, nullptr, dict, nullptr,
-                             [&] { beside = unpackModuleData(dict); })
-                    .ok());
+    ASSERT_TRUE(
+        readDataFile(path, {records(a2), dictionary(dict)}, nullptr, [&] { beside = unpackModuleData(dict); }).ok());
     EXPECT_EQ(beside.toDict().value(KEY("Big")).toText(), big);
 
     QByteArray bad = readAll(path);
     bad[bad.size() / 2] = char(bad[bad.size() / 2] ^ 0x20);
     writeAll(path, bad);
-    expectFailure(read(&a2.h, nullptr, nullptr, nullptr, nullptr, packModuleData(nullptr)), QStringLiteral("Prüfsummenfehler"));
+    expectFailure(read({records(a2), dictionary(packModuleData(nullptr))}), QStringLiteral("Prüfsummenfehler"));
     // Refused just the same when the work beside the digest went through.
     bool ran = false;
-    expectFailure(readDataFile(path, &a2.h, nullptr, nullptr, nullptr, nullptr, packModuleData(nullptr), nullptr,
-                               [&] { ran = true; }),
+    expectFailure(readDataFile(path, {records(a2), dictionary(packModuleData(nullptr))}, nullptr, [&] { ran = true; }),
                   QStringLiteral("Prüfsummenfehler"));
     EXPECT_TRUE(ran);
 }
@@ -559,7 +566,8 @@ TEST_F(DataFileTest, HeaderRefusals)
 
     // Wrong tag.
     Table other(8, fourCharCode("QovA"));
-    expectFailure(read(&other.h, &b.h, &c.h, nullptr, nullptr, packModuleData(nullptr)), QStringLiteral("ist keine Datei dieses Programms oder beschädigt!"));
+    expectFailure(read({records(other), records(b), records(c), dictionary(packModuleData(nullptr))}),
+                  QStringLiteral("ist keine Datei dieses Programms oder beschädigt!"));
 
     // Any changed byte from 8 to 59.
     for (int i = 8; i < 60; ++i) {
@@ -582,14 +590,14 @@ TEST_F(DataFileTest, HeaderRefusals)
     expectFailure(readInto(a, b, c, packModuleData(nullptr)), QStringLiteral("kann nicht gelesen werden"));
 
     // No file at all: no message.
-    IoResult missing = readDataFile(path + "x", &a.h, &b.h, &c.h, nullptr, nullptr, nullptr);
+    IoResult missing = readDataFile(path + "x", {records(a), records(b), records(c)});
     EXPECT_EQ(missing.code(), -1);
     EXPECT_TRUE(missing.texts().isEmpty());
 
     // The refusals in full, as the user reads them.
     Table wrong(8, fourCharCode("QovA"));
     writeAll(path, good);
-    EXPECT_EQ(read(&wrong.h, &b.h, &c.h, nullptr, nullptr, packModuleData(nullptr)).texts(),
+    EXPECT_EQ(read({records(wrong), records(b), records(c), dictionary(packModuleData(nullptr))}).texts(),
               QStringList(QStringLiteral("„%1“||ist keine Datei dieses Programms oder beschädigt!").arg(path)));
     QByteArray bad = good;
     bad[20] = char(bad[20] ^ 1);
@@ -605,9 +613,9 @@ TEST_F(DataFileTest, DamagedOrCutFilesAreRefused)
     a.fill(5, mixed);
     b.fill(2, mixed);
     c.fill(3, mixed);
-    ASSERT_TRUE(writeDataFile(path, &a.h, 5, &b.h, 2, nullptr, nullptr, nullptr, nullptr, false).ok());
+    ASSERT_TRUE(writeDataFile(path, {records(a, 5), records(b, 2)}, false).ok());
     const qsizetype afterTable2 = readAll(path).size();
-    ASSERT_TRUE(writeDataFile(path, &a.h, 5, &b.h, 2, &c.h, nullptr, nullptr, nullptr, false).ok());
+    ASSERT_TRUE(writeDataFile(path, {records(a, 5), records(b, 2), records(c, c.h.size)}, false).ok());
     const qsizetype afterTable3 = readAll(path).size();
     writeStandardFile();
     const QByteArray good = readAll(path);
@@ -661,6 +669,43 @@ TEST_F(DataFileTest, DamagedOrCutFilesAreRefused)
     }
 }
 
+TEST_F(DataFileTest, TablesNotAsAFileHoldsThemAreNeitherWrittenNorRead)
+{
+    writeStandardFile();
+    const QByteArray good = readAll(path);
+    Table a(8, tagK, 0x1A000000), b(96);
+    a.fill(2, mixed);
+    RecordListHeader* dict = packModuleData(&root);
+    struct Case {
+        const char* name;
+        std::vector<DataFileSlot> tables;
+    };
+    const Case cases[] = {
+        {"none", {}},
+        {"a_table_without_its_header", {records(a), records(nullptr), dictionary(dict)}},
+        {"the_dictionary_before_a_table", {records(a), dictionary(dict), records(b)}},
+        {"seven_tables", {records(a), records(b), records(b), records(b), records(b), records(b), dictionary(dict)}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        // A caller's fault: said in the protocol only, and the file stays as it was.
+        const IoResult written = writeDataFile(path, c.tables, true);
+        EXPECT_EQ(written.code(), -1);
+        EXPECT_TRUE(written.texts().isEmpty());
+        EXPECT_EQ(written.logLines().size(), 1);
+        EXPECT_EQ(readAll(path), good);
+        EXPECT_FALSE(QFile::exists(path + ".old"));
+        const IoResult read = readDataFile(path, c.tables);
+        EXPECT_EQ(read.code(), -1);
+        EXPECT_TRUE(read.texts().isEmpty());
+        EXPECT_EQ(a.content().size(), 16u) << "nothing read into a table";
+        DataFileSnapshot snapshot;
+        EXPECT_EQ(snapshot.take(c.tables).code(), -1);
+        EXPECT_EQ(snapshot.write(path, true).code(), -1);
+        EXPECT_EQ(readAll(path), good);
+    }
+}
+
 TEST_F(DataFileTest, HugeCountsAreRefusedBeforeAnythingIsAllocated)
 {
     struct Counts {
@@ -681,7 +726,7 @@ TEST_F(DataFileTest, HugeCountsAreRefusedBeforeAnythingIsAllocated)
         lf.h.version = 0x1A000000;
         writeAll(path, lf.build({block, QByteArray(64, '\x01')}));
         Table a(8, tagK);
-        expectFailure(read(&a.h, nullptr, nullptr, nullptr, nullptr, nullptr), QStringLiteral("ist keine Datei dieses Programms oder beschädigt!"));
+        expectFailure(read({records(a)}), QStringLiteral("ist keine Datei dieses Programms oder beschädigt!"));
         EXPECT_EQ(a.holder, nullptr);
     }
 }
@@ -695,7 +740,7 @@ TEST_F(DataFileTest, FailedWriteKeepsThePreviousFile)
     Table a(8, tagK, 0x1A000000);
     a.fill(9, zeros);
     setAtomicWriteFailureForTest(true);
-    expectFailure(writeDataFile(path, &a.h, 9, nullptr, 0, nullptr, nullptr, nullptr, packModuleData(&root), true),
+    expectFailure(writeDataFile(path, {records(a, 9), dictionary(packModuleData(&root))}, true),
                   QStringLiteral("kann nicht gespeichert werden:|Ein-/Ausgabefehler."));
     setAtomicWriteFailureForTest(false);
     EXPECT_EQ(readAll(path), first);
@@ -706,13 +751,13 @@ TEST_F(DataFileTest, FailedWriteKeepsThePreviousFile)
     RecordListHeader* dict = packModuleData(&root, true, &packed);
     expectFailure(packed, QStringLiteral("Die Daten können nicht archiviert werden"));
     EXPECT_TRUE(packed.logLines().join(' ').contains("zu tief verschachtelt"));
-    EXPECT_LT(writeDataFile(path, &a.h, 9, nullptr, 0, nullptr, nullptr, nullptr, dict, true).code(), 0);
+    EXPECT_LT(writeDataFile(path, {records(a, 9), dictionary(dict)}, true).code(), 0);
     EXPECT_EQ(readAll(path), first);
     EXPECT_FALSE(QFile::exists(path + ".old"));
     setRootArchiveCodec({testArchive, testUnarchive});
 
     // A good write with backup keeps the previous file as ".old".
-    ASSERT_TRUE(writeDataFile(path, &a.h, 9, nullptr, 0, nullptr, nullptr, nullptr, packModuleData(&root), true).ok());
+    ASSERT_TRUE(writeDataFile(path, {records(a, 9), dictionary(packModuleData(&root))}, true).ok());
     EXPECT_EQ(readAll(path + ".old"), first);
     EXPECT_NE(readAll(path), first);
 }
@@ -740,10 +785,10 @@ TEST_F(DataFileTest, KeyedArchiveOfTheRootDictionaryRoundTrips)
     }
     root.set(KEY("PersonArray"), Value(persons));
     Table a(96, tagK, 0x1A000000);
-    ASSERT_TRUE(writeDataFile(path, &a.h, 0, nullptr, 0, nullptr, nullptr, nullptr, packModuleData(&root), false).ok());
+    ASSERT_TRUE(writeDataFile(path, {records(a), dictionary(packModuleData(&root))}, false).ok());
     Table a2(96, tagK);
     RecordListHeader* dict = packModuleData(nullptr);
-    ASSERT_TRUE(read(&a2.h, nullptr, nullptr, nullptr, nullptr, dict).ok());
+    ASSERT_TRUE(read({records(a2), dictionary(dict)}).ok());
     QString error;
     Value back = unpackModuleData(dict, &error);
     ASSERT_TRUE(back.isDict()) << error.toStdString();

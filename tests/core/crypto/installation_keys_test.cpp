@@ -4,6 +4,8 @@
 
 #include <QMap>
 #include <gtest/gtest.h>
+#include <thread>
+#include <vector>
 
 namespace {
 
@@ -85,6 +87,21 @@ TEST(InstallationKeys, InstalledKeysAreTheOnesInForce)
     k.syncKey = "12345678";
     setInstallationKeys(&k);
     EXPECT_EQ(installationKeys().syncKey, QByteArray("12345678"));
+    setInstallationKeys(nullptr);
+}
+
+// A company's files are read on threads of their own, each asking for the keys first.
+TEST(InstallationKeys, ThreadsAskingAtOnceAllGetTheKeysReadOnce)
+{
+    for (int round = 0; round < 50; ++round) {
+        setInstallationKeys(nullptr);
+        std::vector<QByteArray> seen(8);
+        std::vector<std::thread> threads;
+        for (size_t i = 0; i < seen.size(); ++i)
+            threads.emplace_back([&seen, i] { seen[i] = installationKeys().dataKey; });
+        for (std::thread& t : threads) t.join();
+        for (const QByteArray& key : seen) ASSERT_EQ(key, defaultInstallationKeys().dataKey) << "round " << round;
+    }
     setInstallationKeys(nullptr);
 }
 

@@ -17,6 +17,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <atomic>
 #include <cstring>
 #include <gtest/gtest.h>
 #include <thread>
@@ -179,8 +180,11 @@ TEST_F(TableModules, RecordsFoundInATableWithoutRecordsAreSkipped)
     extra.size = 40;
     std::memset(holder, 0x5A, 40 * 96);
     Dict root;
-    ASSERT_TRUE(writeDataFile(module("Faktur")->filepath(), &recordList(ListFaktur), 3, &extra, 40, packModuleData(&root),
-                              nullptr, nullptr, nullptr, false)
+    ASSERT_TRUE(writeDataFile(module("Faktur")->filepath(),
+                              {{ListFaktur, &recordList(ListFaktur), 3},
+                               {ListFakturSecondary, &extra, 40},
+                               {packedDictionaryKind, packModuleData(&root)}},
+                              false)
                     .ok());
     freeRecordArray(&extra);
 
@@ -209,7 +213,10 @@ TEST_F(TableModules, HostileFileIsRefusedWithoutItsMemoryAndNeverWrittenOver)
     persons.struct_size = 1024;
     persons.type = fourCharCode("QovK");
     RecordListHeader secondary;
-    IoResult read = readDataFile(path, &persons, &secondary, packModuleData(nullptr), nullptr, nullptr, nullptr);
+    IoResult read = readDataFile(path,
+                                 {{ListPersonLegacy, &persons},
+                                  {ListPersonSecondary, &secondary},
+                                  {packedDictionaryKind, packModuleData(nullptr)}});
     EXPECT_EQ(read.texts(), QStringList(QStringLiteral("„%1“||ist keine Datei dieses Programms oder beschädigt!").arg(path)));
     EXPECT_EQ(holder, nullptr) << "refused before anything was allocated";
 
@@ -390,8 +397,9 @@ namespace {
 // A documents module whose read step notes where and on what it ran.
 class SteppedModule : public TableModule {
 public:
-    SteppedModule()
-        : TableModule(QStringLiteral("Faktur"), {{ListFaktur, true}, {ListFakturSecondary, true}}, [] { return Dict(); })
+    explicit SteppedModule(Options options = {})
+        : TableModule(QStringLiteral("Faktur"), {{ListFaktur, true}, {ListFakturSecondary, true}}, [] { return Dict(); },
+                      options)
     {
     }
     int64_t recordCount() const override { return recordList(ListFaktur).size; }
@@ -411,9 +419,23 @@ public:
     };
     Step seen;  // what loaded() found of the step
     bool loadedCalled = false;
+    // The steps that ran, also on reads that were not taken.
+    mutable std::shared_ptr<std::atomic<int>> stepRuns = std::make_shared<std::atomic<int>>(0);
 
 protected:
-    std::unique_ptr<ReadStep> makeReadStep() const override { return std::make_unique<Step>(); }
+    std::unique_ptr<ReadStep> makeReadStep() const override
+    {
+        struct Counted : Step {
+            explicit Counted(std::shared_ptr<std::atomic<int>> runs) : runs(std::move(runs)) {}
+            void run(ReadData& read) override
+            {
+                ++*runs;
+                Step::run(read);
+            }
+            std::shared_ptr<std::atomic<int>> runs;
+        };
+        return std::make_unique<Counted>(stepRuns);
+    }
     IoResult loaded(const DataFileInfo&) override
     {
         loadedCalled = true;
@@ -468,4 +490,91 @@ TEST_F(TableModules, AModulesReadStepRunsOnWhatWasReadBeforeLoadedTakesIt)
         EXPECT_EQ(recordList(ListFaktur).size, 0);
         EXPECT_FALSE(m->rootDictionary().contains(KEY("Wer")));
     }
+}
+
+TEST_F(TableModules, AFileBeforeTheOldestVersionIsRefusedBeforeAnyStepAndNeverWrittenOver)
+{
+    modules.replace(std::make_unique<SteppedModule>(
+        SteppedModule::Options{.oldest = {0x0D000000, QStringLiteral("Zu alt: vor %@, Datei %@"), true}}));
+    auto* m = static_cast<SteppedModule*>(module("Faktur"));
+    m->setFilepath(dataFolder() + "Fakturierung");
+    const QString path = m->filepath();
+    // Written aside and put in place: the module writes no file over one it refused.
+    auto writeOfVersion = [&](uint32_t version, const QString& to) {
+        m->setUp();
+        recordList(ListFaktur).version = version;
+        fill(ListFaktur, 3);
+        const QString aside = dataFolder() + "Neu";
+        ASSERT_TRUE(m->writeFile(aside, false).ok());
+        writeBytes(to, bytesOf(aside));
+    };
+    struct Case {
+        const char* name;
+        uint32_t version;
+        bool wrongDigest;
+        const char* refusal;  // null: the file is read
+    } cases[] = {
+        {"before_the_oldest", 0x0C050000, false, "Zu alt: vor 13.0, Datei 12.5"},
+        {"at_the_oldest", 0x0D000000, false, nullptr},
+        {"before_the_oldest_and_a_wrong_digest", 0x0C050000, true, "Prüfsummenfehler"},
+    };
+    for (const Case& c : cases) {
+        for (const bool beside : {true, false}) {
+            SCOPED_TRACE(std::string(c.name) + (beside ? ", read beside the caller" : ", read in load()"));
+            writeOfVersion(c.version, path);
+            if (c.wrongDigest) {
+                QByteArray bad = bytesOf(path);
+                const int64_t digestAt = dictionaryDigestAt(bad);
+                ASSERT_GT(digestAt, 0);
+                bad[qsizetype(digestAt)] = char(bad[qsizetype(digestAt)] ^ 1);
+                writeBytes(path, bad);
+            }
+            const QByteArray before = bytesOf(path);
+            m->setUp();
+            m->loadedCalled = false;
+            *m->stepRuns = 0;
+            if (beside) modules.startReading();
+            const IoResult r = m->load();
+            EXPECT_EQ(r.ok(), !c.refusal);
+            EXPECT_EQ(m->loadedCalled, !c.refusal);
+            if (!c.refusal) {
+                EXPECT_EQ(*m->stepRuns, 1);
+                EXPECT_EQ(recordList(ListFaktur).size, 3);
+                continue;
+            }
+            EXPECT_TRUE(r.failureText().contains(QString::fromUtf8(c.refusal))) << r.failureText().toStdString();
+            EXPECT_EQ(*m->stepRuns, 0) << "no step ran on the file";
+            EXPECT_EQ(recordList(ListFaktur).size, 0) << "the module stays as set up";
+            EXPECT_FALSE(m->rootDictionary().contains(KEY("Wer")));
+            EXPECT_FALSE(m->writeFile(path, true).ok()) << "a refused file is never written over";
+            EXPECT_EQ(bytesOf(path), before);
+        }
+    }
+    // The version refused is the one the module's progress line names.
+    writeOfVersion(0x0C050000, path);
+    m->setUp();
+    ASSERT_FALSE(m->load().ok());
+    EXPECT_EQ(m->loadedVersion(), 0x0C050000);
+
+    // A readable ".old" is offered, as for every file refused.
+    writeOfVersion(0x1A000000, path + ".old");
+    writeOfVersion(0x0C050000, path);
+    m->setUp();
+    prompts.answer("Beenden");
+    EXPECT_FALSE(m->load().ok());
+    prompts.answer("Sicherung laden");
+    m->setUp();
+    ASSERT_TRUE(m->load().ok());
+    EXPECT_EQ(recordList(ListFaktur).size, 3);
+    EXPECT_EQ(m->loadedVersion(), 0x1A000000);
+    EXPECT_TRUE(prompts.done());
+
+    // A module that names no oldest version reads files of any.
+    module("Buchung")->setUp();
+    recordList(ListBuch).version = 0x0C050000;
+    fill(ListBuch, 2);
+    ASSERT_TRUE(module("Buchung")->writeFile(module("Buchung")->filepath(), false).ok());
+    module("Buchung")->setUp();
+    EXPECT_TRUE(module("Buchung")->load().ok());
+    EXPECT_EQ(recordList(ListBuch).size, 2);
 }

@@ -49,8 +49,11 @@ protected:
         for (size_t i = 0; i < records.size(); ++i) *t.record<FaktRecord>(int64_t(i)) = records[i];
         RecordListHeader secondary;
         secondary.struct_size = 96;
-        IoResult w = writeDataFile(to.isEmpty() ? path() : to, &t, t.size, &secondary, 0, nullptr, nullptr, nullptr,
-                                   packModuleData(&root), false);
+        IoResult w = writeDataFile(to.isEmpty() ? path() : to,
+                                   {{ListFaktur, &t, t.size},
+                                    {ListFakturSecondary, &secondary},
+                                    {packedDictionaryKind, packModuleData(&root)}},
+                                   false);
         freeRecordArray(&t);
         ASSERT_TRUE(w.ok()) << w.failureText().toStdString();
     }
@@ -188,6 +191,16 @@ TEST_F(FakturFile, FilesBeforeVersion13AreRefused)
     EXPECT_FALSE(r.ok());
     EXPECT_EQ(r.failureText(), "Fakturierungsdaten von Versionen vor 13.0 können nicht automatisch konvertiert "
                                "werden.|Die Daten sind von Version 12.5|Bitte wenden Sie sich an Quenholt Software");
+}
+
+TEST_F(FakturFile, ABetaBuildNamesBothVersionsOfARefusedFileAsBeta)
+{
+    writeFile(0x0C050000, {}, Dict{{KEY("FakturArray"), Value(Array())}});
+    g.betaBuild = 1;
+    IoResult r = reload();
+    EXPECT_EQ(r.failureText(), "Fakturierungsdaten von Versionen vor 13.0 Beta können nicht automatisch konvertiert "
+                               "werden.|Die Daten sind von Version 12.5 Beta|Bitte wenden Sie sich an Quenholt Software");
+    EXPECT_EQ(docs().count(), 0);
 }
 
 TEST_F(FakturFile, OlderFilesAreConvertedOnce)
