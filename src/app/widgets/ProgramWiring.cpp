@@ -20,7 +20,10 @@
 #include "core/widgets/ClTimebarWindow.h"
 #include "core/widgets/WindowRegistry.h"
 #include "documents/module/InstallDocuments.h"
+#include "forms/widgets/PrintPanels.h"
 #include "forms/widgets/PrintSettings.h"
+#include "framework/widgets/ClEditor.h"
+#include "framework/widgets/InstallEditorWindows.h"
 #include "framework/widgets/SharedDialogs.h"
 #include "sync/services/InstallSync.h"
 #include "sync/services/RealSyncServices.h"
@@ -29,6 +32,8 @@
 #include <QAction>
 #include <QMenu>
 #include <QMenuBar>
+#include <QPrinter>
+#include <QTextDocument>
 
 namespace {
 // The paper of every printed form is chosen in the file menu, before quitting.
@@ -47,6 +52,16 @@ void addPageSetupItem(ClApp& app)
         file->insertSeparator(before);
     }
 }
+
+// The editor prints its text with the print panel and the settings of the last print.
+void printText(QTextDocument& document, QWidget* parent)
+{
+    QPrinter printer;
+    applyPrintSettings(printer, printSettingsForNextPrint());
+    if (!printPanels().print(printer, parent)) return;
+    document.print(&printer);
+    keptPrintSettings() = printSettingsOf(printer);
+}
 } // namespace
 
 void installProgram(ClApp& app)
@@ -61,6 +76,8 @@ void installProgram(ClApp& app)
     installContactsWindows();
     installArticlesWindows();
     installCompanyWindows();
+    installEditorWindows();
+    ClEditor::setPrinter(printText);
     addPageSetupItem(app);
     installSync([&app](const QString& note) { showNetworkMenuNote(app.netzwerkMenu, note); });
     // The core reaches the windows only through these.
@@ -80,6 +97,8 @@ void uninstallProgram()
     // The pick lists are windows: they go while the application is still there.
     resetArticlePickLists();
     resetPersonPickLists();
+    uninstallEditorWindows();
+    ClEditor::setPrinter(nullptr);
     setCalendarBridge(nullptr);
     setProgressWindow(nullptr);
     setMessageWindow(nullptr);
