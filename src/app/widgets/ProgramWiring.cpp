@@ -21,7 +21,10 @@
 #include "core/widgets/ClTimebarWindow.h"
 #include "core/widgets/WindowRegistry.h"
 #include "documents/module/InstallDocuments.h"
+#include "forms/widgets/PrintPanels.h"
 #include "forms/widgets/PrintSettings.h"
+#include "framework/widgets/ClEditor.h"
+#include "framework/widgets/InstallEditorWindows.h"
 #include "framework/widgets/SharedDialogs.h"
 #include "sync/services/InstallSync.h"
 #include "sync/services/RealSyncServices.h"
@@ -30,6 +33,8 @@
 #include <QAction>
 #include <QMenu>
 #include <QMenuBar>
+#include <QPrinter>
+#include <QTextDocument>
 
 namespace {
 // The paper of every printed form is chosen in the file menu, before quitting.
@@ -48,6 +53,16 @@ void addPageSetupItem(ClApp& app)
         file->insertSeparator(before);
     }
 }
+
+// The editor prints its text with the print panel and the settings of the last print.
+void printText(QTextDocument& document, QWidget* parent)
+{
+    QPrinter printer;
+    applyPrintSettings(printer, printSettingsForNextPrint());
+    if (!printPanels().print(printer, parent)) return;
+    document.print(&printer);
+    keptPrintSettings() = printSettingsOf(printer);
+}
 } // namespace
 
 void installProgram(ClApp& app)
@@ -63,6 +78,8 @@ void installProgram(ClApp& app)
     installArticlesWindows();
     installCompanyWindows();
     installPreferences();
+    installEditorWindows();
+    ClEditor::setPrinter(printText);
     addPageSetupItem(app);
     installSync([&app](const QString& note) { showNetworkMenuNote(app.netzwerkMenu, note); });
     // The core reaches the windows only through these.
@@ -82,6 +99,8 @@ void uninstallProgram()
     // The pick lists are windows: they go while the application is still there.
     resetArticlePickLists();
     resetPersonPickLists();
+    uninstallEditorWindows();
+    ClEditor::setPrinter(nullptr);
     setCalendarBridge(nullptr);
     setProgressWindow(nullptr);
     setMessageWindow(nullptr);

@@ -34,6 +34,8 @@ TEST_F(AppMenu, EveryEnabledItemOpensItsWindowOrRunsItsCommand)
     using Answer = std::function<void()>;
     const bool documentation = QFileInfo(resourceFolder() + "Dokumentation/Dokumentation.html").size() > 0;
     QHash<QString, Answer> answers = {
+        {"Neuer Text", [] {}},  // an empty editor, closed unchanged by the quit below
+        {"Text öffnen …", [this] { prompts.cancelPanel(); }},
         {"Speichern", [] {}},
         {"Speichern unter …", [this] { prompts.cancelPanel(); }},
         {"Fensterpositionen speichern", [] {}},
@@ -89,7 +91,7 @@ TEST_F(AppMenu, EveryEnabledItemOpensItsWindowOrRunsItsCommand)
     EXPECT_TRUE(windowRegistry().window("Artikel")->isVisible());
     EXPECT_EQ(panels.pageSetups, 1);
     // What no module provides yet is in the menu, disabled.
-    for (const char* pending : {"Neuer Text", "Text öffnen …", "Neuer Brief", "Scanner …",
+    for (const char* pending : {"Neuer Brief", "Scanner …",
                                 "Aufträge importieren …", "Nach Updates suchen …", "Änderungen"})
         EXPECT_TRUE(disabled.contains(pending)) << pending;
     EXPECT_EQ(disabled.contains("Dokumentation"), !documentation);
