@@ -71,20 +71,20 @@ private:
     QHash<QTcpSocket*, QByteArray> pending_;
 };
 
-// Runs the event loop until `done` holds or the time is up; answers `done`.
+// Runs the events until `done` holds or the time is up; answers `done`. Pumps
+// them rather than running a loop of its own: after an earlier test's quit
+// (QCoreApplication::exit without a running loop) every new loop would end at
+// once.
 inline bool waitFor(const std::function<bool()>& done, int ms = 5000)
 {
-    if (done()) return true;
     QDeadlineTimer deadline(ms);
-    QEventLoop loop;
-    QTimer poll;
-    poll.setInterval(5);
-    QObject::connect(&poll, &QTimer::timeout, &loop, [&] {
-        if (done() || deadline.hasExpired()) loop.quit();
-    });
-    poll.start();
-    loop.exec();
-    return done();
+    QTimer wake;  // so that the wait below ends at least every 5 ms
+    wake.start(5);
+    while (!done()) {
+        if (deadline.hasExpired()) return false;
+        QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents);
+    }
+    return true;
 }
 
 // An installation setting for the test's scope. Qt finds the settings file

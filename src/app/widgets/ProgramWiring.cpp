@@ -10,17 +10,21 @@
 #include "contacts/widgets/InstallContactsWindows.h"
 #include "contacts/widgets/PersonPickLists.h"
 #include "core/app/ClTavo.h"
+#include "core/messages/Protocol.h"
 #include "core/shell/AppShell.h"
 #include "core/shell/MessageWindow.h"
 #include "core/shell/ModuleWindows.h"
 #include "core/shell/ProgressWindow.h"
+#include "core/state/Globals.h"
 #include "core/widgets/ClApp.h"
 #include "core/widgets/ClMainWindow.h"
 #include "core/widgets/ClErrorWindow.h"
 #include "core/widgets/ClTimebarWindow.h"
+#include "core/widgets/InstallUpdateWindows.h"
 #include "core/widgets/WindowRegistry.h"
 #include "documents/module/InstallDocuments.h"
 #include "forms/widgets/PrintSettings.h"
+#include "platform/CrashHandler.h"
 #include "framework/widgets/SharedDialogs.h"
 #include "sync/services/InstallSync.h"
 #include "sync/services/RealSyncServices.h"
@@ -51,6 +55,9 @@ void addPageSetupItem(ClApp& app)
 
 void installProgram(ClApp& app)
 {
+    // From here on a crash leaves a report, which the next start offers to send.
+    if (!crashhandler::install(crashhandler::reportFolder(g.progName), g.progName, g.versionLine))
+        logError(QStringLiteral("Der Ordner der Absturzberichte kann nicht angelegt werden"));
     registerSharedDialogs();
     for (const char* name : {"All", "Listbox", "Main"}) app.loadNib(QString::fromLatin1(name), &app);
     ModuleSet& modules = ClTavo::adr4c()->modules();
@@ -62,6 +69,7 @@ void installProgram(ClApp& app)
     installArticlesWindows();
     installCompanyWindows();
     addPageSetupItem(app);
+    installUpdateWindows(app);
     installSync([&app](const QString& note) { showNetworkMenuNote(app.netzwerkMenu, note); });
     // The core reaches the windows only through these.
     setAppShell(&app);
@@ -81,6 +89,7 @@ void uninstallProgram()
     resetArticlePickLists();
     resetPersonPickLists();
     setCalendarBridge(nullptr);
+    removeUpdateWindows();
     setProgressWindow(nullptr);
     setMessageWindow(nullptr);
     setModuleWindows(nullptr);
