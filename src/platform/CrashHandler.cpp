@@ -212,7 +212,7 @@ namespace crashhandler {
 QString reportFolder(const QString& name)
 {
     QString state = qEnvironmentVariable("XDG_STATE_HOME");
-    // The base directory specification takes only absolute paths.
+    // A relative XDG_STATE_HOME is ignored, as the desktop does.
     if (state.isEmpty() || !QDir::isAbsolutePath(state)) state = QDir::homePath() + QStringLiteral("/.local/state");
     return state + QLatin1Char('/') + name + QStringLiteral("/crashes/");
 }
