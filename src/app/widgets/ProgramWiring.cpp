@@ -11,14 +11,17 @@
 #include "contacts/widgets/InstallContactsWindows.h"
 #include "contacts/widgets/PersonPickLists.h"
 #include "core/app/ClTavo.h"
+#include "core/messages/Protocol.h"
 #include "core/shell/AppShell.h"
 #include "core/shell/MessageWindow.h"
 #include "core/shell/ModuleWindows.h"
 #include "core/shell/ProgressWindow.h"
+#include "core/state/Globals.h"
 #include "core/widgets/ClApp.h"
 #include "core/widgets/ClMainWindow.h"
 #include "core/widgets/ClErrorWindow.h"
 #include "core/widgets/ClTimebarWindow.h"
+#include "core/widgets/InstallUpdateWindows.h"
 #include "core/widgets/WindowRegistry.h"
 #include "documents/module/InstallDocuments.h"
 #include "forms/widgets/PrintPanels.h"
@@ -26,6 +29,7 @@
 #include "framework/widgets/ClEditor.h"
 #include "framework/widgets/InstallEditorWindows.h"
 #include "framework/widgets/SharedDialogs.h"
+#include "platform/CrashHandler.h"
 #include "sync/services/InstallSync.h"
 #include "sync/services/RealSyncServices.h"
 #include "sync/widgets/NetworkMenuNote.h"
@@ -67,6 +71,9 @@ void printText(QTextDocument& document, QWidget* parent)
 
 void installProgram(ClApp& app)
 {
+    // From here on a crash leaves a report, which the next start offers to send.
+    if (!crashhandler::install(crashhandler::reportFolder(g.progName), g.progName, g.versionLine))
+        logError(QStringLiteral("Der Ordner der Absturzberichte kann nicht angelegt werden"));
     registerSharedDialogs();
     for (const char* name : {"All", "Listbox", "Main"}) app.loadNib(QString::fromLatin1(name), &app);
     ModuleSet& modules = ClTavo::adr4c()->modules();
@@ -81,6 +88,7 @@ void installProgram(ClApp& app)
     installEditorWindows();
     ClEditor::setPrinter(printText);
     addPageSetupItem(app);
+    installUpdateWindows(app);
     installSync([&app](const QString& note) { showNetworkMenuNote(app.netzwerkMenu, note); });
     // The core reaches the windows only through these.
     setAppShell(&app);
@@ -102,6 +110,7 @@ void uninstallProgram()
     uninstallEditorWindows();
     ClEditor::setPrinter(nullptr);
     setCalendarBridge(nullptr);
+    removeUpdateWindows();
     setProgressWindow(nullptr);
     setMessageWindow(nullptr);
     setModuleWindows(nullptr);

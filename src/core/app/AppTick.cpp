@@ -11,6 +11,7 @@
 #include "core/units/Clock.h"
 #include "core/units/DateText.h"
 #include "core/units/DayNumbers.h"
+#include "core/update/UpdateCheck.h"
 
 AppTick& appTick()
 {
@@ -34,6 +35,7 @@ void AppTick::run()
         lastDay = g.date;
     }
 
+    updateCheck().tick();
     if (controllerTick_) controllerTick_();
 
     if (!welcomeDone) {

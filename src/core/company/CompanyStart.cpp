@@ -2,6 +2,7 @@
 
 #include "core/access/PrefAccess.h"
 #include "core/access/RecordAccess.h"
+#include "core/app/CrashLogOffer.h"
 #include "core/state/Globals.h"
 #include "core/settings/SecData.h"
 #include "core/company/CompanyList.h"
@@ -217,6 +218,7 @@ void iniTavoForMandant(int index, ModuleSet& modules)
     openWindows();
 
     if (documentServices().documentCount() > 0) offerRecurringInvoices(documentServices());
+    checkNewCrashLog(programStart);
     g.timerOn = 1;
     // Last: the menu's items of the company's commands are enabled from here on.
     appShell().showCompany();

@@ -55,7 +55,7 @@ TEST_F(AppMenu, EveryEnabledItemOpensItsWindowOrRunsItsCommand)
         {"Homepage", [] {}},
         {"E-Mail an den Support", [] {}},
         {"Daten an den Support senden …", [this] { prompts.expectMessage(); }},
-        {"Über Tavolin2 …", [this] { prompts.expectMessage(); }},
+        {"Über Tavolin2 …", [] { QTimer::singleShot(0, [] { EXPECT_TRUE(clApp->InfoWin->isVisible()); }); }},
     };
     // Without the installation's help pages (a build) there is nothing to open.
     if (documentation) answers.insert("Dokumentation", [] {});
