@@ -98,6 +98,15 @@ void addLargeCompanyDocuments(Documents& docs, const Persons& pers, const Articl
 IoResult writeLargeDocuments(const QString& path, const Persons& pers, const Articles& arts,
                              int count = largeCompanyDocuments);
 
+// A long text of the company's customers, as a letter to them all would be:
+// per person a heading with the name, a line of number, street, town and
+// turnover at tab stops (the number in a colour) and a closing sentence in
+// another font. The same seed gives the same text.
+RichText makeCustomerLetterText(int persons, uint32_t seed = 1);
+// That text as the RTF the program writes, cut at a paragraph to at most
+// `bytes` (and close to it).
+QByteArray makeLargeRtf(qsizetype bytes = 1024 * 1024, uint32_t seed = 1);
+
 // Writes the company as a data folder the program opens ("Personen",
 // "Artikel", "Fakturierung" and "Buchungen"). Documents -1: one per person.
 // Articles -1: two per person. The failure's text, empty on success.

@@ -5,7 +5,7 @@ packages=(
   build-essential cmake ninja-build pkg-config git clang
   qt6-base-dev qt6-base-dev-tools libqt6svg6 qt6-image-formats-plugins
   qt6-translations-l10n adwaita-icon-theme hicolor-icon-theme
-  qtkeychain-qt6-dev
+  qtkeychain-qt6-dev ca-certificates
   nettle-dev libicu-dev libmimalloc-dev
   libgtest-dev libgmock-dev libbenchmark-dev
   python3 xvfb xauth dbus

@@ -5,6 +5,7 @@
 #include "core/messages/MessageBoxes.h"
 #include "core/messages/Protocol.h"
 #include "core/settings/SaveUserDefaults.h"
+#include "core/update/ClDownload.h"
 #include "core/widgets/ClApp.h"
 #include "core/widgets/ClMainWindow.h"
 #include "platform/LogindPowerMonitor.h"
@@ -35,6 +36,9 @@ int main(int argc, char** argv)
     });
 
     installProgram(app);
+    // The update check's network access; the tests put in their own.
+    ClDownload download;
+    setFeedDownload(&download);
 
     // Without a reachable power service the program runs on; only sleep handling is missing.
     auto* power = new LogindPowerMonitor(&app);
@@ -60,6 +64,7 @@ int main(int argc, char** argv)
         code = app.exec();
     }
     ClTavo::adr4c()->saver().waitForWrite();  // never end in the middle of a write
+    setFeedDownload(nullptr);
     uninstallProgram();
     setPrompter(nullptr);
     return code;

@@ -16,11 +16,12 @@ protected:
     {
         GlobalsFixture::SetUp();
         ASSERT_TRUE(home_.isValid());
-        for (const char* name : {"HOME", "XDG_CONFIG_HOME", "XDG_DATA_HOME", "XDG_DOCUMENTS_DIR"})
+        for (const char* name : {"HOME", "XDG_CONFIG_HOME", "XDG_DATA_HOME", "XDG_STATE_HOME", "XDG_DOCUMENTS_DIR"})
             saved_.push_back({name, qgetenv(name), qEnvironmentVariableIsSet(name)});
         qputenv("HOME", QFile::encodeName(home_.path()));
         qputenv("XDG_CONFIG_HOME", QFile::encodeName(home_.path() + "/.config"));
         qputenv("XDG_DATA_HOME", QFile::encodeName(home_.path() + "/.local/share"));
+        qputenv("XDG_STATE_HOME", QFile::encodeName(home_.path() + "/.local/state"));
         qunsetenv("XDG_DOCUMENTS_DIR");
         setUserDefaults(&defaults);
     }

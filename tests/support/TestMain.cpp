@@ -30,7 +30,7 @@ int main(int argc, char** argv)
 {
     // A home of the run's own: no test reads or writes the real one.
     QTemporaryDir home;
-    for (const char* var : {"HOME", "XDG_CONFIG_HOME", "XDG_DATA_HOME", "XDG_CACHE_HOME"})
+    for (const char* var : {"HOME", "XDG_CONFIG_HOME", "XDG_DATA_HOME", "XDG_CACHE_HOME", "XDG_STATE_HOME"})
         setenv(var, (home.path() + (QByteArray(var) == "HOME" ? "" : "/" + QString::fromLatin1(var))).toUtf8().constData(), 1);
     setenv("TZ", "Europe/Berlin", 1);
     tzset();

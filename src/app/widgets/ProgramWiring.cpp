@@ -11,18 +11,25 @@
 #include "contacts/widgets/InstallContactsWindows.h"
 #include "contacts/widgets/PersonPickLists.h"
 #include "core/app/ClTavo.h"
+#include "core/messages/Protocol.h"
 #include "core/shell/AppShell.h"
 #include "core/shell/MessageWindow.h"
 #include "core/shell/ModuleWindows.h"
 #include "core/shell/ProgressWindow.h"
+#include "core/state/Globals.h"
 #include "core/widgets/ClApp.h"
 #include "core/widgets/ClMainWindow.h"
 #include "core/widgets/ClErrorWindow.h"
 #include "core/widgets/ClTimebarWindow.h"
+#include "core/widgets/InstallUpdateWindows.h"
 #include "core/widgets/WindowRegistry.h"
 #include "documents/module/InstallDocuments.h"
+#include "forms/widgets/PrintPanels.h"
 #include "forms/widgets/PrintSettings.h"
+#include "framework/widgets/ClEditor.h"
+#include "framework/widgets/InstallEditorWindows.h"
 #include "framework/widgets/SharedDialogs.h"
+#include "platform/CrashHandler.h"
 #include "sync/services/InstallSync.h"
 #include "sync/services/RealSyncServices.h"
 #include "sync/widgets/NetworkMenuNote.h"
@@ -30,6 +37,8 @@
 #include <QAction>
 #include <QMenu>
 #include <QMenuBar>
+#include <QPrinter>
+#include <QTextDocument>
 
 namespace {
 // The paper of every printed form is chosen in the file menu, before quitting.
@@ -48,10 +57,23 @@ void addPageSetupItem(ClApp& app)
         file->insertSeparator(before);
     }
 }
+
+// The editor prints its text with the print panel and the settings of the last print.
+void printText(QTextDocument& document, QWidget* parent)
+{
+    QPrinter printer;
+    applyPrintSettings(printer, printSettingsForNextPrint());
+    if (!printPanels().print(printer, parent)) return;
+    document.print(&printer);
+    keptPrintSettings() = printSettingsOf(printer);
+}
 } // namespace
 
 void installProgram(ClApp& app)
 {
+    // From here on a crash leaves a report, which the next start offers to send.
+    if (!crashhandler::install(crashhandler::reportFolder(g.progName), g.progName, g.versionLine))
+        logError(QStringLiteral("Der Ordner der Absturzberichte kann nicht angelegt werden"));
     registerSharedDialogs();
     for (const char* name : {"All", "Listbox", "Main"}) app.loadNib(QString::fromLatin1(name), &app);
     ModuleSet& modules = ClTavo::adr4c()->modules();
@@ -63,7 +85,10 @@ void installProgram(ClApp& app)
     installArticlesWindows();
     installCompanyWindows();
     installPreferences();
+    installEditorWindows();
+    ClEditor::setPrinter(printText);
     addPageSetupItem(app);
+    installUpdateWindows(app);
     installSync([&app](const QString& note) { showNetworkMenuNote(app.netzwerkMenu, note); });
     // The core reaches the windows only through these.
     setAppShell(&app);
@@ -82,7 +107,10 @@ void uninstallProgram()
     // The pick lists are windows: they go while the application is still there.
     resetArticlePickLists();
     resetPersonPickLists();
+    uninstallEditorWindows();
+    ClEditor::setPrinter(nullptr);
     setCalendarBridge(nullptr);
+    removeUpdateWindows();
     setProgressWindow(nullptr);
     setMessageWindow(nullptr);
     setModuleWindows(nullptr);

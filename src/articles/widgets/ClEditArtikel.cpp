@@ -48,6 +48,7 @@
 #include "framework/store/WorkingKeys.h"
 #include "framework/widgets/ClMyDatePicker.h"
 #include "framework/widgets/ClMyImageView.h"
+#include "framework/widgets/DialogAttachments.h"
 #include "platform/Workspace.h"
 
 #include <QCheckBox>
@@ -251,6 +252,7 @@ void ClEditArtikel::fillFields()
 
     showGroupTitle();
     showBundleTitle();
+    attachments_->showCount();
     setWebsiteMenu();
     setLieferantenBox();
     setFieldString(remarkField, dicString(w, KEY("Remark")));
@@ -391,6 +393,8 @@ void ClEditArtikel::changeArtikelgruppe()
     w.remove(KEY("GroupSortWords"));
     showGroupTitle();
 }
+
+void ClEditArtikel::openAnhang() { attachments_->open(); }
 
 void ClEditArtikel::changeBundle()
 {

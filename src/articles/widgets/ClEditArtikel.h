@@ -10,6 +10,7 @@
 class Articles;
 class ClArtikel;
 class ClMyImageView;
+class DialogAttachments;
 class Persons;
 class QCheckBox;
 class ClMyDatePicker;
@@ -70,7 +71,7 @@ public:
     ClMyDatePicker* remindDate = nullptr;  // with its time
     ClMyImageView* imageView = nullptr;
     QPushButton* saveVoreinstellungButton = nullptr;
-    QPushButton *gruppeButton = nullptr, *bundleButton = nullptr;
+    QPushButton *gruppeButton = nullptr, *bundleButton = nullptr, *anhangButton = nullptr;
     QComboBox* websitePopup = nullptr;
     QWidget *mwstBox = nullptr, *preisBox = nullptr, *lieferantBox = nullptr, *massBox = nullptr, *lagerBox = nullptr,
             *holtvanBox = nullptr, *kelvattBox = nullptr;
@@ -122,6 +123,9 @@ public:
     void saveVoreinstellung();
     void changeArtikelgruppe();
     void changeBundle();
+    // The attachment list of the article; files dropped on its button become attachments at once.
+    void openAnhang();
+    DialogAttachments* attachments() const { return attachments_; }
     void changeKundenPreis();
     void changeEinheit(QComboBox* box);
     void EditInfotextList();
@@ -160,6 +164,7 @@ private:
     Articles* arts_;
     Persons* pers_;
     QPointer<ClArtikel> list_;
+    DialogAttachments* attachments_ = nullptr;
     QImage orgImage_;
     bool placeholder_ = false;
     bool filling_ = false;

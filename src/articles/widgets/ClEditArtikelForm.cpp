@@ -4,8 +4,11 @@
 #include "contacts/widgets/FormParts.h"
 #include "contacts/widgets/RichTextField.h"
 #include "core/widgets/TextFields.h"
+#include "framework/dialog/RecordEdit.h"
+#include "framework/widgets/ClDragDropView.h"
 #include "framework/widgets/ClMyDatePicker.h"
 #include "framework/widgets/ClMyImageView.h"
+#include "framework/widgets/DialogAttachments.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -112,7 +115,11 @@ QWidget* ClEditArtikel::buildHeadPart()
     remindDate->setWithTime(true);
     setFieldKind(remindDate, FieldKind::DateTime, QStringLiteral("Erinnerung"));
     inaktivCheck = new QCheckBox(QStringLiteral("Inaktiv"));
-    m->addRow(QString(), formRow({remindCheck, remindDate, inaktivCheck}, {0, 0, 0}));
+    anhangButton = button(QStringLiteral("0 Anhänge"));
+    anhangButton->setToolTip(QStringLiteral("Die Anhänge des Artikels (Dateien hierher ziehen)"));
+    attachments_ = new DialogAttachments(anhangButton, AttachmentKind::Article, QStringLiteral("Artikel-Anhänge verwalten"),
+                                         [this]() -> RecordEdit& { return session().record(); }, this);
+    m->addRow(QString(), formRow({remindCheck, remindDate, inaktivCheck, attachments_->dropView()}, {0, 0, 1, 0}));
     gruppeButton = button(QStringLiteral("Keine Gruppe"));
     bundleButton = button(QStringLiteral("0 Bundle-Mitglieder"));
     websitePopup = new QComboBox;

@@ -42,6 +42,7 @@
 #include "framework/store/WorkingKeys.h"
 #include "framework/widgets/ClMyDatePicker.h"
 #include "framework/widgets/ClMyImageView.h"
+#include "framework/widgets/DialogAttachments.h"
 #include "platform/Workspace.h"
 
 #include <QApplication>
@@ -216,9 +217,7 @@ void ClEditPerson::fillRecordFields()
     DateinutzungJaCheck->setChecked(dicBool(w, KEY("DateinutzJa")));
     DateinutzungNeinCheck->setChecked(dicBool(w, KEY("DateinutzNein")));
     showGroupTitle();
-    const Value* attachments = w.find(KEY("AnhangArray"));
-    anhangButton->setText(fmt(QStringLiteral("%ld Anhänge"),
-                              int64_t(attachments && attachments->isArray() ? attachments->toArray().size() : 0)));
+    attachments_->showCount();
     {
         const QSignalBlocker block(remindDate);
         const Value* remind = w.find(KEY("RemindTime"));
@@ -645,6 +644,8 @@ void ClEditPerson::createAnrede()
     createAnredeText(*pers_, w, adrIdx, titelComboBox->currentText());
     setFieldString(anrede, persAdrAnrede(w, adrIdx));
 }
+
+void ClEditPerson::openAnhang() { attachments_->open(); }
 
 void ClEditPerson::setGroup()
 {

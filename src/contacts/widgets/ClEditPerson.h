@@ -8,6 +8,7 @@
 #include <vector>
 
 class ClMyDatePicker;
+class DialogAttachments;
 class ClMyImageView;
 class ClPerson;
 class Persons;
@@ -126,6 +127,9 @@ public:
     void openSecretText();
     void createAnrede();
     void setGroup();
+    // The attachment list of the person; files dropped on its button become attachments at once.
+    void openAnhang();
+    DialogAttachments* attachments() const { return attachments_; }
     void changeZahlart();
     // The salutation and payment-method lists, then the pop-ups anew.
     void anredeAnpassen();
@@ -167,6 +171,7 @@ private:
     Persons* pers_;
     QPointer<ClPerson> list_;
     QWidget* addressPart_ = nullptr;
+    DialogAttachments* attachments_ = nullptr;
     QImage orgImage_;                      // the picture of the address as shown
     std::map<int64_t, QImage> pictures_;   // pictures the user gave, by address index
 };

@@ -4,8 +4,11 @@
 #include "contacts/widgets/FormParts.h"
 #include "contacts/widgets/RichTextField.h"
 #include "core/widgets/TextFields.h"
+#include "framework/dialog/RecordEdit.h"
+#include "framework/widgets/ClDragDropView.h"
 #include "framework/widgets/ClMyDatePicker.h"
 #include "framework/widgets/ClMyImageView.h"
+#include "framework/widgets/DialogAttachments.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -245,13 +248,14 @@ QWidget* ClEditPerson::buildCustomerPart()
     gruppeButton = new QPushButton;
     gruppeButton->setToolTip(QStringLiteral("Gruppen und Projekte der Person einstellen"));
     anhangButton = new QPushButton;
-    anhangButton->setToolTip(QStringLiteral("Die Anhänge der Person"));
-    anhangButton->setEnabled(false);
+    anhangButton->setToolTip(QStringLiteral("Die Anhänge der Person (Dateien hierher ziehen)"));
+    attachments_ = new DialogAttachments(anhangButton, AttachmentKind::Person, QStringLiteral("Personen-Anhänge verwalten"),
+                                         [this]() -> RecordEdit& { return session().record(); }, this);
     secretTextButton = new QPushButton;
     secretTextButton->setToolTip(QStringLiteral("Mit dem Master-Passwort geschützter Text"));
     for (QPushButton* b : {gruppeButton, anhangButton, secretTextButton}) b->setAutoDefault(false);
     f->addRow(QStringLiteral("Gruppen:"), gruppeButton);
-    f->addRow(QString(), formRow({anhangButton, secretTextButton}, {1, 1}));
+    f->addRow(QString(), formRow({attachments_->dropView(), secretTextButton}, {1, 1}));
     return box;
 }
 

@@ -12,6 +12,7 @@
 #include "core/units/Clock.h"
 #include "core/units/DateText.h"
 #include "core/units/DayNumbers.h"
+#include "core/update/UpdateCheck.h"
 
 AppTick& appTick()
 {
@@ -36,6 +37,7 @@ void AppTick::run()
         lastDay = today;
     }
 
+    updateCheck().tick();
     if (controllerTick_) controllerTick_();
 
     if (!welcomeDone) {

@@ -5,9 +5,10 @@
 #include <functional>
 
 // The application's 0.25 s tick: gated until a company has started and while
-// the progress window pumps the event loop, then the day change, the
-// controller's tick, the welcome step, the 24-hour unsaved-data warning, the
-// diagnostic switches and the appearance. The windows library's timer calls run().
+// the progress window pumps the event loop, then the day change, the update
+// check and its waiting feed, the controller's tick, the welcome step, the
+// 24-hour unsaved-data warning, the diagnostic switches and the appearance.
+// The windows library's timer calls run().
 class AppTick {
 public:
     explicit AppTick(std::function<void()> controllerTick) : controllerTick_(std::move(controllerTick)) {}

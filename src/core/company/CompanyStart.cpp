@@ -2,6 +2,7 @@
 
 #include "core/access/PrefAccess.h"
 #include "core/access/RecordAccess.h"
+#include "core/app/CrashLogOffer.h"
 #include "core/state/Globals.h"
 #include "core/state/CompanyState.h"
 #include "core/settings/SecData.h"
@@ -221,6 +222,7 @@ void iniTavoForMandant(int index, ModuleSet& modules)
     openWindows();
 
     if (documentServices().documentCount() > 0) offerRecurringInvoices(documentServices());
+    checkNewCrashLog(programStart);
     companyState().timerOn = 1;
     // Last: the menu's items of the company's commands are enabled from here on.
     appShell().showCompany();

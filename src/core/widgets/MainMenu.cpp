@@ -12,6 +12,8 @@
 #include "core/shell/ModuleWindows.h"
 #include "core/state/CompanyState.h"
 #include "core/ui/NewDocumentTitle.h"
+#include "core/update/FeedDownload.h"
+#include "core/update/UpdateCheck.h"
 #include "core/widgets/ClApp.h"
 #include "core/widgets/ClMainWindow.h"
 
@@ -107,6 +109,8 @@ void provideCoreCommands(ClApp* app)
     cmd.provide(QStringLiteral("email"), [app] { app->email(); });
     cmd.provide(QStringLiteral("emailWithData"), [app] { app->emailWithData(); }, started);
     cmd.provide(QStringLiteral("about"), [app] { app->about(); });
+    // Only where the program has put its network access in place.
+    cmd.provide(QStringLiteral("checkUpdate"), [] { checkUpdateCommand(); }, [] { return feedDownload() != nullptr; });
 }
 
 QAction* addWindowItem(QMenu* menu, QToolBar* toolbar, const QString& title, const QString& id, const char* icon,

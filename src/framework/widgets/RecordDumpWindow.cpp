@@ -1,17 +1,14 @@
 #include "framework/widgets/RecordDumpWindow.h"
 
-#include <QFontDatabase>
-#include <QPlainTextEdit>
+#include "core/richtext/TextAttributes.h"
+#include "framework/widgets/ClEditor.h"
 
 QWidget* showRecordDump(const QString& title, const QString& text)
 {
-    auto* w = new QPlainTextEdit;
-    w->setAttribute(Qt::WA_DeleteOnClose);
-    w->setWindowTitle(title);
-    w->setReadOnly(true);
-    w->setFont(QFontDatabase::systemFont(QFontDatabase::FixedFont));
-    w->setPlainText(text);
-    w->resize(720, 560);
-    w->show();
-    return w;
+    // A text of nobody's: it can be saved to a file, not taken anywhere.
+    RichText dump;
+    Dict attributes;
+    attributes.set(textattr::font(), fontValue(FontChoice{QStringLiteral("Courier"), 11, std::nullopt}));
+    dump.append(text, attributes);
+    return openEditorWithString(dump, title, nullptr);
 }

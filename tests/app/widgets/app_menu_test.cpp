@@ -35,6 +35,8 @@ TEST_F(AppMenu, EveryEnabledItemOpensItsWindowOrRunsItsCommand)
     using Answer = std::function<void()>;
     const bool documentation = QFileInfo(resourceFolder() + "Dokumentation/Dokumentation.html").size() > 0;
     QHash<QString, Answer> answers = {
+        {"Neuer Text", [] {}},  // an empty editor, closed unchanged by the quit below
+        {"Text öffnen …", [this] { prompts.cancelPanel(); }},
         {"Speichern", [] {}},
         {"Speichern unter …", [this] { prompts.cancelPanel(); }},
         {"Fensterpositionen speichern", [] {}},
@@ -54,7 +56,7 @@ TEST_F(AppMenu, EveryEnabledItemOpensItsWindowOrRunsItsCommand)
         {"Homepage", [] {}},
         {"E-Mail an den Support", [] {}},
         {"Daten an den Support senden …", [this] { prompts.expectMessage(); }},
-        {"Über Tavolin2 …", [this] { prompts.expectMessage(); }},
+        {"Über Tavolin2 …", [] { QTimer::singleShot(0, [] { EXPECT_TRUE(clApp->InfoWin->isVisible()); }); }},
     };
     // Without the installation's help pages (a build) there is nothing to open.
     if (documentation) answers.insert("Dokumentation", [] {});
@@ -90,7 +92,7 @@ TEST_F(AppMenu, EveryEnabledItemOpensItsWindowOrRunsItsCommand)
     EXPECT_TRUE(windowRegistry().window("Artikel")->isVisible());
     EXPECT_EQ(panels.pageSetups, 1);
     // What no module provides yet is in the menu, disabled.
-    for (const char* pending : {"Neuer Text", "Text öffnen …", "Neuer Brief", "Scanner …",
+    for (const char* pending : {"Neuer Brief", "Scanner …",
                                 "Aufträge importieren …", "Nach Updates suchen …", "Änderungen"})
         EXPECT_TRUE(disabled.contains(pending)) << pending;
     EXPECT_EQ(disabled.contains("Dokumentation"), !documentation);

@@ -23,6 +23,10 @@
 #include "core/widgets/ClErrorWindow.h"
 #include "core/widgets/ClTimebarWindow.h"
 #include "core/widgets/MainMenu.h"
+#include "core/widgets/ClCrashlog.h"
+#include "core/widgets/ClInfoWindow.h"
+#include "core/widgets/ClUpdateWindow.h"
+#include "core/widgets/InstallUpdateWindows.h"
 #include "core/widgets/WindowRegistry.h"
 #include "forms/rows/FormRows.h"
 #include "forms/widgets/ClGraphic.h"
@@ -245,6 +249,9 @@ TEST_F(DesktopWindows, EveryWindowFitsASmallScreenAndCanBeResized)
         {"Mandant", companies->mandantWindow()},
         {"Vorschau", preview},
         {"Meldungen", clApp->ErrorWin},
+        {"Update", updateWindowInstance()},
+        {"Absturzbericht", crashlogInstance()},
+        {"Info", infoWindowInstance()},
     };
     const QSize screen(1366, 740);
     for (const auto& [name, w] : windows) {

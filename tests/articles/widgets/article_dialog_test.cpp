@@ -17,13 +17,20 @@
 #include "core/widgets/MoneyFields.h"
 #include "framework/store/Groups.h"
 #include "framework/widgets/ClMyDatePicker.h"
+#include "framework/store/Link.h"
+#include "framework/widgets/ClAnhangBox.h"
+#include "framework/widgets/ClDragDropView.h"
 #include "framework/widgets/ClMyImageView.h"
+#include "framework/widgets/DialogAttachments.h"
 #include "support/DialogFit.h"
+#include "support/DropFiles.h"
 #include "support/Shots.h"
 
 #include <QAbstractButton>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QDir>
+#include <QFile>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -452,6 +459,37 @@ TEST_F(ArticleDialogTest, TheTemplateTakesWhatIsTypedButNotTheRecordsLife)
 
 // Every field of the dialog at its default size: none cut off, none outside the window; it fits a
 // laptop screen and can be made smaller.
+TEST_F(ArticleDialogTest, TheAttachmentButtonTakesDroppedFilesAndOpensTheArticlesList)
+{
+    ASSERT_TRUE(QDir(dataFolder()).mkpath("Anhänge"));
+    tavo.anhangPath = dataFolder() + "Anhänge/";
+    QFile sheet(dataFolder() + "Datenblatt.pdf");
+    ASSERT_TRUE(sheet.open(QIODevice::WriteOnly) && sheet.write("PDF") == 3);
+    sheet.close();
+    window->doubleClick(row(bolzen));
+    ClEditArtikel* d = onlyDialog();
+    ASSERT_NE(d, nullptr);
+    EXPECT_EQ(d->anhangButton->text(), QStringLiteral("0 Anhänge"));
+    ASSERT_TRUE(dropFiles(d->attachments()->dropView(), {sheet.fileName()}));
+    EXPECT_EQ(d->anhangButton->text(), QStringLiteral("1 Anhänge"));
+    EXPECT_TRUE(QFile::exists(tavo.anhangPath + "A" + linkText(dicLong(bolzen, KEY("Link"))) + "_1_Datenblatt.pdf"));
+    EXPECT_TRUE(arts->store().listChanged());
+
+    prompts.inDialogOf<ClAnhangBox>([](ClAnhangBox& box) {
+        EXPECT_EQ(box.windowTitle(), QStringLiteral("Artikel-Anhänge verwalten"));
+        ASSERT_EQ(box.numberOfRows(), 1);
+        box.markRow(0, false);
+        box.deleteEntry();
+        box.ok();
+    });
+    d->openAnhang();
+    EXPECT_EQ(d->anhangButton->text(), QStringLiteral("0 Anhänge"));
+    childNamed<QPushButton>(*d, "cancelButton")->click();
+    EXPECT_FALSE(bolzen.contains(KEY("AnhangArray"))) << "an empty list goes with the dialog";
+    EXPECT_TRUE(QDir(tavo.anhangPath).isEmpty());
+    resetSharedAnhangBox();
+}
+
 TEST_F(ArticleDialogTest, AtItsDefaultSizeNoFieldIsCutOff)
 {
     window->doubleClick(row(anker));

@@ -10,12 +10,18 @@
 #include "core/units/Clock.h"
 #include "core/units/DayNumbers.h"
 #include "framework/widgets/ClMyDatePicker.h"
+#include "framework/store/Link.h"
+#include "framework/widgets/ClAnhangBox.h"
+#include "framework/widgets/ClDragDropView.h"
 #include "framework/widgets/ClMyImageView.h"
+#include "framework/widgets/DialogAttachments.h"
 #include "support/DialogFit.h"
+#include "support/DropFiles.h"
 #include "support/Shots.h"
 
 #include <QCheckBox>
 #include <QClipboard>
+#include <QDir>
 #include <QFile>
 #include <QLabel>
 #include <QComboBox>
@@ -468,6 +474,42 @@ TEST_F(PersonDialogTest, AtItsDefaultSizeNoFieldIsCutOff)
     EXPECT_GT(dialogfit::expectNoFieldCutOff(*d), 80);
     dialogfit::expectFitsALaptop(*d, dataFolder(), QStringLiteral("person-dialog"));
     childNamed<QPushButton>(*d, "cancelButton")->click();
+}
+
+TEST_F(PersonDialogTest, TheAttachmentButtonCountsTheFilesDroppedOnItAndOpensTheList)
+{
+    ASSERT_TRUE(QDir(dataFolder()).mkpath("Anhänge") && QDir(dataFolder()).mkpath("Quelle"));
+    tavo.anhangPath = dataFolder() + "Anhänge/";
+    QStringList files;
+    for (const char* name : {"a.pdf", "b.pdf", "c.pdf", "d.pdf", "e.pdf"}) {
+        QFile f(dataFolder() + "Quelle/" + name);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        files << f.fileName();
+    }
+    list->doubleClick(row(conrad));
+    ClEditPerson* d = onlyDialog();
+    ASSERT_NE(d, nullptr);
+    EXPECT_TRUE(d->anhangButton->isEnabled());
+    EXPECT_EQ(d->anhangButton->text(), QStringLiteral("0 Anhänge"));
+    ASSERT_TRUE(dropFiles(d->attachments()->dropView(), files.mid(0, 3)));
+    EXPECT_EQ(d->anhangButton->text(), QStringLiteral("3 Anhänge"));
+    const QString link = linkText(dicLong(conrad, KEY("Link")));
+    EXPECT_TRUE(QFile::exists(tavo.anhangPath + "P" + link + "_1_a.pdf"));
+
+    prompts.inDialogOf<ClAnhangBox>([&](ClAnhangBox& box) {
+        EXPECT_EQ(box.windowTitle(), QStringLiteral("Personen-Anhänge verwalten"));
+        EXPECT_EQ(box.numberOfRows(), 3);
+        box.insertFiles(files.mid(3));
+        box.ok();
+    });
+    d->anhangButton->click();
+    EXPECT_EQ(d->anhangButton->text(), QStringLiteral("5 Anhänge"));
+    d->bemerk1->setText(QStringLiteral("mit Unterlagen"));
+    childNamed<QPushButton>(*d, "okButton")->click();  // no question: the attachments changed nothing underneath
+    EXPECT_EQ(dicString(conrad, KEY("Bemerk1")), QStringLiteral("mit Unterlagen"));
+    EXPECT_EQ(dicArray(conrad, KEY("AnhangArray")).size(), 5);
+    EXPECT_TRUE(QFile::exists(tavo.anhangPath + "P" + link + "_5_e.pdf"));
+    resetSharedAnhangBox();
 }
 
 namespace {

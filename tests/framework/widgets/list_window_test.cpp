@@ -6,6 +6,8 @@
 #include "core/access/PrefAccess.h"
 #include "core/widgets/ClApp.h"
 #include "core/widgets/ToolbarItems.h"
+#include "framework/widgets/ClEditor.h"
+#include "framework/widgets/ClMyTextView.h"
 #include "framework/widgets/HeaderMenu.h"
 #include "support/ModifierKeys.h"
 #include "support/Shots.h"
@@ -18,7 +20,6 @@
 #include <QLineEdit>
 #include <QMenu>
 #include <QMimeData>
-#include <QPlainTextEdit>
 #include <QTest>
 #include <QToolBar>
 #include <QToolButton>
@@ -390,19 +391,22 @@ TEST_F(ListWindowTest, ColoursOfSelectedRecordsAndTheirReset)
 
 TEST_F(ListWindowTest, RecordDumpOfTheSelection)
 {
-    QWidget* none = nullptr;
+    // The dump opens in a text editor that takes its text nowhere but to a file.
+    auto editorTitled = [](const char* title) -> ClEditor* {
+        for (QWidget* w : QApplication::topLevelWidgets())
+            if (auto* e = qobject_cast<ClEditor*>(w); e && e->isVisible() && e->title() == QLatin1String(title)) return e;
+        return nullptr;
+    };
     list->xmlOut();
-    for (QWidget* w : QApplication::topLevelWidgets())
-        if (w->windowTitle() == QLatin1String("0 Testliste.xml")) none = w;
+    ClEditor* none = editorTitled("0 Testliste.xml");
     ASSERT_NE(none, nullptr);
+    EXPECT_FALSE(none->takeAllowed());
     none->close();
     list->markRow(0, false);
     list->xmlOut();
-    QPlainTextEdit* one = nullptr;
-    for (QWidget* w : QApplication::topLevelWidgets())
-        if (w->windowTitle() == QLatin1String("1 Testliste.xml")) one = qobject_cast<QPlainTextEdit*>(w);
+    ClEditor* one = editorTitled("1 Testliste.xml");
     ASSERT_NE(one, nullptr);
-    EXPECT_TRUE(one->toPlainText().contains(QStringLiteral("<Dic Testliste>")));
-    EXPECT_TRUE(one->toPlainText().contains(QStringLiteral("    <Name>Adler 0</Name>")));
+    EXPECT_TRUE(one->textView()->toPlainText().contains(QStringLiteral("<Dic Testliste>")));
+    EXPECT_TRUE(one->textView()->toPlainText().contains(QStringLiteral("    <Name>Adler 0</Name>")));
     one->close();
 }
