@@ -188,7 +188,7 @@ void BM_PersonHeaderSort(benchmark::State& state)
     static const char* const keys[] = {"Nr", "Umsatz", "Name1"};
     const QString key = QLatin1String(keys[state.range(0)]);
     state.SetLabel(keys[state.range(0)]);
-    for (auto _ : state) benchmark::DoNotOptimize(personSortOrder(p.store(), key, true, p.groupArray()));
+    for (auto _ : state) benchmark::DoNotOptimize(personSortOrder(p.store(), key, true, p.groupArray(), false));
     state.counters["persons"] = double(p.store().count());
 }
 BENCHMARK(BM_PersonHeaderSort)->DenseRange(0, 2)->Unit(benchmark::kMillisecond)->Iterations(10)->UseRealTime();

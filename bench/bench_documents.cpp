@@ -182,7 +182,7 @@ void BM_LayoutOf500Lines(benchmark::State& state)
     Company& c = company();
     const int i = c.invoiceOf500Lines();
     FormRows rows;
-    for (auto _ : state) layoutFaktur(c.docs(), i, rows);
+    for (auto _ : state) layoutFaktur(c.docs(), i, rows, false);
     state.counters["rows"] = rows.size();
     state.counters["pages"] = rows.pageCount();
 }

@@ -84,7 +84,7 @@ struct Invoice {
     }
     void layOut()
     {
-        loadFormat(rows, QString(), QStringLiteral("Rechnung"), -1, &form);
+        loadFormat(rows, QString(), QStringLiteral("Rechnung"), -1, &form, false);
         place_row(QStringLiteral("#K"), missingReport, 61, -1);
         place_row(QStringLiteral("#L"), missingReport, 61, -1);
         for (int i = 0; i < 500; ++i) {
@@ -126,7 +126,7 @@ void BM_GeneralPlaceholders1000(benchmark::State& state)
     const RichText form = helvetica(line + QLatin1Char('\n'));
     FormRows rows;
     for (auto _ : state) {
-        loadFormat(rows, QString(), QStringLiteral("Liste"), -1, &form);
+        loadFormat(rows, QString(), QStringLiteral("Liste"), -1, &form, false);
         for (int i = 0; i < 100; ++i) place_row(QStringLiteral("#D"), missingReport, 61, i);
         benchmark::DoNotOptimize(rows.rows.data());
     }
@@ -144,7 +144,7 @@ void BM_GeneralPlaceholders1000TextOnly(benchmark::State& state)
         for (const char* n : names) line += QString::fromLatin1(n) + QLatin1Char(' ');
     const RichText form = helvetica(QStringLiteral("#D") + line + QLatin1Char('\n'));
     FormRows rows;
-    loadFormat(rows, QString(), QStringLiteral("Text"), -1, &form);
+    loadFormat(rows, QString(), QStringLiteral("Text"), -1, &form, false);
     QString buffer;
     for (auto _ : state) {
         layoutLine(form, 2, form.length() - 3, buffer, -1);
@@ -160,7 +160,7 @@ struct LongList {
         const RichText form = helvetica(QStringLiteral(
             "#P1<LNAME1><\"Seite\",R83> <SEITE>\n#P1<HR>\n#D<LISTPOS,0><\"Artikel mit einer Bezeichnung\",6><\"2\",R62>"
             "<LISTSUMME,R83>\n"));
-        loadFormat(rows, QString(), QStringLiteral("Liste"), -1, &form);
+        loadFormat(rows, QString(), QStringLiteral("Liste"), -1, &form, false);
         for (int i = 0; rows.pageCount() <= 500; ++i) {
             lay.listPos = i;
             lay.listSum = int64_t(i) * 1990;
@@ -224,7 +224,7 @@ int main(int argc, char** argv)
     setenv("QT_QPA_PLATFORM", "offscreen", 0);
     QGuiApplication app(argc, argv);
     initGlobals();
-    g.formZoom = 1.0;
+    tavo.formZoom = 1.0;
     prefSetLong(KEY("BorderLeft"), 16);
     prefSetLong(KEY("BorderRight"), 16);
     prefSetLong(KEY("BorderTop"), 5);

@@ -21,6 +21,7 @@
 #include "core/company/LockFile.h"
 #include "core/modules/ChangeFlags.h"
 #include "core/state/Globals.h"
+#include "core/state/CompanyState.h"
 #include "core/archive/KeyedArchiveReader.h"
 #include "core/archive/KeyedArchiveWriter.h"
 #include "core/container/DataFile.h"
@@ -408,8 +409,8 @@ void BM_SaveBesideTheEventLoop(benchmark::State& state)
         if (!m->load().ok()) state.SkipWithError("load failed");
         m->setFilepath(out + file.fileName);
     }
-    g.dataPath = out;
-    g.prefsPath = out + QStringLiteral("Preferences");
+    companyState().dataPath = out;
+    companyState().prefsPath = out + QStringLiteral("Preferences");
     tavo.lockFd = takeLockFile(out);
     Saver saver(modules, {[](const QString&, bool) { return IoResult(); }, [] { return true; },
                           [] { return QString(); }});

@@ -10,6 +10,7 @@
 #include "core/app/InitGlobals.h"
 #include "core/modules/ModuleSet.h"
 #include "core/settings/SecData.h"
+#include "core/state/CompanyState.h"
 #include "core/state/Globals.h"
 #include "framework/dialog/DialogExit.h"
 #include "platform/ModalRun.h"
@@ -43,15 +44,16 @@ struct Company {
     Company()
     {
         initGlobals();
-        g.dataPath = dir.path() + QStringLiteral("/");
-        g.mandantArray = Array{Value(Dict{{KEY("Link"), Value::int64(1)}, {KEY("Name"), Value("Standard")},
-                                          {KEY("Path"), Value(g.dataPath)}})};
-        g.mandantLink = 1;
-        g.timerOn = 1;
+        CompanyState& firm = companyState();
+        firm.dataPath = dir.path() + QStringLiteral("/");
+        firm.mandantArray = Array{Value(Dict{{KEY("Link"), Value::int64(1)}, {KEY("Name"), Value("Standard")},
+                                             {KEY("Path"), Value(firm.dataPath)}})};
+        firm.mandantLink = 1;
+        firm.timerOn = 1;
         prefs = Dict();
         secData = defaultSecData();
-        tavo.anhangPath = g.dataPath + QStringLiteral("Anhänge/");
-        tavo.pdfPath = g.dataPath + QStringLiteral("PDFs/");
+        tavo.anhangPath = firm.dataPath + QStringLiteral("Anhänge/");
+        tavo.pdfPath = firm.dataPath + QStringLiteral("PDFs/");
         prefSetObject(KEY("SymbolEuro"), Value("€"));
         prefSetObject(KEY("SymbolCHF"), Value("CHF"));
         setPrompter(&prompter);

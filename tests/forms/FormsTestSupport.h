@@ -4,6 +4,7 @@
 #include "core/access/PrefAccess.h"
 #include "core/richtext/TextAttributes.h"
 #include "core/state/Globals.h"
+#include "core/state/CompanyState.h"
 #include "forms/layout/LayState.h"
 #include "forms/layout/LayoutEngine.h"
 #include "forms/layout/RecordContext.h"
@@ -114,13 +115,13 @@ inline QStringList rowTexts(const FormRows& rows)
 // text measurer; then the measurer and the layout state let go again.
 inline void setUpFormMetrics(const QString& dataPath, TextMeasurer* measurer)
 {
-    g.dataPath = dataPath;
+    companyState().dataPath = dataPath;
     prefSetLong(KEY("BorderLeft"), 16);
     prefSetLong(KEY("BorderRight"), 16);
     prefSetLong(KEY("BorderTop"), 5);
     prefSetDouble(KEY("LinesZoll"), 6.0);
     prefSetDouble(KEY("SpaltenZoll"), 12.0);
-    g.formZoom = 1.0;
+    tavo.formZoom = 1.0;
     lay = LayState();
     clearRecordContext();
     setTextMeasurer(measurer);
@@ -148,7 +149,7 @@ protected:
     void start(const QString& text)
     {
         form = formText(text);
-        ASSERT_EQ(loadFormat(rows, QString(), QStringLiteral("Test"), -1, &form).result, 0);
+        ASSERT_EQ(loadFormat(rows, QString(), QStringLiteral("Test"), -1, &form, false).result, 0);
     }
     FixedMeasurer measurer;
     FormRows rows;

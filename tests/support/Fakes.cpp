@@ -1,6 +1,8 @@
 #include "support/Fakes.h"
 
 #include "core/state/Globals.h"
+#include "core/state/CompanyState.h"
+#include "core/state/SyncState.h"
 #include "core/app/InitGlobals.h"
 #include "core/messages/Protocol.h"
 #include "core/units/Clock.h"
@@ -108,11 +110,42 @@ void GlobalsFixture::SetUp()
     setPrompter(&prompts);
 }
 
+void GlobalsFixture::setToday(const QDate& day)
+{
+    if (today_ && &programClock() == today_.get()) {
+        today_->setDay(day);
+        return;
+    }
+    setClock(nullptr);
+    today_ = std::make_unique<DayClock>(day, programClock());
+    setClock(today_.get());
+}
+
+void GlobalsFixture::useDataFolder(const QString& folder, bool withPrefs)
+{
+    companyState().dataPath = folder;
+    if (withPrefs) companyState().prefsPath = folder + QStringLiteral("Preferences");
+}
+
+void GlobalsFixture::setCompanyStarted(bool started) { companyState().timerOn = started ? 1 : 0; }
+void GlobalsFixture::setReadOnly(bool readOnly) { companyState().readOnly = readOnly ? 1 : 0; }
+void GlobalsFixture::setNoWrite(bool noWrite) { companyState().noWrite = noWrite ? 1 : 0; }
+void GlobalsFixture::setLastSave(int64_t localSeconds) { companyState().lastSave = localSeconds; }
+void GlobalsFixture::setOpenCompanyLink(int64_t link) { companyState().mandantLink = link; }
+void GlobalsFixture::setCompanies(const Array& companies) { companyState().mandantArray = companies; }
+void GlobalsFixture::setSyncedSinceSave(bool synced) { syncState().syncedSinceSave = synced ? 1 : 0; }
+void GlobalsFixture::setSyncNow(bool now) { syncState().syncNow = now ? 1 : 0; }
+void GlobalsFixture::setSleeping(bool sleeping) { syncState().sleeping = sleeping ? 1 : 0; }
+void GlobalsFixture::setLastSyncActivity(int64_t localSeconds) { syncState().lastSyncActivity = localSeconds; }
+void GlobalsFixture::setMaxBlocks(int64_t blocks) { syncState().maxBlocks = blocks; }
+void GlobalsFixture::setConnections(const Array& rows) { syncState().connections = rows; }
+void GlobalsFixture::setSyncId(int64_t id) { syncState().syncId = id; }
+
 void GlobalsFixture::TearDown()
 {
     closeProtocol();
     EXPECT_TRUE(prompts.done()) << "scripted answers left over";
     setPrompter(nullptr);
     setClock(nullptr);
-    g.dataPath.clear();
+    companyState().dataPath.clear();
 }

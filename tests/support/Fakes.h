@@ -1,10 +1,13 @@
 #pragma once
+#include "core/units/Clock.h"
+#include "core/values/Values.h"
 #include "platform/DiagnosticSwitches.h"
 #include "support/FakeKeychain.h"
 #include "platform/Prompter.h"
 #include "platform/SystemLog.h"
 #include "platform/Workspace.h"
 
+#include <QDate>
 #include <QMap>
 #include <QStringList>
 #include <QTemporaryDir>
@@ -118,14 +121,58 @@ public:
     FakeKeychain keychain;  // no test reaches the desktop's secret service
 };
 
+// A calendar that shows one day, from its noon on, while the monotonic clocks
+// run as those of the base clock: for tests where "today" must be a certain
+// day and waiting must still work.
+class DayClock : public Clock {
+public:
+    DayClock(const QDate& day, Clock& base) : base_(&base) { setDay(day); }
+    void setDay(const QDate& day)
+    {
+        noon_ = QDateTime(day, QTime(12, 0));
+        since_ms_ = base_->msClock();
+    }
+    int64_t msClock() override { return base_->msClock(); }
+    int64_t usClock() override { return base_->usClock(); }
+    QDateTime now() override { return noon_.addMSecs(base_->msClock() - since_ms_); }
+
+private:
+    Clock* base_;
+    QDateTime noon_;
+    int64_t since_ms_ = 0;
+};
+
 // Resets the global state between tests and gives a temporary data folder.
 class GlobalsFixture : public testing::Test {
 protected:
     void SetUp() override;
     void TearDown() override;
     QString dataFolder() const { return dir_->path() + QLatin1Char('/'); }
+    // Today is that day for the program clock: a DayClock over the system's
+    // clocks. A test with a ManualClock of its own moves that one instead.
+    void setToday(const QDate& day);
+
+    // The situation of the open company (companyState()).
+    // Its data folder (ending in "/"); with `withPrefs` also its "Preferences" file there.
+    void useDataFolder(const QString& folder, bool withPrefs = false);
+    void setCompanyStarted(bool started);  // the start has ended: the tick works
+    void setReadOnly(bool readOnly);       // its data are not saved
+    void setNoWrite(bool noWrite);         // its folder takes no new files
+    void setLastSave(int64_t localSeconds);
+    void setOpenCompanyLink(int64_t link);
+    void setCompanies(const Array& companies);  // the machine's company list ({"Path", "Name", "Link"})
+    // The situation of the synchronisation (syncState()).
+    void setSyncedSinceSave(bool synced);
+    void setSyncNow(bool now);
+    void setSleeping(bool sleeping);
+    void setLastSyncActivity(int64_t localSeconds);
+    void setMaxBlocks(int64_t blocks);
+    void setConnections(const Array& rows);  // as the sync reports them
+    void setSyncId(int64_t id);              // this run's identity toward the other machines
+
     ScriptedPrompter prompts;
 
 private:
     std::unique_ptr<QTemporaryDir> dir_;
+    std::unique_ptr<DayClock> today_;
 };

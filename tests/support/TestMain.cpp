@@ -13,6 +13,14 @@
 #ifdef TAVOLIN_WIDGETS_TESTS
 #include "core/widgets/ClApp.h"
 using TestApplication = ClApp;
+
+namespace {
+// Every test starts with the user interface's state of a program start: no
+// key held, no button pressed before.
+class FreshUiState : public testing::EmptyTestEventListener {
+    void OnTestStart(const testing::TestInfo&) override { clApp->resetUiState(); }
+};
+} // namespace
 #else
 #include <QGuiApplication>
 using TestApplication = QGuiApplication;
@@ -31,6 +39,9 @@ int main(int argc, char** argv)
     TestApplication app(argc, argv);
     QLocale::setDefault(QLocale(QLocale::German, QLocale::Germany));
     testing::AddGlobalTestEnvironment(new TestEnvironment);
+#ifdef TAVOLIN_WIDGETS_TESTS
+    testing::UnitTest::GetInstance()->listeners().Append(new FreshUiState);
+#endif
     initGlobals();
     return RUN_ALL_TESTS();
 }

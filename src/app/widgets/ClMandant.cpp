@@ -3,7 +3,7 @@
 #include "core/access/RecordAccess.h"
 #include "core/company/CompanyList.h"
 #include "core/messages/MessageBoxes.h"
-#include "core/state/Globals.h"
+#include "core/state/CompanyState.h"
 #include "core/text/Format.h"
 #include "core/ui/FilePanels.h"
 #include "framework/dialog/DialogExit.h"
@@ -62,7 +62,8 @@ void ClMandant::ok()
 void ClMandant::chooseFolder()
 {
     const QString folder =
-        folderPanel(KEY("LastFolderDirectory"), fmt(QStringLiteral("Vorhandenen %@-Daten-Ordner auswählen"), g.folderName));
+        folderPanel(KEY("LastFolderDirectory"),
+                    fmt(QStringLiteral("Vorhandenen %@-Daten-Ordner auswählen"), companyState().folderName));
     if (folder.isEmpty()) return;
     QString listed;
     if (!mayAddCompanyFolder(folder, &listed)) {

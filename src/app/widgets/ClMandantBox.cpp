@@ -5,7 +5,7 @@
 #include "core/company/CompanyList.h"
 #include "core/messages/MessageBoxes.h"
 #include "core/settings/MandantList.h"
-#include "core/state/Globals.h"
+#include "core/state/CompanyState.h"
 #include "core/text/Format.h"
 #include "framework/dialog/DialogExit.h"
 #include "framework/widgets/RecordTableModel.h"
@@ -46,7 +46,7 @@ bool ClMandantBox::shouldEdit(const ListColumn& column, int row)
 bool ClMandantBox::openMandantBox()
 {
     madeFolders_.clear();
-    return openListbox(g.mandantArray) == 0;
+    return openListbox(companyState().mandantArray) == 0;
 }
 
 void ClMandantBox::newEntry()

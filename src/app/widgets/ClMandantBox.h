@@ -5,8 +5,8 @@
 
 class ClMandant;
 
-// The list of companies (g.mandantArray): names are edited in place, "New"
-// makes a company with the company dialog, "Delete" takes one off the list
+// The list of companies (companyState().mandantArray): names are edited in
+// place, "New" makes a company with the company dialog, "Delete" takes one off the list
 // (its data folder stays). OK rebuilds the company menu. A company added and
 // not kept (Cancel and the close box give the list back as it was) takes the
 // folder made for it along, while that is empty.

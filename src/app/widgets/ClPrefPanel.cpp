@@ -8,13 +8,16 @@
 #include "core/settings/MandantList.h"
 #include "core/settings/PrefPanelRules.h"
 #include "core/settings/PrefPanelSettings.h"
+#include "core/state/CompanyState.h"
 #include "core/state/Globals.h"
+#include "core/state/SyncState.h"
 #include "core/text/DisplayPath.h"
 #include "core/text/Format.h"
 #include "core/text/Localizable.h"
 #include "core/ui/FilePanels.h"
 #include "core/widgets/PopupSelection.h"
 #include "core/widgets/TextFields.h"
+#include "core/widgets/UiState.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -262,7 +265,7 @@ void ClPrefPanel::setDataFolderTitle(const QString& title) { dataFolderBox->setT
 
 int64_t ClPrefPanel::shownRole() const { return popupTag(clientServerPopup); }
 
-bool ClPrefPanel::optionHeld() const { return g.optionKey || (QApplication::keyboardModifiers() & Qt::AltModifier); }
+bool ClPrefPanel::optionHeld() const { return uiState().optionKey || (QApplication::keyboardModifiers() & Qt::AltModifier); }
 
 int ClPrefPanel::openPreferences()
 {
@@ -396,14 +399,16 @@ void ClPrefPanel::changeClientServer()
         iCalPopup->setEnabled(stored < 2 && saveToIcalCheck->isChecked());
         saveToIcalCheck->setEnabled(stored < 2);
     };
-    if (roleNeedsFirstCompany(n, mandantIndexForLink(g.mandantLink))) {
+    if (roleNeedsFirstCompany(n, mandantIndexForLink(companyState().mandantLink))) {
         if (!(g.master && option)) {
             refuse(firstCompanyOnlyMessage());
             return;
         }
         errBox(firstCompanyOnlyMessage());
     }
-    if (const std::optional<QString> used = stationInUse(n, prefs.value(KEY("ClientsArray")).toArray(), g.connections, g.syncId)) {
+    const SyncState& sync = syncState();
+    if (const std::optional<QString> used =
+            stationInUse(n, prefs.value(KEY("ClientsArray")).toArray(), sync.connections, sync.syncId)) {
         refuse(*used);
         return;
     }

@@ -545,7 +545,7 @@ void ClTavoPrefs::storeSettings()
     if (zoomFaktorField->text() != shownZoom_) {
         const double zoom = zoomToStore(fieldDouble(zoomFaktorField));
         prefSetDouble(KEY("FormZoomFaktor"), zoom);
-        g.formZoom = zoom;
+        tavo.formZoom = zoom;
     }
     if (checkPasswordMsField->isEnabled() && checkPasswordMsField->text() != shownMinutes_)
         secData.set(KEY("CheckPasswordMs"), Value::int64(msOfMinutes(fieldWhole(checkPasswordMsField))));

@@ -3,7 +3,7 @@
 #include "app/widgets/ClMandant.h"
 #include "app/widgets/ClMandantBox.h"
 #include "core/shell/AppCommands.h"
-#include "core/state/Globals.h"
+#include "core/state/CompanyState.h"
 #include "core/widgets/ClApp.h"
 #include "core/widgets/InterfaceBuilders.h"
 
@@ -35,5 +35,5 @@ void installCompanyWindows()
         [] {
             if (ClMandantBox* b = mandantBox()) b->openMandantBox();
         },
-        [] { return g.timerOn != 0; });
+        [] { return companyState().timerOn != 0; });
 }

@@ -3,7 +3,7 @@
 #include "app/widgets/ClTavoPrefs.h"
 #include "core/app/ClTavo.h"
 #include "core/shell/AppCommands.h"
-#include "core/state/Globals.h"
+#include "core/state/CompanyState.h"
 #include "core/widgets/ClApp.h"
 #include "core/widgets/InterfaceBuilders.h"
 
@@ -31,5 +31,5 @@ void installPreferences()
         [] {
             if (ClTavoPrefs* p = tavoPrefs()) p->openPreferences();
         },
-        [] { return g.timerOn != 0; });
+        [] { return companyState().timerOn != 0; });
 }

@@ -4,7 +4,7 @@
 #include "core/access/PrefAccess.h"
 #include "core/access/RecordAccess.h"
 #include "core/neighbours/DocumentServices.h"
-#include "core/state/Globals.h"
+#include "core/units/DayNumbers.h"
 
 #include <algorithm>
 
@@ -26,7 +26,7 @@ void calcSollAuto(Articles& arts)
 {
     const int64_t value = prefLong(KEY("SollIntervall"), 0);
     if (value == 0) return;
-    const SollWindow w = sollWindow(value, g.date);
+    const SollWindow w = sollWindow(value, todayDayNumber());
     ArticleStore& list = arts.store();
     for (const Value& v : list.data().items())
         if (v.isDict()) v.toDict().remove(KEY("SollAuto"));

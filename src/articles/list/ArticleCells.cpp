@@ -74,7 +74,7 @@ QString amount(const Dict& a, int64_t cents)
     return amountText(cents, foreign ? currencySymbol(flag) : QString(), true);
 }
 
-QColor blue() { return g.darkMode ? QColor(Qt::cyan) : QColor(Qt::blue); }
+QColor blue(bool darkMode) { return darkMode ? QColor(Qt::cyan) : QColor(Qt::blue); }
 } // namespace
 
 int ArticleCells::columnSlot(const QString& ident) const { return columnSlotOf(articleColumns, ident); }
@@ -135,8 +135,9 @@ QString ArticleCells::text(const ListColumn& column, const Dict& a, int)
 QColor ArticleCells::textColor(const ListColumn& column, const Dict& a)
 {
     const auto c = ArticleColumn(column.slot);
-    if (dicBool(a, KEY("Netto")) && (c == ArticleColumn::EK || salePriceRow(c) >= 0)) return blue();
+    const bool dark = darkMode_ && darkMode_();
+    if (dicBool(a, KEY("Netto")) && (c == ArticleColumn::EK || salePriceRow(c) >= 0)) return blue(dark);
     if (c == ArticleColumn::Bestand && dicLong(a, KEY("SollMan")) > 0 && artklSoll(a) > dicLong(a, KEY("Bestand")))
-        return blue();
+        return blue(dark);
     return QColor();
 }

@@ -18,12 +18,14 @@ enum class ArticleColumn {
 // and, when the article's currency is not the main one, its symbol;
 // quantities are shown in units. Separators and subtotals leave the price and
 // stock columns empty. From two text lines per row on (rowLines) the name is
-// followed by the first info text. Blue (cyan in dark mode): the prices of an
-// article that stores net prices, a stock below its target.
+// followed by the first info text. Blue (cyan while the window is drawn dark,
+// as darkMode says): the prices of an article that stores net prices, a stock
+// below its target.
 class ArticleCells final : public RecordCells {
 public:
-    explicit ArticleCells(const ArticleList& list, std::function<int64_t()> rowLines = {})
-        : list_(&list), rowLines_(std::move(rowLines))
+    explicit ArticleCells(const ArticleList& list, std::function<int64_t()> rowLines = {},
+                          std::function<bool()> darkMode = {})
+        : list_(&list), rowLines_(std::move(rowLines)), darkMode_(std::move(darkMode))
     {
     }
     int columnSlot(const QString& ident) const override;
@@ -33,4 +35,5 @@ public:
 private:
     const ArticleList* list_;
     std::function<int64_t()> rowLines_;
+    std::function<bool()> darkMode_;
 };

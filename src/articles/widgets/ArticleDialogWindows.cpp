@@ -5,7 +5,7 @@
 #include "articles/widgets/ClEditArtikel.h"
 #include "contacts/store/Persons.h"
 #include "core/access/RecordAccess.h"
-#include "core/state/Globals.h"
+#include "core/widgets/UiState.h"
 
 ArticleDialogWindows::ArticleDialogWindows(ClArtikel* list) : list_(list) {}
 
@@ -38,7 +38,7 @@ bool ArticleDialogWindows::open(const Dict& article, int64_t disp, bool newEntry
     }
     const std::vector<ClEditArtikel*> before = openDialogs();
     auto* dialog = new ClEditArtikel(list_ ? list_->articles() : articles(), persons(), list_);
-    dialog->setExitButton(g.lastButton);
+    dialog->setExitButton(uiState().lastButton);
     if (!before.empty()) dialog->move(before.back()->pos() + QPoint(10, 22));
     dialogs_.emplace_back(dialog);
     connect(dialog, &ClRecordDialog::closed, this, [this](ClRecordDialog* d) {

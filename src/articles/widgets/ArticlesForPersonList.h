@@ -22,7 +22,7 @@ public:
     Array additionalTexts() override { return documents_.additionalTexts(); }
     void showDocumentsOfMarkedPersons() override { documents_.showDocumentsOfMarkedPersons(); }
     void openSalesHistory(Link customer) override { documents_.openSalesHistory(customer); }
-    void calcGewinn() override { documents_.calcGewinn(); }
+    void calcGewinn(bool optionKey) override { documents_.calcGewinn(optionKey); }
 
 private:
     QPointer<ClArtikel> list_;

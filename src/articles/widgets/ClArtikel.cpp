@@ -17,6 +17,7 @@
 #include "core/state/Globals.h"
 #include "core/units/Clock.h"
 #include "core/widgets/ToolbarItems.h"
+#include "core/widgets/UiState.h"
 #include "core/widgets/WindowRegistry.h"
 #include "contacts/store/Persons.h"
 #include "framework/groups/ActivStates.h"
@@ -94,7 +95,7 @@ void ClArtikel::refreshFromStore()
     followStore(arts_->artklBaseDic(), arts_->groupArray());
 }
 
-bool ClArtikel::optionHeld() const { return g.optionKey || (QApplication::keyboardModifiers() & Qt::AltModifier); }
+bool ClArtikel::optionHeld() const { return uiState().optionKey || (QApplication::keyboardModifiers() & Qt::AltModifier); }
 
 // ---- Set-up
 
@@ -224,7 +225,7 @@ void ClArtikel::changeLieferantNr(int64_t personLink)
 
 void ClArtikel::fillDisp()
 {
-    if (g.debug) g.timingStart_ms = msClock();
+    if (g.debug) uiState().timingStart_ms = msClock();
     refreshFromStore();
     list_.calcDisp();
 }

@@ -144,7 +144,7 @@ int BuchStore::newBuchRecord(const BuchRecord* tplRec, const Dict* tplDic, bool 
     if (!r) return -1;
     if (!tplRec) {
         r->b_bit = tavo.euro ? buchEuro : 0;
-        const int64_t today = g.date ? g.date : todayDayNumber();
+        const int64_t today = todayDayNumber();
         const int64_t start = prefLong(KEY("TimeStart"), 0), end = prefLong(KEY("TimeEnd"), maxDayNumber);
         r->date = uint16_t(std::clamp<int64_t>(today >= start && today <= end ? today : start, 0, maxDayNumber));
         const KontoStore& konten = books_.konten();

@@ -39,8 +39,9 @@ public:
     virtual void showDocumentsOfMarkedPersons() = 0;
     // The sales history of all articles for one customer, in the article window.
     virtual void openSalesHistory(Link customer) = 0;
-    // Asks for a period and computes the persons' turnover and profit in it.
-    virtual void calcGewinn() = 0;
+    // Asks for a period and computes the persons' turnover and profit in it;
+    // with the Option key held (optionKey) over the whole time without asking.
+    virtual void calcGewinn(bool optionKey) = 0;
     // The stored additional texts of the documents ("ZusatztextArray": "Name", "Link"),
     // which the person dialog offers as the lower text of a customer's documents.
     virtual Array additionalTexts() { return Array(); }
@@ -58,5 +59,5 @@ public:
     void setArticleSupplierFilter(Link) override {}
     void showDocumentsOfMarkedPersons() override {}
     void openSalesHistory(Link) override {}
-    void calcGewinn() override {}
+    void calcGewinn(bool) override {}
 };

@@ -116,6 +116,6 @@ void personTimer(Persons& pers)
     const int64_t before = store.sortTimer();
     if (before >= 1) {
         store.setSortTimer(before - 250);
-        if (before <= 250) pers.sortByStoredKey();
+        if (before <= 250) pers.sortByStoredKey(appShell().optionKeyHeld());
     }
 }

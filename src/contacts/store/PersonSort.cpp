@@ -5,7 +5,6 @@
 #include "contacts/store/PersonSortKeys.h"
 #include "core/access/RecordAccess.h"
 #include "core/messages/Protocol.h"
-#include "core/state/Globals.h"
 #include "core/units/DayNumbers.h"
 #include "framework/store/DictStore.h"
 #include "framework/store/Groups.h"
@@ -86,7 +85,8 @@ double geburtstagOf(const Dict& d, bool full)
 }
 } // namespace
 
-std::vector<int> personSortOrder(const DictStore& persons, const QString& key, bool ascending, const Array& groups)
+std::vector<int> personSortOrder(const DictStore& persons, const QString& key, bool ascending, const Array& groups,
+                                 bool fullBirthday)
 {
     const std::vector<Value>& records = persons.data().items();
     const int n = int(records.size());
@@ -94,7 +94,6 @@ std::vector<int> personSortOrder(const DictStore& persons, const QString& key, b
     const std::vector<const Value*> lastPos = RecordSortPath(KEY("LastPos")).findAll(records);
     const RecordSortPath path = pathOf(column);
     const std::vector<const Value*> values = path.isEmpty() ? std::vector<const Value*>() : path.findAll(records);
-    const bool fullBirthday = g.optionKey != 0;
 
     PersonSortKeys keys;
     keys.reserve(n);

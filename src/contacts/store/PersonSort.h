@@ -16,4 +16,7 @@ class DictStore;
 // integer value sort as text, those below "1" (empty, "0", signs) before all
 // numbers and the others after them, so that the order stays consistent.
 // "Gruppe" is the group sort key of the persons' groups in `groups`.
-std::vector<int> personSortOrder(const DictStore& persons, const QString& key, bool ascending, const Array& groups);
+// "Geburtstag" goes by the day of the year, with `fullBirthday` (the window
+// passes the Option key) by the full date.
+std::vector<int> personSortOrder(const DictStore& persons, const QString& key, bool ascending, const Array& groups,
+                                 bool fullBirthday);

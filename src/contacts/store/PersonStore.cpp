@@ -174,9 +174,9 @@ void PersonStore::followSearchMode()
     reset();
 }
 
-void PersonStore::sortPersons(const QString& key, bool ascending, const Array& groups)
+void PersonStore::sortPersons(const QString& key, bool ascending, const Array& groups, bool fullBirthday)
 {
-    const std::vector<int> order = personSortOrder(*this, key, ascending, groups);
+    const std::vector<int> order = personSortOrder(*this, key, ascending, groups, fullBirthday);
     pendingOrder_ = order;
     applyOrder(order);
     pendingOrder_.clear();

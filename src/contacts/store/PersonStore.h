@@ -42,8 +42,9 @@ public:
     void followSearchMode();
 
     // Sorts the persons by a column of the list (see PersonSort.h), keeping
-    // equal records in their order before the sort; `groups` orders "Gruppe".
-    void sortPersons(const QString& key, bool ascending, const Array& groups);
+    // equal records in their order before the sort; `groups` orders "Gruppe",
+    // `fullBirthday` (the Option key) "Geburtstag".
+    void sortPersons(const QString& key, bool ascending, const Array& groups, bool fullBirthday);
 
     // The sync hooks (installed by the person module).
     void setSyncHooks(std::function<void(Dict&)> pre, std::function<void(Dict&)> post);

@@ -78,7 +78,10 @@ std::optional<Dict> Persons::personenDefault() const
 QString Persons::sortKey() const { return dicString(root_, KEY("SortKey")); }
 bool Persons::sortAscending() const { return dicBool(root_, KEY("SortReverse")); }
 
-void Persons::sortByStoredKey() { persons_.sortPersons(sortKey(), sortAscending(), groups_.data()); }
+void Persons::sortByStoredKey(bool fullBirthday)
+{
+    persons_.sortPersons(sortKey(), sortAscending(), groups_.data(), fullBirthday);
+}
 
 Persons& persons()
 {

@@ -53,8 +53,9 @@ public:
     // holds the ascending flag).
     QString sortKey() const;
     bool sortAscending() const;
-    // Sorts the persons by the stored column (the deferred re-sort).
-    void sortByStoredKey();
+    // Sorts the persons by the stored column (the deferred re-sort); birthdays
+    // by the full date with `fullBirthday` (the Option key).
+    void sortByStoredKey(bool fullBirthday);
 
 private:
     Dict root_;

@@ -28,7 +28,6 @@
 #include "core/messages/MessageBoxes.h"
 #include "core/neighbours/FormServices.h"
 #include "core/settings/RecordImages.h"
-#include "core/state/Globals.h"
 #include "core/text/Format.h"
 #include "core/text/Localizable.h"
 #include "core/ui/OpenWebsite.h"
@@ -37,6 +36,7 @@
 #include "core/units/DayNumbers.h"
 #include "core/widgets/MoneyFields.h"
 #include "core/widgets/TextFields.h"
+#include "core/widgets/UiState.h"
 #include "framework/store/Groups.h"
 #include "framework/store/Link.h"
 #include "framework/store/WorkingKeys.h"
@@ -408,7 +408,7 @@ void ClEditPerson::switchFields2() { applyNameLine(2, switchedNameLine(nameLine(
 void ClEditPerson::setFirma()
 {
     Dict& w = aktDic();
-    if (g.optionKey) {
+    if (uiState().optionKey) {
         // Alt swaps the stored lines.
         const QString n1 = persAdrName1(w, adrIdx), n2 = persAdrName2(w, adrIdx);
         persAdrSetString(w, adrIdx, KEY("Name1"), n2);
@@ -584,7 +584,7 @@ void ClEditPerson::syncAb()
         return;
     }
     Dict& w = aktDic();
-    if (g.optionKey) {
+    if (uiState().optionKey) {
         syncAbCheck->setChecked(!on);
         addressBookLink().linkWithPicker(w, adrIdx);
         return;

@@ -21,6 +21,7 @@
 #include "core/ui/OpenWebsite.h"
 #include "core/units/Clock.h"
 #include "core/widgets/ToolbarItems.h"
+#include "core/widgets/UiState.h"
 #include "framework/groups/ActivStates.h"
 #include "framework/store/Link.h"
 #include "framework/widgets/ClTableView.h"
@@ -237,12 +238,12 @@ void ClPerson::contextMenuAboutToShow()
 
 void ClPerson::fillDisp()
 {
-    if (g.debug) g.timingStart_ms = msClock();
+    if (g.debug) uiState().timingStart_ms = msClock();
     refreshFromStore();
     pers_->store().followSearchMode();
     PersonDisplay::Input in;
     in.filter = aktFilter();
-    in.option = g.optionKey != 0;
+    in.option = uiState().optionKey;
     if (in.filter == PersonFilter::suppliers) in.linkedPersons = personListServices().suppliersOfMarkedArticles();
     if (in.filter == PersonFilter::customers) in.linkedPersons = personListServices().personsOfMarkedDocuments();
     display_.run(state(), *pers_, in);
@@ -310,7 +311,8 @@ void ClPerson::sortData(const QString& key, bool ascending)
         dicSetString(root, KEY("SortKey"), k);
         dicSetBool(root, KEY("SortReverse"), ascending);
     }
-    pers_->store().sortPersons(k, k.isEmpty() ? dicBool(root, KEY("SortReverse")) : ascending, pers_->groupArray());
+    pers_->store().sortPersons(k, k.isEmpty() ? dicBool(root, KEY("SortReverse")) : ascending, pers_->groupArray(),
+                               uiState().optionKey);
     // The store tells the list of the new order, which shows it again.
     logMessage(fmt(QStringLiteral("Sort %ld Personen %@ = %lld ms"), int64_t(pers_->store().count()), k, msClock() - start));
 }
@@ -344,7 +346,7 @@ int ClPerson::rowOf(const Dict& person) const { return rowOfIndex(pers_->store()
 
 void ClPerson::singleClick()
 {
-    if (g.optionKey) personListServices().showDocumentsOfMarkedPersons();
+    if (uiState().optionKey) personListServices().showDocumentsOfMarkedPersons();
     const std::vector<Dict> marked = markedPersons();
     if (marked.empty()) return;
     const Dict& p = marked.front();
@@ -369,7 +371,7 @@ void ClPerson::openNewEditPerson(const Dict& person, int64_t disp, bool newEntry
 std::optional<Dict> ClPerson::makeNewPerson()
 {
     // By default Alt asks for the template; with "DefaultWithoutAlt" the template is the rule and Alt the exception.
-    const bool fromTemplate = (g.optionKey != 0) != prefBool(KEY("DefaultWithoutAlt"), false);
+    const bool fromTemplate = uiState().optionKey != prefBool(KEY("DefaultWithoutAlt"), false);
     std::optional<Dict> p = newListPerson(*pers_, aktFilter(), groupArray(), fromTemplate);
     if (!p) return std::nullopt;
     calcDisp(0);
@@ -385,7 +387,7 @@ void ClPerson::newEntry()
 void ClPerson::editEntry()
 {
     const std::vector<Dict> marked = markedPersons();
-    if (g.optionKey) {
+    if (uiState().optionKey) {
         if (askBox(fmt(QStringLiteral("%ld markierte Datensätze als geändert markieren?"), int64_t(selectedRows().size())),
                    QStringLiteral("Nein"), QString(), QStringLiteral("Ja"))
             != BoxAnswer::Last)
@@ -447,7 +449,7 @@ void ClPerson::showInaktive(bool on)
 
 void ClPerson::calcGewinn()
 {
-    personListServices().calcGewinn();
+    personListServices().calcGewinn(uiState().optionKey);
     calcDisp(0);  // the turnover columns show the new figures
 }
 

@@ -4,7 +4,7 @@
 #include "contacts/widgets/ClEditPerson.h"
 #include "contacts/widgets/ClPerson.h"
 #include "core/access/RecordAccess.h"
-#include "core/state/Globals.h"
+#include "core/widgets/UiState.h"
 
 PersonDialogWindows::PersonDialogWindows(ClPerson* list) : list_(list) {}
 
@@ -38,7 +38,7 @@ void PersonDialogWindows::open(const Dict& person, int64_t disp, bool newEntry, 
     }
     const std::vector<ClEditPerson*> before = openDialogs();
     auto* dialog = new ClEditPerson(list_ ? list_->persons() : persons(), list_);
-    dialog->setExitButton(g.lastButton);
+    dialog->setExitButton(uiState().lastButton);
     if (!before.empty()) dialog->move(before.back()->pos() + QPoint(10, 22));
     dialogs_.emplace_back(dialog);
     connect(dialog, &ClRecordDialog::closed, this, [this](ClRecordDialog* d) {

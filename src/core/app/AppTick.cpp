@@ -7,6 +7,7 @@
 #include "core/shell/MessageWindow.h"
 #include "core/shell/ProgressWindow.h"
 #include "core/state/Globals.h"
+#include "core/state/CompanyState.h"
 #include "core/text/Format.h"
 #include "core/units/Clock.h"
 #include "core/units/DateText.h"
@@ -21,18 +22,19 @@ AppTick& appTick()
 
 void AppTick::run()
 {
-    if (!g.timerOn || g.timebarActive) return;
+    CompanyState& company = companyState();
+    if (!company.timerOn || appShell().timebarActive()) return;
     if (!gate.pass(msClock())) return;
 
     ++counter;
     if (counter % 1200 == 0) logMessage(fmt(QStringLiteral("Timer Loop = %ld"), counter));
 
-    g.date = todayDayNumber();
-    if (g.date > lastDay) {
-        logMessage(fmt(QStringLiteral("g.date = %@"), dayNumberText(g.date, 1)));
+    const int64_t today = todayDayNumber();
+    if (today > lastDay) {
+        logMessage(fmt(QStringLiteral("g.date = %@"), dayNumberText(today, 1)));
         // Only a real change of day shortens the protocol, never the first tick.
         if (lastDay != 0) closeProtocol();
-        lastDay = g.date;
+        lastDay = today;
     }
 
     updateCheck().tick();
@@ -46,14 +48,14 @@ void AppTick::run()
     }
 
     int64_t now = nowLocalSeconds();
-    if (g.lastSave != 0 && now > g.lastSave + 86400) {
+    if (company.lastSave != 0 && now > company.lastSave + 86400) {
         errList(QStringLiteral("Die Daten wurden seit 24 Stunden nicht gesichert! Sie sollten die automatische "
                                "Sicherung einschalten oder manuell speichern."),
                 QColor(Qt::red));
-        g.lastSave = now;
+        company.lastSave = now;
     }
 
     readDiagnosticSwitches(true);
     appShell().showDiagnosticItems(g.master);
-    g.darkMode = paletteIsDark();
+    appShell().followAppearance();
 }

@@ -17,7 +17,7 @@ public:
     // State, visible for tests.
     TickGate gate;
     int64_t counter = -1;
-    int64_t lastDay = 0;
+    int64_t lastDay = 0;  // the day of the last working tick, to see the day change
     bool welcomeDone = false;
 
 private:

@@ -114,7 +114,7 @@ bool ClTavo::applicationOpenFile(const QString& path)
     return true;
 }
 
-void ClTavo::sendEmailWithFiles() { ::sendEmailWithFiles(saver_); }
+void ClTavo::sendEmailWithFiles(bool darkMode) { ::sendEmailWithFiles(saver_, darkMode); }
 
 void ClTavo::optimizePics()
 {

@@ -39,8 +39,8 @@ public:
     void listenForTerminationSignals(QObject* owner);
     // A file given on the command line or opened from the desktop goes to the text editor.
     bool applicationOpenFile(const QString& path);
-    // The support mail with the company's data.
-    void sendEmailWithFiles();
+    // The support mail with the company's data (its system line notes the windows' dark mode).
+    void sendEmailWithFiles(bool darkMode);
     // Re-encodes the record pictures of persons and articles.
     void optimizePics();
     // Asks, then gives the four data files a new identity at the next save.

@@ -9,6 +9,7 @@
 #include "core/shell/AppCommands.h"
 #include "core/shell/AppShell.h"
 #include "core/state/Globals.h"
+#include "core/state/CompanyState.h"
 
 void ClTavo::fillMandantMenu(bool log) { ::fillMandantMenu(log); }
 
@@ -19,12 +20,12 @@ void ClTavo::changeMandant(int64_t link)
         && askBox(QStringLiteral("Daten des aktuellen Mandanten sichern?"), QStringLiteral("Nicht sichern"), QString(),
                   QStringLiteral("Sichern"))
                == BoxAnswer::First)
-        g.readOnly = 1;
+        companyState().readOnly = 1;
     // Saves unless told not to; gives the lock back only once the save succeeded.
     const int answer = applicationShouldTerminate();
-    const bool dropped = g.readOnly != 0;
+    const bool dropped = companyState().readOnly != 0;
     // The next start must not take the dropped changes for a refused start.
-    g.readOnly = 0;
+    companyState().readOnly = 0;
     if (answer != 1) return;
     // The company list is the machine's, not the company's: it is kept even
     // when the company's changes were dropped.
@@ -35,13 +36,14 @@ void ClTavo::changeMandant(int64_t link)
 
 void ClTavo::setMandant(int index)
 {
-    if (index < 0 || index >= g.mandantArray.size()) return;
+    CompanyState& company = companyState();
+    if (index < 0 || index >= company.mandantArray.size()) return;
     saver_.waitForWrite();
-    g.timerOn = 0;
+    company.timerOn = 0;
     appShell().closeAllOwnWindows();
     // The stores build their Link indexes anew when the modules are set up.
-    g.mandantLink = dicLong(g.mandantArray.at(index).toDict(), KEY("Link"));
-    g.noWrite = 0;
+    company.mandantLink = dicLong(company.mandantArray.at(index).toDict(), KEY("Link"));
+    company.noWrite = 0;
     iniTavoForMandant(index);
 }
 

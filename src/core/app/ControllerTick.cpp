@@ -3,6 +3,8 @@
 #include "core/access/PrefAccess.h"
 #include "core/access/RecordAccess.h"
 #include "core/state/Globals.h"
+#include "core/state/CompanyState.h"
+#include "core/state/SyncState.h"
 #include "core/settings/SecData.h"
 #include "core/messages/Protocol.h"
 #include "core/neighbours/SyncServices.h"
@@ -22,6 +24,7 @@ int64_t ControllerTick::nextSyncDelay(int64_t durationMs, int64_t blocksSent)
 
 void ControllerTick::run()
 {
+    SyncState& sync = syncState();
     const int64_t now = msClock();
     if (firstCall) {
         firstCall = false;
@@ -41,13 +44,13 @@ void ControllerTick::run()
     }
 
     if (!hooks_.anythingUnsaved || !hooks_.anythingUnsaved()) {
-        g.lastSave = nowLocalSeconds();
+        companyState().lastSave = nowLocalSeconds();
     } else if (tavo.lockFd >= 0) {
         autosave(now);
     }
 
     int64_t role = prefLong(KEY("ClientServer"), 0);
-    if (!g.sleeping && role >= 2 && g.connections.isEmpty()) {
+    if (!sync.sleeping && role >= 2 && sync.connections.isEmpty()) {
         if (syncFlags.connectNow || msClock() - lastConnect_ms > prefLong(KEY("SecNextSync"), 15) * 1000) {
             syncServices().startConnection();
             lastConnect_ms = msClock();
@@ -55,7 +58,7 @@ void ControllerTick::run()
         }
     }
 
-    if (syncServices().countReadyConnections() > 0 && (g.syncNow || msClock() - lastSyncPass_ms > g.nextSync_ms))
+    if (syncServices().countReadyConnections() > 0 && (sync.syncNow || msClock() - lastSyncPass_ms > sync.nextSync_ms))
         syncPass();
 
     if (msClock() - lastRecount_ms > 10000) {
@@ -109,12 +112,13 @@ void ControllerTick::autosave(int64_t now)
 
 void ControllerTick::syncPass()
 {
+    SyncState& sync = syncState();
     int64_t start = msClock();
     int64_t nowSeconds = nowLocalSeconds();
     if (nowSeconds > lastSyncLog + 60 || g.debug) {
         lastSyncLog = nowSeconds;
         logMessage(fmt(QStringLiteral("SyncAll Start: last_sync_t=%lld g.nextSync_ms=%lld g.syncNow=%d"),
-                       lastSyncPass_ms, g.nextSync_ms, int(g.syncNow)));
+                       lastSyncPass_ms, sync.nextSync_ms, int(sync.syncNow)));
         static const QString states[] = {QString(), QStringLiteral(" Online"), QStringLiteral(" Verbunden"),
                                          QStringLiteral(" Timeout")};
         for (const Value& v : prefArray(KEY("ClientsArray"))) {
@@ -133,6 +137,6 @@ void ControllerTick::syncPass()
         }
     }
     int64_t sent = syncServices().sendSyncAll();
-    g.nextSync_ms = nextSyncDelay(msClock() - start, sent);
+    sync.nextSync_ms = nextSyncDelay(msClock() - start, sent);
     lastSyncPass_ms = msClock();
 }

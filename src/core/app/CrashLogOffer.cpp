@@ -6,6 +6,8 @@
 #include "core/mail/MailHandover.h"
 #include "core/messages/Protocol.h"
 #include "core/modules/ListDescriptors.h"
+#include "core/shell/AppShell.h"
+#include "core/state/CompanyState.h"
 #include "core/state/Globals.h"
 #include "core/text/DataStatsLine.h"
 #include "core/text/Localizable.h"
@@ -40,7 +42,7 @@ DataStats currentDataStats()
         RecordModule* m = modules.module(dataFile(id).moduleName);
         return m ? int64_t(m->recordCount()) : int64_t(0);
     };
-    auto bytes = [](DataFileId id) { return int64_t(QFileInfo(g.dataPath + dataFile(id).fileName).size()); };
+    auto bytes = [](DataFileId id) { return int64_t(QFileInfo(companyState().dataPath + dataFile(id).fileName).size()); };
     s.persons = count(DataFileId::Personen);
     s.articles = count(DataFileId::Artikel);
     s.documents = count(DataFileId::Fakturierung);
@@ -58,11 +60,12 @@ bool sendReport(const QString& path, const QString& userText)
     mail.recipientName = maker::name();
     mail.recipients = maker::mailAddress();
     mail.subject = QFileInfo(path).fileName();
-    mail.body = systemInfoLine() + QLatin1Char('\n') + dataStatsLine(currentDataStats()) + QStringLiteral("\n\n")
+    mail.body = systemInfoLine(appShell().darkMode()) + QLatin1Char('\n') + dataStatsLine(currentDataStats()) + QStringLiteral("\n\n")
         + userText + QStringLiteral("\n\n");
     mail.attachments << path;
-    const QString protocol = g.dataPath + QStringLiteral("Protokoll.txt");
-    if (!g.dataPath.isEmpty() && QFileInfo(protocol).isFile()) mail.attachments << protocol;
+    const QString folder = companyState().dataPath;
+    const QString protocol = folder + QStringLiteral("Protokoll.txt");
+    if (!folder.isEmpty() && QFileInfo(protocol).isFile()) mail.attachments << protocol;
     mail.sendNow = false;  // the user sees what goes to the maker before it goes
     mail.purpose = loc(QStringLiteral("möchte eine Mail an den Autor schicken"));
     return mailHandover().sendMailWithAttachments(mail);

@@ -2,6 +2,8 @@
 
 #include "core/access/PrefAccess.h"
 #include "core/state/Globals.h"
+#include "core/state/CompanyState.h"
+#include "core/state/SyncState.h"
 #include "core/app/VersionText.h"
 #include "core/text/Format.h"
 #include "core/text/Localizable.h"
@@ -32,26 +34,26 @@ void readDiagnosticSwitches(bool companyStarted)
 int initGlobals()
 {
     g = Globals();
+    companyState() = CompanyState();
+    SyncState& sync = syncState();
+    sync = SyncState();
     g.osVersion = packedOsVersion();
     g.progVersion = 0x1A050000;
     g.dataVersion = 0x1A000000;
     g.progName = QStringLiteral("Tavolin2");
-    g.connections = Array();
     g.bonjourType = fmt(QStringLiteral("_%@._tcp."), QStringLiteral("tavolin2"));
     g.paperHeight = 842.0;
     g.paperWidth = 595.0;
-    g.folderName = g.progName;
+    companyState().folderName = g.progName;
     g.versionLine = fmt(QStringLiteral("%@ %@   %@"), g.progName, versionText(g.progVersion, g.betaBuild),
                         loc(QStringLiteral("2026-05-08")));
-    g.date = todayDayNumber();
-    g.syncId = usClock() & 0x7FFFFFFF;
+    sync.syncId = usClock() & 0x7FFFFFFF;
     g.listSeparator = QStringLiteral(",");
     g.german = 1;
-    g.maxBlocks = 1000;
+    sync.maxBlocks = 1000;
     g.numberFormatter = QLocale(QLocale::German, QLocale::Germany);
     g.decimalSeparator = g.numberFormatter.decimalPoint();
-    g.nextSync_ms = 2000;
-    g.darkMode = paletteIsDark();
+    sync.nextSync_ms = 2000;
     readDiagnosticSwitches(false);
     return 0;
 }

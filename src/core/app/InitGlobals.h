@@ -1,6 +1,7 @@
 #pragma once
 
-// Zeroes and fills the global state `g`; returns 0.
+// Zeroes and fills the program-wide state `g`, the company's (companyState())
+// and the synchronisation's (syncState()) as at program start; returns 0.
 int initGlobals();
 // The diagnostic switches by one rule, at start and in every tick: Master from
 // the shared switches; Debug from the company setting or, with Master, the

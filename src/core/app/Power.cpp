@@ -1,6 +1,6 @@
 #include "core/app/Power.h"
 
-#include "core/state/Globals.h"
+#include "core/state/SyncState.h"
 #include "core/messages/Protocol.h"
 #include "core/neighbours/SyncServices.h"
 #include "core/text/Format.h"
@@ -9,9 +9,10 @@
 
 bool powerCallback(uint32_t messageType)
 {
+    SyncState& sync = syncState();
     switch (messageType) {
     case PowerMonitor::CanSystemSleep: {
-        int64_t d = nowLocalSeconds() - g.lastSyncActivity - 300;
+        int64_t d = nowLocalSeconds() - sync.lastSyncActivity - 300;
         if (d < 1) {
             logMessage(fmt(QStringLiteral("CanSystemSleep? > Deny Sleep diff=%lld"), d));
             return false;
@@ -20,14 +21,14 @@ bool powerCallback(uint32_t messageType)
         return true;
     }
     case PowerMonitor::SystemWillSleep:
-        g.sleeping = 1;
+        sync.sleeping = 1;
         logMessage(QStringLiteral("SystemWillSleep"));
         syncServices().stopConnection();
         syncServices().stopBonjourServer();
         return true;  // the monitor waits 2 s before it lets the machine sleep
     case PowerMonitor::SystemHasPoweredOn:
         logMessage(QStringLiteral("SystemHasPoweredOn"));
-        g.sleeping = 0;
+        sync.sleeping = 0;
         syncServices().startConnection();
         syncServices().startBonjourServer();
         return true;

@@ -3,6 +3,8 @@
 #include "core/access/PrefAccess.h"
 #include "core/access/RecordAccess.h"
 #include "core/state/Globals.h"
+#include "core/state/CompanyState.h"
+#include "core/state/SyncState.h"
 #include "core/app/FileWriteJob.h"
 #include "core/app/WindowFrame.h"
 #include "core/company/LockFile.h"
@@ -67,7 +69,8 @@ bool Saver::startSaveAllFiles(bool final) { return save(final, true); }
 
 bool Saver::save(bool final, bool beside)
 {
-    if (g.readOnly) return true;
+    SyncState& sync = syncState();
+    if (companyState().readOnly) return true;
     // One save at a time: what changed since the running one took its files is taken now.
     waitForWrite();
     std::vector<const DataFileDescriptor*> toWrite;
@@ -80,7 +83,7 @@ bool Saver::save(bool final, bool beside)
         return needsWrite;
     }
 
-    if (saveTavoPreferences(g.prefsPath, true) != 0) return true;
+    if (saveTavoPreferences(companyState().prefsPath, true) != 0) return true;
     logMessage(QStringLiteral("Preferences gesichert"));
 
     std::vector<std::unique_ptr<PreparedWrite>> writes;
@@ -131,14 +134,14 @@ bool Saver::save(bool final, bool beside)
     }
     if (writes.empty()) {
         if (packFailed) return true;
-        g.syncedSinceSave = 0;
+        sync.syncedSinceSave = 0;
         savedAll();
         return false;
     }
 
     packFailed_ = packFailed;
-    syncedBefore_ = g.syncedSinceSave != 0;
-    g.syncedSinceSave = 0;  // a record synced during the write sets it again
+    syncedBefore_ = sync.syncedSinceSave != 0;
+    sync.syncedSinceSave = 0;  // a record synced during the write sets it again
     barAt_ = 0;
     barShown_ = true;
     logMessage(storingText(taken_[0]));
@@ -214,7 +217,7 @@ bool Saver::completeWrite()
         ok = false;
         for (const QString& flag : taken[i].flags) changeFlags().setListChanged(flag, true);
     }
-    if (!ok && syncedBefore_) g.syncedSinceSave = 1;
+    if (!ok && syncedBefore_) syncState().syncedSinceSave = 1;
 
     // The bars of the files written since the event loop last heard, then the messages, in order.
     for (; barAt < ended; ++barAt, barShown = false) {
@@ -232,7 +235,7 @@ void Saver::savedAll()
     if (hooks_.saveUserDefaults && !hooks_.saveUserDefaults()) errBox(QStringLiteral("savePlist Error"));
     refreshInfolines();
     closeProtocol();
-    g.lastSave = nowLocalSeconds();
+    companyState().lastSave = nowLocalSeconds();
 }
 
 QString Saver::storingText(const Taken& taken) { return fmt(taken.file->storeText, taken.packedBytes / 1'000'000); }
@@ -250,7 +253,7 @@ int Saver::saveAllFilesDest()
         m->rootDictionary().set(KEY("ProgVersion"), Value::int64(g.progVersion));
         if (showResult(m->writeCopy(folder + file.fileName)) != 0) return -1;
     }
-    g.lastSave = nowLocalSeconds();
+    companyState().lastSave = nowLocalSeconds();
     return 0;
 }
 
@@ -258,7 +261,7 @@ int Saver::applicationShouldTerminate(bool unattended)
 {
     // The program never ends, nor gives the company up, while a file is being written.
     waitForWrite();
-    if (!g.readOnly) {
+    if (!companyState().readOnly) {
         if (!prefBool(KEY("OpenDefaultPos"), false)) {
             for (const QString& name : rememberedWindows())
                 prefSetBool(Key(name + QStringLiteral("Open")), moduleWindows().isVisible(name));
@@ -300,13 +303,13 @@ int Saver::closeWindowsForQuit(bool unattended)
 bool Saver::quitNoSave()
 {
     waitForWrite();
-    if (g.syncedSinceSave) {
+    if (syncState().syncedSinceSave) {
         errBox(QStringLiteral("Beenden ohne Speichern ist nicht möglich, weil nach dem letzten Speichern Datensätze "
                               "mit anderen Rechnern synchronisiert wurden"));
         return false;
     }
     if (!changeFlags().anyChanged(allDataChangeFlags())) {
-        g.readOnly = 1;
+        companyState().readOnly = 1;
         return true;
     }
     if (askBox(QStringLiteral("|Wirklich ohne Speichern beenden?"), QStringLiteral("Nein"), QString(),
@@ -314,7 +317,7 @@ bool Saver::quitNoSave()
         != BoxAnswer::Last)
         return false;
     changeFlags().clear(allDataChangeFlags());
-    g.readOnly = 1;
+    companyState().readOnly = 1;
     return true;
 }
 

@@ -8,6 +8,7 @@
 #include "core/settings/MandantList.h"
 #include "core/shell/AppShell.h"
 #include "core/state/Globals.h"
+#include "core/state/CompanyState.h"
 #include "core/text/Format.h"
 
 #include <QDir>
@@ -27,24 +28,25 @@ QString withSlash(const QString& path) { return path.endsWith(QLatin1Char('/')) 
 
 QString functionsMenuTitle()
 {
-    return tavo.lockFd < 0 || g.noWrite ? QStringLiteral("! Nur Lesen !") : QStringLiteral("Funktionen");
+    return tavo.lockFd < 0 || companyState().noWrite ? QStringLiteral("! Nur Lesen !") : QStringLiteral("Funktionen");
 }
 
 QString companyMenuTitle()
 {
-    if (g.mandantArray.size() < 2) return QStringLiteral("Mandant");
-    const int i = mandantIndexForLink(g.mandantLink);
-    const QString name = i >= 0 ? dicString(g.mandantArray.at(i).toDict(), KEY("Name")) : QString();
+    CompanyState& company = companyState();
+    if (company.mandantArray.size() < 2) return QStringLiteral("Mandant");
+    const int i = mandantIndexForLink(company.mandantLink);
+    const QString name = i >= 0 ? dicString(company.mandantArray.at(i).toDict(), KEY("Name")) : QString();
     return fmt(QStringLiteral("<%@>"), name);
 }
 
 QList<CompanyMenuItem> companyMenuItems()
 {
     QList<CompanyMenuItem> items;
-    for (const Value& v : g.mandantArray) {
+    for (const Value& v : companyState().mandantArray) {
         const Dict d = v.toDict();
         const int64_t link = dicLong(d, KEY("Link"));
-        items.append({dicString(d, KEY("Name")), link, link == g.mandantLink});
+        items.append({dicString(d, KEY("Name")), link, link == companyState().mandantLink});
     }
     return items;
 }
@@ -58,6 +60,7 @@ void fillMandantMenu(bool log)
 
 QString newCompanyFolder(const QString& name, QString* message, bool* madeNew)
 {
+    CompanyState& company = companyState();
     if (madeNew) *madeNew = false;
     auto refuse = [message](const QString& text) {
         if (message) *message = text;
@@ -77,10 +80,10 @@ QString newCompanyFolder(const QString& name, QString* message, bool* madeNew)
                                          "einen anderen Namen."),
                           folderName));
     QString listed;
-    if (!mayAddCompanyFolder(g.dataPath + folderName, &listed)) return refuse(listed);
-    const bool existed = QFileInfo(resolveAlias(g.dataPath + folderName, false)).exists();
+    if (!mayAddCompanyFolder(company.dataPath + folderName, &listed)) return refuse(listed);
+    const bool existed = QFileInfo(resolveAlias(company.dataPath + folderName, false)).exists();
     IoResult failure;
-    const QString made = subFolderPath(g.dataPath, folderName, true, &failure);
+    const QString made = subFolderPath(company.dataPath, folderName, true, &failure);
     if (!QFileInfo(made).isDir()) return refuse(failure.failureText());
     if (madeNew) *madeNew = !existed;
     return made;
@@ -99,7 +102,7 @@ void removeUnusedNewCompanyFolders(const QStringList& folders)
 bool mayAddCompanyFolder(const QString& folder, QString* message)
 {
     const QString path = withSlash(QDir::cleanPath(resolveAlias(folder, false)));
-    for (const Value& v : g.mandantArray) {
+    for (const Value& v : companyState().mandantArray) {
         const Dict d = v.toDict();
         if (withSlash(QDir::cleanPath(resolveAlias(dicString(d, KEY("Path")), false))) != path) continue;
         if (message)
@@ -121,7 +124,7 @@ void addMandant(Dict& entry, const QString& path, const QString& name)
 
 bool mayRemoveCompany(int64_t link)
 {
-    if (link != g.mandantLink) return true;
+    if (link != companyState().mandantLink) return true;
     errBox(QStringLiteral("Der aktuelle Mandant kann nicht gelöscht werden."));
     return false;
 }

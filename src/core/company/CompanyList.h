@@ -5,8 +5,8 @@
 #include <QString>
 #include <cstdint>
 
-// The companies of g.mandantArray as the company menu and the company list
-// show them, and what creating and removing a company takes. Menu items and
+// The companies of companyState().mandantArray as the company menu and the
+// company list show them, and what creating and removing a company takes. Menu items and
 // list rows name a company by its Link, never by its place in the list.
 
 struct CompanyMenuItem {

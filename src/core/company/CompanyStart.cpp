@@ -4,6 +4,7 @@
 #include "core/access/RecordAccess.h"
 #include "core/app/CrashLogOffer.h"
 #include "core/state/Globals.h"
+#include "core/state/CompanyState.h"
 #include "core/settings/SecData.h"
 #include "core/company/CompanyList.h"
 #include "core/company/FolderSetup.h"
@@ -35,7 +36,7 @@ namespace {
 // Ends the company start without saving anything.
 void leave()
 {
-    g.readOnly = 1;
+    companyState().readOnly = 1;
     endProgramWithoutSaving();
 }
 
@@ -82,8 +83,9 @@ void loadModuleInterfaces()
 
 int loadFmData(ModuleSet& modules)
 {
+    CompanyState& company = companyState();
     for (const DataFileDescriptor& file : dataFiles())
-        if (RecordModule* m = modules.module(file.moduleName)) m->setFilepath(g.dataPath + file.fileName);
+        if (RecordModule* m = modules.module(file.moduleName)) m->setFilepath(company.dataPath + file.fileName);
     // The files are read side by side; each module takes its own in the fixed order.
     modules.startReading();
     for (const DataFileDescriptor& file : dataFiles()) {
@@ -92,13 +94,15 @@ int loadFmData(ModuleSet& modules)
         if (showResult(m->load()) != 0) return -1;
     }
     // The earliest booking opens the year list of the period choice; never a day after today.
-    tavo.firstBuchDay = g.date;
+    tavo.firstBuchDay = todayDayNumber();
     uint16_t earliest = bookkeepingServices().earliestBookingDay();
     if (earliest != 0 && earliest < tavo.firstBuchDay) tavo.firstBuchDay = earliest;
 
     offerAddressBook(recordCount(modules, DataFileId::Personen));
 
-    auto size = [](DataFileId file) { return int64_t(QFileInfo(g.dataPath + dataFile(file).fileName).size()); };
+    auto size = [&company](DataFileId file) {
+        return int64_t(QFileInfo(company.dataPath + dataFile(file).fileName).size());
+    };
     DataStats stats;
     stats.persons = recordCount(modules, DataFileId::Personen);
     stats.articles = recordCount(modules, DataFileId::Artikel);
@@ -109,7 +113,7 @@ int loadFmData(ModuleSet& modules)
     stats.documentBytes = size(DataFileId::Fakturierung);
     stats.bookingBytes = size(DataFileId::Buchungen);
     logInfo(dataStatsLine(stats));
-    g.lastSave = nowLocalSeconds();
+    company.lastSave = nowLocalSeconds();
     return 0;
 }
 
@@ -150,8 +154,8 @@ void applyWeckerPassword(ModuleSet& modules)
 void iniTavoForMandant(int index, ModuleSet& modules)
 {
     const bool programStart = index == -1;
-    g.timerOn = 0;
-    loadMandantList(index, index >= 0 ? g.mandantLink : 0);
+    companyState().timerOn = 0;
+    loadMandantList(index, appShell().optionKeyHeld(), index >= 0 ? companyState().mandantLink : 0);
     if (loadPrefs() != 0) return;  // a newer settings file has ended the program
 
     int64_t port = prefLong(KEY("TcpPort"), 46412);
@@ -159,11 +163,11 @@ void iniTavoForMandant(int index, ModuleSet& modules)
     if (index > 0 && !(g.master && prefLong(KEY("ClientServer"), 0) > 0)) prefSetLong(KEY("ClientServer"), 0);
 
     iniDataFolderDepend();
-    if (g.readOnly) return;  // "Beenden" at the data-in-use question
+    if (companyState().readOnly) return;  // "Beenden" at the data-in-use question
 
     // The owner names of a company just created reach that company only, also
     // when another one is started first.
-    if (!g.master && tavo.ownerMandantLink == g.mandantLink) {
+    if (!g.master && tavo.ownerMandantLink == companyState().mandantLink) {
         if (!tavo.ownerFirma.isEmpty()) prefSetObject(KEY("OwnerFirma"), Value(tavo.ownerFirma));
         if (!tavo.ownerVorname.isEmpty()) prefSetObject(KEY("OwnerVorname"), Value(tavo.ownerVorname));
         if (!tavo.ownerNachname.isEmpty()) prefSetObject(KEY("OwnerNachname"), Value(tavo.ownerNachname));
@@ -206,7 +210,7 @@ void iniTavoForMandant(int index, ModuleSet& modules)
 
     tavo.attriLayout = RichText();
     tavo.formatPath.clear();
-    g.formZoom = prefDouble(KEY("FormZoomFaktor"), 1.0);
+    tavo.formZoom = prefDouble(KEY("FormZoomFaktor"), 1.0);
 
     if (prefLong(KEY("ClientServer"), 0) > 0) {
         int64_t port = prefLong(KEY("TcpPort"), 46412);
@@ -219,7 +223,7 @@ void iniTavoForMandant(int index, ModuleSet& modules)
 
     if (documentServices().documentCount() > 0) offerRecurringInvoices(documentServices());
     checkNewCrashLog(programStart);
-    g.timerOn = 1;
+    companyState().timerOn = 1;
     // Last: the menu's items of the company's commands are enabled from here on.
     appShell().showCompany();
     logMessage(QStringLiteral("End iniTavoForMandant"));

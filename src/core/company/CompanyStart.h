@@ -3,8 +3,8 @@
 class ModuleSet;
 
 // Starts a client company: -1 at program start, else the company's index in
-// g.mandantArray. Runs to the end, or ends the program (g.readOnly) when the
-// settings are newer, the start password is refused, a file cannot be loaded
+// companyState().mandantArray. Runs to the end, or ends the program
+// (companyState().readOnly) when the settings are newer, the start password is refused, a file cannot be loaded
 // or the files' master passwords differ. Lets the tick run as its last step.
 void iniTavoForMandant(int index, ModuleSet& modules);
 // Loads the four data files in order; 0, or -1 when one could not be loaded.

@@ -5,6 +5,7 @@
 #include "core/access/RecordAccess.h"
 #include "core/app/Resources.h"
 #include "core/state/Globals.h"
+#include "core/state/CompanyState.h"
 #include "core/company/LockFile.h"
 #include "core/company/WriteTest.h"
 #include "core/files/TempFiles.h"
@@ -91,7 +92,7 @@ void copyDefaultFiles(const QString& sourceFolder)
     }
     QDir source(sourceFolder);
     for (const QString& name : defaultFileNames()) {
-        QString target = g.dataPath + name;
+        QString target = companyState().dataPath + name;
         if (QFileInfo::exists(target) || !source.exists(name)) continue;
         QDir().mkpath(QFileInfo(target).absolutePath());
         QFile::copy(source.filePath(name), target);  // copy errors are ignored
@@ -125,13 +126,14 @@ void openWindows()
         if (!prefBool(Key(name + QStringLiteral("Open")), false)) continue;
         if (moduleWindows().exists(name) && !moduleWindows().isVisible(name)) moduleWindows().open(name);
     }
-    int64_t due = dueRecurringBookings(qdateOfDayNumber(g.date));
+    int64_t due = dueRecurringBookings(qdateOfDayNumber(todayDayNumber()));
     if (due > 0) errList(fmt(QStringLiteral("%ld regelmäßige Buchungen sind fällig"), due));
 }
 
 void iniDataFolderDepend()
 {
-    if (!prefHas(KEY("DefGrafik1Path"))) prefSetObject(KEY("DefGrafik1Path"), Value(g.dataPath + "Firmen_Logo.pdf"));
+    const QString& folder = companyState().dataPath;
+    if (!prefHas(KEY("DefGrafik1Path"))) prefSetObject(KEY("DefGrafik1Path"), Value(folder + "Firmen_Logo.pdf"));
 
     // A new company gets the first-time defaults once; their own key marks
     // that, so that emptying the colour list later never resets settings.
@@ -161,11 +163,11 @@ void iniDataFolderDepend()
     }
 
     tavo.jobsPath = folderFromBookmark(KEY("JobsPath"), QString(), QStringLiteral("Spezial"));
-    tavo.pdfPath = ensureFolder(folderFromBookmark(KEY("PdfPath"), g.dataPath + "PDFs/", QStringLiteral("PDF")));
+    tavo.pdfPath = ensureFolder(folderFromBookmark(KEY("PdfPath"), folder + "PDFs/", QStringLiteral("PDF")));
     tavo.anhangPath =
-        ensureFolder(folderFromBookmark(KEY("AnhangPath"), g.dataPath + "Anhänge/", QStringLiteral("Anhänge")));
-    QDir().mkpath(g.dataPath + "Formate/Konten");
-    QDir().mkpath(g.dataPath + "Formate/Gewinn");
+        ensureFolder(folderFromBookmark(KEY("AnhangPath"), folder + "Anhänge/", QStringLiteral("Anhänge")));
+    QDir().mkpath(folder + "Formate/Konten");
+    QDir().mkpath(folder + "Formate/Gewinn");
 
     if (!prefHas(KEY("BankXZweckGut"))) {
         prefSetObject(KEY("BankXZweck"), Value("Rechnung Nr. <FRECHNR> vom <FRECHDATUM>"));
@@ -182,8 +184,8 @@ void iniDataFolderDepend()
     copyDefaultFiles(resourceFolder() + QStringLiteral("Data"));
     checkDataFolderWritable();
     releaseLockFile(tavo.lockFd);
-    tavo.lockFd = takeLockFile(g.dataPath);
+    tavo.lockFd = takeLockFile(folder);
     // A write cut short by a kill leaves its temporary file; while we hold the lock no write of ours runs.
-    if (tavo.lockFd >= 0) removeStaleTempFiles(g.dataPath);
+    if (tavo.lockFd >= 0) removeStaleTempFiles(folder);
     checkDataInUse();
 }

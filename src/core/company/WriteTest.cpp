@@ -1,6 +1,6 @@
 #include "core/company/WriteTest.h"
 
-#include "core/state/Globals.h"
+#include "core/state/CompanyState.h"
 #include "core/messages/MessageBoxes.h"
 #include "core/text/Format.h"
 #include "core/text/Localizable.h"
@@ -9,14 +9,15 @@
 
 void checkDataFolderWritable()
 {
-    g.noWrite = 0;
-    QFile probe(g.dataPath + QStringLiteral("SchreibTest"));
+    CompanyState& company = companyState();
+    company.noWrite = 0;
+    QFile probe(company.dataPath + QStringLiteral("SchreibTest"));
     if (probe.open(QIODevice::WriteOnly)) {
         probe.close();
         probe.remove();
         return;
     }
-    g.noWrite = 1;
+    company.noWrite = 1;
     errBox(fmt(loc(QStringLiteral("|You have no write-permission for the data-folder|\"%@\"||Data can´t be saved!")),
-               g.dataPath));
+               company.dataPath));
 }

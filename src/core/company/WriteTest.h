@@ -1,5 +1,5 @@
 #pragma once
 
-// Tests that the data folder takes new files; sets or clears g.noWrite and tells
-// the user once when it does not.
+// Tests that the data folder takes new files; sets or clears
+// companyState().noWrite and tells the user once when it does not.
 void checkDataFolderWritable();

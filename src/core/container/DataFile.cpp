@@ -14,6 +14,7 @@
 #include "core/text/DisplayPath.h"
 #include "core/text/Format.h"
 #include "core/text/Localizable.h"
+#include "core/units/DayNumbers.h"
 
 #include <QFileInfo>
 #include <cstdlib>
@@ -138,7 +139,7 @@ IoResult writeContainer(const QString& path, std::span<const DataFileSlot> table
 
 IoResult writeDataFile(const QString& path, std::span<const DataFileSlot> tables, bool makeBackup)
 {
-    return writeContainer(path, tables, g.date, makeBackup);
+    return writeContainer(path, tables, todayDayNumber(), makeBackup);
 }
 
 DataFileSnapshot::~DataFileSnapshot()
@@ -168,7 +169,7 @@ IoResult DataFileSnapshot::take(std::span<const DataFileSlot> tables)
     if (dictionary->encrypt && counts[last] <= 0)
         return result.fail(QString()).log(
             QStringLiteral("DataFileSnapshot: the dictionary is empty"));
-    day_ = g.date;
+    day_ = todayDayNumber();
     for (size_t i = 0; i <= last; ++i) {
         RecordListHeader* const given = tables[i].header;
         Table& t = tables_[i];

@@ -1,6 +1,6 @@
 #include "core/files/ConfinedPaths.h"
 
-#include "core/state/Globals.h"
+#include "core/state/CompanyState.h"
 
 #include <QStringList>
 
@@ -18,8 +18,9 @@ QString pathInFolder(const QString& folder, const QString& name)
 
 QString confinedDataPath(const QString& stored)
 {
-    if (stored.isEmpty() || g.dataPath.isEmpty()) return QString();
-    const QString base = g.dataPath.endsWith(QLatin1Char('/')) ? g.dataPath : g.dataPath + QLatin1Char('/');
+    const QString& folder = companyState().dataPath;
+    if (stored.isEmpty() || folder.isEmpty()) return QString();
+    const QString base = folder.endsWith(QLatin1Char('/')) ? folder : folder + QLatin1Char('/');
     QString rel = stored;
     if (stored.startsWith(QLatin1Char('/'))) {
         if (!stored.startsWith(base)) return QString();

@@ -1,6 +1,6 @@
 #include "core/files/FilePaths.h"
 
-#include "core/state/Globals.h"
+#include "core/state/CompanyState.h"
 #include "core/files/FileMessages.h"
 #include "core/text/DisplayPath.h"
 #include "core/messages/Protocol.h"
@@ -70,14 +70,15 @@ QString folderPathOfURL(const QUrl& url)
 QString dataPath(const QString& stored)
 {
     if (stored.isEmpty() || stored.startsWith(QLatin1Char('/'))) return stored;
-    return g.dataPath + stored;
+    return companyState().dataPath + stored;
 }
 
 QString relativeDataPath(const QString& path)
 {
+    const QString& folder = companyState().dataPath;
     // The folder itself stays whole, so that dataPath gives it back.
-    if (g.dataPath.isEmpty() || path.size() <= g.dataPath.size() || !path.startsWith(g.dataPath)) return path;
-    return path.mid(g.dataPath.size());
+    if (folder.isEmpty() || path.size() <= folder.size() || !path.startsWith(folder)) return path;
+    return path.mid(folder.size());
 }
 
 bool fileNameLess(const QString& a, const QString& b) { return QString::compare(a, b, Qt::CaseSensitive) < 0; }

@@ -26,7 +26,8 @@ bool isInTrash(const QString& path);
 // trash folder or for an address that is no local file.
 QString folderPathOfURL(const QUrl& url);
 
-// Stored paths: relative to the data folder g.dataPath where they lie inside it.
+// Stored paths: relative to the company's data folder (companyState().dataPath)
+// where they lie inside it.
 // An empty text stays empty, a path starting with "/" is taken as it is.
 QString dataPath(const QString& stored);
 // The path without the data-folder prefix when it lies inside it; otherwise unchanged.

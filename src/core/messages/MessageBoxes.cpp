@@ -1,6 +1,7 @@
 #include "core/messages/MessageBoxes.h"
 
 #include "core/state/Globals.h"
+#include "core/state/CompanyState.h"
 #include "core/app/VersionText.h"
 #include "core/messages/Protocol.h"
 #include "core/text/Format.h"
@@ -80,12 +81,12 @@ BoxAnswer askBox(const QString& text, const QString& first, const QString& middl
 
 DataInUseAnswer checkDataInUse()
 {
-    if (tavo.lockFd >= 0 || g.noWrite) return DataInUseAnswer::NotInUse;
+    if (tavo.lockFd >= 0 || companyState().noWrite) return DataInUseAnswer::NotInUse;
     BoxAnswer answer = askBox(QStringLiteral("Daten können nicht geändert werden,| da sie bereits in Bearbeitung sind.||"
                                        "Programm mit „Beenden ohne Speichern“ verlassen"),
                         QStringLiteral("Beenden"), QString(), QStringLiteral("Weiter"));
     if (answer == BoxAnswer::Last) return DataInUseAnswer::GoOn;
-    g.readOnly = 1;
+    companyState().readOnly = 1;
     endProgramWithoutSaving();
     return DataInUseAnswer::Quit;
 }

@@ -15,7 +15,7 @@ BoxAnswer askBox(const QString& text, const QString& first, const QString& middl
 
 // Whether the current company's data are in use by another program, and what
 // the user said then: go on without saving, or quit (the program is ending
-// without saving, g.readOnly is set).
+// without saving, companyState().readOnly is set).
 enum class DataInUseAnswer { NotInUse, GoOn, Quit };
 DataInUseAnswer checkDataInUse();
 

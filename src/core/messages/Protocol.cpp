@@ -1,7 +1,9 @@
 #include "core/messages/Protocol.h"
 
 #include "core/state/Globals.h"
+#include "core/state/CompanyState.h"
 #include "core/files/AtomicWrite.h"
+#include "core/shell/AppShell.h"
 #include "core/text/Format.h"
 #include "core/text/SystemInfo.h"
 #include "core/units/Clock.h"
@@ -35,7 +37,7 @@ std::recursive_mutex& protocolLock()
 
 QString protocolPath()
 {
-    QString path = g.dataPath + QStringLiteral("Protokoll.txt");
+    QString path = companyState().dataPath + QStringLiteral("Protokoll.txt");
     QFileInfo fi(path);
     if (fi.isSymLink()) {
         QString target = fi.symLinkTarget();
@@ -51,7 +53,7 @@ bool openProtocolFile(ProtocolFile& s)
     if (!f->open(QIODevice::WriteOnly | QIODevice::Append)) return false;
     if (!existed || f->size() == 0) f->write("\xEF\xBB\xBF");
     f->write("* * * * * * * * Open protocol * * * * * * * *\n");
-    f->write(systemInfoLine().toUtf8());
+    f->write(systemInfoLine(appShell().darkMode()).toUtf8());
     f->flush();
     s.file = std::move(f);
     return true;
@@ -64,16 +66,16 @@ void protocolWrite(const QString& text, int level)
                        programClock().now().toString(QStringLiteral("yyyy-MM-dd HH:mm:ss.zzz")), text);
     std::lock_guard lock(protocolLock());
     systemLog().write(level, text);
-    if (g.dataPath.isEmpty()) return;
+    if (companyState().dataPath.isEmpty()) return;
     ProtocolFile& s = state();
     if (s.writerActive) {
         // A failure turns the file off for this folder only; another company may log again.
-        if (s.failedFolder.isEmpty() || s.failedFolder == g.dataPath) return;
+        if (s.failedFolder.isEmpty() || s.failedFolder == companyState().dataPath) return;
         s.failedFolder.clear();
     }
     s.writerActive = true;
     if (!s.file && !openProtocolFile(s)) {
-        s.failedFolder = g.dataPath;
+        s.failedFolder = companyState().dataPath;
         return;  // stays marked active: file logging is off
     }
     s.file->write(line.toUtf8());
@@ -94,7 +96,7 @@ void logProgramStart(const QString& title)
 {
     QString stars(44, QLatin1Char('*'));
     logInfo(fmt(QStringLiteral("%@ %@ %@"), stars, title, stars));
-    QString info = systemInfoLine();
+    QString info = systemInfoLine(appShell().darkMode());
     if (info.endsWith(QLatin1Char('\n'))) info.chop(1);
     logInfo(info);
 }

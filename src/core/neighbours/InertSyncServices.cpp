@@ -2,7 +2,7 @@
 
 #include "core/access/PrefAccess.h"
 #include "core/access/RecordAccess.h"
-#include "core/state/Globals.h"
+#include "core/state/SyncState.h"
 #include "core/units/Clock.h"
 #include "core/units/DayNumbers.h"
 
@@ -18,7 +18,7 @@ void setSyncServices(SyncServices* s) { current = s ? s : &inert; }
 
 int64_t InertSyncServices::sendSyncAll()
 {
-    g.syncNow = 0;
+    syncState().syncNow = 0;
     return 0;
 }
 

@@ -1,6 +1,6 @@
 #include "core/settings/DataFolderPath.h"
 
-#include "core/state/Globals.h"
+#include "core/state/CompanyState.h"
 #include "core/files/FilePaths.h"
 #include "core/messages/Protocol.h"
 #include "core/text/Format.h"
@@ -24,7 +24,7 @@ QString defaultDataFolder()
 {
     QString docs = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
     if (docs.isEmpty()) docs = QDir::homePath();
-    QString folder = resolveAlias(QDir(docs).filePath(g.folderName), false);
+    QString folder = resolveAlias(QDir(docs).filePath(companyState().folderName), false);
     if (makeFolders(folder) != 0) {
         // Still the path: the write test then tells the user, nothing lands elsewhere.
         logError(fmt(QStringLiteral("Daten-Ordner kann nicht angelegt werden: %@"), folder));

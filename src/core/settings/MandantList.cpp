@@ -2,6 +2,7 @@
 
 #include "core/access/RecordAccess.h"
 #include "core/state/Globals.h"
+#include "core/state/CompanyState.h"
 #include "core/messages/MessageBoxes.h"
 #include "core/messages/Protocol.h"
 #include "core/settings/DataFolderPath.h"
@@ -26,6 +27,7 @@ Dict mandantEntry(const QString& path, const QString& name, int64_t link)
 
 void readStoredCompanies()
 {
+    CompanyState& company = companyState();
     UserDefaults& ud = userDefaults();
     const QVariantList folders = ud.value(QStringLiteral("MandantDataFolder")).toList();
     const QVariantList names = ud.value(QStringLiteral("MandantNameArray")).toList();
@@ -45,11 +47,11 @@ void readStoredCompanies()
         int64_t link = i < links.size() ? variantToInt64(links[i], &ok) : 0;
         QString name = storedName;
         if (name.isEmpty()) name = QFileInfo(path.chopped(1)).fileName();
-        g.mandantArray.append(mandantEntry(path, name, ok ? link : 0));
+        company.mandantArray.append(mandantEntry(path, name, ok ? link : 0));
     }
     // Missing Links only once all stored ones are known, so that none is given twice.
-    for (int i = 0; i < g.mandantArray.size(); ++i) {
-        Dict d = g.mandantArray.at(i).toDict();
+    for (int i = 0; i < company.mandantArray.size(); ++i) {
+        Dict d = company.mandantArray.at(i).toDict();
         if (dicLong(d, KEY("Link")) == 0) dicSetLong(d, KEY("Link"), newMandantLink());
     }
 }
@@ -74,27 +76,28 @@ void readUserDefDic()
 // The default folder as a company; an entry for it already in the list is reused.
 void openDefaultFolder()
 {
+    CompanyState& company = companyState();
     QString path = defaultDataFolder();
-    for (int i = 0; i < g.mandantArray.size(); ++i) {
-        Dict d = g.mandantArray.at(i).toDict();
+    for (int i = 0; i < company.mandantArray.size(); ++i) {
+        Dict d = company.mandantArray.at(i).toDict();
         if (dicString(d, KEY("Path")) == path) {
-            g.mandantLink = dicLong(d, KEY("Link"));
-            g.dataPath = path;
+            company.mandantLink = dicLong(d, KEY("Link"));
+            company.dataPath = path;
             return;
         }
     }
     int64_t link = newMandantLink();
-    g.mandantArray.append(mandantEntry(path, QStringLiteral("Standard"), link));
-    g.mandantLink = link;
-    g.dataPath = path;
+    company.mandantArray.append(mandantEntry(path, QStringLiteral("Standard"), link));
+    company.mandantLink = link;
+    company.dataPath = path;
 }
 } // namespace
 
 int mandantIndexForLink(int64_t link)
 {
     if (link == 0) return -1;
-    for (int i = 0; i < g.mandantArray.size(); ++i)
-        if (dicLong(g.mandantArray.at(i).toDict(), KEY("Link")) == link) return i;
+    for (int i = 0; i < companyState().mandantArray.size(); ++i)
+        if (dicLong(companyState().mandantArray.at(i).toDict(), KEY("Link")) == link) return i;
     return -1;
 }
 
@@ -103,37 +106,38 @@ int64_t newMandantLink()
     // Companies are known to this machine only, so the counter is the list's
     // highest Link, kept as "Mandant" so that a removed company's Link is not reused.
     int64_t highest = dicLong(g.userDefDic, KEY("Mandant"));
-    for (const Value& v : g.mandantArray) highest = std::max(highest, dicLong(v.toDict(), KEY("Link")));
+    for (const Value& v : companyState().mandantArray) highest = std::max(highest, dicLong(v.toDict(), KEY("Link")));
     int64_t link = highest + 1;
     dicSetLong(g.userDefDic, KEY("Mandant"), link);
     return link;
 }
 
-void loadMandantList(int index, int64_t chosenLink)
+void loadMandantList(int index, bool optionKey, int64_t chosenLink)
 {
-    g.mandantArray = Array();
+    CompanyState& company = companyState();
+    company.mandantArray = Array();
     // The machine-local dictionary first: it holds the counter for new Links.
     readUserDefDic();
     readStoredCompanies();
 
     bool opened = false;
-    const int count = g.mandantArray.size();
+    const int count = company.mandantArray.size();
     if (count > 0) {
         int chosen = -1;
         if (index == -1 && g.master)
             chosen = mandantIndexForLink(dicLong(g.userDefDic, KEY("LastMandantLink")));
         if (chosen < 0 && chosenLink != 0) chosen = mandantIndexForLink(chosenLink);
         if (chosen < 0) chosen = std::clamp(index, 0, count - 1);
-        g.mandantLink = dicLong(g.mandantArray.at(chosen).toDict(), KEY("Link"));
-        int found = mandantIndexForLink(g.mandantLink);
-        QString path = found >= 0 ? dicString(g.mandantArray.at(found).toDict(), KEY("Path")) : QString();
-        if (!path.isEmpty() && !g.optionKey) {
-            g.dataPath = path;
+        company.mandantLink = dicLong(company.mandantArray.at(chosen).toDict(), KEY("Link"));
+        int found = mandantIndexForLink(company.mandantLink);
+        QString path = found >= 0 ? dicString(company.mandantArray.at(found).toDict(), KEY("Path")) : QString();
+        if (!path.isEmpty() && !optionKey) {
+            company.dataPath = path;
             opened = true;
         }
     }
     if (!opened) openDefaultFolder();
 
-    g.prefsPath = g.dataPath + QStringLiteral("Preferences");
-    logInfo(fmt(QStringLiteral("Mandant: %@"), g.dataPath));
+    company.prefsPath = company.dataPath + QStringLiteral("Preferences");
+    logInfo(fmt(QStringLiteral("Mandant: %@"), company.dataPath));
 }

@@ -8,7 +8,9 @@
 #include "core/neighbours/SyncServices.h"
 #include "core/settings/MandantList.h"
 #include "core/settings/PrefPanelSettings.h"
+#include "core/state/CompanyState.h"
 #include "core/state/Globals.h"
+#include "core/state/SyncState.h"
 #include "core/text/Format.h"
 #include "core/text/Localizable.h"
 #include "core/units/Currency.h"
@@ -72,9 +74,10 @@ bool debugNoteShown() { return settingBool(KEY("Protocol"), false) && settingBoo
 
 QString currentCompanyFolder()
 {
-    const int i = mandantIndexForLink(g.mandantLink);
-    const QString path = i >= 0 ? dicString(g.mandantArray.at(i).toDict(), KEY("Path")) : QString();
-    return path.isEmpty() ? g.dataPath : path;
+    const CompanyState& company = companyState();
+    const int i = mandantIndexForLink(company.mandantLink);
+    const QString path = i >= 0 ? dicString(company.mandantArray.at(i).toDict(), KEY("Path")) : QString();
+    return path.isEmpty() ? company.dataPath : path;
 }
 
 QString companyFolderRefusal(const QString& folder)
@@ -86,9 +89,9 @@ QString companyFolderRefusal(const QString& folder)
 
 bool storeCompanyFolder(const QString& folder)
 {
-    const int i = mandantIndexForLink(g.mandantLink);
+    const int i = mandantIndexForLink(companyState().mandantLink);
     if (i < 0 || folder.isEmpty()) return false;
-    Dict entry = g.mandantArray.at(i).toDict();
+    Dict entry = companyState().mandantArray.at(i).toDict();
     if (samePlace(folder) == samePlace(dicString(entry, KEY("Path")))) return false;
     const QString path = samePlace(folder);
     dicSetString(entry, KEY("Path"), path);

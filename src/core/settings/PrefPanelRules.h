@@ -59,7 +59,7 @@ std::optional<QString> stationInUse(int64_t role, const Array& clients, const Ar
 // stations changes are queued for recomputed. The endpoint takes it at its
 // next creation.
 void setNetworkRole(int64_t role);
-// Toggles "PauseNach100" and sets g.maxBlocks; answers the new state.
+// Toggles "PauseNach100" and sets the sync's maxBlocks; answers the new state.
 bool togglePauseNach100();
 // "ConnectionTyp" at once: 1 the typed server address, else the one found on the network.
 void setConnectionKind(int64_t kind);

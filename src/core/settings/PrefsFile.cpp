@@ -4,6 +4,7 @@
 #include "core/access/PrefAccess.h"
 #include "core/access/RecordAccess.h"
 #include "core/state/Globals.h"
+#include "core/state/CompanyState.h"
 #include "core/app/VersionText.h"
 #include "core/archive/Archive.h"
 #include "core/archive/KeyedArchiveWriter.h"
@@ -31,7 +32,7 @@ bool isRefused(const QString& path) { return !refusedPath.isEmpty() && samePath(
 void refuse(const QString& path)
 {
     refusedPath = samePath(path);
-    g.readOnly = 1;
+    companyState().readOnly = 1;
 }
 
 // A damaged file: its ".old" copy when the user takes it, else read-only.
@@ -71,10 +72,11 @@ void handleDamaged(const QString& path, const PrefsContents& bad)
 
 int loadPrefs()
 {
+    CompanyState& company = companyState();
     refusedPath.clear();
     prefs = Dict();
     secData = Dict();
-    PrefsContents c = readPrefsContents(g.prefsPath);
+    PrefsContents c = readPrefsContents(company.prefsPath);
     switch (c.status) {
     case PrefsContents::Read:
     case PrefsContents::Newer:
@@ -82,15 +84,15 @@ int loadPrefs()
         secData = c.secData;
         break;
     case PrefsContents::Missing: break;
-    case PrefsContents::Damaged: handleDamaged(g.prefsPath, c); break;
+    case PrefsContents::Damaged: handleDamaged(company.prefsPath, c); break;
     }
 
     g.protocol = prefBool(KEY("Protocol"), false);
     logProgramStart(QStringLiteral("Programm Start"));
-    logInfo(fmt(QStringLiteral("Preferences geladen: %@"), g.prefsPath));
+    logInfo(fmt(QStringLiteral("Preferences geladen: %@"), company.prefsPath));
 
     if (c.status == PrefsContents::Newer) {
-        refuse(g.prefsPath);
+        refuse(company.prefsPath);
         errBox(fmt(loc(QStringLiteral("Preferences was created with a newer program version (%@)")),
                    versionText(c.version, false)));
         endProgramWithoutSaving();

@@ -4,11 +4,11 @@
 
 #include <QString>
 
-// Reads the settings file g.prefsPath into `prefs` and `secData`. A missing
+// Reads the company's settings file (companyState().prefsPath) into `prefs` and `secData`. A missing
 // file starts the company with empty settings. A damaged one is refused: its
 // ".old" copy is offered, and without it the company opens read-only and the
 // file is never overwritten. A file of a newer data version ends the program
-// (g.readOnly) and gives -1; otherwise 0.
+// (companyState().readOnly) and gives -1; otherwise 0.
 int loadPrefs();
 
 // Stores the security settings, "KeyedArchiver" and "ProgVersion" in `prefs`

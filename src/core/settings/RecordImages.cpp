@@ -2,7 +2,7 @@
 
 #include "core/access/PrefAccess.h"
 #include "core/access/RecordAccess.h"
-#include "core/state/Globals.h"
+#include "core/state/CompanyState.h"
 #include "core/files/AtomicWrite.h"
 #include "core/files/FilePaths.h"
 #include "core/messages/Protocol.h"
@@ -63,10 +63,10 @@ QString picturePath(int kind, int64_t link, int64_t addressIndex, bool create, c
 {
     const int64_t l = link & 0xFFFFFFFF;
     if (kind == 1) {
-        QString folder = subFolderPath(g.dataPath, QStringLiteral("Personenbilder"), create, failure);
+        QString folder = subFolderPath(companyState().dataPath, QStringLiteral("Personenbilder"), create, failure);
         return fmt(QStringLiteral("%@P%lX-A%ld.%@"), folder, l, addressIndex, extension);
     }
-    QString folder = subFolderPath(g.dataPath, QStringLiteral("Artikelbilder"), create, failure);
+    QString folder = subFolderPath(companyState().dataPath, QStringLiteral("Artikelbilder"), create, failure);
     return fmt(QStringLiteral("%@A%lX.%@"), folder, l, extension);
 }
 

@@ -2,6 +2,7 @@
 
 #include "core/access/RecordAccess.h"
 #include "core/state/Globals.h"
+#include "core/state/CompanyState.h"
 #include "core/messages/MessageBoxes.h"
 #include "core/messages/Protocol.h"
 #include "core/settings/VariantValues.h"
@@ -17,7 +18,7 @@ int saveUserDefaults()
     ud.setValue(QStringLiteral("ProgVersion"), QVariant(qlonglong(g.progVersion)));
 
     QVariantList folders, names, links;
-    for (const Value& v : g.mandantArray) {
+    for (const Value& v : companyState().mandantArray) {
         Dict d = v.toDict();
         QString path = dicString(d, KEY("Path"));
         // The stored form of a folder is its path; it can only be made of an existing folder.
@@ -33,7 +34,7 @@ int saveUserDefaults()
     ud.setValue(QStringLiteral("MandantNameArray"), names);
     ud.setValue(QStringLiteral("MandantLinkArray"), links);
 
-    dicSetLong(g.userDefDic, KEY("LastMandantLink"), g.mandantLink);  // 0 removes it
+    dicSetLong(g.userDefDic, KEY("LastMandantLink"), companyState().mandantLink);  // 0 removes it
     dicSetLong(g.userDefDic, KEY("LastProgVersion"), g.progVersion);
     ud.setValue(QStringLiteral("UserDefDic"), valueToVariant(Value(g.userDefDic)));
     if (!ud.sync()) {

@@ -28,6 +28,17 @@ public:
     virtual void fillMandantMenu() {}
     // The title of the new-document item by the setting "StartStatus".
     virtual void setNewRechnungItem() {}
+
+    // What the logic of the tick and of the company start needs of the user
+    // interface's state, which the windows keep.
+    // The Option key was held at the last input event.
+    virtual bool optionKeyHeld() const { return false; }
+    // The time bar lets the event loop run: the tick and the sync's receiving wait meanwhile.
+    virtual bool timebarActive() const { return false; }
+    // The windows are drawn dark.
+    virtual bool darkMode() const { return false; }
+    // At every working tick: the windows follow the system's appearance (light or dark).
+    virtual void followAppearance() {}
 };
 
 // No windows: nothing is built or shown, and no window refuses to close.

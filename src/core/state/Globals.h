@@ -5,55 +5,41 @@
 #include <QString>
 #include <cstdint>
 
-// Program-wide state, used on the main thread only. Zeroed and filled by initGlobals.
+// What the whole program shares and no part of it owns: its name and versions,
+// the diagnostic switches, the number and list formats, the page size of the
+// page setup, the modal state of dialogs and message boxes, the user's
+// machine-wide defaults. Main thread only; zeroed and filled by initGlobals.
+//
+// State that has an owner lives with it: the open company in companyState()
+// (core/state/CompanyState.h), the synchronisation in syncState()
+// (core/state/SyncState.h), the user interface (modifier keys, last button,
+// dark mode, time bar) in the application object's uiState()
+// (core/widgets/UiState.h), today in the program clock (todayDayNumber()).
 struct Globals {
-    QString dataPath;       // data folder of the current company, ending in "/"
-    QString prefsPath;      // its "Preferences" file
+    // The program.
     uint8_t german = 0;
-    uint8_t timerOn = 0;    // the tick works only while a company is started
     int64_t progVersion = 0;
     int64_t dataVersion = 0;
     QString progName;
     int64_t osVersion = 0;  // major << 24 | minor << 16 | patch << 8
     QString bonjourType;
-    QString folderName;
     QString versionLine;
-    uint8_t optionKey = 0, commandKey = 0, controlKey = 0, shiftKey = 0;  // Alt, Ctrl, Meta, Shift
-    uint8_t masterOptionKey = 0;
-    uint8_t lastButton = 0;  // 0 OK, 1 Cancel, 2 Next, 3 Previous
+    uint8_t betaBuild = 0;
+    uint8_t firstRunAfterUpdate = 0;
+    // The diagnostic switches (readDiagnosticSwitches) and the protocol.
     uint8_t master = 0, debug = 0, showDeleted = 0;
     uint8_t protocol = 0;
-    uint8_t firstRunAfterUpdate = 0;
-    uint8_t noModal = 0;
-    uint8_t betaBuild = 0;
-    int64_t lastActivity_ms = 0;
-    Array connections;
-    Array bonjourServers;
-    int64_t nextSync_ms = 0;
-    uint8_t syncedSinceSave = 0;
-    uint8_t syncNow = 0;
-    int64_t maxBlocks = 0;
-    int64_t syncId = 0;
-    int64_t lastSyncActivity = 0;  // local seconds
-    int64_t lastMenuRedraw_ms = 0;
-    uint8_t readOnly = 0;
-    int64_t lastSave = 0;          // local seconds; 0 until a company is loaded
-    Dict userDefDic;
-    QString listSeparator;
-    uint16_t date = 0;             // today as day number
-    uint8_t noWrite = 0;
-    Array mandantArray;
-    int64_t mandantLink = 0;
+    // Dialogs and message boxes.
+    uint8_t noModal = 0;           // see NoModalGuard
     uint8_t errBoxOpen = 0;
-    uint8_t sleeping = 0;
-    uint8_t timebarActive = 0;
-    double formZoom = 0;
+    int64_t lastActivity_ms = 0;   // the user's last action (panels, dialogs) and the last tick
+    // The user's machine-wide defaults ("UserDefDic").
+    Dict userDefDic;
+    // Formats.
+    QString listSeparator;         // of imported text fields
     QString decimalSeparator;
     QLocale numberFormatter;       // German, fixed: never the system locale
-    uint8_t darkMode = 0;
-    int64_t timingStart_ms = 0;
-    double paperHeight = 0, paperWidth = 0;
-    uint8_t pageSetUp = 0;
+    double paperHeight = 0, paperWidth = 0;  // points, of the page setup
 };
 
 // Settings of the current company needed as plain numbers, its folders,
@@ -64,6 +50,7 @@ struct TavoSettings {
     double printHeight = 0;
     double linesZoll = 0;
     double itemX = -1, itemY = -1;
+    double formZoom = 0;         // "FormZoomFaktor" from the company start; 0 counts as 1
     RichText attriLayout;
     QString formatPath;
     QString* textOut = nullptr;  // when set, every placed form row is appended
@@ -85,8 +72,3 @@ extern TavoSettings tavo;
 
 // The settings dictionary of the current company ("Preferences").
 extern Dict prefs;
-
-// g.maxBlocks from the company setting "PauseNach100": 100 blocks per sync
-// pass while it is on, else 1000. Called where the company's network starts
-// and wherever the setting changes.
-void setMaxBlocksFromSettings();

@@ -71,7 +71,7 @@ int64_t packedOsVersion()
     return part(1) << 24 | part(2) << 16 | part(3) << 8;
 }
 
-QString systemInfoLine()
+QString systemInfoLine(bool darkMode)
 {
     double w = 0, h = 0;
     if (qGuiApp && QGuiApplication::primaryScreen()) {
@@ -84,7 +84,7 @@ QString systemInfoLine()
                        (g.osVersion >> 16) & 0xFF, (g.osVersion >> 8) & 0xFF,
                        physicalMemoryBytes() >> 20, w, h, dicLong(prefs, KEY("CrashsAll")),
                        dicLong(prefs, KEY("CrashsLastMail")),
-                       g.darkMode ? QStringLiteral(" / DM") : QString());
+                       darkMode ? QStringLiteral(" / DM") : QString());
     int64_t role = dicLong(prefs, KEY("ClientServer"));
     if (role >= 1)
         line += fmt(QStringLiteral(" / Network: %@ %ld / %@\n"),

@@ -11,5 +11,6 @@ QString userAtHost();
 // Operating-system version packed as major << 24 | minor << 16 | patch << 8 (0 if unknown).
 int64_t packedOsVersion();
 
-// The one-line description of program, machine and network role, ending in "\n".
-QString systemInfoLine();
+// The one-line description of program, machine and network role, ending in
+// "\n"; it notes when the windows are drawn dark.
+QString systemInfoLine(bool darkMode);

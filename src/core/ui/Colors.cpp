@@ -1,7 +1,5 @@
 #include "core/ui/Colors.h"
 
-#include "core/state/Globals.h"
-
 #include <QGuiApplication>
 #include <QPalette>
 
@@ -12,10 +10,10 @@ QColor colorFromRGB16(uint16_t red, uint16_t green, uint16_t blue)
 
 Key richTextColorKey() { return KEY("NSColor"); }
 
-RichText darkModeText(const RichText& text)
+RichText darkModeText(const RichText& text, bool darkMode)
 {
     RichText out = text.deepCopy();
-    if (!g.darkMode) return out;
+    if (!darkMode) return out;
     const QColor pc = QGuiApplication::palette().color(QPalette::Text);
     const Color textColor{float(pc.redF()), float(pc.greenF()), float(pc.blueF()), float(pc.alphaF())};
     for (RichTextRun& run : out.node()->runs) {

@@ -1,7 +1,6 @@
 #include "core/units/PeriodChoice.h"
 
 #include "core/access/PrefAccess.h"
-#include "core/state/Globals.h"
 #include "core/units/DayNumbers.h"
 #include "core/units/PeriodText.h"
 
@@ -19,9 +18,9 @@ PeriodServices* current = &inert;
 PeriodServices& periodServices() { return *current; }
 void setPeriodServices(PeriodServices* s) { current = s ? s : &inert; }
 
-bool chooseZeitraum(PeriodValues* values, bool hideMonat, bool gewinnPopup)
+bool chooseZeitraum(PeriodValues* values, bool hideMonat, bool gewinnPopup, bool optionKey)
 {
-    if (g.optionKey) {
+    if (optionKey) {
         if (values) {
             values->start = 0;
             values->end = maxDayNumber;

@@ -22,5 +22,6 @@ void setPeriodServices(PeriodServices* s);  // nullptr restores the inert one (n
 
 // Lets the user choose a period, for the given values or (nullptr) for the
 // settings "TimeStart", "TimeEnd", "Zeitraum" and "AktJahr". With the Option key
-// held no dialog opens: the period becomes everything. True when confirmed.
-bool chooseZeitraum(PeriodValues* values, bool hideMonat, bool gewinnPopup);
+// held (the caller passes it) no dialog opens: the period becomes everything.
+// True when confirmed.
+bool chooseZeitraum(PeriodValues* values, bool hideMonat, bool gewinnPopup, bool optionKey);

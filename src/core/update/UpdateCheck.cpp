@@ -72,8 +72,9 @@ void UpdateCheck::delivered(bool ok, const QString& text, const QString& error)
 
 void UpdateCheck::tick()
 {
-    if (request_.busy == 0 && dicLong(g.userDefDic, KEY("LastVersionCheck")) != g.date) {
-        dicSetLong(g.userDefDic, KEY("LastVersionCheck"), g.date);
+    const int64_t today = todayDayNumber();
+    if (request_.busy == 0 && dicLong(g.userDefDic, KEY("LastVersionCheck")) != today) {
+        dicSetLong(g.userDefDic, KEY("LastVersionCheck"), today);
         checkForUpdates(true);
     }
     // Taken out first: the boxes below run the tick again, which must not see it.

@@ -3,6 +3,7 @@
 #include "core/access/PrefAccess.h"
 #include "core/app/AppTick.h"
 #include "core/app/ClTavo.h"
+#include "core/app/InitGlobals.h"
 #include "core/app/Power.h"
 #include "core/app/Resources.h"
 #include "core/app/SignalQuit.h"
@@ -43,9 +44,16 @@
 
 ClApp* clApp = nullptr;
 
+UiState& uiState()
+{
+    static UiState none;
+    return clApp ? clApp->ui : none;
+}
+
 ClApp::ClApp(int& argc, char** argv) : QApplication(argc, argv)
 {
     clApp = this;
+    resetUiState();
     useGerman();
     useIconTheme();
     timer_.setTimerType(Qt::PreciseTimer);
@@ -65,6 +73,14 @@ ClApp::~ClApp()
     for (const QPointer<QObject>& o : std::exchange(topLevel_, {})) delete o.data();
     if (clApp == this) clApp = nullptr;
 }
+
+void ClApp::resetUiState()
+{
+    ui = UiState();
+    ui.darkMode = paletteIsDark();
+}
+
+void ClApp::followAppearance() { ui.darkMode = paletteIsDark(); }
 
 void ClApp::useGerman()
 {
@@ -133,11 +149,11 @@ bool ClApp::notify(QObject* receiver, QEvent* event)
     case QEvent::ShortcutOverride: {
         // Option is Alt, Command is Ctrl, Control is Meta; there is no Function key.
         Qt::KeyboardModifiers m = static_cast<QInputEvent*>(event)->modifiers();
-        g.optionKey = m.testFlag(Qt::AltModifier);
-        g.commandKey = m.testFlag(Qt::ControlModifier);
-        g.controlKey = m.testFlag(Qt::MetaModifier);
-        g.shiftKey = m.testFlag(Qt::ShiftModifier);
-        g.masterOptionKey = g.optionKey && g.master;
+        ui.optionKey = m.testFlag(Qt::AltModifier);
+        ui.commandKey = m.testFlag(Qt::ControlModifier);
+        ui.controlKey = m.testFlag(Qt::MetaModifier);
+        ui.shiftKey = m.testFlag(Qt::ShiftModifier);
+        ui.masterOptionKey = ui.optionKey && g.master;
         break;
     }
     default:
@@ -271,7 +287,7 @@ void ClApp::homepage()
     if (url.scheme() == QLatin1String("https")) workspace().open(url);
 }
 
-void ClApp::emailWithData() { ClTavo::adr4c()->sendEmailWithFiles(); }
+void ClApp::emailWithData() { ClTavo::adr4c()->sendEmailWithFiles(ui.darkMode); }
 
 void ClApp::optimizePics() { ClTavo::adr4c()->optimizePics(); }
 

@@ -1,5 +1,6 @@
 #pragma once
 #include "core/shell/AppShell.h"
+#include "core/widgets/UiState.h"
 
 #include <QApplication>
 #include <QColor>
@@ -17,11 +18,13 @@ class ClMainWindow;
 class PowerMonitor;
 
 // The application object: owns the shared windows, runs the 0.25 s timer that
-// drives the tick and records the modifier keys of every event. It is the
-// core's shell of the program's windows and menus. From its start the program
-// speaks German whatever the system's language: the locale, and Qt's own texts
-// (the edit menu of text fields, the colour, font and file dialogs); and its
-// icons come from the desktop's theme, or the one installed with the program.
+// drives the tick, keeps the user interface's state (UiState: the modifier
+// keys of every input event, the last dialog button, the dark appearance, the
+// time bar's loop) and is the core's shell of the program's windows and
+// menus. From its start the program speaks German whatever the system's
+// language: the locale, and Qt's own texts (the edit menu of text fields, the
+// colour, font and file dialogs); and its icons come from the desktop's theme,
+// or the one installed with the program.
 class ClApp : public QApplication, public AppShell {
     Q_OBJECT
 public:
@@ -55,6 +58,10 @@ public:
     QMenu* netzwerkMenu = nullptr;
     QMenu* headerContextMenuOutlet = nullptr;
     bool isInit = false;
+    // The user interface's state (also uiState()).
+    UiState ui;
+    // The state as at program start: no key held, nothing pressed, the palette's appearance.
+    void resetUiState();
 
     void awakeFromNib();
     // Builds an interface with its owner; the application keeps its top-level objects.
@@ -85,6 +92,10 @@ public:
     void setNewFileIDItem() override;
     void fillMandantMenu() override;
     void setNewRechnungItem() override;
+    bool optionKeyHeld() const override { return ui.optionKey; }
+    bool timebarActive() const override { return ui.timebarActive; }
+    bool darkMode() const override { return ui.darkMode; }
+    void followAppearance() override;
 
     bool notify(QObject* receiver, QEvent* event) override;
 

@@ -2,6 +2,7 @@
 
 #include "core/access/RecordAccess.h"
 #include "core/state/Globals.h"
+#include "core/state/CompanyState.h"
 #include "core/widgets/ClApp.h"
 #include "core/text/DisplayPath.h"
 
@@ -48,11 +49,12 @@ void ClMainWindow::closeEvent(QCloseEvent* e)
 
 void ClMainWindow::showCompany()
 {
+    CompanyState& company = companyState();
     QString name;
-    for (const Value& v : g.mandantArray)
-        if (dicLong(v.toDict(), KEY("Link")) == g.mandantLink) name = dicString(v.toDict(), KEY("Name"));
+    for (const Value& v : company.mandantArray)
+        if (dicLong(v.toDict(), KEY("Link")) == company.mandantLink) name = dicString(v.toDict(), KEY("Name"));
     status_->setText(QStringLiteral("Mandant „%1“\n%2%3")
-                         .arg(name, displayPath(g.dataPath),
-                              g.readOnly || tavo.lockFd < 0 ? QStringLiteral("\n! Nur Lesen !") : QString()));
+                         .arg(name, displayPath(company.dataPath),
+                              company.readOnly || tavo.lockFd < 0 ? QStringLiteral("\n! Nur Lesen !") : QString()));
     setWindowTitle(QStringLiteral("%1 – %2").arg(g.progName, name));
 }

@@ -5,6 +5,7 @@
 #include "core/text/Format.h"
 #include "core/text/Localizable.h"
 #include "core/units/Clock.h"
+#include "core/widgets/UiState.h"
 
 #include <QCoreApplication>
 #include <QLabel>
@@ -35,9 +36,9 @@ ClTimebarWindow::ClTimebarWindow(QWidget* parent)
 void ClTimebarWindow::pump()
 {
     // Let the window repaint; user input and sockets wait until the work is done.
-    g.timebarActive = 1;
+    uiState().timebarActive = true;
     QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents | QEventLoop::ExcludeSocketNotifiers, 10);
-    g.timebarActive = 0;
+    uiState().timebarActive = false;
 }
 
 void ClTimebarWindow::showTimebar(const QString& text, int type)

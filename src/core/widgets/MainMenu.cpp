@@ -10,7 +10,7 @@
 #include "core/shell/AppCommands.h"
 #include "core/shell/MessageWindow.h"
 #include "core/shell/ModuleWindows.h"
-#include "core/state/Globals.h"
+#include "core/state/CompanyState.h"
 #include "core/ui/NewDocumentTitle.h"
 #include "core/update/FeedDownload.h"
 #include "core/update/UpdateCheck.h"
@@ -89,8 +89,9 @@ void provideCoreCommands(ClApp* app)
     cmd.provide(QStringLiteral("forgetWindowPositions"), [c] { c->saver().saveWindowPositions(1); });
     cmd.provide(QStringLiteral("quitNoSave"), [c] { c->quitNoSave(); });
     cmd.provide(QStringLiteral("quit"), [c] { c->quit(); });
-    cmd.provide(QStringLiteral("newFileID"), [c] { c->newFileID(); }, [] { return g.timerOn != 0; });
-    cmd.provide(QStringLiteral("optimizePics"), [app] { app->optimizePics(); }, [] { return g.timerOn != 0; });
+    const auto started = [] { return companyState().timerOn != 0; };
+    cmd.provide(QStringLiteral("newFileID"), [c] { c->newFileID(); }, started);
+    cmd.provide(QStringLiteral("optimizePics"), [app] { app->optimizePics(); }, started);
     cmd.provide(QStringLiteral("importAuftrag"), [c] { c->importAuftrag(); },
                 [] { return orderImportServices().available(); });
     cmd.provide(QStringLiteral("openMeldungen"), [] { openMeldungen(); });
@@ -106,7 +107,7 @@ void provideCoreCommands(ClApp* app)
                 [] { return !documentationPage().isEmpty(); });
     cmd.provide(QStringLiteral("homepage"), [app] { app->homepage(); });
     cmd.provide(QStringLiteral("email"), [app] { app->email(); });
-    cmd.provide(QStringLiteral("emailWithData"), [app] { app->emailWithData(); }, [] { return g.timerOn != 0; });
+    cmd.provide(QStringLiteral("emailWithData"), [app] { app->emailWithData(); }, started);
     cmd.provide(QStringLiteral("about"), [app] { app->about(); });
     // Only where the program has put its network access in place.
     cmd.provide(QStringLiteral("checkUpdate"), [] { checkUpdateCommand(); }, [] { return feedDownload() != nullptr; });

@@ -120,7 +120,7 @@ bool isFakturUeberfaellig(Documents& docs, int index)
     const FaktRecord* rec = docs.record(index);
     if (!rec) return false;
     const Dict d = docs.dict(index);
-    const int64_t today = g.date ? g.date : todayDayNumber();
+    const int64_t today = todayDayNumber();
     if (!rec->has(FaktBit::erledigt) && !d.contains(KEY("RemindTime")) && rec->fFakt_nr != 0) {
         const int kind = rec->fStatus;
         if (kind == FaktKind::angebot) {

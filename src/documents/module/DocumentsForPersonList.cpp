@@ -53,7 +53,7 @@ Array DocumentsForPersonList::additionalTexts()
     return texts && texts->isArray() ? texts->toArray() : Array();
 }
 
-void DocumentsForPersonList::calcGewinn()
+void DocumentsForPersonList::calcGewinn(bool optionKey)
 {
     if (period_.year == 0) {
         const QDate today = qdateOfDayNumber(todayDayNumber());
@@ -62,7 +62,7 @@ void DocumentsForPersonList::calcGewinn()
         period_.start = dayNumberOfQDate(QDate(today.year(), 1, 1));
         period_.end = dayNumberOfQDate(QDate(today.year(), 12, 31));
     }
-    if (!chooseZeitraum(&period_, false, false)) return;
+    if (!chooseZeitraum(&period_, false, false, optionKey)) return;
     const auto day = [](int64_t d) { return uint16_t(std::clamp<int64_t>(d, 0, maxDayNumber)); };
     sumUmsatzZeitraum(documents(), true, day(period_.start), day(period_.end), false);
 }

@@ -19,7 +19,7 @@ public:
     void openSalesHistory(Link) override {}
     // Asks for a period (this year at first, then the last one chosen) and
     // recomputes the persons' "Umsatz", "Gewinn" and "Käufe" for it.
-    void calcGewinn() override;
+    void calcGewinn(bool optionKey) override;
     Array additionalTexts() override;
 
 private:

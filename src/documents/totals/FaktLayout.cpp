@@ -34,12 +34,12 @@ RichText formTextOf(Documents& docs, const Dict& document, int kind)
     return text;
 }
 
-int layoutOnce(Documents& docs, int index, FormRows& rows)
+int layoutOnce(Documents& docs, int index, FormRows& rows, bool masterOptionKey)
 {
     const int kind = docs.record(index)->fStatus;
     const Dict d = docs.dict(index);
     const RichText text = formTextOf(docs, d, kind);
-    if (loadFormat(rows, QString(), docs.kindName(kind), 0, &text).result < 0) return -1;
+    if (loadFormat(rows, QString(), docs.kindName(kind), 0, &text, masterOptionKey).result < 0) return -1;
     lay.subtotal = 0;
 
     const FaktRecord* r = docs.record(index);
@@ -94,14 +94,14 @@ int layoutOnce(Documents& docs, int index, FormRows& rows)
 }
 } // namespace
 
-int layoutFaktur(Documents& docs, int index, FormRows& rows)
+int layoutFaktur(Documents& docs, int index, FormRows& rows, bool masterOptionKey)
 {
     if (!docs.store().contains(index)) return -1;
     lay.pageCountRequest = 0;
-    int result = layoutOnce(docs, index, rows);
+    int result = layoutOnce(docs, index, rows, masterOptionKey);
     if (result == 0 && lay.pageCountRequest == -1) {
         lay.pageCountRequest = rows.pageCount();
-        result = layoutOnce(docs, index, rows);
+        result = layoutOnce(docs, index, rows, masterOptionKey);
     }
     clearRecordContext();
     // The rows carry the letterheads of the document's own layout, so that a

@@ -9,6 +9,7 @@ class FormRows;
 // the note for customers without VAT, the text below the lines, the payment
 // method's line and the info text; the row right after the last line row
 // becomes kind 68. A form that asks for the page count is laid out twice. The
-// rows get the letterheads of the document's form layout for its kind.
-// 0, or -1 when the run could not start.
-int layoutFaktur(Documents& docs, int index, FormRows& rows);
+// rows get the letterheads of the document's form layout for its kind. With
+// masterOptionKey (the window passes it) the rows show the layout's diagnostics
+// (see loadFormat). 0, or -1 when the run could not start.
+int layoutFaktur(Documents& docs, int index, FormRows& rows, bool masterOptionKey);

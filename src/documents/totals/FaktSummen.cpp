@@ -77,7 +77,7 @@ Dict contextArticle(const std::optional<Dict>& article)
 // Ends the page with an empty row of the height left on it.
 void endPage()
 {
-    const double bottom = tavo.printHeight * g.formZoom - footerHeight();
+    const double bottom = tavo.printHeight * tavo.formZoom - footerHeight();
     if (aktY() < bottom) addRow(bottom - aktY(), FaktRow::frame, -1);
 }
 

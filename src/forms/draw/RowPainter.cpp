@@ -84,7 +84,7 @@ void drawOneLine(QPainter& painter, const LayoutRow& row, const FormGeometry& ge
     if (row.items.empty()) return;
     std::vector<RichText> texts;
     texts.reserve(row.items.size());
-    for (const LayoutItem& i : row.items) texts.push_back(darkMode ? darkModeText(i.text) : i.text);
+    for (const LayoutItem& i : row.items) texts.push_back(darkMode ? darkModeText(i.text, true) : i.text);
     const std::vector<Placed> placed = place(row, texts, geometry, left, top, bottom);
     for (size_t i = 0; i < placed.size(); ++i) {
         const Placed& p = placed[i];

@@ -19,7 +19,7 @@ double boundedColumnsPerInch(double v) { return bounded(v, 12.0); }
 FormGeometry currentFormGeometry()
 {
     FormGeometry geo;
-    geo.zoom = g.formZoom > 0 && std::isfinite(g.formZoom) ? g.formZoom : 1.0;
+    geo.zoom = tavo.formZoom > 0 && std::isfinite(tavo.formZoom) ? tavo.formZoom : 1.0;
     if (g.paperWidth > 0) geo.paperWidth = g.paperWidth;
     if (g.paperHeight > 0) geo.paperHeight = g.paperHeight;
     geo.borderLeft = tavo.borderLeft;

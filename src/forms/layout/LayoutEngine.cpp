@@ -36,6 +36,7 @@ struct Run {
     double zoom = 1;
     bool sameLineDistance = false;
     bool showIntern = false;
+    bool rowDiagnostics = false;  // Option with Master: rows show their kind, index and height
 };
 Run run;
 
@@ -85,7 +86,7 @@ void layoutGeometryChanged()
 }
 
 LoadFormatResult loadFormat(FormRows& rows, const QString& formPath, const QString& title, int64_t number,
-                            const RichText* formText)
+                            const RichText* formText, bool masterOptionKey)
 {
     resetRunState();
     lay.currencyMode = tavo.euro != 0;
@@ -107,9 +108,10 @@ LoadFormatResult loadFormat(FormRows& rows, const QString& formPath, const QStri
     tavo.printHeight = paperHeight - (tavo.borderTop + tavo.borderBottom) * pointsPerMm;
     tavo.linesZoll = boundedLinesPerInch(prefDouble(KEY("LinesZoll"), 6.0));
     tavo.itemX = tavo.itemY = -1;
-    run.zoom = g.formZoom > 0 && std::isfinite(g.formZoom) ? g.formZoom : 1.0;
+    run.zoom = tavo.formZoom > 0 && std::isfinite(tavo.formZoom) ? tavo.formZoom : 1.0;
     run.sameLineDistance = prefBool(KEY("sameLinedistance"), false);
     run.showIntern = g.master && prefBool(KEY("showFormularIntern"), false);
+    run.rowDiagnostics = masterOptionKey;
 
     LoadFormatResult result;
     if (formText) {
@@ -302,7 +304,7 @@ QString layoutLine(const RichText& formText, int start, int length, QString& lin
     LayoutRow* row = rowIndex >= 0 && run.rows && rowIndex < run.rows->size() ? &run.rows->rows[size_t(rowIndex)] : nullptr;
     if (!row) rowIndex = -1;
 
-    if (row && g.masterOptionKey) {
+    if (row && run.rowDiagnostics) {
         RichText diag(fmt(QStringLiteral("kind=%ld idx=%ld Height=%g"), row->kind, row->index, row->height));
         placeItem(diag, ItemType::Flowing, rowIndex, 0, 0);
         row->height = fixedPitch();

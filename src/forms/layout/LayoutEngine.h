@@ -25,8 +25,10 @@ struct LoadFormatResult {
 // Starts a run into rows (emptied). With a form text the run uses a copy of it;
 // without one the ".Form" file at formPath is read (the user is asked for
 // another when it is missing). title and number name the form in messages.
+// With masterOptionKey (the Option key held under the switch Master, which the
+// window passes) every row shows its kind, index and height instead of its text.
 LoadFormatResult loadFormat(FormRows& rows, const QString& formPath, const QString& title, int64_t number,
-                            const RichText* formText);
+                            const RichText* formText, bool masterOptionKey);
 // Places every line of the kind: 0, or -1.
 int place_row(const QString& kind, int missingMode, int rowKind, int64_t rowIndex);
 // Places a ready text as the content of the kind's line (its placeholder

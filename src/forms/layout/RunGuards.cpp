@@ -3,7 +3,7 @@
 #include "core/state/Globals.h"
 #include "forms/layout/LayState.h"
 
-FormZoomGuard::FormZoomGuard(double zoom) : ScopedValue(g.formZoom, zoom) {}
+FormZoomGuard::FormZoomGuard(double zoom) : ScopedValue(tavo.formZoom, zoom) {}
 TextOutGuard::TextOutGuard() : set_(tavo.textOut, &buffer_) {}
 SuppressOutputGuard::SuppressOutputGuard() : ScopedValue(lay.suppressOutput, true) {}
 MailTextModeGuard::MailTextModeGuard() : ScopedValue(lay.mailTextMode, true) {}

@@ -3,6 +3,7 @@
 #include "core/access/PrefAccess.h"
 #include "core/state/Globals.h"
 #include "core/units/Currency.h"
+#include "core/units/DayNumbers.h"
 #include "core/units/PeriodText.h"
 #include "forms/geometry/FormGeometry.h"
 #include "forms/layout/LayState.h"
@@ -89,7 +90,7 @@ private:
         case LMobil: putText(c, owner("OwnerMobil")); return true;
         case LSteuerNr: putText(c, owner("OwnerSteuer")); return true;
         case Zeitraum: putText(c, periodText(0, 0, 0, 0)); return true;
-        case Datum: putDate(c, g.date); return true;
+        case Datum: putDate(c, todayDayNumber()); return true;
         case VorSeite: putInteger(c, aktPage()); return true;
         case Seiten:
             // 0 asks the document window for a second pass with the real count.

@@ -80,12 +80,12 @@ QString formatGrafikPath(int64_t documentIndex, bool following)
     return formatGrafikPath(kind ? &*kind : nullptr, following);
 }
 
-std::optional<Dict> articleTextAttributes(int64_t documentIndex)
+std::optional<Dict> articleTextAttributes(int64_t documentIndex, bool darkMode)
 {
     const qsizetype at = tavo.attriLayout.text().indexOf(QLatin1String("#A4"));
     if (at < 0) return std::nullopt;
     const std::optional<Dict> kind = formatArtDic(documentIndex);
     if (!kind) return std::nullopt;
-    const RichText own = darkModeText(dicAttributedString(*kind, KEY("Text")));
+    const RichText own = darkModeText(dicAttributedString(*kind, KEY("Text")), darkMode);
     return attributesAt(own, int(at));
 }

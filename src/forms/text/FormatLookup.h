@@ -26,5 +26,6 @@ QString formatGrafikPath(const Dict* kindDict, bool following);
 QString formatGrafikPath(int64_t documentIndex, bool following);
 
 // The attributes of the first "#A4" of the run's form text, taken from the
-// document's own form text at that place; nil without "#A4".
-std::optional<Dict> articleTextAttributes(int64_t documentIndex);
+// document's own form text at that place (in the colours of windows drawn dark
+// with darkMode); nil without "#A4".
+std::optional<Dict> articleTextAttributes(int64_t documentIndex, bool darkMode);

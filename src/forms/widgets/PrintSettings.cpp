@@ -1,6 +1,7 @@
 #include "forms/widgets/PrintSettings.h"
 
 #include "core/state/Globals.h"
+#include "core/widgets/UiState.h"
 #include "forms/draw/ItemPainter.h"
 #include "forms/draw/PagePainter.h"
 #include "forms/rows/FormRows.h"
@@ -56,8 +57,8 @@ PrintSettings& keptPrintSettings()
 
 PrintSettings printSettingsForNextPrint()
 {
-    if (!keptPrintSettings().valid || g.pageSetUp) {
-        g.pageSetUp = 0;
+    if (!keptPrintSettings().valid || uiState().pageSetUp) {
+        uiState().pageSetUp = false;
         return sharedPrintSettings();
     }
     return keptPrintSettings();
@@ -74,7 +75,7 @@ bool runPageSetup(QWidget* parent)
         g.paperWidth = paper.width();
         g.paperHeight = paper.height();
     }
-    g.pageSetUp = 1;
+    uiState().pageSetUp = true;
     return true;
 }
 

@@ -1,7 +1,8 @@
 #pragma once
 #include <cstdint>
 
-// How an edit dialog or a pick list was left; the last one is also kept in g.lastButton.
+// How an edit dialog or a pick list was left; the windows keep the last one
+// (the application object's last button), where a new dialog puts Return.
 enum DialogExit : uint8_t {
     ExitOk = 0,
     ExitCancel = 1,

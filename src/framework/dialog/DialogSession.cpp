@@ -33,7 +33,7 @@ bool DialogSession::finish(uint8_t exitCode)
     if (exitCode == ExitOk || exitCode == ExitNext || exitCode == ExitPrevious)
         if (!storeRecord()) return false;
     exitButton_ = exitCode;
-    g.lastButton = exitCode;
+    window_->keepLastButton(exitCode);
     closeWin();
     return true;
 }
@@ -65,7 +65,7 @@ bool DialogSession::step(uint8_t exitCode, const std::function<bool()>& openNeig
     }
     // The end of the list: the dialog stays closed.
     exitButton_ = ExitOk;
-    g.lastButton = ExitOk;
+    window_->keepLastButton(ExitOk);
     if (modal_ && !g.noModal) endRun();
     return false;
 }

@@ -23,6 +23,8 @@ public:
         // Show the window in front as key window, with these buttons.
         virtual void showDialog(const DialogButtons& buttons, bool modal) = 0;
         virtual void hideDialog() = 0;
+        // The exit a dialog was left by: the windows keep it as their last button.
+        virtual void keepLastButton(uint8_t exitCode) = 0;
     };
 
     explicit DialogSession(Window& window) : window_(&window) {}
@@ -50,9 +52,10 @@ public:
     int openDialog(bool modal);
 
     // An exit (OK, Cancel, Next, Previous, or a dialog's own code): OK, Next
-    // and Previous store the working copy first. Sets the exit code and
-    // g.lastButton and closes; false when the store did not take place (the
-    // record changed underneath and was kept, or is gone): the dialog stays open.
+    // and Previous store the working copy first. Sets the exit code, gives it
+    // to the window as its last button and closes; false when the store did
+    // not take place (the record changed underneath and was kept, or is
+    // gone): the dialog stays open.
     bool finish(uint8_t exitCode);
     // Stores the working copy without closing ("Sichern" of a close question).
     bool storeRecord();

@@ -3,6 +3,7 @@
 #include "core/access/RecordAccess.h"
 #include "core/neighbours/SyncServices.h"
 #include "core/state/Globals.h"
+#include "core/state/CompanyState.h"
 #include "core/text/Format.h"
 #include "core/units/DateText.h"
 #include "framework/neighbours/PersonNames.h"
@@ -56,7 +57,7 @@ QString commonColumnText(const Dict& record, int row, const ListColumn& column)
     case ListColumn::Kind::Activ: return QString();
     case ListColumn::Kind::Mitarbeiter: {
         const Link person = dicLong(record, KEY("Mitarbeiter"));
-        return g.timerOn && person != 0 ? personNames().displayName(person) : QString();
+        return companyState().timerOn && person != 0 ? personNames().displayName(person) : QString();
     }
     case ListColumn::Kind::Value: break;
     }

@@ -7,6 +7,7 @@
 #include "core/text/Format.h"
 #include "core/units/Clock.h"
 #include "core/widgets/ToolbarItems.h"
+#include "core/widgets/UiState.h"
 #include "framework/conditions/Condition.h"
 #include "framework/list/CellValues.h"
 #include "framework/list/ConditionCompare.h"
@@ -218,8 +219,8 @@ void ClBase::calcDisp(int mode)
     if (modulName().isEmpty()) errBox(QStringLiteral("![modulName length]"));
     if (g.debug) {
         logMessage(fmt(QStringLiteral("calcDisp %ld %@ = %lld ms"), store_->count(), modulName(),
-                       g.timingStart_ms ? msClock() - g.timingStart_ms : 0));
-        g.timingStart_ms = 0;
+                       uiState().timingStart_ms ? msClock() - uiState().timingStart_ms : 0));
+        uiState().timingStart_ms = 0;
     }
     if (!model_) return;  // before awakeFromNib nothing is shown yet
     inCalcDisp_ = true;
@@ -481,4 +482,4 @@ bool ClBase::eventFilter(QObject* watched, QEvent* event)
     return true;
 }
 
-bool ClBase::optionHeld() const { return g.optionKey || (QApplication::keyboardModifiers() & Qt::AltModifier); }
+bool ClBase::optionHeld() const { return uiState().optionKey || (QApplication::keyboardModifiers() & Qt::AltModifier); }

@@ -2,6 +2,7 @@
 
 #include "core/access/PrefAccess.h"
 #include "core/widgets/TextFields.h"
+#include "core/widgets/UiState.h"
 
 #include <QCloseEvent>
 #include <QHBoxLayout>
@@ -119,6 +120,8 @@ void ClDialog::showDialog(const DialogButtons& b, bool modal)
 }
 
 void ClDialog::hideDialog() { QDialog::setVisible(false); }
+
+void ClDialog::keepLastButton(uint8_t exitCode) { uiState().lastButton = exitCode; }
 
 void ClDialog::closeEvent(QCloseEvent* event)
 {

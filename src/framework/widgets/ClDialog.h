@@ -74,6 +74,7 @@ public:
     void closeBox() override;
     void showDialog(const DialogButtons& buttons, bool modal) override;
     void hideDialog() override;
+    void keepLastButton(uint8_t exitCode) override;
 
 protected:
     DialogSession& session() { return session_; }

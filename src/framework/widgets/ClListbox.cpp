@@ -10,6 +10,7 @@
 #include "core/units/Clock.h"
 #include "core/units/DayNumbers.h"
 #include "core/widgets/ToolbarItems.h"
+#include "core/widgets/UiState.h"
 #include "framework/groups/ActivStates.h"
 #include "framework/groups/GroupAssignment.h"
 #include "framework/groups/GroupListFilter.h"
@@ -190,7 +191,7 @@ bool ClListbox::isShow(const Dict&) { return true; }
 
 void ClListbox::fillDisp()
 {
-    if (g.timingStart_ms == 0) g.timingStart_ms = msClock();
+    if (uiState().timingStart_ms == 0) uiState().timingStart_ms = msClock();
     state().setSearchString(searchField()->text());
     const auto show = [this](const Dict& r) { return isShow(r); };
     state().beginDisplay();
@@ -257,7 +258,7 @@ void ClListbox::deleteEntry()
     if (rows.empty() || !askDelete(long(rows.size()))) return;
     std::vector<int> indices;
     for (int row : rows) indices.push_back(storeIndexOfRow(row));
-    const bool hard = g.master && (g.optionKey || (QApplication::keyboardModifiers() & Qt::AltModifier));
+    const bool hard = g.master && (uiState().optionKey || (QApplication::keyboardModifiers() & Qt::AltModifier));
     if (session_.deleteRecords(indices, minEntrys(), hard, showNameKey()) > 0) calcDisp(0);
 }
 
@@ -336,7 +337,7 @@ void ClListbox::ok()
     dicSetLong(filter, KEY("GroupFiltMode"), filterMode());
     session_.ok();
     exitButton_ = 0;
-    g.lastButton = 0;
+    uiState().lastButton = 0;
     closeListbox();
 }
 
@@ -345,7 +346,7 @@ void ClListbox::cancel()
     endCellEditing();
     session_.cancel();
     exitButton_ = 1;
-    g.lastButton = 1;
+    uiState().lastButton = 1;
     closeListbox();
 }
 

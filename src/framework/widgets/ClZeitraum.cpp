@@ -1,8 +1,8 @@
 #include "framework/widgets/ClZeitraum.h"
 
 #include "core/access/PrefAccess.h"
-#include "core/state/Globals.h"
 #include "core/units/DayNumbers.h"
+#include "core/widgets/UiState.h"
 #include "framework/period/EarliestDataDay.h"
 #include "framework/widgets/ClMyDatePicker.h"
 
@@ -109,7 +109,7 @@ int ClZeitraum::openZeitraum(int64_t& start, int64_t& end, int64_t& zeitraum, in
     time_end = &end;
     zeitraum_ = &zeitraum;
     jahr_ = &jahr;
-    edit_ = std::make_unique<PeriodEdit>(start, end, zeitraum, jahr, g.date ? g.date : todayDayNumber(),
+    edit_ = std::make_unique<PeriodEdit>(start, end, zeitraum, jahr, todayDayNumber(),
                                          earliestDay > 0 ? earliestDay : earliestDataDay());
     jahr = edit_->year();
 
@@ -178,8 +178,8 @@ void ClZeitraum::collectData()
 void ClZeitraum::heute()
 {
     if (!edit_) return;
-    const bool option = g.optionKey || (QApplication::keyboardModifiers() & Qt::AltModifier);
-    edit_->today(g.date ? g.date : todayDayNumber(), option);
+    const bool option = uiState().optionKey || (QApplication::keyboardModifiers() & Qt::AltModifier);
+    edit_->today(todayDayNumber(), option);
     showDates();
     setMatrix();
     ok();

@@ -1,10 +1,10 @@
 #include "framework/widgets/InstallEditorWindows.h"
 
 #include "core/shell/AppCommands.h"
-#include "core/state/Globals.h"
 #include "core/text/Localizable.h"
 #include "core/ui/FilePanels.h"
 #include "core/widgets/InterfaceBuilders.h"
+#include "core/widgets/UiState.h"
 #include "framework/neighbours/TextEditors.h"
 #include "framework/widgets/ClAnhangBox.h"
 #include "framework/widgets/ClEditor.h"
@@ -42,7 +42,7 @@ void installEditorWindows()
     addInterfaceBuilder(QStringLiteral("Editor"), [](QObject*) -> QList<QObject*> { return {new EditorOpener}; });
     appCommands().provide(QStringLiteral("newText"), [] {
         // With Alt held the command does nothing.
-        if (g.optionKey || (QApplication::keyboardModifiers() & Qt::AltModifier)) return;
+        if (uiState().optionKey || (QApplication::keyboardModifiers() & Qt::AltModifier)) return;
         newTextEditor(loc(QStringLiteral("Untitled")));
     });
     appCommands().provide(QStringLiteral("openText"), [] {

@@ -1,6 +1,8 @@
 #include "sync/services/InstallSync.h"
 
-#include "core/state/Globals.h"
+#include "core/shell/AppShell.h"
+#include "core/state/CompanyState.h"
+#include "core/state/SyncState.h"
 #include "sync/services/ProgramLists.h"
 #include "sync/services/RealSyncServices.h"
 #include "sync/site/ProgramHost.h"
@@ -17,7 +19,7 @@ RealSyncServices& installSync(std::function<void(const QString&)> menuNote, QHos
         listsAdded = true;
         addProgramLists(site);
     }
-    services.setMayPass([] { return g.timerOn && !g.timebarActive && !g.sleeping; });
+    services.setMayPass([] { return companyState().timerOn && !appShell().timebarActive() && !syncState().sleeping; });
     services.setMenuNote(std::move(menuNote));
     setSyncServices(&services);
     return services;

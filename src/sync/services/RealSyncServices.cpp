@@ -2,7 +2,7 @@
 
 #include "core/access/RecordAccess.h"
 #include "core/messages/MessageBoxes.h"
-#include "core/state/Globals.h"
+#include "core/state/SyncState.h"
 #include "core/text/Format.h"
 #include "framework/store/RecordStore.h"
 #include "sync/connection/SyncConnection.h"

@@ -2,8 +2,10 @@
 
 #include "core/messages/Protocol.h"
 #include "core/neighbours/SyncServices.h"
+#include "core/shell/AppShell.h"
 #include "core/shell/MessageWindow.h"
 #include "core/state/Globals.h"
+#include "core/state/SyncState.h"
 #include "core/text/SystemInfo.h"
 #include "core/units/Clock.h"
 #include "core/units/DayNumbers.h"
@@ -17,7 +19,7 @@ Dict ProgramHost::settings() { return prefs; }
 int64_t ProgramHost::msNow() { return msClock(); }
 Date ProgramHost::dateNow() { return stampNow().toDate(); }
 int64_t ProgramHost::localSecondsNow() { return nowLocalSeconds(); }
-int64_t ProgramHost::syncId() { return g.syncId; }
+int64_t ProgramHost::syncId() { return syncState().syncId; }
 int64_t ProgramHost::dataVersion() { return g.dataVersion; }
 int64_t ProgramHost::progVersion() { return g.progVersion; }
 
@@ -27,16 +29,16 @@ QString ProgramHost::stationName()
     return name;
 }
 
-int64_t ProgramHost::maxBlocks() { return g.maxBlocks > 0 ? g.maxBlocks : 1000; }
-void ProgramHost::setSyncNow(bool on) { g.syncNow = on ? 1 : 0; }
-void ProgramHost::noteSyncActivity(int64_t localSeconds) { g.lastSyncActivity = localSeconds; }
-void ProgramHost::noteSynced() { g.syncedSinceSave = 1; }
+int64_t ProgramHost::maxBlocks() { return syncState().maxBlocks > 0 ? syncState().maxBlocks : 1000; }
+void ProgramHost::setSyncNow(bool on) { syncState().syncNow = on ? 1 : 0; }
+void ProgramHost::noteSyncActivity(int64_t localSeconds) { syncState().lastSyncActivity = localSeconds; }
+void ProgramHost::noteSynced() { syncState().syncedSinceSave = 1; }
 void ProgramHost::requestMenuRedraw() { syncFlags.netMenuRedraw = true; }
-void ProgramHost::connectionsChanged(const Array& rows) { g.connections = rows; }
+void ProgramHost::connectionsChanged(const Array& rows) { syncState().connections = rows; }
 
 bool ProgramHost::receivingPaused()
 {
-    if (g.timebarActive) return true;
+    if (appShell().timebarActive()) return true;
     auto* app = qobject_cast<QGuiApplication*>(QCoreApplication::instance());
     return app && QGuiApplication::modalWindow() != nullptr;
 }

@@ -17,6 +17,7 @@
 #include <QFileInfo>
 #include <QTimer>
 #include "core/app/Resources.h"
+#include "core/state/CompanyState.h"
 #include <functional>
 #include <gtest/gtest.h>
 
@@ -30,7 +31,7 @@ TEST_F(AppMenu, EveryEnabledItemOpensItsWindowOrRunsItsCommand)
 {
     start();
     ASSERT_EQ(ended, 0);
-    const QString firstCompany = g.dataPath;
+    const QString firstCompany = companyState().dataPath;
     using Answer = std::function<void()>;
     const bool documentation = QFileInfo(resourceFolder() + "Dokumentation/Dokumentation.html").size() > 0;
     QHash<QString, Answer> answers = {
@@ -86,7 +87,7 @@ TEST_F(AppMenu, EveryEnabledItemOpensItsWindowOrRunsItsCommand)
         }
     }
     EXPECT_EQ(walked.size(), answers.size()) << walked.join(", ").toStdString();
-    EXPECT_EQ(g.dataPath, firstCompany);
+    EXPECT_EQ(companyState().dataPath, firstCompany);
     EXPECT_TRUE(windowRegistry().window("Personen")->isVisible());
     EXPECT_TRUE(windowRegistry().window("Artikel")->isVisible());
     EXPECT_EQ(panels.pageSetups, 1);

@@ -7,6 +7,7 @@
 #include "core/settings/MandantList.h"
 #include "framework/widgets/RecordTableModel.h"
 #include "support/Shots.h"
+#include "core/state/CompanyState.h"
 
 #include <QLineEdit>
 #include <QPushButton>
@@ -89,13 +90,13 @@ TEST_F(CompanyList, NewCompaniesFromANameOrAFolderRenamedRemovedAndSwitchedTo)
 
     // Switched to the new one: it starts with the owner of the company it was made in.
     choose(clApp->mandantMenu, itemNamed(clApp->mandantMenu, "Filiale Nord"));
-    EXPECT_EQ(g.dataPath, folder() + "Filiale Nord/");
+    EXPECT_EQ(companyState().dataPath, folder() + "Filiale Nord/");
     EXPECT_EQ(prefString(KEY("OwnerFirma")), QStringLiteral("Muster GmbH"));
     EXPECT_EQ(menuCompanies(), (QStringList{"Standard", "Filiale Nord*", "Archiv"}));
     EXPECT_EQ(clApp->mandantMenu->title(), QStringLiteral("<Filiale Nord>"));
     // The folder chosen is used itself; its owner is not taken over.
     choose(clApp->mandantMenu, itemNamed(clApp->mandantMenu, "Archiv"));
-    EXPECT_EQ(g.dataPath, existing);
+    EXPECT_EQ(companyState().dataPath, existing);
     EXPECT_EQ(prefString(KEY("OwnerFirma")), QString());
 
     // Removing one from the list leaves its folder.
@@ -127,7 +128,7 @@ TEST_F(CompanyList, NewCompaniesFromANameOrAFolderRenamedRemovedAndSwitchedTo)
         box.cancel();
     });
     choose(clApp->mandantMenu, itemNamed(clApp->mandantMenu, "Mandanten bearbeiten …"));
-    EXPECT_EQ(g.mandantArray.size(), 2);
+    EXPECT_EQ(companyState().mandantArray.size(), 2);
     ASSERT_EQ(ClTavo::adr4c()->applicationShouldTerminate(), 1);
     EXPECT_EQ(defaults.values.value("MandantNameArray").toList(), (QVariantList{"Standard", "Archiv"}));
 }
@@ -188,7 +189,7 @@ TEST_F(CompanyList, ACompanyNotKeptTakesTheFolderMadeForItAlong)
         choose(clApp->mandantMenu, itemNamed(clApp->mandantMenu, "Mandanten bearbeiten …"));
         EXPECT_TRUE(prompts.done());
         EXPECT_EQ(menuCompanies(), QStringList{"Standard*"});
-        EXPECT_EQ(g.mandantArray.size(), 1);
+        EXPECT_EQ(companyState().mandantArray.size(), 1);
         EXPECT_EQ(QFileInfo(path).isDir(), c.folderStays);
     }
     EXPECT_TRUE(QFileInfo(folder() + "Mitte/Notiz.txt").isFile());

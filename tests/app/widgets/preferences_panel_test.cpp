@@ -5,6 +5,7 @@
 #include "app/widgets/InstallPreferences.h"
 #include "app/widgets/ProgramFixture.h"
 #include "support/Children.h"
+#include "support/ModifierKeys.h"
 #include "support/DialogFit.h"
 #include "support/Shots.h"
 
@@ -21,6 +22,8 @@
 #include "core/neighbours/BookkeepingServices.h"
 #include "core/neighbours/InertSyncServices.h"
 #include "core/settings/SecData.h"
+#include "core/state/CompanyState.h"
+#include "core/state/SyncState.h"
 #include "forms/placeholders/PlaceholderDispatch.h"
 #include "forms/text/PreparedFormText.h"
 #include "sync/net/SyncEndpoint.h"
@@ -51,7 +54,7 @@ protected:
     }
     void TearDown() override
     {
-        g.optionKey = 0;
+        holdOption(false);
         ProgramFixture::TearDown();
     }
     static QAction* settingsItem() { return itemNamed(menuNamed("Bearbeiten"), "Einstellungen …"); }
@@ -182,7 +185,7 @@ TEST_F(PreferencesPanel, EachTabShowsAndStoresItsSettings)
         EXPECT_EQ(d.value(key), c.expected);
         EXPECT_EQ(d.value(key).type(), c.expected.type()) << "stored in its kind";
     }
-    EXPECT_EQ(g.formZoom, 1.0) << "the zoom in use follows";
+    EXPECT_EQ(tavo.formZoom, 1.0) << "the zoom in use follows";
 }
 
 // The VAT table lives beside the settings and is written into them when they are saved.
@@ -206,7 +209,7 @@ TEST_F(PreferencesPanel, OkWithoutAChangeRewritesNothing)
     prefSetObject(KEY("EuroFaktor"), Value(1.0800000000001));  // shown as 1,08
     prefs.set(KEY("NextPersNr"), Value::int32(77));
     prefSetDouble(KEY("Transparenz"), 1.0);  // every dialog window reads it as it opens
-    Dict company = g.mandantArray.at(0).toDict();
+    Dict company = companyState().mandantArray.at(0).toDict();
     dicSetString(company, KEY("Name"), QStringLiteral("Muster & Söhne"));
     const Dict before = prefs.deepCopy();
     const Dict secretBefore = secData.deepCopy();
@@ -257,16 +260,16 @@ TEST_F(PreferencesPanel, SettingsTakenAtOnceStayWhenCancelled)
         EXPECT_EQ(prefLong(KEY("ConnectionTyp"), 0), 1);
         EXPECT_TRUE(childNamed<QLineEdit>(p, "serverIP")->isEnabled());
         // With Alt the small batch too.
-        g.optionKey = 1;
+        holdOption(true);
         choosePopup(p, "clientServerPopup", 0, &ClPrefPanel::changeClientServer);
         EXPECT_TRUE(prefBool(KEY("PauseNach100"), false));
-        EXPECT_EQ(g.maxBlocks, 100);
+        EXPECT_EQ(syncState().maxBlocks, 100);
         EXPECT_FALSE(childNamed<QLabel>(p, "pauseNach100Txt")->isHidden());
         // The protocol box; with Alt the detail lines.
         childNamed<QCheckBox>(p, "protocolButton")->click();
         EXPECT_FALSE(prefBool(KEY("Protocol"), false)) << "Alt toggles the detail lines only";
         EXPECT_TRUE(prefBool(KEY("Debug"), false));
-        g.optionKey = 0;
+        holdOption(false);
         childNamed<QCheckBox>(p, "protocolButton")->click();
         EXPECT_TRUE(prefBool(KEY("Protocol"), false));
         EXPECT_EQ(g.protocol, 1);
@@ -376,14 +379,14 @@ TEST_F(PreferencesPanel, ARoleAnotherMachineHasIsRefused)
         {"client 3 listed", Array{entry(3, 4711, "Lager")}, Array(), 3, "Lager\nist bereits als Client-Nr. 3 eingestellt"},
         {"server connected", Array(), Array{entry(1, 99, "Büro")}, 1, "Büro\nist bereits als Server eingestellt"},
         {"no run id yet", Array{entry(3, 0, "Lager")}, Array(), 3, ""},
-        {"this run", Array{entry(3, g.syncId, "Lager")}, Array(), 3, ""},
+        {"this run", Array{entry(3, syncState().syncId, "Lager")}, Array(), 3, ""},
         {"another station", Array{entry(2, 4711, "Lager")}, Array(), 3, ""},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
         prefSetLong(KEY("ClientServer"), 0);
         prefSetObject(KEY("ClientsArray"), Value(c.clients));
-        g.connections = c.connections;
+        setConnections(c.connections);
         inPanel([&](ClTavoPrefs& p) {
             if (*c.message) prompts.expectMessage();
             choosePopup(p, "clientServerPopup", c.choice, &ClPrefPanel::changeClientServer);
@@ -395,13 +398,16 @@ TEST_F(PreferencesPanel, ARoleAnotherMachineHasIsRefused)
         });
         EXPECT_EQ(prefLong(KEY("ClientServer"), -1), *c.message ? 0 : c.choice);
     }
-    g.connections = Array();
+    setConnections(Array());
 
     // The second company of the list works alone.
     prefSetLong(KEY("ClientServer"), 0);
-    Dict second{{KEY("Link"), Value::int64(77)}, {KEY("Name"), Value("Filiale")}, {KEY("Path"), Value(g.dataPath)}};
-    const int64_t own = g.mandantLink;
-    g.mandantArray.insert(0, Value(second));
+    Dict second{{KEY("Link"), Value::int64(77)}, {KEY("Name"), Value("Filiale")}, {KEY("Path"), Value(companyState().dataPath)}};
+    const int64_t own = companyState().mandantLink;
+    const Array companies = companyState().mandantArray;
+    Array secondFirst{Value(second)};
+    for (const Value& c : companies) secondFirst.append(c);
+    setCompanies(secondFirst);
     inPanel([&](ClTavoPrefs& p) {
         prompts.expectMessage();
         choosePopup(p, "clientServerPopup", 1, &ClPrefPanel::changeClientServer);
@@ -409,8 +415,8 @@ TEST_F(PreferencesPanel, ARoleAnotherMachineHasIsRefused)
         p.cancel();
     });
     EXPECT_EQ(prefLong(KEY("ClientServer"), -1), 0);
-    g.mandantArray.removeAt(0);
-    g.mandantLink = own;
+    setCompanies(companies);
+    setOpenCompanyLink(own);
 }
 
 // The master password is never shown; it is typed twice once the current one
@@ -599,10 +605,10 @@ TEST_F(PreferencesPanel, TheMenuOpensTheOnePanelWithEveryTab)
         p.cancel();
     });
     EXPECT_FALSE(tavoPrefs()->isVisible());
-    g.timerOn = 0;
+    setCompanyStarted(false);
     emit menuNamed("Bearbeiten")->aboutToShow();
     EXPECT_FALSE(settingsItem()->isEnabled()) << "no company runs";
-    g.timerOn = 1;
+    setCompanyStarted(true);
 }
 
 } // namespace

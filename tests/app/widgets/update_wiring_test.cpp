@@ -3,6 +3,7 @@
 #include "core/access/RecordAccess.h"
 #include "core/mail/MailHandover.h"
 #include "core/modules/ChangeFlags.h"
+#include "core/units/DayNumbers.h"
 #include "core/update/ClDownload.h"
 #include "core/update/UpdateCheck.h"
 #include "core/widgets/ClCrashlog.h"
@@ -54,7 +55,7 @@ protected:
     void startChecked()
     {
         start();
-        dicSetLong(g.userDefDic, KEY("LastVersionCheck"), g.date);
+        dicSetLong(g.userDefDic, KEY("LastVersionCheck"), todayDayNumber());
     }
     static QWidget* updateWin() { return updateWindowInstance(); }
     LoopbackHttpServer server;
@@ -151,7 +152,7 @@ TEST_F(UpdateWiring, ACrashIsOfferedAtTheNextStart)
 TEST_F(UpdateWiring, AQuittingMessageEndsTheProgramThroughItsQuit)
 {
     start();
-    dicSetLong(g.userDefDic, KEY("LastVersionCheck"), g.date - 1);  // the daily check is due
+    dicSetLong(g.userDefDic, KEY("LastVersionCheck"), todayDayNumber() - 1);  // the daily check is due
     setFeedDownload(&download);
     server.reply.body = (QStringLiteral("1A050000 2026-05-08 1A050000 2026-05-08 ")
                          + "<Messages><Message><FirstVersion>1A000000</FirstVersion><LastVersion>1A05FFFF"

@@ -16,7 +16,7 @@ protected:
     {
         ArticlesFixture::SetUp();
         setCalendarBridge(&calendar);
-        g.dataPath = dataFolder();
+        useDataFolder(dataFolder());
         schraube = article(QStringLiteral("Schraube"), QStringLiteral("A1"));
         mutter = article(QStringLiteral("Mutter"), QStringLiteral("B2"));
         for (Dict* a : {&schraube, &mutter}) a->remove(KEY("Changed"));

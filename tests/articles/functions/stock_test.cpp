@@ -1,7 +1,7 @@
 #include "articles/ArticlesFixture.h"
 #include "articles/functions/Stock.h"
 #include "articles/functions/TargetStock.h"
-#include "core/state/Globals.h"
+#include "core/units/DayNumbers.h"
 
 #include <gtest/gtest.h>
 
@@ -64,7 +64,7 @@ TEST_F(Stock, AutomaticTargetFromTheInvoicesOfTheWindow)
 {
     FakeArticleDocuments docs;
     setDocumentServices(&docs);
-    g.date = 40000;
+    setToday(qdateOfDayNumber(40000));
     Dict sold = stocked("Verkauft", 0, 0), little = stocked("Wenig", 0, 10), free = stocked("Kein Lager", 0, -1);
     Dict old = stocked("Alt", 0, 0);
     dicSetLong(old, KEY("SollAuto"), 777);

@@ -12,7 +12,8 @@ using ArticleListCells = ArticleListFixture;
 
 TEST_F(ArticleListCells, ColumnTexts)
 {
-    ArticleCells cells(*list);
+    bool dark = false;
+    ArticleCells cells(*list, {}, [&dark] { return dark; });
     ArticleCells twoLines(*list, [] { return int64_t(2); });
     auto text = [&cells](const Dict& a, const char* column) { return cellTextByName(cells, a, QString::fromLatin1(column)); };
     auto color = [&cells](const Dict& a, const char* column) {
@@ -69,9 +70,8 @@ TEST_F(ArticleListCells, ColumnTexts)
     EXPECT_EQ(color(a, "EK"), QColor(Qt::blue));
     dicSetLong(a, KEY("SollMan"), 2000);
     EXPECT_EQ(color(a, "Bestand"), QColor(Qt::blue));
-    g.darkMode = 1;
+    dark = true;
     EXPECT_EQ(color(a, "Bestand"), QColor(Qt::cyan));
-    g.darkMode = 0;
 }
 
 TEST_F(ArticleListCells, InfoLineSumsTheMarkedInTheMainCurrency)

@@ -3,7 +3,6 @@
 #include "contacts/neighbours/CalendarBridge.h"
 #include "core/settings/RecordImages.h"
 #include "core/shell/MessageWindow.h"
-#include "core/state/Globals.h"
 
 #include <QFile>
 #include <QImage>
@@ -84,7 +83,7 @@ TEST_F(ArticleChanges, DeferredResortOnTheFourthTick)
 
 TEST_F(ArticleChanges, PicturesTravelAndLeaveTheRecordsBeforeSaving)
 {
-    g.dataPath = dataFolder();
+    useDataFolder(dataFolder());
     prefSetBool(KEY("PicsOnDisk"), true);
     Dict a = article("Bild");
     QImage picture(16, 16, QImage::Format_RGB32);

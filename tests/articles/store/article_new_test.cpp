@@ -63,7 +63,7 @@ TEST_F(ArticleNew, CopyLeavesTheSourcesLifeBehind)
 
 TEST_F(ArticleNew, DuplicateOfAPictureOnDiskGetsItsOwnFile)
 {
-    g.dataPath = dataFolder();
+    useDataFolder(dataFolder());
     prefSetBool(KEY("PicsOnDisk"), true);
     Dict source = article("Mit Bild");
     QImage picture(8, 8, QImage::Format_RGB32);

@@ -4,6 +4,7 @@
 #include "articles/widgets/ClArtikel.h"
 #include "framework/widgets/ClTableView.h"
 #include "framework/widgets/RecordTableModel.h"
+#include "support/ModifierKeys.h"
 
 #include <QApplication>
 #include <QLabel>
@@ -23,7 +24,7 @@ protected:
     {
         window.reset();
         setArticleDialogs(nullptr);
-        g.optionKey = 0;
+        holdOption(false);
         ArticlesFixture::TearDown();
     }
     void showList()

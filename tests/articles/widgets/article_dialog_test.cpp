@@ -49,7 +49,7 @@ protected:
         ArticleListWindowFixture::SetUp();
         setCalendarBridge(&calendar);
         prefSetBool(KEY("AskDelete"), false);
-        g.dataPath = dataFolder();
+        useDataFolder(dataFolder());
         anker = article(QStringLiteral("Anker"), QStringLiteral("1"));
         bolzen = article(QStringLiteral("Bolzen"), QStringLiteral("2"));
         clip = article(QStringLiteral("Clip"), QStringLiteral("3"));

@@ -134,7 +134,7 @@ TEST_F(KontoStoreTest, PositionOrderIsAlwaysAscendingAndTiesKeepTheirDisplayOrde
 
 TEST_F(KontoStoreTest, SortingIsLoggedOnlyWithTheProtocolSwitch)
 {
-    g.dataPath = dataFolder();
+    useDataFolder(dataFolder());
     for (int link : {1, 2}) addKonto(link, 0);
     const auto logged = [&] {
         QFile f(dataFolder() + "Protokoll.txt");

@@ -26,7 +26,6 @@ TEST_F(JournalStoreTest, ANewBookingTakesTheDefaultsOfTheCompany)
     prefSetLong(KEY("TimeEnd"), day(2025, 12, 31));
     ManualClock clock(QDateTime(QDate(2025, 6, 3), QTime(9, 0)));
     setClock(&clock);
-    g.date = day(2025, 6, 3);
     dicSetLong(secData, KEY("MitarbeiterLink"), 0x42);
     const int i = journal().newBuchRecord(nullptr, nullptr, true);
     ASSERT_EQ(i, 0);
@@ -45,7 +44,7 @@ TEST_F(JournalStoreTest, ANewBookingTakesTheDefaultsOfTheCompany)
     EXPECT_TRUE(changeFlags().listChanged(QStringLiteral("Buchung")));
 
     // Outside the period a new booking starts on the period's first day.
-    g.date = day(2026, 2, 1);
+    clock.setNow(QDateTime(QDate(2026, 2, 1), QTime(9, 0)));
     EXPECT_EQ(journal().record(journal().newBuchRecord(nullptr, nullptr, true))->date, day(2025, 1, 1));
     dicSetLong(secData, KEY("MitarbeiterLink"), 0);
     setClock(nullptr);

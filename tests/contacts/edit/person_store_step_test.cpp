@@ -19,7 +19,7 @@ protected:
         setCalendarBridge(&calendar);
         setDocumentServices(&documents);
         prefSetBool(KEY("CheckDoublette"), false);
-        g.dataPath = dataFolder();
+        useDataFolder(dataFolder());
         mueller = add(QStringLiteral("Müller<Hans"), QStringLiteral("1001"));
         persAdrSetString(mueller, 0, KEY("Strasse"), QStringLiteral("Hauptstr. 1"));
         persAdrSetString(mueller, 0, KEY("E-Mail"), QStringLiteral("hans@mueller.example"));

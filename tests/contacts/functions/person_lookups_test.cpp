@@ -50,7 +50,7 @@ TEST_F(PersonLookups, ByCustomerNumber)
     EXPECT_FALSE(pers4KdNr(*pers, "8").has_value());
     // Sorting moves places; the newest is still found.
     Dict d = add("D", "AB12");
-    pers->store().sortPersons("Name1", false, pers->groupArray());
+    pers->store().sortPersons("Name1", false, pers->groupArray(), false);
     EXPECT_TRUE(pers4KdNr(*pers, "AB12")->sameAs(a)) << "after the sort A stands last";
     (void)d;
 }

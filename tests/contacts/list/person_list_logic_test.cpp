@@ -139,7 +139,7 @@ TEST_F(PersonListLogic, SearchFollowsChangesOrderAndAnyAlphabet)
     EXPECT_EQ(shown("ai"), QStringList({"Otto Maier"}));
     EXPECT_EQ(shown("mai"), QStringList({"Otto Maier"}));
     // After a sort the texts follow their records.
-    pers->store().sortPersons("Name1", true, pers->groupArray());
+    pers->store().sortPersons("Name1", true, pers->groupArray(), false);
     EXPECT_EQ(shown("a"), QStringList({"Otto Maier", "Anna Müller", "Eva Schmidt", "Jan Łukasiewicz"}));
     EXPECT_EQ(shown("schm"), QStringList({"Eva Schmidt"}));
     // A new person is searched too.

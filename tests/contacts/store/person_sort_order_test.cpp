@@ -186,7 +186,7 @@ TEST_F(PersonSortOrder, EqualsThePlainComparisonForEveryKindOfColumn)
     for (const char* key : {"Nr", "Name1", "Ort", "Bemerk1", "Umsatz", "ChangeTime", "Link"}) {
         for (bool ascending : {true, false}) {
             const QString k = QString::fromUtf8(key);
-            EXPECT_EQ(personSortOrder(persons, k, ascending, Array()), plainOrder(persons, k, ascending))
+            EXPECT_EQ(personSortOrder(persons, k, ascending, Array(), false), plainOrder(persons, k, ascending))
                 << key << (ascending ? " ascending" : " descending");
         }
     }
@@ -197,7 +197,7 @@ TEST_F(PersonSortOrder, ALongListSortedInPartsEqualsThePlainComparison)
     DictStore persons(QStringLiteral("Personen"), mixedPersons(30'000));
     for (const char* key : {"Nr", "Name1", "Umsatz"})
         for (bool ascending : {true, false})
-            EXPECT_EQ(personSortOrder(persons, QLatin1String(key), ascending, Array()),
+            EXPECT_EQ(personSortOrder(persons, QLatin1String(key), ascending, Array(), false),
                       plainOrder(persons, QLatin1String(key), ascending))
                 << key << (ascending ? " ascending" : " descending");
 }
@@ -212,6 +212,6 @@ TEST_F(PersonSortOrder, MissingNumberSortsAsEmptyText)
         a.append(Value(p));
     }
     DictStore persons(QStringLiteral("Personen"), a);
-    EXPECT_EQ(personSortOrder(persons, QStringLiteral("Nr"), true, Array()), std::vector<int>({1, 3, 2, 0, 4}));
-    EXPECT_EQ(personSortOrder(persons, QStringLiteral("Nr"), false, Array()), std::vector<int>({4, 0, 2, 1, 3}));
+    EXPECT_EQ(personSortOrder(persons, QStringLiteral("Nr"), true, Array(), false), std::vector<int>({1, 3, 2, 0, 4}));
+    EXPECT_EQ(personSortOrder(persons, QStringLiteral("Nr"), false, Array(), false), std::vector<int>({4, 0, 2, 1, 3}));
 }

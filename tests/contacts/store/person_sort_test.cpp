@@ -5,9 +5,9 @@
 
 class PersonSort : public ContactsFixture {
 protected:
-    QStringList sortedBy(const QString& key, bool ascending, const char* field = "Nr")
+    QStringList sortedBy(const QString& key, bool ascending, const char* field = "Nr", bool optionKey = false)
     {
-        pers->store().sortPersons(key, ascending, pers->groupArray());
+        pers->store().sortPersons(key, ascending, pers->groupArray(), optionKey);
         QStringList out;
         for (const Value& v : pers->persArray()) {
             const Dict d = v.toDict();
@@ -61,9 +61,7 @@ TEST_F(PersonSort, Columns)
     EXPECT_EQ(sortedBy("", true), QStringList({"1", "2", "3"})) << "no key: by Link";
     EXPECT_EQ(sortedBy("Gruppe", true), QStringList({"3", "2", "1"})) << "no group, then Kunde, then Lieferant";
     EXPECT_EQ(sortedBy("Geburtstag", true), QStringList({"3", "1", "2"})) << "by day of the year";
-    g.optionKey = 1;
-    EXPECT_EQ(sortedBy("Geburtstag", true), QStringList({"3", "2", "1"})) << "with Alt by the full date";
-    g.optionKey = 0;
+    EXPECT_EQ(sortedBy("Geburtstag", true, "Nr", true), QStringList({"3", "2", "1"})) << "with Alt by the full date";
     EXPECT_EQ(sortedBy("Unbekannt", true), QStringList({"3", "2", "1"})) << "an unknown column keeps the order";
 }
 

@@ -19,7 +19,7 @@ protected:
         setCalendarBridge(&calendar);
         prefSetBool(KEY("CheckDoublette"), false);
         prefSetBool(KEY("AskDelete"), false);
-        g.dataPath = dataFolder();
+        useDataFolder(dataFolder());
     }
     void TearDown() override
     {

@@ -9,6 +9,7 @@
 #include "framework/widgets/ClTableView.h"
 #include "framework/widgets/RecordTableModel.h"
 #include "platform/Workspace.h"
+#include "support/ModifierKeys.h"
 
 #include <QApplication>
 #include <QLineEdit>
@@ -34,7 +35,7 @@ public:
     void setArticleSupplierFilter(Link s) override { supplierFilter.push_back(s); }
     void showDocumentsOfMarkedPersons() override { ++documentsShown; }
     void openSalesHistory(Link c) override { history.push_back(c); }
-    void calcGewinn() override { ++turnovers; }
+    void calcGewinn(bool) override { ++turnovers; }
 
     QSet<int64_t> suppliers, customers;
     QHash<int64_t, DocumentUse> documents, documentsWithZahlart;
@@ -84,7 +85,7 @@ protected:
         setDialer(nullptr);
         setPersonDialogs(nullptr);
         setWorkspace(previousWorkspace);
-        g.optionKey = 0;
+        holdOption(false);
         ContactsFixture::TearDown();
     }
     void showList()

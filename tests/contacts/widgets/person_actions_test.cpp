@@ -1,6 +1,7 @@
 #include "contacts/widgets/PersonListFixture.h"
 #include "support/Children.h"
 #include "core/neighbours/FormServices.h"
+#include "support/ModifierKeys.h"
 
 #include <QClipboard>
 #include <QGuiApplication>
@@ -183,7 +184,7 @@ TEST_F(PersonActions, NewPersonsTakeTheGroupShown)
     } cases[] = {{false, false, false}, {false, true, true}, {true, false, true}, {true, true, false}};
     for (const Case& c : cases) {
         prefSetBool(KEY("DefaultWithoutAlt"), c.withoutAlt);
-        g.optionKey = c.alt;
+        holdOption(c.alt);
         list->newEntry();
         made = pers->store().dict(pers->store().count() - 1);
         EXPECT_EQ(dicString(made, KEY("Bemerk1")) == "aus der Vorlage", c.fromTemplate) << c.withoutAlt << c.alt;
@@ -216,12 +217,12 @@ TEST_F(PersonActions, InactiveEmployeesAndChangedMarks)
 
     anna.remove(KEY("Changed"));
     select({0});
-    g.optionKey = 1;
+    holdOption(true);
     prompts.answer("Ja");
     list->editEntry();
     EXPECT_EQ(prompts.shown.back().text, "1 markierte Datensätze als geändert markieren?");
     EXPECT_TRUE(dicBool(carla, KEY("Changed")));
-    g.optionKey = 0;
+    holdOption(false);
     EXPECT_TRUE(dialogs.opened.empty()) << "with Alt no dialog opens";
     list->editEntry();
     ASSERT_EQ(dialogs.opened.size(), 1u);

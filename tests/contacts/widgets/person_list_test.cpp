@@ -5,6 +5,7 @@
 #include "core/units/Clock.h"
 #include "core/units/DayNumbers.h"
 #include "core/app/VersionText.h"
+#include "support/ModifierKeys.h"
 #include "support/Shots.h"
 
 #ifdef TAVOLIN_BENCH_COMPANY
@@ -65,10 +66,10 @@ TEST_F(PersonList, FiltersShowWhatTheyName)
         EXPECT_EQ(names(), c.shown) << "filter " << c.filter;
     }
     // Alt-7: calendar events without a reminder, deleted or not.
-    g.optionKey = 1;
+    holdOption(true);
     filter(PersonFilter::deleted);
     EXPECT_EQ(names(), QStringList({"Epsilon"}));
-    g.optionKey = 0;
+    holdOption(false);
 
     // The other lists name persons: suppliers must be in the group "Lieferant".
     services.suppliers = {dicLong(alpha, KEY("Link")), dicLong(delta, KEY("Link"))};

@@ -10,6 +10,7 @@
 #include "core/modules/ListDescriptors.h"
 #include "core/modules/ModuleSet.h"
 #include "core/state/Globals.h"
+#include "core/state/SyncState.h"
 #include "core/tables/RecordLists.h"
 #include "support/Fakes.h"
 
@@ -87,8 +88,7 @@ protected:
         keys = defaultInstallationKeys();
         setInstallationKeys(&keys);
         changeFlags().clearAll();
-        g.dataPath = dataFolder();
-        g.prefsPath = dataFolder() + "Preferences";
+        useDataFolder(dataFolder(), true);
         tavo.lockFd = takeLockFile(dataFolder());
         ASSERT_GE(tavo.lockFd, 0);
         clearRecordLists();
@@ -205,7 +205,7 @@ TEST_F(BackgroundSave, AFailedWriteIsReportedOnTheEventLoopAndKeepsThePreviousFi
     const QByteArray before = bytesOf(bookingsPath());
     ASSERT_FALSE(before.isEmpty());
     addBookings(3, 1);
-    g.syncedSinceSave = 1;
+    setSyncedSinceSave(true);
     setAtomicWriteHookForTest([](const QString& path, AtomicWriteStep step) {
         return path.endsWith(QStringLiteral("/Buchungen")) && step == AtomicWriteStep::TempWritten ? ENOSPC : 0;
     });
@@ -219,7 +219,7 @@ TEST_F(BackgroundSave, AFailedWriteIsReportedOnTheEventLoopAndKeepsThePreviousFi
     EXPECT_TRUE(prompts.shown[0].text.contains(QStringLiteral("Kein Speicherplatz auf dem Datenträger")))
         << prompts.shown[0].text.toStdString();
     EXPECT_TRUE(changeFlags().listChanged(QStringLiteral("Buchung"))) << "marked again";
-    EXPECT_EQ(g.syncedSinceSave, 1) << "quitting without saving stays refused";
+    EXPECT_EQ(syncState().syncedSinceSave, 1) << "quitting without saving stays refused";
     EXPECT_EQ(bytesOf(bookingsPath()), before) << "the previous file is kept";
     EXPECT_TRUE(QDir(dataFolder()).entryList({".Buchungen.tmp-*"}, QDir::Hidden | QDir::Files).isEmpty());
 

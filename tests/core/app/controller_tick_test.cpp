@@ -1,6 +1,7 @@
 #include "core/access/PrefAccess.h"
 #include "core/app/ControllerTick.h"
 #include "core/state/Globals.h"
+#include "core/state/SyncState.h"
 #include "core/settings/SecData.h"
 #include "core/neighbours/InertSyncServices.h"
 #include "core/units/Clock.h"
@@ -141,14 +142,14 @@ TEST_F(ControllerTickTest, SyncPacing)
     sync.passMs = 150;
     tick.run();
     EXPECT_EQ(sync.passes, 1);
-    EXPECT_EQ(g.nextSync_ms, 7500);
+    EXPECT_EQ(syncState().nextSync_ms, 7500);
     clock.advanceMs(7500);
     tick.run();
     EXPECT_EQ(sync.passes, 1) << "waits more than the pause";
     clock.advanceMs(1);
     tick.run();
     EXPECT_EQ(sync.passes, 2);
-    g.syncNow = 1;
+    setSyncNow(true);
     tick.run();
     EXPECT_EQ(sync.passes, 3) << "syncNow starts a pass at once";
 }
@@ -175,11 +176,11 @@ TEST_F(ControllerTickTest, ClientsReconnectServersDoNot)
     syncFlags.connectNow = true;
     tick.run();
     EXPECT_EQ(sync.connects, 3);
-    g.sleeping = 1;
+    setSleeping(true);
     syncFlags.connectNow = true;
     tick.run();
     EXPECT_EQ(sync.connects, 3) << "no reconnects while asleep";
-    g.sleeping = 0;
+    setSleeping(false);
     syncFlags.connectNow = false;
 }
 
@@ -215,7 +216,7 @@ TEST_F(ControllerTickTest, RecountEveryTenSecondsAndPasswordExpiry)
 TEST_F(ControllerTickTest, SyncLogNamesEveryClientWithItsLastSync)
 {
     unsaved = false;
-    g.dataPath = dataFolder();
+    useDataFolder(dataFolder());
     g.protocol = 1;
     sync.ready = 1;
     Dict client{{KEY("ClientNo"), Value::int64(2)},     {KEY("ClientName"), Value("Kasse")},

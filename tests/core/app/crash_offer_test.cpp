@@ -45,7 +45,7 @@ protected:
     {
         SettingsFixture::SetUp();
         reports = makeFolder("state/Tavolin2/crashes");
-        g.dataPath = dataFolder();
+        useDataFolder(dataFolder());
         setCrashLogBox(&box);
         setMailHandover(&mail);
     }

@@ -1,6 +1,7 @@
 #include "core/access/PrefAccess.h"
 #include "core/access/RecordAccess.h"
 #include "core/state/Globals.h"
+#include "core/state/CompanyState.h"
 #include "core/app/Saver.h"
 #include "core/company/LockFile.h"
 #include "core/modules/ChangeFlags.h"
@@ -70,8 +71,7 @@ protected:
     {
         GlobalsFixture::SetUp();
         changeFlags().clearAll();
-        g.dataPath = dataFolder();
-        g.prefsPath = dataFolder() + "Preferences";
+        useDataFolder(dataFolder(), true);
         tavo.lockFd = takeLockFile(dataFolder());
         ASSERT_GE(tavo.lockFd, 0);
         for (const char* name : {"Buchung", "Person", "Artikel", "Faktur"}) {
@@ -108,10 +108,10 @@ protected:
 
 TEST_F(SaverTest, NothingChangedWritesOnlyTheSettings)
 {
-    g.lastSave = 0;
+    setLastSave(0);
     EXPECT_FALSE(saver().saveAllFiles(false));
     EXPECT_EQ(log, (std::vector<QString>{"prefs Preferences .old", "user defaults"}));
-    EXPECT_GT(g.lastSave, 0);
+    EXPECT_GT(companyState().lastSave, 0);
     auto vat = prefArray(KEY("UmstArray"));
     ASSERT_EQ(vat.size(), 7);
     EXPECT_EQ(dicLong(vat.at(2).toDict(), KEY("UmstProz")), 1900);
@@ -196,16 +196,16 @@ TEST_F(SaverTest, SaveAsWritesEverythingWithoutOldCopies)
 
 TEST_F(SaverTest, QuitWithoutSaving)
 {
-    g.syncedSinceSave = 1;
+    setSyncedSinceSave(true);
     prompts.expectMessage();
     EXPECT_FALSE(saver().quitNoSave());
     EXPECT_EQ(prompts.shown.back().text, "Beenden ohne Speichern ist nicht möglich, weil nach dem letzten Speichern "
                                          "Datensätze mit anderen Rechnern synchronisiert wurden")
         << "the menu item's name on this desktop, and no Mac";
-    g.syncedSinceSave = 0;
+    setSyncedSinceSave(false);
     EXPECT_TRUE(saver().quitNoSave()) << "nothing changed";
-    EXPECT_EQ(g.readOnly, 1);
-    g.readOnly = 0;
+    EXPECT_EQ(companyState().readOnly, 1);
+    setReadOnly(false);
     changeFlags().setListChanged("ArtklGroupBox", true);
     prompts.answer("Nein");
     EXPECT_FALSE(saver().quitNoSave());
@@ -229,11 +229,11 @@ TEST_F(SaverTest, QuitSavesFinallyAndKeepsTheLockFile)
     EXPECT_FALSE(prefBool(KEY("BuchungenOpen"), true)) << "open windows remembered";
 
     log.clear();
-    g.readOnly = 1;
+    setReadOnly(true);
     changeFlags().setListChanged("Faktur", true);
     EXPECT_EQ(saver().applicationShouldTerminate(), 1);
     EXPECT_TRUE(log.empty()) << "read-only: nothing saved";
-    g.readOnly = 0;
+    setReadOnly(false);
 }
 
 // The network's state of each partner is a number (0 offline), whatever kind

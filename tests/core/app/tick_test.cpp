@@ -1,8 +1,10 @@
 #include "core/app/AppTick.h"
 #include "core/state/Globals.h"
+#include "core/state/CompanyState.h"
 #include "core/app/TickGate.h"
 #include "core/messages/Protocol.h"
 #include "core/modules/ChangeFlags.h"
+#include "core/shell/AppShell.h"
 #include "core/shell/MessageWindow.h"
 #include "core/units/Clock.h"
 #include "core/units/DayNumbers.h"
@@ -39,6 +41,13 @@ public:
     QString plainText() const { return lines.join('\n'); }
     QStringList lines;
 };
+
+// The windows as the tick asks them whether the time bar runs its loop.
+class TimebarShell : public InertAppShell {
+public:
+    bool timebarActive() const override { return pumping; }
+    bool pumping = false;
+};
 } // namespace
 
 class Tick : public GlobalsFixture {
@@ -52,13 +61,15 @@ protected:
         t.lastDay = 0;
         t.welcomeDone = true;
         setMessageWindow(&messages);
+        setAppShell(&shell);
         setClock(&clock);
-        g.dataPath = dataFolder();
+        useDataFolder(dataFolder());
         g.protocol = 1;
     }
     void TearDown() override
     {
         setMessageWindow(nullptr);
+        setAppShell(nullptr);
         GlobalsFixture::TearDown();
     }
     void tick(int64_t advanceMs = 250)
@@ -73,18 +84,19 @@ protected:
     }
     ManualClock clock{QDateTime(QDate(2026, 12, 19), QTime(23, 59, 59))};
     LinesWindow messages;
+    TimebarShell shell;
 };
 
 TEST_F(Tick, IdleUntilACompanyStartsAndWhileProgressPumps)
 {
-    g.timerOn = 0;
+    setCompanyStarted(false);
     tick();
     EXPECT_EQ(appTick().counter, -1);
-    g.timerOn = 1;
-    g.timebarActive = 1;
+    setCompanyStarted(true);
+    shell.pumping = true;
     tick();
     EXPECT_EQ(appTick().counter, -1);
-    g.timebarActive = 0;
+    shell.pumping = false;
     tick();
     EXPECT_EQ(appTick().counter, 0);
     EXPECT_TRUE(protocolText().contains("Timer Loop = 0"));
@@ -92,12 +104,12 @@ TEST_F(Tick, IdleUntilACompanyStartsAndWhileProgressPumps)
 
 TEST_F(Tick, DayChangeShortensProtocolOnlyFromTheSecondDay)
 {
-    g.timerOn = 1;
+    setCompanyStarted(true);
     tick();
-    EXPECT_EQ(g.date, dayNumberOfQDate(QDate(2026, 12, 19)));
+    EXPECT_EQ(appTick().lastDay, dayNumberOfQDate(QDate(2026, 12, 19)));
     int opens = int(protocolText().count("Open protocol"));
     tick(1000);  // past midnight
-    EXPECT_EQ(g.date, dayNumberOfQDate(QDate(2026, 12, 20)));
+    EXPECT_EQ(appTick().lastDay, dayNumberOfQDate(QDate(2026, 12, 20)));
     logInfo("danach");
     EXPECT_EQ(protocolText().count("Open protocol"), opens + 1) << "the new day closed and reopened the file";
     EXPECT_TRUE(protocolText().contains("g.date = 20.12.26"));
@@ -105,31 +117,31 @@ TEST_F(Tick, DayChangeShortensProtocolOnlyFromTheSecondDay)
 
 TEST_F(Tick, UnsavedWarningEvery24Hours)
 {
-    g.timerOn = 1;
+    setCompanyStarted(true);
     // Unsaved data that cannot be saved: the lock is held elsewhere.
     changeFlags().setListChanged("Buchung", true);
     tavo.lockFd = -1;
     int64_t now = nowLocalSeconds();
-    g.lastSave = now - 86400;
+    setLastSave(now - 86400);
     tick();
     EXPECT_FALSE(messages.plainText().contains("24 Stunden")) << "exactly 24 h is not more";
-    g.lastSave = now - 86402;
+    setLastSave(now - 86402);
     tick();
     EXPECT_TRUE(messages.plainText().contains("Die Daten wurden seit 24 Stunden nicht gesichert!"));
-    EXPECT_GE(g.lastSave, now);
-    g.lastSave = 0;
+    EXPECT_GE(companyState().lastSave, now);
+    setLastSave(0);
     messages.lines.clear();
     tick();
     EXPECT_TRUE(messages.plainText().isEmpty()) << "no company loaded, no warning";
     changeFlags().clearAll();
     tick();
-    EXPECT_EQ(g.lastSave, nowLocalSeconds()) << "nothing unsaved: the last save follows the clock";
+    EXPECT_EQ(companyState().lastSave, nowLocalSeconds()) << "nothing unsaved: the last save follows the clock";
 }
 
 TEST_F(Tick, DiagnosticSwitchesFollowOneRule)
 {
     auto& sw = static_cast<FakeSwitches&>(diagnosticSwitches());
-    g.timerOn = 1;
+    setCompanyStarted(true);
     struct Case {
         bool master, anyDebug, companyDebug, showDeleted;
         bool debug, deleted;

@@ -1,4 +1,5 @@
 #include "core/state/Globals.h"
+#include "core/state/CompanyState.h"
 #include "core/company/LockFile.h"
 #include "core/company/WriteTest.h"
 #include "core/messages/MessageBoxes.h"
@@ -31,7 +32,7 @@ TEST_F(CompanyLock, SecondHolderIsRefusedAndTheFileStays)
 
 TEST_F(CompanyLock, LockHeldElsewhereAsksBeforeChanges)
 {
-    g.dataPath = dataFolder();
+    useDataFolder(dataFolder());
     int other = takeLockFile(dataFolder());
     tavo.lockFd = takeLockFile(dataFolder());
     ASSERT_LT(tavo.lockFd, 0);
@@ -40,24 +41,24 @@ TEST_F(CompanyLock, LockHeldElsewhereAsksBeforeChanges)
     prompts.answer("Beenden");
     EXPECT_EQ(checkDataInUse(), DataInUseAnswer::Quit);
     EXPECT_TRUE(ended);
-    EXPECT_EQ(g.readOnly, 1);
+    EXPECT_EQ(companyState().readOnly, 1);
     setEndProgramWithoutSaving(nullptr);
     releaseLockFile(other);
 }
 
 TEST_F(CompanyLock, WriteTest)
 {
-    g.dataPath = dataFolder();
+    useDataFolder(dataFolder());
     checkDataFolderWritable();
-    EXPECT_EQ(g.noWrite, 0);
+    EXPECT_EQ(companyState().noWrite, 0);
     EXPECT_FALSE(QFile::exists(dataFolder() + "SchreibTest"));
     // A folder that cannot take files (a plain file in its place fails for root too).
     QFile blocker(dataFolder() + "blocked");
     ASSERT_TRUE(blocker.open(QIODevice::WriteOnly));
     blocker.close();
-    g.dataPath = dataFolder() + "blocked/";
+    useDataFolder(dataFolder() + "blocked/");
     prompts.expectMessage();
     checkDataFolderWritable();
-    EXPECT_EQ(g.noWrite, 1);
+    EXPECT_EQ(companyState().noWrite, 1);
     EXPECT_TRUE(prompts.shown.back().text.contains("keine Schreibrechte"));
 }

@@ -2,6 +2,7 @@
 #include "core/access/RecordAccess.h"
 #include "core/app/ClTavo.h"
 #include "core/state/Globals.h"
+#include "core/state/CompanyState.h"
 #include "core/app/InitGlobals.h"
 #include "core/company/LockFile.h"
 #include "core/company/MasterPassword.h"
@@ -42,8 +43,8 @@ protected:
 TEST_F(CompanyStart, FirstAndSecondStart)
 {
     start();
-    EXPECT_EQ(g.dataPath, folder());
-    EXPECT_EQ(g.timerOn, 1);
+    EXPECT_EQ(companyState().dataPath, folder());
+    EXPECT_EQ(companyState().timerOn, 1);
     EXPECT_EQ(ended, 0);
     for (const char* f : {"Buchungen", "Personen", "Artikel", "Fakturierung", "Protokoll.txt", "Firmen_Logo.pdf",
                           "Tavo Data in use"})
@@ -79,7 +80,7 @@ TEST_F(CompanyStart, SecondProgramMeetsTheLock)
     prompts.answer("Beenden");
     start();
     EXPECT_EQ(ended, 1);
-    EXPECT_EQ(g.readOnly, 1);
+    EXPECT_EQ(companyState().readOnly, 1);
     EXPECT_EQ(ClTavo::adr4c()->applicationShouldTerminate(), 1) << "read-only: quits without saving";
     auto after = snapshot();
     after.remove(folder() + "Protokoll.txt");
@@ -118,7 +119,7 @@ TEST_F(CompanyStart, FailingWriteKeepsThePreviousFiles)
     EXPECT_TRUE(before == after) << "the previous files are untouched";
     changeFlags().clearAll();
     start();
-    EXPECT_EQ(g.readOnly, 0) << "and read back";
+    EXPECT_EQ(companyState().readOnly, 0) << "and read back";
     EXPECT_EQ(ClTavo::adr4c()->applicationShouldTerminate(), 1);
 }
 
@@ -138,14 +139,14 @@ TEST_F(CompanyStart, DamagedFileStopsTheStartAndOffersItsCopy)
         << prompts.shown[0].text.toStdString();
     EXPECT_TRUE(prompts.shown[0].text.contains("Soll die Sicherungskopie „Artikel.old“ geladen werden?"));
     EXPECT_EQ(ended, 1);
-    EXPECT_EQ(g.readOnly, 1);
+    EXPECT_EQ(companyState().readOnly, 1);
     EXPECT_EQ(fileBytes(folder() + "Artikel").size(), good.size() / 2) << "never overwritten";
     ClTavo::adr4c()->applicationShouldTerminate();
 
     prompts.answer("Sicherung laden");
     start();
     EXPECT_EQ(ended, 1);
-    EXPECT_EQ(g.timerOn, 1);
+    EXPECT_EQ(companyState().timerOn, 1);
     EXPECT_EQ(fileBytes(folder() + "Artikel"), good);
     EXPECT_TRUE(QFileInfo(folder() + "Artikel.defekt").isFile());
     EXPECT_EQ(ClTavo::adr4c()->applicationShouldTerminate(), 1);
@@ -180,7 +181,7 @@ TEST_F(CompanyStart, HostileFileEndsTheStartAndStaysAsItIs)
     EXPECT_EQ(prompts.shown[0].text,
               QStringLiteral("„%1Personen“\n\nist keine Datei dieses Programms oder beschädigt!").arg(folder()));
     EXPECT_EQ(ended, 1);
-    EXPECT_EQ(g.readOnly, 1);
+    EXPECT_EQ(companyState().readOnly, 1);
     EXPECT_EQ(recordList(ListPersonLegacy).capacity, 0);
     EXPECT_EQ(ClTavo::adr4c()->applicationShouldTerminate(), 1);
     EXPECT_EQ(fileBytes(folder() + "Personen"), hostile) << "never written over";
@@ -206,7 +207,7 @@ TEST_F(CompanyStart, WeckerPasswordReachesEveryFile)
 
     start();
     EXPECT_EQ(ended, 0) << "the passwords of settings and files agree";
-    EXPECT_EQ(g.timerOn, 1);
+    EXPECT_EQ(companyState().timerOn, 1);
     ASSERT_EQ(ClTavo::adr4c()->applicationShouldTerminate(), 1);
 }
 
@@ -254,7 +255,7 @@ TEST_F(CompanyStart, NetworkStartsWithTheCompanysPort)
         start();
         EXPECT_EQ(sync.ports, std::vector<int64_t>{c.want}) << c.stored;
         EXPECT_EQ(sync.starts, c.canCreate ? 1 : 0) << "no endpoint, nothing to start";
-        EXPECT_EQ(g.timerOn, 1) << "the start goes on without a server";
+        EXPECT_EQ(companyState().timerOn, 1) << "the start goes on without a server";
     }
     QFile log(folder() + "Protokoll.txt");
     ASSERT_TRUE(log.open(QIODevice::ReadOnly));
@@ -282,7 +283,7 @@ TEST_F(CompanyStart, SupportMailSendsCopiesAndKeepsTheBackups)
     const QByteArray oldPersons = fileBytes(folder() + "Personen.old");
     ASSERT_FALSE(oldPersons.isEmpty());
 
-    ClTavo::adr4c()->sendEmailWithFiles();
+    ClTavo::adr4c()->sendEmailWithFiles(false);
     ASSERT_EQ(mailer.sent.size(), 1u);
     const MailRequest& m = mailer.sent[0];
     EXPECT_EQ(m.subject, "Tavolin2 26.5 Daten");
@@ -301,7 +302,7 @@ TEST_F(CompanyStart, SupportMailSendsCopiesAndKeepsTheBackups)
 
     // With the Master switch the files themselves go, and the form folder.
     g.master = 1;
-    ClTavo::adr4c()->sendEmailWithFiles();
+    ClTavo::adr4c()->sendEmailWithFiles(false);
     g.master = 0;
     ASSERT_EQ(mailer.sent.size(), 2u);
     EXPECT_EQ(mailer.sent[1].attachments.first(), folder() + "Buchungen");

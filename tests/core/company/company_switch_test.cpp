@@ -6,6 +6,7 @@
 #include "core/modules/ChangeFlags.h"
 #include "core/settings/MandantList.h"
 #include "support/ProgramStartFixture.h"
+#include "core/state/CompanyState.h"
 
 #include <QFileInfo>
 #include <gtest/gtest.h>
@@ -21,7 +22,7 @@ protected:
         Dict entry;
         const int64_t link = newMandantLink();
         dicSetLong(entry, KEY("Link"), link);
-        g.mandantArray.append(entry);
+        companyState().mandantArray.append(entry);
         QString message;
         const QString path = newCompanyFolder(name, &message);
         EXPECT_FALSE(path.isEmpty()) << message.toStdString();
@@ -48,7 +49,7 @@ TEST_F(CompanySwitch, SecondCompanyThereAndBackEachWithItsOwnData)
 {
     start();
     const QString first = folder();
-    const int64_t firstLink = g.mandantLink;
+    const int64_t firstLink = companyState().mandantLink;
     prefSetObject(KEY("OwnerFirma"), Value(QStringLiteral("Erste GmbH")));
     writeMark(QStringLiteral("erste"));
     EXPECT_EQ(companyMenuTitle(), QStringLiteral("Mandant"));
@@ -63,9 +64,9 @@ TEST_F(CompanySwitch, SecondCompanyThereAndBackEachWithItsOwnData)
 
     ClTavo::adr4c()->changeMandant(second);
     EXPECT_EQ(ended, 0);
-    EXPECT_EQ(g.mandantLink, second);
-    EXPECT_EQ(g.dataPath, secondPath);
-    EXPECT_EQ(g.timerOn, 1);
+    EXPECT_EQ(companyState().mandantLink, second);
+    EXPECT_EQ(companyState().dataPath, secondPath);
+    EXPECT_EQ(companyState().timerOn, 1);
     EXPECT_TRUE(QFileInfo(secondPath + "Personen").isFile()) << "started like any new data folder";
     EXPECT_FALSE(heldByUs(first)) << "the first company's lock was given back";
     EXPECT_TRUE(heldByUs(secondPath));
@@ -83,7 +84,7 @@ TEST_F(CompanySwitch, SecondCompanyThereAndBackEachWithItsOwnData)
     EXPECT_EQ(defaults.values.value("MandantNameArray").toList()[1].toString(), QStringLiteral("Zweite / Filiale"));
 
     ClTavo::adr4c()->changeMandant(firstLink);
-    EXPECT_EQ(g.dataPath, first);
+    EXPECT_EQ(companyState().dataPath, first);
     EXPECT_EQ(dicString(root("Person"), KEY("TestMark")), QStringLiteral("erste"));
     EXPECT_EQ(prefString(KEY("OwnerFirma")), QStringLiteral("Erste GmbH"));
     ClTavo::adr4c()->changeMandant(second);
@@ -93,15 +94,15 @@ TEST_F(CompanySwitch, SecondCompanyThereAndBackEachWithItsOwnData)
     // A new program run finds both, and starts the first of the list.
     ASSERT_EQ(ClTavo::adr4c()->applicationShouldTerminate(), 1);
     start();
-    EXPECT_EQ(g.mandantArray.size(), 2);
-    EXPECT_EQ(g.dataPath, first);
+    EXPECT_EQ(companyState().mandantArray.size(), 2);
+    EXPECT_EQ(companyState().dataPath, first);
     ASSERT_EQ(ClTavo::adr4c()->applicationShouldTerminate(), 1);
 }
 
 TEST_F(CompanySwitch, AFailedSaveStopsTheSwitchAndKeepsTheLock)
 {
     start();
-    const int64_t firstLink = g.mandantLink;
+    const int64_t firstLink = companyState().mandantLink;
     const int64_t second = addCompany(QStringLiteral("Zweite"));
     writeMark(QStringLiteral("ungesichert"));
     setAtomicWriteHookForTest([](const QString& path, AtomicWriteStep s) {
@@ -111,9 +112,9 @@ TEST_F(CompanySwitch, AFailedSaveStopsTheSwitchAndKeepsTheLock)
     ClTavo::adr4c()->changeMandant(second);
     setAtomicWriteHookForTest(nullptr);
     EXPECT_TRUE(prompts.done());
-    EXPECT_EQ(g.mandantLink, firstLink) << "the current company stays open";
-    EXPECT_EQ(g.dataPath, folder());
-    EXPECT_EQ(g.readOnly, 0);
+    EXPECT_EQ(companyState().mandantLink, firstLink) << "the current company stays open";
+    EXPECT_EQ(companyState().dataPath, folder());
+    EXPECT_EQ(companyState().readOnly, 0);
     EXPECT_TRUE(heldByUs(folder())) << "its lock is still held";
     EXPECT_TRUE(changeFlags().listChanged("Person")) << "the changes are still to be saved";
     EXPECT_EQ(dicString(root("Person"), KEY("TestMark")), QStringLiteral("ungesichert"));
@@ -123,7 +124,7 @@ TEST_F(CompanySwitch, AFailedSaveStopsTheSwitchAndKeepsTheLock)
 TEST_F(CompanySwitch, WithMasterTheChangesCanBeDroppedAndTheNewCompanyStaysListed)
 {
     start();
-    const int64_t firstLink = g.mandantLink;
+    const int64_t firstLink = companyState().mandantLink;
     writeMark(QStringLiteral("gesichert"));
     ASSERT_FALSE(ClTavo::adr4c()->saveAllFiles(false));
     const int64_t second = addCompany(QStringLiteral("Zweite"));
@@ -132,8 +133,8 @@ TEST_F(CompanySwitch, WithMasterTheChangesCanBeDroppedAndTheNewCompanyStaysListe
     prompts.answer("Nicht sichern");
     ClTavo::adr4c()->changeMandant(second);
     EXPECT_EQ(prompts.shown.back().text, QStringLiteral("Daten des aktuellen Mandanten sichern?"));
-    EXPECT_EQ(g.mandantLink, second);
-    EXPECT_EQ(g.readOnly, 0) << "the next company starts normally";
+    EXPECT_EQ(companyState().mandantLink, second);
+    EXPECT_EQ(companyState().readOnly, 0) << "the next company starts normally";
     EXPECT_EQ(defaults.values.value("MandantLinkArray").toList().size(), 2)
         << "the company list is kept though the company's data were not saved";
     prompts.answer("Sichern");
@@ -146,7 +147,7 @@ TEST_F(CompanySwitch, OwnerNamesReachOnlyTheNewCompany)
 {
     start();
     prefSetObject(KEY("OwnerFirma"), Value(QStringLiteral("Erste GmbH")));
-    const int64_t firstLink = g.mandantLink;
+    const int64_t firstLink = companyState().mandantLink;
     const int64_t older = addCompany(QStringLiteral("Ältere"));
     ClTavo::adr4c()->changeMandant(older);
     prefSetObject(KEY("OwnerFirma"), Value(QStringLiteral("Ältere AG")));
@@ -192,7 +193,7 @@ TEST_F(CompanySwitch, NewCompanyFoldersAreOneFolderOfTheirOwn)
 
     // The current company cannot leave the list; another one can.
     prompts.expectMessage();
-    EXPECT_FALSE(mayRemoveCompany(g.mandantLink));
+    EXPECT_FALSE(mayRemoveCompany(companyState().mandantLink));
     EXPECT_EQ(prompts.shown.back().text, QStringLiteral("Der aktuelle Mandant kann nicht gelöscht werden."));
     EXPECT_TRUE(mayRemoveCompany(link));
     ASSERT_EQ(ClTavo::adr4c()->applicationShouldTerminate(), 1);

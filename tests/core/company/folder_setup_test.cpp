@@ -2,6 +2,7 @@
 #include "core/access/PrefAccess.h"
 #include "core/access/RecordAccess.h"
 #include "core/state/Globals.h"
+#include "core/state/CompanyState.h"
 #include "core/company/FolderSetup.h"
 #include "core/company/LockFile.h"
 #include "core/messages/MessageBoxes.h"
@@ -19,8 +20,8 @@ protected:
     void SetUp() override
     {
         GlobalsFixture::SetUp();
-        g.dataPath = dataFolder() + "Daten/";
-        QDir().mkpath(g.dataPath);
+        useDataFolder(folder());
+        QDir().mkpath(folder());
         // An installation whose default data folder is empty.
         QDir().mkpath(dataFolder() + "Installation/Data");
         qputenv("TAVOLIN2_RESOURCES", (dataFolder() + "Installation").toUtf8());
@@ -32,6 +33,8 @@ protected:
         qunsetenv("TAVOLIN2_RESOURCES");
         GlobalsFixture::TearDown();
     }
+    // The company's data folder.
+    QString folder() const { return dataFolder() + "Daten/"; }
 };
 
 TEST_F(FolderSetup, NewCompanyGetsDefaultsFoldersAndLock)
@@ -41,17 +44,17 @@ TEST_F(FolderSetup, NewCompanyGetsDefaultsFoldersAndLock)
     EXPECT_EQ(dicLong(prefs, KEY("AutosaveMinuten")), 15);
     EXPECT_EQ(dicDouble(prefs, KEY("EuroFaktor")), 1.08);
     EXPECT_EQ(dicString(prefs, KEY("SymbolEuro")), "€");
-    EXPECT_EQ(dicString(prefs, KEY("DefGrafik1Path")), g.dataPath + "Firmen_Logo.pdf");
+    EXPECT_EQ(dicString(prefs, KEY("DefGrafik1Path")), folder() + "Firmen_Logo.pdf");
     EXPECT_EQ(dicString(prefs, KEY("BankXZweck")), "Rechnung Nr. <FRECHNR> vom <FRECHDATUM>");
     EXPECT_EQ(dicLong(prefs, KEY("FaktTimeEnd")), 65535);
     const int16_t rates[7] = {0, 700, 1900, 240, 760, 1000, 2000};
     for (int i = 0; i < 7; ++i) EXPECT_EQ(tavo.mwst[i], rates[i]);
-    EXPECT_EQ(tavo.pdfPath, g.dataPath + "PDFs/");
-    EXPECT_EQ(tavo.anhangPath, g.dataPath + "Anhänge/");
+    EXPECT_EQ(tavo.pdfPath, folder() + "PDFs/");
+    EXPECT_EQ(tavo.anhangPath, folder() + "Anhänge/");
     for (const char* d : {"PDFs", "Anhänge", "Formate/Konten", "Formate/Gewinn"})
-        EXPECT_TRUE(QFileInfo(g.dataPath + d).isDir()) << d;
+        EXPECT_TRUE(QFileInfo(folder() + d).isDir()) << d;
     EXPECT_GE(tavo.lockFd, 0);
-    EXPECT_EQ(g.noWrite, 0);
+    EXPECT_EQ(companyState().noWrite, 0);
 }
 
 TEST_F(FolderSetup, FirstTimeDefaultsOnlyOnce)
@@ -91,7 +94,7 @@ TEST_F(FolderSetup, RememberedFolders)
     releaseLockFile(tavo.lockFd);
     prefSetObject(KEY("PdfPath"), Value(dataFolder() + "gibtsnicht"));
     iniDataFolderDepend();
-    EXPECT_EQ(tavo.pdfPath, g.dataPath + "PDFs/") << "a vanished folder falls back to the default";
+    EXPECT_EQ(tavo.pdfPath, folder() + "PDFs/") << "a vanished folder falls back to the default";
 }
 
 TEST_F(FolderSetup, DefaultFilesAreCopiedWhenMissing)
@@ -103,13 +106,13 @@ TEST_F(FolderSetup, DefaultFilesAreCopiedWhenMissing)
         ASSERT_TRUE(f.open(QIODevice::WriteOnly));
         f.write("neu");
     }
-    QFile existing(g.dataPath + "Personen");
+    QFile existing(folder() + "Personen");
     ASSERT_TRUE(existing.open(QIODevice::WriteOnly));
     existing.write("alt");
     existing.close();
     copyDefaultFiles(source.path());
     auto read = [&](const char* n) {
-        QFile f(g.dataPath + n);
+        QFile f(folder() + n);
         return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
     };
     EXPECT_EQ(read("Buchungen"), "neu");
@@ -124,7 +127,7 @@ TEST_F(FolderSetup, DefaultFilesAreCopiedWhenMissing)
 
 TEST_F(FolderSetup, LockHeldElsewhereAsks)
 {
-    int other = takeLockFile(g.dataPath);
+    int other = takeLockFile(folder());
     bool ended = false;
     setEndProgramWithoutSaving([&] { ended = true; });
     prompts.answer("Weiter");
@@ -144,12 +147,12 @@ TEST_F(FolderSetup, StaleTemporaryFilesGoOnlyUnderTheLock)
         ASSERT_TRUE(f.open(QIODevice::WriteOnly));
         f.write(QByteArray(4096, 'r'));
     };
-    const QString stale = g.dataPath + ".Buchungen.tmp-Ab12Cd", earlier = g.dataPath + ".Personen.x1Y2z3";
+    const QString stale = folder() + ".Buchungen.tmp-Ab12Cd", earlier = folder() + ".Personen.x1Y2z3";
     put(stale);
     put(earlier);
-    put(g.dataPath + "Notizen.txt");
+    put(folder() + "Notizen.txt");
 
-    int other = takeLockFile(g.dataPath);
+    int other = takeLockFile(folder());
     setEndProgramWithoutSaving([] {});
     prompts.answer("Weiter");
     iniDataFolderDepend();
@@ -162,7 +165,7 @@ TEST_F(FolderSetup, StaleTemporaryFilesGoOnlyUnderTheLock)
     ASSERT_GE(tavo.lockFd, 0);
     EXPECT_FALSE(QFile::exists(stale));
     EXPECT_FALSE(QFile::exists(earlier));
-    EXPECT_TRUE(QFile::exists(g.dataPath + "Notizen.txt"));
+    EXPECT_TRUE(QFile::exists(folder() + "Notizen.txt"));
 }
 
 TEST_F(FolderSetup, AFolderInTheTrashGivesNoFolder)
@@ -179,7 +182,7 @@ TEST_F(FolderSetup, AFolderInTheTrashGivesNoFolder)
     EXPECT_EQ(tavo.pdfPath, "") << "never \"/\"";
     EXPECT_EQ(tavo.anhangPath, "");
     EXPECT_EQ(tavo.jobsPath, "");
-    EXPECT_FALSE(QFileInfo::exists(g.dataPath + "PDFs")) << "nothing created in its place";
+    EXPECT_FALSE(QFileInfo::exists(folder() + "PDFs")) << "nothing created in its place";
 }
 
 TEST_F(FolderSetup, DueRecurringBookingsAreTold)
@@ -224,7 +227,7 @@ TEST_F(FolderSetup, DueRecurringBookingsAreTold)
         QStringList lines;
     } messages;
     setMessageWindow(&messages);
-    g.date = uint16_t(dayNumberOfQDate(QDate(2026, 2, 10)));
+    setToday(QDate(2026, 2, 10));
     openWindows();
     EXPECT_EQ(messages.lines, QStringList{"2 regelmäßige Buchungen sind fällig"});
     setMessageWindow(nullptr);

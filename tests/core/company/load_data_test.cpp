@@ -3,6 +3,7 @@
 #include "core/neighbours/AddressBookServices.h"
 #include "core/neighbours/BookkeepingServices.h"
 #include "core/state/Globals.h"
+#include "core/state/CompanyState.h"
 #include "core/units/DayNumbers.h"
 #include "support/Fakes.h"
 
@@ -49,8 +50,8 @@ protected:
     void SetUp() override
     {
         GlobalsFixture::SetUp();
-        g.dataPath = dataFolder();
-        g.date = dayNumberOfQDate(QDate(2026, 5, 8));
+        useDataFolder(dataFolder());
+        setToday(QDate(2026, 5, 8));
         setAddressBookServices(&contacts);
         setBookkeepingServices(&books);
     }
@@ -89,7 +90,7 @@ TEST_F(LoadData, TheStatisticsLineCountsTheModulesRecords)
     ASSERT_EQ(loadFmData(modules), 0);
     EXPECT_TRUE(protocol().contains("Pers=35 (2.5 MB), Artkl=4000 (0.0 MB), Fakt=7 (0.0 MB), Buch=120 (0.0 MB)"))
         << protocol().toStdString();
-    EXPECT_GT(g.lastSave, 0);
+    EXPECT_GT(companyState().lastSave, 0);
 }
 
 TEST_F(LoadData, AFailedFileStopsTheLoading)
@@ -128,7 +129,7 @@ TEST_F(LoadData, FirstBookingDayIsTodayOrTheEarliestBooking)
 {
     contacts.available = false;
     addModules(0, 0, 0, 0);
-    const uint16_t today = g.date;
+    const uint16_t today = uint16_t(dayNumberOfQDate(QDate(2026, 5, 8)));
     struct Case {
         uint16_t earliest, want;
     } cases[] = {{0, today}, {uint16_t(today - 400), uint16_t(today - 400)}, {uint16_t(today + 3), today}};

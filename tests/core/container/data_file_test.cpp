@@ -10,6 +10,7 @@
 #include "core/crypto/InstallationKeys.h"
 #include "core/files/AtomicWrite.h"
 #include "core/files/HfsCodes.h"
+#include "core/units/DayNumbers.h"
 #include "core/messages/ShowResult.h"
 #include "core/tables/RecordListHeader.h"
 #include "support/Fakes.h"
@@ -271,7 +272,7 @@ TEST_F(DataFileTest, ZeroTableIsStoredAsRunsAndTheDictionaryEncrypted)
 
 TEST_F(DataFileTest, HeaderLayout)
 {
-    g.date = 44000;
+    setToday(qdateOfDayNumber(44000));
     writeStandardFile();
     QByteArray file = readAll(path);
     ASSERT_GE(file.size(), 64);

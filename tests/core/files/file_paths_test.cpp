@@ -1,4 +1,5 @@
 #include "core/state/Globals.h"
+#include "core/state/CompanyState.h"
 #include "core/files/ConfinedPaths.h"
 #include "core/files/DeletePath.h"
 #include "core/files/FileInfo.h"
@@ -72,19 +73,19 @@ TEST_F(FilePathsTest, TrashFoldersGiveNoPath)
 
 TEST_F(FilePathsTest, DataPathsRoundTrip)
 {
-    g.dataPath = dataFolder();
+    useDataFolder(dataFolder());
     EXPECT_EQ(relativeDataPath(path("Anhang/Brief.pdf")), QStringLiteral("Anhang/Brief.pdf"));
     EXPECT_EQ(dataPath(QStringLiteral("Anhang/Brief.pdf")), path("Anhang/Brief.pdf"));
     const QString outside = QStringLiteral("/srv/austausch/Brief.pdf");
     EXPECT_EQ(relativeDataPath(outside), outside);
     EXPECT_EQ(dataPath(relativeDataPath(outside)), outside);
     EXPECT_EQ(dataPath(QString()), QString());
-    EXPECT_EQ(dataPath(relativeDataPath(g.dataPath)), g.dataPath);
+    EXPECT_EQ(dataPath(relativeDataPath(companyState().dataPath)), companyState().dataPath);
 }
 
 TEST_F(FilePathsTest, NamesFromRecordsStayInTheirFolder)
 {
-    g.dataPath = dataFolder();
+    useDataFolder(dataFolder());
     EXPECT_EQ(pathInFolder(path("Anhang"), QStringLiteral("Brief.pdf")), path("Anhang/Brief.pdf"));
     EXPECT_EQ(pathInFolder(path("Anhang/"), QStringLiteral("Brief.pdf")), path("Anhang/Brief.pdf"));
     EXPECT_EQ(confinedDataPath(QStringLiteral("Anhang/Brief.pdf")), path("Anhang/Brief.pdf"));
@@ -94,7 +95,7 @@ TEST_F(FilePathsTest, NamesFromRecordsStayInTheirFolder)
         QString(), QStringLiteral("."), QStringLiteral(".."), QStringLiteral("../Personen"),
         QStringLiteral("Anhang/../../etc/passwd"), QStringLiteral("/etc/passwd"),
         QStringLiteral("a//b"), QStringLiteral("/"), QStringLiteral("x") + QChar(0) + QStringLiteral("y"),
-        g.dataPath.chopped(1) + QStringLiteral("-anders/Brief.pdf"),
+        companyState().dataPath.chopped(1) + QStringLiteral("-anders/Brief.pdf"),
     };
     for (const QString& r : refused) {
         EXPECT_TRUE(confinedDataPath(r).isEmpty()) << r.toStdString();

@@ -1,4 +1,5 @@
 #include "core/state/Globals.h"
+#include "core/state/CompanyState.h"
 #include "core/messages/MessageBoxes.h"
 #include "support/Fakes.h"
 
@@ -73,7 +74,7 @@ TEST_F(Messages, AskBoxDefaultAnswerTakesReturn)
 TEST_F(Messages, ErrBoxWhileOpenIsDroppedButLogged)
 {
     g.protocol = 1;
-    g.dataPath = dataFolder();
+    useDataFolder(dataFolder());
     prompts.expectMessage();
     errBox("|Erste||Meldung");
     EXPECT_EQ(prompts.shown.back().text, "Erste\n\nMeldung");
@@ -96,19 +97,19 @@ TEST_F(Messages, CheckDataInUse)
     tavo.lockFd = 3;
     EXPECT_EQ(checkDataInUse(), A::NotInUse) << "lock held: no question";
     tavo.lockFd = -1;
-    g.noWrite = 1;
+    setNoWrite(true);
     EXPECT_EQ(checkDataInUse(), A::NotInUse) << "read-only folder: nothing to protect";
-    g.noWrite = 0;
+    setNoWrite(false);
 
     prompts.answer("Weiter");
     EXPECT_EQ(checkDataInUse(), A::GoOn);
-    EXPECT_EQ(g.readOnly, 0);
+    EXPECT_EQ(companyState().readOnly, 0);
 
     bool ended = false;
     setEndProgramWithoutSaving([&] { ended = true; });
     prompts.answer("Beenden");
     EXPECT_EQ(checkDataInUse(), A::Quit);
-    EXPECT_EQ(g.readOnly, 1);
+    EXPECT_EQ(companyState().readOnly, 1);
     EXPECT_TRUE(ended);
     setEndProgramWithoutSaving(nullptr);
 }

@@ -17,7 +17,7 @@ protected:
 
 TEST_F(ProtocolLog, NewFileStartsWithMarkAndOpenLine)
 {
-    g.dataPath = dataFolder();
+    useDataFolder(dataFolder());
     logInfo("erste Zeile");
     QByteArray b = fileBytes();
     ASSERT_TRUE(b.startsWith("\xEF\xBB\xBF* * * * * * * * Open protocol * * * * * * * *\n"));
@@ -37,7 +37,7 @@ TEST_F(ProtocolLog, NewFileStartsWithMarkAndOpenLine)
 
 TEST_F(ProtocolLog, DebugLinesNeedProtocolOrDebug)
 {
-    g.dataPath = dataFolder();
+    useDataFolder(dataFolder());
     logMessage("leise");
     logError("Fehler");
     logInfo("Info");
@@ -97,7 +97,7 @@ TEST_F(ProtocolLog, TrimmedWhenLargerThanTheLimit)
 
 TEST_F(ProtocolLog, ClosingTrims)
 {
-    g.dataPath = dataFolder();
+    useDataFolder(dataFolder());
     logInfo("x");
     closeProtocol();
     QFile f(dataFolder() + "Protokoll.txt");

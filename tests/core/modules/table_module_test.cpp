@@ -9,7 +9,6 @@
 #include "core/modules/DataFileModules.h"
 #include "core/modules/ModuleSet.h"
 #include "core/modules/TableModule.h"
-#include "core/state/Globals.h"
 #include "core/tables/RecordHead.h"
 #include "core/tables/RecordLists.h"
 #include "core/access/RecordAccess.h"
@@ -101,7 +100,7 @@ protected:
         GlobalsFixture::SetUp();
         keys = defaultInstallationKeys();
         setInstallationKeys(&keys);
-        g.dataPath = dataFolder();
+        useDataFolder(dataFolder());
         clearRecordLists();
         addDataFileModules(modules);
         for (const char* name : {"Buchung", "Person", "Artikel", "Faktur"}) {

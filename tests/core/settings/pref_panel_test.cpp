@@ -6,7 +6,9 @@
 #include "core/settings/PrefPanelRules.h"
 #include "core/settings/PrefPanelSettings.h"
 #include "core/settings/SecData.h"
+#include "core/state/CompanyState.h"
 #include "core/state/Globals.h"
+#include "core/state/SyncState.h"
 #include "support/Fakes.h"
 
 #include <QDir>
@@ -152,7 +154,7 @@ TEST_F(PrefPanel, WhatTheFieldsShowAndStore)
 // run yet, of this run or of another station is not.
 TEST_F(PrefPanel, AStationInUseIsRefused)
 {
-    g.syncId = 1234;
+    setSyncId(1234);
     auto entry = [](int64_t no, int64_t id) {
         return Value(Dict{{KEY("ClientNo"), Value::int64(no)}, {KEY("Id"), Value::int64(id)}, {KEY("ClientName"), Value("Lager")}});
     };
@@ -170,7 +172,7 @@ TEST_F(PrefPanel, AStationInUseIsRefused)
         {3, Array{Value("kein Eintrag")}, Array(), ""},
     };
     for (const auto& c : cases) {
-        const std::optional<QString> refused = stationInUse(c.role, c.clients, c.connections, g.syncId);
+        const std::optional<QString> refused = stationInUse(c.role, c.clients, c.connections, syncState().syncId);
         EXPECT_EQ(refused.value_or(QString()), QString::fromUtf8(c.message)) << c.role;
     }
     EXPECT_TRUE(roleNeedsFirstCompany(1, 1));
@@ -193,9 +195,9 @@ TEST_F(PrefPanel, WhatIsTakenAtOnce)
     EXPECT_EQ(sync.activeClients, 1);
 
     EXPECT_TRUE(togglePauseNach100());
-    EXPECT_EQ(g.maxBlocks, 100);
+    EXPECT_EQ(syncState().maxBlocks, 100);
     EXPECT_FALSE(togglePauseNach100());
-    EXPECT_EQ(g.maxBlocks, 1000);
+    EXPECT_EQ(syncState().maxBlocks, 1000);
 
     toggleProtocolSetting(false);
     EXPECT_EQ(g.protocol, 1);
@@ -232,9 +234,9 @@ TEST_F(PrefPanel, TheDataFolderOfTheCurrentCompany)
     QDir().mkpath(base + "Süd");
     Dict first{{KEY("Link"), Value::int64(1)}, {KEY("Name"), Value("Muster & Söhne")}, {KEY("Path"), Value(base + "Nord/")}};
     Dict second{{KEY("Link"), Value::int64(2)}, {KEY("Name"), Value("Süd")}, {KEY("Path"), Value(base + "Süd/")}};
-    g.mandantArray = Array{Value(first), Value(second)};
-    g.mandantLink = 1;
-    g.dataPath = base + "Nord/";
+    setCompanies(Array{Value(first), Value(second)});
+    setOpenCompanyLink(1);
+    useDataFolder(base + "Nord/");
     EXPECT_EQ(currentCompanyFolder(), base + "Nord/");
     EXPECT_EQ(companyFolderRefusal(base + "Nord"), QString());
     EXPECT_FALSE(storeCompanyFolder(base + "Nord"));
@@ -244,8 +246,8 @@ TEST_F(PrefPanel, TheDataFolderOfTheCurrentCompany)
     EXPECT_EQ(dicString(first, KEY("Path")), base + "Archiv/");
     EXPECT_EQ(dicString(first, KEY("Name")), "Archiv");
     // A company the list does not name keeps the identity it has.
-    g.mandantLink = 9;
+    setOpenCompanyLink(9);
     EXPECT_EQ(currentCompanyFolder(), base + "Nord/");
     EXPECT_FALSE(storeCompanyFolder(base + "Anders"));
-    EXPECT_EQ(g.mandantLink, 9);
+    EXPECT_EQ(companyState().mandantLink, 9);
 }

@@ -1,6 +1,6 @@
 #include "core/access/PrefAccess.h"
 #include "core/access/RecordAccess.h"
-#include "core/state/Globals.h"
+#include "core/state/CompanyState.h"
 #include "core/settings/RecordImages.h"
 #include "core/shell/MessageWindow.h"
 #include "support/SettingsFixture.h"
@@ -15,7 +15,7 @@ protected:
     void SetUp() override
     {
         SettingsFixture::SetUp();
-        g.dataPath = dataFolder();
+        useDataFolder(dataFolder());
     }
     static QImage picture(int w, int h)
     {
@@ -87,7 +87,7 @@ TEST_F(RecordImages, FailedWriteGoesToTheMessageWindow)
 {
     if (!QImageReader::supportedImageFormats().contains("tiff")) GTEST_SKIP() << "no TIFF plug-in";
     prefSetBool(KEY("PicsOnDisk"), true);
-    g.dataPath = dataFolder() + "fehlt/nicht/";
+    useDataFolder(dataFolder() + "fehlt/nicht/");
     ASSERT_TRUE(writeBytes(dataFolder() + "fehlt", "eine Datei, kein Ordner"));
     struct Lines : MessageWindow {
         void appendLine(const QString& text, const QColor& color) override { lines.push_back({text, color}); }
@@ -101,7 +101,7 @@ TEST_F(RecordImages, FailedWriteGoesToTheMessageWindow)
     EXPECT_FALSE(record.contains(KEY("PicOnDisk")));
     ASSERT_EQ(window.lines.size(), 1u);
     EXPECT_EQ(window.lines[0].first, QStringLiteral("Das Bild (%1) konnte nicht auf der Disk gespeichert werden")
-                                         .arg(g.dataPath + "Artikelbilder/A1.tiff"));
+                                         .arg(companyState().dataPath + "Artikelbilder/A1.tiff"));
     EXPECT_EQ(window.lines[0].second, QColor(Qt::red));
 }
 

@@ -1,5 +1,6 @@
 #include "core/access/RecordAccess.h"
 #include "core/state/Globals.h"
+#include "core/state/CompanyState.h"
 #include "core/settings/MandantList.h"
 #include "core/settings/SaveUserDefaults.h"
 #include "core/settings/VariantValues.h"
@@ -22,9 +23,9 @@ protected:
         if (!names.isEmpty()) defaults.values.insert("MandantNameArray", QVariant(names));
         if (!links.isEmpty()) defaults.values.insert("MandantLinkArray", links);
     }
-    QString nameAt(int i) const { return dicString(g.mandantArray.at(i).toDict(), KEY("Name")); }
-    QString pathAt(int i) const { return dicString(g.mandantArray.at(i).toDict(), KEY("Path")); }
-    int64_t linkAt(int i) const { return dicLong(g.mandantArray.at(i).toDict(), KEY("Link")); }
+    QString nameAt(int i) const { return dicString(companyState().mandantArray.at(i).toDict(), KEY("Name")); }
+    QString pathAt(int i) const { return dicString(companyState().mandantArray.at(i).toDict(), KEY("Path")); }
+    int64_t linkAt(int i) const { return dicLong(companyState().mandantArray.at(i).toDict(), KEY("Link")); }
     QString documentsFolder() const { return home() + "Documents/Tavolin2/"; }
 
     // Three companies A, B, C with the Links 1, 2, 3.
@@ -38,15 +39,15 @@ protected:
 
 TEST_F(MandantList, NoStoredCompaniesOpenTheDefaultFolderAsStandard)
 {
-    loadMandantList(-1);
-    ASSERT_EQ(g.mandantArray.size(), 1);
+    loadMandantList(-1, false);
+    ASSERT_EQ(companyState().mandantArray.size(), 1);
     EXPECT_EQ(nameAt(0), "Standard");
     EXPECT_EQ(pathAt(0), documentsFolder());
     EXPECT_TRUE(QFileInfo(documentsFolder()).isDir()) << "created";
-    EXPECT_EQ(g.dataPath, documentsFolder());
-    EXPECT_EQ(g.prefsPath, documentsFolder() + "Preferences");
-    EXPECT_EQ(g.mandantLink, linkAt(0));
-    EXPECT_NE(g.mandantLink, 0);
+    EXPECT_EQ(companyState().dataPath, documentsFolder());
+    EXPECT_EQ(companyState().prefsPath, documentsFolder() + "Preferences");
+    EXPECT_EQ(companyState().mandantLink, linkAt(0));
+    EXPECT_NE(companyState().mandantLink, 0);
     // A new machine-local dictionary counts as the first run of this version.
     EXPECT_EQ(g.firstRunAfterUpdate, 1);
 }
@@ -56,8 +57,8 @@ TEST_F(MandantList, MissingFolderIsReportedByNameAndLeftOut)
     QStringList paths = threeCompanies();
     ASSERT_TRUE(QDir(paths[1]).removeRecursively());
     prompts.expectMessage();
-    loadMandantList(-1);
-    ASSERT_EQ(g.mandantArray.size(), 2);
+    loadMandantList(-1, false);
+    ASSERT_EQ(companyState().mandantArray.size(), 2);
     EXPECT_EQ(nameAt(0), "A");
     EXPECT_EQ(nameAt(1), "C");
     EXPECT_EQ(linkAt(1), 3);
@@ -86,28 +87,27 @@ TEST_F(MandantList, StartOpensTheFirstCompanyUnlessTheMasterSwitchIsOn)
     };
     for (const Case& c : cases) {
         g.master = c.master;
-        loadMandantList(c.index);
-        EXPECT_EQ(g.dataPath, c.opened) << "index " << c.index << " master " << int(c.master);
-        EXPECT_EQ(g.mandantArray.size(), 3);
+        loadMandantList(c.index, false);
+        EXPECT_EQ(companyState().dataPath, c.opened) << "index " << c.index << " master " << int(c.master);
+        EXPECT_EQ(companyState().mandantArray.size(), 3);
     }
 }
 
 TEST_F(MandantList, OptionKeyOpensTheDefaultFolderOnce)
 {
     threeCompanies();
-    g.optionKey = 1;
-    loadMandantList(-1);
-    EXPECT_EQ(g.dataPath, documentsFolder());
-    ASSERT_EQ(g.mandantArray.size(), 4);
+    loadMandantList(-1, true);
+    EXPECT_EQ(companyState().dataPath, documentsFolder());
+    ASSERT_EQ(companyState().mandantArray.size(), 4);
     EXPECT_EQ(nameAt(3), "Standard");
     EXPECT_EQ(linkAt(3), 4) << "the next Link of the list";
-    EXPECT_EQ(g.mandantLink, 4);
+    EXPECT_EQ(companyState().mandantLink, 4);
     EXPECT_EQ(saveUserDefaults(), 0);
 
     // Held again at the next start, the listed default folder is reused, not added twice.
-    loadMandantList(-1);
-    EXPECT_EQ(g.mandantArray.size(), 4);
-    EXPECT_EQ(g.mandantLink, 4);
+    loadMandantList(-1, true);
+    EXPECT_EQ(companyState().mandantArray.size(), 4);
+    EXPECT_EQ(companyState().mandantLink, 4);
 }
 
 TEST_F(MandantList, MissingNamesAndLinksAreMadeUp)
@@ -116,8 +116,8 @@ TEST_F(MandantList, MissingNamesAndLinksAreMadeUp)
     // Only the first and last carry a Link; the second must not get one of theirs.
     storeCompanies(paths, {}, {0, QVariant(), 2});
     defaults.values["MandantLinkArray"] = QVariantList{QVariant(0), QVariant(""), QVariant("2")};
-    loadMandantList(-1);
-    ASSERT_EQ(g.mandantArray.size(), 3);
+    loadMandantList(-1, false);
+    ASSERT_EQ(companyState().mandantArray.size(), 3);
     EXPECT_EQ(nameAt(0), "Firma Eins");
     EXPECT_EQ(linkAt(2), 2) << "stored as text by the INI file, read as a number";
     QSet<int64_t> links{linkAt(0), linkAt(1), linkAt(2)};
@@ -128,10 +128,10 @@ TEST_F(MandantList, MissingNamesShowQuestionMarks)
 {
     storeCompanies({home() + "gone"}, {}, {});
     prompts.expectMessage();
-    loadMandantList(-1);
+    loadMandantList(-1, false);
     ASSERT_EQ(prompts.shown.size(), 1u);
     EXPECT_TRUE(prompts.shown[0].text.contains("? ? ?"));
-    EXPECT_EQ(g.dataPath, documentsFolder());
+    EXPECT_EQ(companyState().dataPath, documentsFolder());
 }
 
 TEST_F(MandantList, FolderInTheTrashIsLeftOutSilently)
@@ -139,8 +139,8 @@ TEST_F(MandantList, FolderInTheTrashIsLeftOutSilently)
     QString trashed = makeFolder(".local/share/Trash/files/Alt");
     QString kept = makeFolder("Neu");
     storeCompanies({trashed, kept}, {"Alt", "Neu"}, {1, 2});
-    loadMandantList(-1);
-    ASSERT_EQ(g.mandantArray.size(), 1);
+    loadMandantList(-1, false);
+    ASSERT_EQ(companyState().mandantArray.size(), 1);
     EXPECT_EQ(nameAt(0), "Neu");
 }
 
@@ -156,7 +156,7 @@ TEST_F(MandantList, NewProgramVersionClearsTheReminders)
                                                     {"LastVersionCheck", 5},
                                                     {"Fenster", "bleibt"}};
         g.firstRunAfterUpdate = 0;
-        loadMandantList(-1);
+        loadMandantList(-1, false);
         EXPECT_EQ(g.firstRunAfterUpdate, c.cleared ? 1 : 0);
         EXPECT_EQ(g.userDefDic.contains(KEY("NoBetaBox")), !c.cleared);
         EXPECT_EQ(g.userDefDic.contains(KEY("LastVersionCheck")), !c.cleared);
@@ -167,7 +167,7 @@ TEST_F(MandantList, NewProgramVersionClearsTheReminders)
 TEST_F(MandantList, SaveStoresListVersionsAndLastCompany)
 {
     QStringList paths = threeCompanies();
-    loadMandantList(2);
+    loadMandantList(2, false);
     EXPECT_EQ(saveUserDefaults(), 0);
     EXPECT_EQ(defaults.values.value("ProgVersion").toLongLong(), g.progVersion);
     EXPECT_EQ(defaults.values.value("MandantDataFolder").toStringList(), paths);
@@ -176,7 +176,7 @@ TEST_F(MandantList, SaveStoresListVersionsAndLastCompany)
     EXPECT_EQ(dic.value("LastMandantLink").toLongLong(), 3);
     EXPECT_EQ(dic.value("LastProgVersion").toLongLong(), g.progVersion);
 
-    g.mandantLink = 0;
+    setOpenCompanyLink(0);
     EXPECT_EQ(saveUserDefaults(), 0);
     EXPECT_FALSE(defaults.values.value("UserDefDic").toMap().contains("LastMandantLink")) << "0 removes it";
 
@@ -199,7 +199,7 @@ TEST_F(MandantList, IniFileRoundTrip)
     // Commas, umlauts and quotes survive the INI file's list syntax.
     paths[1] = makeFolder("Müller, Söhne & \"Co\"");
     storeCompanies(paths, {"A", "Müller, Söhne", "C"}, {1, 2, 3});
-    loadMandantList(1);
+    loadMandantList(1, false);
     dicSetBool(g.userDefDic, KEY("NoShowBetaVersion"), true);
     g.userDefDic.set(KEY("Klein"), Value::int32(7));
     {
@@ -211,9 +211,9 @@ TEST_F(MandantList, IniFileRoundTrip)
     defaults.values.clear();
     SettingsUserDefaults reread(ini);
     setUserDefaults(&reread);
-    loadMandantList(-1);
+    loadMandantList(-1, false);
     setUserDefaults(&defaults);
-    ASSERT_EQ(g.mandantArray.size(), 3);
+    ASSERT_EQ(companyState().mandantArray.size(), 3);
     for (int i = 0; i < 3; ++i) {
         EXPECT_EQ(pathAt(i), paths[i]);
         EXPECT_EQ(linkAt(i), i + 1);

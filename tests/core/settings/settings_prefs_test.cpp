@@ -1,5 +1,6 @@
 #include "core/access/RecordAccess.h"
 #include "core/state/Globals.h"
+#include "core/state/CompanyState.h"
 #include "core/archive/Archive.h"
 #include "core/crypto/Crypt.h"
 #include "core/crypto/InstallationKeys.h"
@@ -22,8 +23,7 @@ protected:
         SettingsFixture::SetUp();
         keys_ = defaultInstallationKeys();
         setInstallationKeys(&keys_);
-        g.dataPath = dataFolder();
-        g.prefsPath = dataFolder() + "Preferences";
+        useDataFolder(dataFolder(), true);
         secData = Dict();
         setEndProgramWithoutSaving([this] { ++ended; });
     }
@@ -35,6 +35,7 @@ protected:
         secData = Dict();
         SettingsFixture::TearDown();
     }
+    QString prefsFile() const { return dataFolder() + "Preferences"; }
     // A good settings file with one setting of each common kind.
     void saveGoodFile(const QString& marker)
     {
@@ -44,7 +45,7 @@ protected:
         prefs.set(KEY("Liste"), Value(Array{Value("a"), Value::int64(int64_t(1) << 33)}));
         secData = Dict();
         dicSetLong(secData, KEY("MitarbeiterLink"), 5);
-        ASSERT_TRUE(savePrefs(g.prefsPath, true).ok());
+        ASSERT_TRUE(savePrefs(prefsFile(), true).ok());
     }
     QByteArray sealedSecData(const Dict& sec)
     {
@@ -71,8 +72,8 @@ TEST_F(PrefsFile, RoundTripWithSecurityEntry)
     dicSetString(secData, KEY("MasterPW"), "geheim123");
     dicSetLong(secData, KEY("CheckPasswordMs"), 300000);
     dicSetBool(secData, KEY("StartOnlyWithPW"), true);
-    ASSERT_TRUE(savePrefs(g.prefsPath, true).ok());
-    QByteArray bytes = fileBytes(g.prefsPath);
+    ASSERT_TRUE(savePrefs(prefsFile(), true).ok());
+    QByteArray bytes = fileBytes(prefsFile());
     EXPECT_TRUE(bytes.startsWith("bplist00"));
     EXPECT_FALSE(bytes.contains("geheim123"));
     EXPECT_FALSE(bytes.contains("StartOnlyWithPW")) << "the security entry is encrypted";
@@ -91,7 +92,7 @@ TEST_F(PrefsFile, RoundTripWithSecurityEntry)
     EXPECT_FALSE(secData.contains(KEY("BuchOnlyWithPW"))) << "defaults only without an entry";
     EXPECT_TRUE(verifyPasswordHash("geheim123", dicString(secData, KEY("MasterPW"))));
     EXPECT_FALSE(verifyPasswordHash("geheim", dicString(secData, KEY("MasterPW"))));
-    EXPECT_EQ(g.readOnly, 0);
+    EXPECT_EQ(companyState().readOnly, 0);
     EXPECT_EQ(ended, 0);
 
     setSystemLog(before);
@@ -108,20 +109,20 @@ TEST_F(PrefsFile, WithoutSecurityEntryTheDefaultsHold)
 
     // A file without "SecData".
     Dict plain{{KEY("Firma"), Value("Ohne")}};
-    ASSERT_TRUE(writePrefsFile(plain, g.prefsPath, false).ok());
+    ASSERT_TRUE(writePrefsFile(plain, prefsFile(), false).ok());
     secData = Dict();
     ASSERT_EQ(loadPrefs(), 0);
     EXPECT_EQ(dicString(prefs, KEY("Firma")), "Ohne");
     EXPECT_TRUE(dicBool(secData, KEY("BuchOnlyWithPW")));
     EXPECT_TRUE(dicBool(secData, KEY("FormEditOnlyWithPW")));
-    EXPECT_EQ(g.readOnly, 0);
+    EXPECT_EQ(companyState().readOnly, 0);
 }
 
 TEST_F(PrefsFile, PasswordInTheClearOfAnOlderFileBecomesAHash)
 {
     Dict old{{KEY("SecData"), Value(sealedSecData(Dict{{KEY("MasterPW"), Value("alt")}}))},
              {KEY("ProgVersion"), Value::int64(0x19000000)}};
-    ASSERT_TRUE(writePrefsFile(old, g.prefsPath, false).ok());
+    ASSERT_TRUE(writePrefsFile(old, prefsFile(), false).ok());
     ASSERT_EQ(loadPrefs(), 0);
     QString stored = dicString(secData, KEY("MasterPW"));
     EXPECT_TRUE(isPasswordHash(stored));
@@ -131,17 +132,17 @@ TEST_F(PrefsFile, PasswordInTheClearOfAnOlderFileBecomesAHash)
 TEST_F(PrefsFile, NewerVersionEndsTheProgramBeforeAnythingIsWritten)
 {
     Dict newer{{KEY("ProgVersion"), Value::int64(g.dataVersion + 0x10000)}, {KEY("Firma"), Value("Neu")}};
-    ASSERT_TRUE(writePrefsFile(newer, g.prefsPath, false).ok());
-    QByteArray before = fileBytes(g.prefsPath);
+    ASSERT_TRUE(writePrefsFile(newer, prefsFile(), false).ok());
+    QByteArray before = fileBytes(prefsFile());
     prompts.expectMessage();
     EXPECT_EQ(loadPrefs(), -1);
     ASSERT_EQ(prompts.shown.size(), 1u);
     EXPECT_TRUE(prompts.shown[0].text.contains("(26.1)")) << prompts.shown[0].text.toStdString();
-    EXPECT_EQ(g.readOnly, 1);
+    EXPECT_EQ(companyState().readOnly, 1);
     EXPECT_EQ(ended, 1);
-    EXPECT_EQ(savePrefs(g.prefsPath, true).code(), -1);
-    EXPECT_EQ(fileBytes(g.prefsPath), before);
-    EXPECT_FALSE(QFile::exists(g.prefsPath + ".old"));
+    EXPECT_EQ(savePrefs(prefsFile(), true).code(), -1);
+    EXPECT_EQ(fileBytes(prefsFile()), before);
+    EXPECT_FALSE(QFile::exists(prefsFile() + ".old"));
 }
 
 TEST_F(PrefsFile, FailedWriteLeavesThePreviousFileReadable)
@@ -149,10 +150,10 @@ TEST_F(PrefsFile, FailedWriteLeavesThePreviousFileReadable)
     saveGoodFile("Erste");
     dicSetString(prefs, KEY("Firma"), "Zweite");
     setAtomicWriteFailureForTest(true);
-    IoResult failed = savePrefs(g.prefsPath, true);
+    IoResult failed = savePrefs(prefsFile(), true);
     EXPECT_EQ(failed.code(), -1);
     EXPECT_EQ(failed.texts(), QStringList(QStringLiteral("„%1“||kann nicht gespeichert werden:|Ein-/Ausgabefehler.")
-                                               .arg(g.prefsPath)));
+                                               .arg(prefsFile())));
     setAtomicWriteFailureForTest(false);
 
     ASSERT_EQ(loadPrefs(), 0);
@@ -164,21 +165,21 @@ TEST_F(PrefsFile, FailedWriteLeavesThePreviousFileReadable)
 TEST_F(PrefsFile, DamagedFileIsRefusedAndNeverOverwritten)
 {
     saveGoodFile("Gut");
-    const QByteArray good = fileBytes(g.prefsPath);
+    const QByteArray good = fileBytes(prefsFile());
     Dict badSec{{KEY("SecData"), Value(QByteArray(32, 'x'))}, {KEY("Firma"), Value("Falsch")}};
     const QByteArray damages[] = {QByteArray("kein Archiv"), good.left(good.size() / 2),
                                   archiveObject(Value(badSec))};
     for (const QByteArray& damage : damages) {
-        QFile::remove(g.prefsPath + ".old");
-        ASSERT_TRUE(writeBytes(g.prefsPath, damage));
-        g.readOnly = 0;
+        QFile::remove(prefsFile() + ".old");
+        ASSERT_TRUE(writeBytes(prefsFile(), damage));
+        setReadOnly(false);
         prompts.expectMessage();
         EXPECT_EQ(loadPrefs(), 0);
-        EXPECT_EQ(g.readOnly, 1);
+        EXPECT_EQ(companyState().readOnly, 1);
         EXPECT_FALSE(prefs.contains(KEY("Firma"))) << "no silent half of a damaged file";
-        EXPECT_EQ(savePrefs(g.prefsPath, true).code(), -1);
-        EXPECT_EQ(fileBytes(g.prefsPath), damage);
-        EXPECT_FALSE(QFile::exists(g.prefsPath + ".old")) << "the damaged file is not rotated into the copy";
+        EXPECT_EQ(savePrefs(prefsFile(), true).code(), -1);
+        EXPECT_EQ(fileBytes(prefsFile()), damage);
+        EXPECT_FALSE(QFile::exists(prefsFile() + ".old")) << "the damaged file is not rotated into the copy";
     }
 }
 
@@ -186,27 +187,27 @@ TEST_F(PrefsFile, DamagedFileOffersItsOldCopy)
 {
     saveGoodFile("Alt");
     saveGoodFile("Neu");  // "Alt" is now the ".old" copy
-    const QByteArray oldCopy = fileBytes(g.prefsPath + ".old");
-    ASSERT_TRUE(writeBytes(g.prefsPath, "zerstört"));
+    const QByteArray oldCopy = fileBytes(prefsFile() + ".old");
+    ASSERT_TRUE(writeBytes(prefsFile(), "zerstört"));
 
     // Declined: read-only, nothing changes on disk.
     prompts.answer("Nur lesen");
     EXPECT_EQ(loadPrefs(), 0);
-    EXPECT_EQ(g.readOnly, 1);
-    EXPECT_EQ(savePrefs(g.prefsPath, true).code(), -1);
-    EXPECT_EQ(fileBytes(g.prefsPath), "zerstört");
-    EXPECT_EQ(fileBytes(g.prefsPath + ".old"), oldCopy);
+    EXPECT_EQ(companyState().readOnly, 1);
+    EXPECT_EQ(savePrefs(prefsFile(), true).code(), -1);
+    EXPECT_EQ(fileBytes(prefsFile()), "zerstört");
+    EXPECT_EQ(fileBytes(prefsFile() + ".old"), oldCopy);
 
     // Taken: the copy's settings, the damaged file kept aside, the copy stays as it is.
-    g.readOnly = 0;
+    setReadOnly(false);
     prompts.answer("Sicherungskopie verwenden");
     EXPECT_EQ(loadPrefs(), 0);
-    EXPECT_EQ(g.readOnly, 0);
+    EXPECT_EQ(companyState().readOnly, 0);
     EXPECT_EQ(dicString(prefs, KEY("Firma")), "Alt");
     EXPECT_EQ(dicLong(secData, KEY("MitarbeiterLink")), 5);
-    EXPECT_EQ(fileBytes(g.prefsPath + ".defekt"), "zerstört");
-    EXPECT_TRUE(savePrefs(g.prefsPath, true).ok());
-    EXPECT_EQ(fileBytes(g.prefsPath + ".old"), oldCopy);
+    EXPECT_EQ(fileBytes(prefsFile() + ".defekt"), "zerstört");
+    EXPECT_TRUE(savePrefs(prefsFile(), true).ok());
+    EXPECT_EQ(fileBytes(prefsFile() + ".old"), oldCopy);
     EXPECT_EQ(loadPrefs(), 0);
     EXPECT_EQ(dicString(prefs, KEY("Firma")), "Alt");
 }
@@ -214,7 +215,7 @@ TEST_F(PrefsFile, DamagedFileOffersItsOldCopy)
 TEST_F(PrefsFile, ServerGetsAppNapOffOnTheFirstRunOfANewVersion)
 {
     Dict server{{KEY("ClientServer"), Value::int32(1)}};
-    ASSERT_TRUE(writePrefsFile(server, g.prefsPath, false).ok());
+    ASSERT_TRUE(writePrefsFile(server, prefsFile(), false).ok());
     dicSetLong(g.userDefDic, KEY("LastProgVersion"), g.progVersion - 1);
     ASSERT_EQ(loadPrefs(), 0);
     EXPECT_TRUE(dicBool(prefs, KEY("DisableAppNap")));

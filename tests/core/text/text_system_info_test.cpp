@@ -15,17 +15,15 @@ TEST_F(SystemInfoLine, HasTheFixedShape)
     g.osVersion = 6 << 24 | 1 << 16 | 3 << 8;
     dicSetLong(prefs, KEY("CrashsAll"), 4);
     dicSetLong(prefs, KEY("CrashsLastMail"), 2);
-    g.darkMode = 1;
-    const QString solo = systemInfoLine();
+    const QString solo = systemInfoLine(true);
     static const QRegularExpression shape(QStringLiteral(
         "^Tavolin 26\\.5 \\(1234\\) / .+ / .+ / OS 6\\.1\\.3 / \\d+ MB / \\d+\\*\\d+ 4/2 / DM / Solo\\n$"));
     EXPECT_TRUE(shape.match(solo).hasMatch()) << solo.toStdString();
 
-    g.darkMode = 0;
     dicSetLong(prefs, KEY("ClientServer"), 1);
-    EXPECT_TRUE(systemInfoLine().contains(QStringLiteral(" 4/2 / Network: Server 1 / ") + userAtHost() + QLatin1Char('\n')));
+    EXPECT_TRUE(systemInfoLine(false).contains(QStringLiteral(" 4/2 / Network: Server 1 / ") + userAtHost() + QLatin1Char('\n')));
     dicSetLong(prefs, KEY("ClientServer"), 2);
-    EXPECT_TRUE(systemInfoLine().contains(QStringLiteral(" / Network: Client 2 / ")));
+    EXPECT_TRUE(systemInfoLine(false).contains(QStringLiteral(" / Network: Client 2 / ")));
 }
 
 TEST_F(SystemInfoLine, MachineFactsAreNeverEmpty)

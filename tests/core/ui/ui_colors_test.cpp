@@ -1,4 +1,3 @@
-#include "core/state/Globals.h"
 #include "core/ui/Colors.h"
 
 #include <QGuiApplication>
@@ -22,16 +21,12 @@ TEST(Colors, DarkModeTextRecoloursOnlyPlainAndBlackRuns)
     t.append("plain ", Dict());
     t.append("black ", Dict{{richTextColorKey(), Value(Color{0, 0, 0, 1})}});
     t.append("red", Dict{{richTextColorKey(), Value(Color{1, 0, 0, 1})}});
-    const uint8_t saved = g.darkMode;
 
-    g.darkMode = 0;
-    RichText light = darkModeText(t);
+    RichText light = darkModeText(t, false);
     EXPECT_EQ(light, t);
     EXPECT_FALSE(light.sameAs(t));
 
-    g.darkMode = 1;
-    RichText dark = darkModeText(t);
-    g.darkMode = saved;
+    RichText dark = darkModeText(t, true);
     const QColor pc = QGuiApplication::palette().color(QPalette::Text);
     const Color text{float(pc.redF()), float(pc.greenF()), float(pc.blueF()), float(pc.alphaF())};
     ASSERT_EQ(dark.runs().size(), 3u);

@@ -65,7 +65,7 @@ protected:
         setUpdateWindow(&window);
         setMessageWindow(&messages);
         g.progVersion = 0x1A050000;
-        g.dataPath = dataFolder();
+        useDataFolder(dataFolder());
         g.protocol = 1;
     }
     void TearDown() override
@@ -195,7 +195,7 @@ TEST_F(UpdateCheckTest, TheDailyCheckOnTheTick)
     tick.gate.reset();
     tick.welcomeDone = true;
     tick.lastDay = 0;
-    g.timerOn = 1;
+    setCompanyStarted(true);
     auto run = [&](int64_t ms = 250) {
         clock.advanceMs(ms);
         tick.run();
@@ -203,7 +203,7 @@ TEST_F(UpdateCheckTest, TheDailyCheckOnTheTick)
 
     run();
     ASSERT_EQ(held.urls.size(), 1);
-    EXPECT_EQ(dicLong(g.userDefDic, KEY("LastVersionCheck")), g.date);
+    EXPECT_EQ(dicLong(g.userDefDic, KEY("LastVersionCheck")), todayDayNumber());
     EXPECT_TRUE(updateCheck().request().automatic);
     run();
     EXPECT_EQ(held.urls.size(), 1) << "one check at a time";
@@ -221,7 +221,7 @@ TEST_F(UpdateCheckTest, TheDailyCheckOnTheTick)
     run();
     EXPECT_EQ(held.urls.size(), 2) << "the next day";
     held.fail("offline");
-    g.timerOn = 0;
+    setCompanyStarted(false);
     setClock(nullptr);
 }
 

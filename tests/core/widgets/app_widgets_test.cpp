@@ -12,6 +12,7 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QProgressBar>
+#include <QTimer>
 #include <gtest/gtest.h>
 
 class App : public GlobalsFixture {};
@@ -30,16 +31,18 @@ TEST_F(App, ModifierKeysAreRecorded)
     g.master = 1;
     QKeyEvent press(QEvent::KeyPress, Qt::Key_A, Qt::AltModifier | Qt::ShiftModifier);
     QApplication::sendEvent(&w, &press);
-    EXPECT_EQ(g.optionKey, 1);
-    EXPECT_EQ(g.shiftKey, 1);
-    EXPECT_EQ(g.commandKey, 0);
-    EXPECT_EQ(g.masterOptionKey, 1);
+    EXPECT_TRUE(uiState().optionKey);
+    EXPECT_TRUE(uiState().shiftKey);
+    EXPECT_FALSE(uiState().commandKey);
+    EXPECT_TRUE(uiState().masterOptionKey);
+    EXPECT_TRUE(clApp->optionKeyHeld()) << "as the tick asks for it";
     QKeyEvent ctrl(QEvent::KeyPress, Qt::Key_A, Qt::ControlModifier | Qt::MetaModifier);
     QApplication::sendEvent(&w, &ctrl);
-    EXPECT_EQ(g.optionKey, 0);
-    EXPECT_EQ(g.commandKey, 1);
-    EXPECT_EQ(g.controlKey, 1);
-    EXPECT_EQ(g.masterOptionKey, 0);
+    EXPECT_FALSE(uiState().optionKey);
+    EXPECT_TRUE(uiState().commandKey);
+    EXPECT_TRUE(uiState().controlKey);
+    EXPECT_FALSE(uiState().masterOptionKey);
+    EXPECT_FALSE(clApp->optionKeyHeld());
 }
 
 namespace {
@@ -98,8 +101,12 @@ TEST_F(App, ErrListAndTimebar)
     EXPECT_EQ(ClTimebarWindow::remainingText(10, 512), "Noch ca. 10 Sekunden");
     EXPECT_EQ(ClTimebarWindow::remainingText(1, 0), "Noch ca. 10239 Sekunden");
     ClTimebarWindow bar;
+    bool seenInLoop = false;
+    QTimer::singleShot(0, [&seenInLoop] { seenInLoop = clApp->timebarActive(); });
     bar.showTimebar("Sichern", 0);
-    EXPECT_EQ(g.timebarActive, 0) << "set only while the loop runs";
+    EXPECT_TRUE(seenInLoop) << "the tick and the sync's receiving wait while the bar runs the loop";
+    EXPECT_FALSE(uiState().timebarActive) << "set only while the loop runs";
+    EXPECT_FALSE(clApp->timebarActive());
     clock.advanceMs(10'000);
     bar.doTimebar(512);
     EXPECT_EQ(bar.textline2()->text(), "Noch ca. 10 Sekunden");

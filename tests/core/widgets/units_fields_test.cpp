@@ -132,8 +132,7 @@ TEST_F(UnitFields, CurrencyPopup)
 
 TEST_F(PeriodChooser, OptionKeyChoosesEverythingWithoutADialog)
 {
-    g.optionKey = 1;
-    EXPECT_TRUE(chooseZeitraum(nullptr, false, false));
+    EXPECT_TRUE(chooseZeitraum(nullptr, false, false, true));
     EXPECT_EQ(services.dialogs, 0);
     EXPECT_EQ(prefLong(KEY("TimeStart"), -1), 0);
     EXPECT_EQ(prefLong(KEY("TimeEnd"), -1), 65535);
@@ -142,7 +141,7 @@ TEST_F(PeriodChooser, OptionKeyChoosesEverythingWithoutADialog)
     EXPECT_EQ(periodText(0, 0, 0, 0), QStringLiteral(" Alle "));
 
     PeriodValues v{5, 6, 1, 2020};
-    EXPECT_TRUE(chooseZeitraum(&v, false, false));
+    EXPECT_TRUE(chooseZeitraum(&v, false, false, true));
     EXPECT_EQ(v.start, 0);
     EXPECT_EQ(v.end, 65535);
     EXPECT_EQ(v.code, periodDefined);
@@ -156,7 +155,7 @@ TEST_F(PeriodChooser, DialogEditsTheSettings)
     prefSetLong(KEY("TimeEnd"), 20);
     prefSetLong(KEY("Zeitraum"), 17);
     prefSetLong(KEY("AktJahr"), 2025);
-    EXPECT_TRUE(chooseZeitraum(nullptr, true, false));
+    EXPECT_TRUE(chooseZeitraum(nullptr, true, false, false));
     EXPECT_EQ(services.seen.start, 10);
     EXPECT_EQ(services.seen.end, 20);
     EXPECT_EQ(services.seen.code, 17);
@@ -170,7 +169,7 @@ TEST_F(PeriodChooser, DialogEditsTheSettings)
     EXPECT_EQ(services.changes, 1);
 
     services.exitCode = 1;
-    EXPECT_FALSE(chooseZeitraum(nullptr, false, true));
+    EXPECT_FALSE(chooseZeitraum(nullptr, false, true, false));
     EXPECT_EQ(prefLong(KEY("TimeStart"), -1), 100);
     EXPECT_TRUE(services.lastGewinnPopup);
 }
@@ -178,7 +177,7 @@ TEST_F(PeriodChooser, DialogEditsTheSettings)
 TEST_F(PeriodChooser, DialogEditsTheGivenValuesOnly)
 {
     PeriodValues v{1, 2, 17, 2024};
-    EXPECT_TRUE(chooseZeitraum(&v, false, false));
+    EXPECT_TRUE(chooseZeitraum(&v, false, false, false));
     EXPECT_EQ(services.seen.start, 1);
     EXPECT_EQ(v.start, 100);
     EXPECT_EQ(v.year, 2026);
@@ -189,6 +188,6 @@ TEST_F(PeriodChooser, DialogEditsTheGivenValuesOnly)
 TEST_F(UnitFields, WithoutAPeriodDialogNothingIsChosen)
 {
     PeriodValues v{1, 2, 17, 2024};
-    EXPECT_FALSE(chooseZeitraum(&v, false, false));
+    EXPECT_FALSE(chooseZeitraum(&v, false, false, false));
     EXPECT_EQ(v.start, 1);
 }

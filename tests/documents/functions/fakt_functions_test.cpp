@@ -139,7 +139,7 @@ TEST_F(FaktFunctionsTest, VisibilityAndOverdueDocuments)
     dicSetBool(d, KEY("Deleted"), true);
     EXPECT_FALSE(isFakturVisible(d));
 
-    g.date = day(2025, 6, 30);
+    setToday(QDate(2025, 6, 30));
     prefSetLong(KEY("FristAngebot"), 30);
     struct Case {
         int kind;

@@ -134,12 +134,12 @@ TEST_F(FakturServicesTest, TheTurnoverOfThePersonsIsComputedForThePeriodChosen)
 
     period.confirm = false;
     dicSetLong(customer, KEY("Käufe"), 7);
-    answers.calcGewinn();
+    answers.calcGewinn(false);
     EXPECT_EQ(period.shown.year, QDate::currentDate().year()) << "this year at first";
     EXPECT_EQ(dicLong(customer, KEY("Käufe")), 7) << "cancelled: nothing recomputed";
 
     period.confirm = true;
-    answers.calcGewinn();
+    answers.calcGewinn(false);
     EXPECT_EQ(dicLong(customer, KEY("Käufe")), 1);
     EXPECT_EQ(dicMoney(customer, KEY("Umsatz")), 23800) << "two at 119.00, gross";
     setPeriodServices(nullptr);

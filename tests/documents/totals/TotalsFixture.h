@@ -76,7 +76,7 @@ protected:
     {
         rows.clear();
         formTextCopy = formText(form);
-        EXPECT_EQ(loadFormat(rows, QString(), QStringLiteral("Test"), -1, &formTextCopy).result, 0);
+        EXPECT_EQ(loadFormat(rows, QString(), QStringLiteral("Test"), -1, &formTextCopy, false).result, 0);
         recordContext.f_pos = index;
         putFaktSummen(docs(), index);
         recordContext.f_pos = -1;

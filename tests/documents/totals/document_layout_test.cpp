@@ -21,7 +21,7 @@ protected:
     QStringList layout(int index)
     {
         rows.clear();
-        EXPECT_EQ(layoutFaktur(docs(), index, rows), 0);
+        EXPECT_EQ(layoutFaktur(docs(), index, rows, false), 0);
         QStringList out;
         for (const QString& t : rowTexts(rows)) out << t.trimmed();
         return out;

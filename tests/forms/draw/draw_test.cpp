@@ -118,7 +118,7 @@ TEST_F(Drawing, PdfWithLetterheadUnderEveryPage)
     writeLetterhead(first, QStringLiteral("Briefkopf Muster GmbH"));
     writeLetterhead(following, QStringLiteral("Folgeseite Muster GmbH"));
     form = formText(QStringLiteral("#P1Seite <SEITE>\n#DZeile <LISTPOS>\n"));
-    ASSERT_EQ(loadFormat(rows, QString(), QStringLiteral("Test"), -1, &form).result, 0);
+    ASSERT_EQ(loadFormat(rows, QString(), QStringLiteral("Test"), -1, &form, false).result, 0);
     for (int i = 1; i <= 140; ++i) {
         lay.listPos = i;
         ASSERT_EQ(place_row("#D", missingReport, 62, i), 0);
@@ -152,7 +152,7 @@ TEST_F(Drawing, PdfWithLetterheadUnderEveryPage)
 TEST_F(Drawing, AMissingLetterheadFailsTheSaveAndKeepsTheOldFile)
 {
     form = formText(QStringLiteral("#DZeile\n"));
-    ASSERT_EQ(loadFormat(rows, QString(), QStringLiteral("Test"), -1, &form).result, 0);
+    ASSERT_EQ(loadFormat(rows, QString(), QStringLiteral("Test"), -1, &form, false).result, 0);
     ASSERT_EQ(place_row("#D", missingReport, 62, 1), 0);
     rows.backgroundFirst = dataFolder() + "fehlt.pdf";
     const QString out = dataFolder() + "alt.pdf";

@@ -154,7 +154,7 @@ TEST_F(LayoutEngine, RowsTallerThanAPage)
     RichText t = formText(QStringLiteral("#DZeile\n#G"));
     t.append(QStringLiteral("Riesig"), fontAttributes(QStringLiteral("Helvetica"), 900));
     form = t;
-    ASSERT_EQ(loadFormat(rows, QString(), QStringLiteral("Test"), -1, &form).result, 0);
+    ASSERT_EQ(loadFormat(rows, QString(), QStringLiteral("Test"), -1, &form, false).result, 0);
     ASSERT_EQ(place_row("#G", missingReport, 61, -1), 0);
     ASSERT_EQ(place_row("#D", missingReport, 62, 1), 0);
     ASSERT_EQ(place_row("#G", missingReport, 61, -1), 0);
@@ -189,7 +189,7 @@ TEST_F(LayoutEngine, RowHeights)
         prefSetDouble(KEY("LinesZoll"), c.linesZoll);
         prefSetBool(KEY("sameLinedistance"), c.same);
         form = formText(QString::fromUtf8(c.line), c.fontSize);
-        ASSERT_EQ(loadFormat(rows, QString(), QStringLiteral("Test"), -1, &form).result, 0);
+        ASSERT_EQ(loadFormat(rows, QString(), QStringLiteral("Test"), -1, &form, false).result, 0);
         ASSERT_EQ(place_row("#D", missingReport, 61, -1), 0);
         ASSERT_EQ(rows.size(), 1);
         EXPECT_DOUBLE_EQ(rows.rows[0].height, c.height);
@@ -270,7 +270,7 @@ TEST_F(LayoutEngine, WithoutAFormTextNothingIsPlaced)
     const QString missing = dataFolder() + "Formate/Konten/Journal.Form";
     prompts.expectMessage();
     prompts.cancelPanel();
-    LoadFormatResult r = loadFormat(rows, missing, QStringLiteral("Konto"), 3, nullptr);
+    LoadFormatResult r = loadFormat(rows, missing, QStringLiteral("Konto"), 3, nullptr, false);
     EXPECT_EQ(r.result, -1);
     ASSERT_GE(prompts.shown.size(), 1u);
     EXPECT_TRUE(prompts.shown[0].text.contains("Konto-Format-Datei 3")) << prompts.shown[0].text.toStdString();
@@ -290,7 +290,7 @@ TEST_F(LayoutEngine, AChosenFormFileIsReadAsRtf)
     f.close();
     prompts.expectMessage();
     prompts.choosePaths({chosen});
-    LoadFormatResult r = loadFormat(rows, dataFolder() + "fehlt.Form", QStringLiteral("Gewinn"), -1, nullptr);
+    LoadFormatResult r = loadFormat(rows, dataFolder() + "fehlt.Form", QStringLiteral("Gewinn"), -1, nullptr, false);
     EXPECT_EQ(r.result, 0);
     EXPECT_EQ(r.chosenPath, chosen);
     EXPECT_EQ(tavo.formatPath, chosen);
@@ -347,7 +347,7 @@ TEST_F(LayoutEngine, WrappedTextInTheFontOfTheLine)
     RichText line = formText(QStringLiteral("#T"));
     line.append(QStringLiteral("<TINFOFIX>"), fontAttributes(QStringLiteral("Times-Bold"), 12));
     form = line;
-    ASSERT_EQ(loadFormat(rows, QString(), QStringLiteral("Test"), -1, &form).result, 0);
+    ASSERT_EQ(loadFormat(rows, QString(), QStringLiteral("Test"), -1, &form, false).result, 0);
     RichText info;
     info.append(QStringLiteral("eins zwei drei vier fuenf"), fontAttributes(QStringLiteral("Courier"), 9));
     ASSERT_EQ(placeText(info, "#T", 63, -1), 0);

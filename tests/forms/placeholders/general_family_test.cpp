@@ -30,7 +30,7 @@ protected:
         prefSetObject(KEY("SymbolCHF"), Value("CHF"));
         prefSetDouble(KEY("EuroFaktor"), 1.08);
         tavo.euro = 1;
-        g.date = uint16_t(dayNumberOfQDate(QDate(2026, 3, 1)));
+        setToday(QDate(2026, 3, 1));
     }
 
     // The text of the one row the line gives, items joined.
@@ -88,7 +88,7 @@ TEST_F(GeneralPlaceholders, Values)
         {"<DATUM-1,,E>", "28. Februar 2026"},
         {"<DATUM+7,,E>", "8. März 2026"},
         {"<DATUM+100,,D>", "09.06.26,,D>"},  // a third digit is added but closes the placeholder
-        {"<DATUM>", "", [](auto&) { g.date = 0; }},
+        {"<DATUM>", "", [this](auto&) { setToday(QDate(1904, 1, 1)); }},  // day 0
         // pages
         {"<SEITE>/<seite>", "1/1"},
         {"<VORSEITE> <FOLGESEITE>", "0 2"},
@@ -180,7 +180,7 @@ TEST_F(GeneralPlaceholders, PositionsAndItemTypes)
 
 TEST_F(GeneralPlaceholders, PositionsAreZoomed)
 {
-    g.formZoom = 2.0;
+    tavo.formZoom = 2.0;
     expand("<\"x\",X10,Y20>");
     ASSERT_EQ(rows.rows[0].items.size(), 1u);
     EXPECT_NEAR(rows.rows[0].items[0].x, 56.692914, 1e-6);

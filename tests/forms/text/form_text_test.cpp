@@ -150,11 +150,11 @@ TEST_F(FormTexts, AttributesOfTheArticleLineForTheLineEditor)
     Dict doc;
     doc.set(KEY("FormatLink"), Value::int64(3));
     documents.docs = {{doc, 4}};
-    EXPECT_FALSE(articleTextAttributes(0).has_value()) << "no run has started";
+    EXPECT_FALSE(articleTextAttributes(0, false).has_value()) << "no run has started";
     RichText runText = formText(QStringLiteral("#K Kopf\n#A4 <ATEXT>"));
     FormRows r;
-    ASSERT_EQ(loadFormat(r, QString(), QStringLiteral("Rechnung"), -1, &runText).result, 0);
-    const std::optional<Dict> a = articleTextAttributes(0);
+    ASSERT_EQ(loadFormat(r, QString(), QStringLiteral("Rechnung"), -1, &runText, false).result, 0);
+    const std::optional<Dict> a = articleTextAttributes(0, false);
     ASSERT_TRUE(a.has_value());
     EXPECT_EQ(fontOf(*a)->name, QStringLiteral("Times-Roman"));
     EXPECT_TRUE(a->contains(textattr::color()));

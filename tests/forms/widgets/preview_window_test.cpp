@@ -88,7 +88,7 @@ protected:
             "#P1<LNAME1><\"Seite\",R75> <SEITE>\n#P1<HR>\n#P2<HR>\n#P2<\"Übertrag folgt\",R83>\n"
             "#D<LISTPOS,0><\"Artikel mit einer Bezeichnung\",6><\"2\",R62><\"19,90\",R83>\n"
             "#Z<HR>\n#ZSumme<\"39,80\",R83>\n"));
-        ASSERT_EQ(loadFormat(rows, QString(), QStringLiteral("Rechnung"), -1, &form).result, 0);
+        ASSERT_EQ(loadFormat(rows, QString(), QStringLiteral("Rechnung"), -1, &form, false).result, 0);
         ASSERT_EQ(place_row("#K", missingReport, 61, -1), 0);
         ASSERT_EQ(place_row("#L", missingReport, 61, -1), 0);
         for (int i = 1; i <= lines; ++i) {
@@ -251,7 +251,7 @@ TEST_F(PreviewWindow, ZoomScalesCanvasAndLetterheads)
         FormZoomGuard zoom(1.5);
         layOut(3);
     }
-    EXPECT_EQ(g.formZoom, 1.0) << "the guard puts the zoom back";
+    EXPECT_EQ(tavo.formZoom, 1.0) << "the guard puts the zoom back";
     ClGraphic* w = openGraphicWindow(rows, QStringLiteral("Zoom"), true);
     ClGraphicView* v = w->graphicView();
     const double k = v->logicalDpiY() / 72.0;
@@ -280,7 +280,7 @@ TEST_F(PreviewWindow, KeysScrollThePages)
 TEST_F(PreviewWindow, AnyPageOfALongOutputDrawsQuickly)
 {
     form = formText(QStringLiteral("#P1<\"Kopf\",0> <SEITE>\n#D<LISTPOS,0><\"Artikel\",6><\"2\",R62><\"19,90\",R83>\n"));
-    ASSERT_EQ(loadFormat(rows, QString(), QStringLiteral("Liste"), -1, &form).result, 0);
+    ASSERT_EQ(loadFormat(rows, QString(), QStringLiteral("Liste"), -1, &form, false).result, 0);
     for (int i = 0; i < 500 * 64 && rows.pageCount() <= 500; ++i) {
         lay.listPos = i;
         ASSERT_EQ(place_row("#D", missingReport, 62, i), 0);

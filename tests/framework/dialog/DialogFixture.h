@@ -22,11 +22,13 @@ public:
         visible = true;
     }
     void hideDialog() override { visible = false; }
+    void keepLastButton(uint8_t exitCode) override { lastButton = exitCode; }
 
     DialogSession* session = nullptr;
     std::vector<DialogButtons> shown;
     bool lastModal = false;
     bool visible = false;
+    int lastButton = -1;  // the last exit the window kept
 };
 
 // A sync list of persons and one dialog on it.

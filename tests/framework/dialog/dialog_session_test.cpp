@@ -38,11 +38,11 @@ TEST(DialogButtons, ReturnFollowsTheLastExitAndFallsBackToOk)
 TEST_F(DialogSessionTest, EveryExitEndsTheModalRunWithItsCode)
 {
     for (uint8_t code : {ExitOk, ExitCancel, ExitNext, ExitPrevious, ExitOldNumbers, ExitNewNumbers}) {
-        g.lastButton = 99;
+        window.lastButton = 99;
         press(code);
         EXPECT_EQ(session->openDialog(true), code);
         EXPECT_EQ(session->exitButton(), code);
-        EXPECT_EQ(g.lastButton, code);
+        EXPECT_EQ(window.lastButton, code);
         EXPECT_FALSE(session->dialogIsOpen());
         EXPECT_FALSE(window.visible);
         EXPECT_TRUE(window.modalEnded());
@@ -151,7 +151,7 @@ TEST_F(DialogSessionTest, SteppingVisitsTheNeighboursInOneRunAndEndsAtTheEndOfTh
     EXPECT_EQ(visited, (std::vector<Link>{1, 2, 3, 2, 3}));
     EXPECT_EQ(prompts.dialogs.size(), 1u);  // one run spans them all
     EXPECT_EQ(session->exitButton(), ExitOk);
-    EXPECT_EQ(g.lastButton, ExitOk);
+    EXPECT_EQ(window.lastButton, ExitOk);
     EXPECT_FALSE(session->dialogIsOpen());
     EXPECT_EQ(g.noModal, 0);
     // Return went the way of the last step each time, and back to OK at row 0.

@@ -19,7 +19,7 @@ TEST_F(CellValuesTest, CommonColumns)
 {
     Names names;
     setPersonNames(&names);
-    g.timerOn = 1;
+    setCompanyStarted(true);
     Dict r = linkedRecord(0x02000A1F, QStringLiteral("Müller"));
     r.set(KEY("CreateTime"), Value(dayAt(2026, 3, 4)));
     r.set(KEY("ChangeTime"), Value(dayAt(2026, 12, 19, 10)));
@@ -60,7 +60,7 @@ TEST_F(CellValuesTest, CommonColumns)
     own.set(KEY("Mitarbeiter"), Value::int64(7));
     EXPECT_EQ(commonColumnText(own, 0, QStringLiteral("CreateTime")), QStringLiteral("04.03.26"));
     EXPECT_EQ(commonColumnText(linkedRecord(0x03000001), 0, QStringLiteral("CreateTime")), QStringLiteral("/3"));
-    g.timerOn = 0;
+    setCompanyStarted(false);
     EXPECT_EQ(commonColumnText(own, 0, QStringLiteral("Mitarbeiter")), QString());
     setPersonNames(nullptr);
 }

@@ -9,6 +9,7 @@
 #include "framework/widgets/ClEditor.h"
 #include "framework/widgets/ClMyTextView.h"
 #include "framework/widgets/HeaderMenu.h"
+#include "support/ModifierKeys.h"
 #include "support/Shots.h"
 
 #include <QAbstractItemModelTester>
@@ -311,7 +312,7 @@ TEST_F(ListWindowTest, HeaderMenuItemsActOnTheListThatAskedForIt)
 
 TEST_F(ListWindowTest, ClearingColumnSettingsWithOptionAsksFirst)
 {
-    g.optionKey = 1;
+    holdOption(true);
     prompts.answer(QStringLiteral("Abbrechen"));
     list->clearColumnColor();
     EXPECT_EQ(prompts.shown.back().text, QStringLiteral("Alle Spalten-Einstellungen löschen?"));
@@ -325,7 +326,7 @@ TEST_F(ListWindowTest, ClearingColumnSettingsWithOptionAsksFirst)
     list->clearColumnColor();
     // Emptied and made anew from the window's columns.
     EXPECT_EQ(prefArray(columnArrayKey(QStringLiteral("Testliste"))).size(), 6);
-    g.optionKey = 0;
+    holdOption(false);
 }
 
 TEST_F(ListWindowTest, DraggingRowsMovesTheirRecordsAsOneBlock)

@@ -31,7 +31,7 @@ protected:
     void SetUp() override
     {
         StoreFixture::SetUp();
-        g.date = uint16_t(dayNumberOfQDate(QDate(2025, 8, 14)));
+        setToday(QDate(2025, 8, 14));
     }
     // Runs `act` in the dialog of that class once it shows, after its picture was taken.
     template <class D>
@@ -106,7 +106,7 @@ TEST_F(SmallDialogsTest, DateQuestionWithItsDeleteBox)
     // and a box ticked before Cancel deletes nothing.
     inDialog<ClEditDatum>(nullptr, [](ClEditDatum& d) {
         EXPECT_FALSE(d.deleteDateCheck->isChecked());
-        EXPECT_EQ(d.datumField->date(), QDate::currentDate());
+        EXPECT_EQ(d.datumField->date(), QDate(2025, 8, 14)) << "today";
         d.deleteDateCheck->click();
         childNamed<QPushButton>(d, "cancelButton")->click();
     });
@@ -260,7 +260,7 @@ TEST_F(SmallDialogsTest, TheCoresPeriodChoiceOpensThePeriodDialog)
         d.monatMatrix->button(4)->click();  // May
         childNamed<QPushButton>(d, "okButton")->click();
     });
-    EXPECT_TRUE(chooseZeitraum(nullptr, false, false));
+    EXPECT_TRUE(chooseZeitraum(nullptr, false, false, false));
     EXPECT_EQ(prefLong(KEY("Zeitraum"), 0), 5);
     EXPECT_EQ(qdateOfDayNumber(prefLong(KEY("TimeEnd"), 0)), QDate(2025, 5, 31));
     EXPECT_EQ(changed, 1);

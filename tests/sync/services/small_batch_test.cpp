@@ -3,6 +3,7 @@
 // whenever the setting changes.
 #include "sync/SyncFixture.h"
 #include "sync/site/ProgramHost.h"
+#include "core/state/SyncState.h"
 
 #include <gtest/gtest.h>
 
@@ -27,12 +28,12 @@ TEST_F(SmallBatch, TheSettingGivesTheMostBlocksOfAPassWhenTheNetworkStarts)
     for (const Case& c : {Case{"not set", Value(), 1000}, Case{"off", Value(false), 1000},
                           Case{"on", Value(true), 100}, Case{"on as a number", Value::int64(1), 100}}) {
         SCOPED_TRACE(c.what);
-        g.maxBlocks = 0;
+        setMaxBlocks(0);
         if (c.setting.isNull()) server().host.prefs.remove(KEY("PauseNach100"));
         else server().host.prefs.set(KEY("PauseNach100"), c.setting);
         act(server());
         ASSERT_TRUE(server().services->createSyncServer(46412));
-        EXPECT_EQ(g.maxBlocks, c.blocks);
+        EXPECT_EQ(syncState().maxBlocks, c.blocks);
         EXPECT_EQ(ProgramHost().maxBlocks(), c.blocks) << "what the program's passes stop at";
     }
 }
@@ -41,11 +42,11 @@ TEST_F(SmallBatch, AChangeOfTheSettingTakesEffectAtOnce)
 {
     act(server());
     server().services->createSyncServer(46412);
-    ASSERT_EQ(g.maxBlocks, 1000);
+    ASSERT_EQ(syncState().maxBlocks, 1000);
     prefs.set(KEY("PauseNach100"), Value(true));
     setMaxBlocksFromSettings();
-    EXPECT_EQ(g.maxBlocks, 100);
+    EXPECT_EQ(syncState().maxBlocks, 100);
     prefs.set(KEY("PauseNach100"), Value(false));
     setMaxBlocksFromSettings();
-    EXPECT_EQ(g.maxBlocks, 1000);
+    EXPECT_EQ(syncState().maxBlocks, 1000);
 }

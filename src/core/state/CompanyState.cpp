@@ -1,0 +1,7 @@
+#include "core/state/CompanyState.h"
+
+CompanyState& companyState()
+{
+    static CompanyState state;
+    return state;
+}
