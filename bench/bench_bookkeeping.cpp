@@ -83,7 +83,7 @@ BENCHMARK(BM_CalcKontoSummenTenYearPeriod)->Unit(benchmark::kMillisecond);
 void BM_ResortJournal(benchmark::State& state)
 {
     auto m = freshBooks();
-    BuchStore& journal = m->books().bookings();
+    BookingStore& journal = m->books().bookings();
     const int code = int(state.range(0));
     for (auto _ : state) {
         state.PauseTiming();
@@ -99,7 +99,7 @@ BENCHMARK(BM_ResortJournal)->DenseRange(0, 17)->Unit(benchmark::kMillisecond)->I
 void BM_ResortJournalFirstTime(benchmark::State& state)
 {
     auto m = freshBooks();
-    BuchStore& journal = m->books().bookings();
+    BookingStore& journal = m->books().bookings();
     const int code = int(state.range(0));
     for (auto _ : state) {
         state.PauseTiming();
@@ -116,7 +116,7 @@ BENCHMARK(BM_ResortJournalFirstTime)->Arg(1)->Arg(3)->Arg(12)->Arg(14)->Arg(15)-
 void BM_NewBookingNumbered(benchmark::State& state)
 {
     auto m = freshBooks();
-    BuchStore& journal = m->books().bookings();
+    BookingStore& journal = m->books().bookings();
     const int year = bench::largeCompanyFirstYear + bench::largeCompanyYears - 1;
     for (auto _ : state) {
         const int i = journal.newBuchRecord(nullptr, nullptr, true);

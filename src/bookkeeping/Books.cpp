@@ -65,7 +65,7 @@ void Books::attach(const Dict& root, BookingNumbers* numbers)
     reportedMissing_.clear();
 }
 
-void Books::reportMissingKonto(const BuchStore& list, int index, bool geld) const
+void Books::reportMissingKonto(const BookingStore& list, int index, bool geld) const
 {
     const BuchRecord* r = list.record(index);
     if (!r || konten_.count() == 0) return;  // an empty chart has nothing a booking could name

@@ -1,8 +1,8 @@
 #pragma once
-#include "bookkeeping/accounts/KontoStore.h"
-#include "bookkeeping/groups/ProfitStore.h"
+#include "bookkeeping/accounts/AccountStore.h"
+#include "bookkeeping/groups/AccountGroupStore.h"
 #include "bookkeeping/journal/BuchContext.h"
-#include "bookkeeping/journal/BuchStore.h"
+#include "bookkeeping/journal/BookingStore.h"
 #include "bookkeeping/totals/StatementTotals.h"
 #include "core/values/Values.h"
 
@@ -20,15 +20,15 @@ public:
     Books(const Books&) = delete;
     Books& operator=(const Books&) = delete;
 
-    BuchStore& bookings() { return bookings_; }
-    const BuchStore& bookings() const { return bookings_; }
-    BuchStore& rules() { return rules_; }
-    const BuchStore& rules() const { return rules_; }
-    BuchStore& list(bool recurring) { return recurring ? rules_ : bookings_; }
-    KontoStore& konten() { return konten_; }
-    const KontoStore& konten() const { return konten_; }
-    ProfitStore& gruppen() { return gruppen_; }
-    const ProfitStore& gruppen() const { return gruppen_; }
+    BookingStore& bookings() { return bookings_; }
+    const BookingStore& bookings() const { return bookings_; }
+    BookingStore& rules() { return rules_; }
+    const BookingStore& rules() const { return rules_; }
+    BookingStore& list(bool recurring) { return recurring ? rules_ : bookings_; }
+    AccountStore& konten() { return konten_; }
+    const AccountStore& konten() const { return konten_; }
+    AccountGroupStore& gruppen() { return gruppen_; }
+    const AccountGroupStore& gruppen() const { return gruppen_; }
     TableStore& afa() { return afa_; }
     BuchContext& ctx() { return ctx_; }
     const BuchContext& ctx() const { return ctx_; }
@@ -44,14 +44,14 @@ public:
 
     // A line in the message window about a booking whose account is missing,
     // once per booking and account while the program runs.
-    void reportMissingKonto(const BuchStore& list, int index, bool geld) const;
+    void reportMissingKonto(const BookingStore& list, int index, bool geld) const;
 
 private:
     Dict root_;
-    BuchStore bookings_;
-    BuchStore rules_;
-    KontoStore konten_;
-    ProfitStore gruppen_;
+    BookingStore bookings_;
+    BookingStore rules_;
+    AccountStore konten_;
+    AccountGroupStore gruppen_;
     TableStore afa_;
     BuchContext ctx_;
     KontoView view_;

@@ -46,9 +46,9 @@ protected:
         StoreFixture::TearDown();
     }
     Books& books() { return module->books(); }
-    BuchStore& journal() { return books().bookings(); }
-    KontoStore& konten() { return books().konten(); }
-    ProfitStore& gruppen() { return books().gruppen(); }
+    BookingStore& journal() { return books().bookings(); }
+    AccountStore& konten() { return books().konten(); }
+    AccountGroupStore& gruppen() { return books().gruppen(); }
 
     static uint16_t day(int y, int m, int d) { return uint16_t(dayNumberOfQDate(QDate(y, m, d))); }
 

@@ -1,6 +1,6 @@
 #include "bookkeeping/file/BuchConversions.h"
 
-#include "bookkeeping/accounts/KontoStore.h"
+#include "bookkeeping/accounts/AccountStore.h"
 #include "bookkeeping/file/BuchTables.h"
 #include "bookkeeping/records/KontoRecord.h"
 #include "bookkeeping/records/ProfitRecord.h"

@@ -150,7 +150,7 @@ void BuchModule::clean(bool final)
 {
     const int64_t start = msClock();
     if (final) {
-        for (BuchStore* list : {&books_->bookings(), &books_->rules()})
+        for (BookingStore* list : {&books_->bookings(), &books_->rules()})
             for (const Value& v : list->dicts()) {
                 if (!v.isDict()) continue;
                 Dict d = v.toDict();

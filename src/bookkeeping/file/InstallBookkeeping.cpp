@@ -1,7 +1,7 @@
 #include "bookkeeping/file/InstallBookkeeping.h"
 
 #include "bookkeeping/file/BuchModule.h"
-#include "bookkeeping/services/BooksServices.h"
+#include "bookkeeping/services/RealBookkeepingServices.h"
 #include "core/modules/ModuleSet.h"
 
 #include <memory>
@@ -11,8 +11,8 @@ BuchModule& installBookkeeping(ModuleSet& modules)
     auto module = std::make_unique<BuchModule>();
     BuchModule& installed = *module;
     modules.replace(std::move(module));
-    static std::unique_ptr<BooksServices> services;
-    services = std::make_unique<BooksServices>(installed.books());
+    static std::unique_ptr<RealBookkeepingServices> services;
+    services = std::make_unique<RealBookkeepingServices>(installed.books());
     setBookkeepingServices(services.get());
     return installed;
 }

@@ -1,6 +1,6 @@
 #include "bookkeeping/journal/BuchSortKeys.h"
 
-#include "bookkeeping/journal/BuchStore.h"
+#include "bookkeeping/journal/BookingStore.h"
 #include "core/access/RecordAccess.h"
 #include "core/units/DayNumbers.h"
 
@@ -67,7 +67,7 @@ int compareFolded(QStringView a, QStringView b)
     return sign(a.size(), b.size());
 }
 
-BuchSortKeys::BuchSortKeys(const BuchStore& list, int sortCode)
+BuchSortKeys::BuchSortKeys(const BookingStore& list, int sortCode)
     : list_(list), code_(sortCode & 127), text_(code_ == 3 || code_ == 15)
 {
 }

@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-class BuchStore;
+class BookingStore;
 struct BuchRecord;
 
 // What the journal's comparator orders a booking by, taken out once per
@@ -63,7 +63,7 @@ public:
 class BuchSortKeys {
 public:
     // For the list's records under the sort code (its low 7 bits).
-    BuchSortKeys(const BuchStore& list, int sortCode);
+    BuchSortKeys(const BookingStore& list, int sortCode);
 
     bool byText() const { return text_; }
     bool readsDict() const;
@@ -99,7 +99,7 @@ private:
     DictPart dictPart(const Dict& d, TextPart* text, std::u16string& folded) const;
     void recordPart(int index, const BuchRecord& r, BuchSortKey& k) const;
 
-    const BuchStore& list_;
+    const BookingStore& list_;
     int code_;
     bool text_;
 };

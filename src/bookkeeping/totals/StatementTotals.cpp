@@ -77,7 +77,7 @@ bool isDeleted(uint16_t bit) { return bit & recordDeleted; }
 // The indices of the booking's money and contra account; false, with the
 // missing one reported, when either is not in the chart: such a booking is
 // never counted on an account it does not name.
-inline bool accountsOf(const BuchStore& journal, const LinkLookup& look, const BuchRecord& r, int b, int* g, int* c)
+inline bool accountsOf(const BookingStore& journal, const LinkLookup& look, const BuchRecord& r, int b, int* g, int* c)
 {
     *g = look.find(r.geldLinkNew);
     *c = look.find(r.gegenLinkNew);
@@ -131,9 +131,9 @@ const ProfitTotals& StatementTotals::profit()
 
 void StatementTotals::calcGeldkontoStand(uint16_t day)
 {
-    KontoStore& konten = books_.konten();
-    ProfitStore& groups = books_.gruppen();
-    BuchStore& journal = books_.bookings();
+    AccountStore& konten = books_.konten();
+    AccountGroupStore& groups = books_.gruppen();
+    BookingStore& journal = books_.bookings();
     const int nk = konten.count();
     std::vector<int64_t> otherStand, otherSumme;
     std::vector<double> fondAnteile;
@@ -245,9 +245,9 @@ void StatementTotals::calcGeldkontoStand(uint16_t day)
 
 void StatementTotals::calcGewinn()
 {
-    KontoStore& konten = books_.konten();
-    ProfitStore& groups = books_.gruppen();
-    BuchStore& journal = books_.bookings();
+    AccountStore& konten = books_.konten();
+    AccountGroupStore& groups = books_.gruppen();
+    BookingStore& journal = books_.bookings();
     BuchContext& ctx = books_.ctx();
     ctx.zeitraumStart = dayOf(prefLong(KEY("TimeStart"), 0));
     ctx.zeitraumEnd = dayOf(prefLong(KEY("TimeEnd"), maxDayNumber));

@@ -247,7 +247,7 @@ LoadedDocumentNotes tidyDocumentRecords(RecordListHeader& table, const Array& fa
 
 void finishLoadedDocuments(Documents& docs, const LoadedDocumentNotes& notes)
 {
-    FaktStore& store = docs.store();
+    DocumentStore& store = docs.store();
     const bool network = ownStation() != 0;
     std::vector<int> gone;
     for (int i = 0; i < store.count() && size_t(i) < notes.perRecord.size(); ++i) {

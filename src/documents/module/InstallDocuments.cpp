@@ -3,14 +3,14 @@
 #include "core/modules/ModuleSet.h"
 #include "documents/module/DocumentsForPersonList.h"
 #include "documents/module/FakturModule.h"
-#include "documents/module/FakturServices.h"
+#include "documents/module/RealDocumentServices.h"
 
 #include <memory>
 
 void installDocuments(ModuleSet& modules)
 {
     modules.replace(std::make_unique<FakturModule>());
-    static FakturServices services;
+    static RealDocumentServices services;
     setDocumentServices(&services);
     static FakturFormSource formSource;
     setFormDocumentSource(&formSource);

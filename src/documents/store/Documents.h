@@ -1,8 +1,8 @@
 #pragma once
-#include "documents/store/FaktStore.h"
+#include "documents/store/DocumentStore.h"
 
 // Everything a company keeps of its documents, in the root dictionary of its
-// "Fakturierung" file (fakturRootDic): the documents (FaktStore over the table
+// "Fakturierung" file (fakturRootDic): the documents (DocumentStore over the table
 // `fakt` and "FakturArray"), the kinds ("FormArtArray"), the form layouts
 // ("FormularFormatArray"), the stored additional texts, the additional
 // states, the delivery times and the other shared lists of the module. One
@@ -21,8 +21,8 @@ public:
 
     Dict& root() { return root_; }
     const Dict& root() const { return root_; }
-    FaktStore& store() { return store_; }
-    const FaktStore& store() const { return store_; }
+    DocumentStore& store() { return store_; }
+    const DocumentStore& store() const { return store_; }
 
     int count() const { return store_.count(); }
     FaktRecord* record(int index) const { return store_.record(index); }
@@ -42,7 +42,7 @@ private:
     Array list(Key key) const;
 
     Dict root_;
-    FaktStore store_;
+    DocumentStore store_;
 };
 
 // The documents of the running company; an empty set while no module holds one.

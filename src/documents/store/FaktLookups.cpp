@@ -23,7 +23,7 @@ template <class Match>
 int lastMatching(Documents& docs, const std::vector<FaktNumbers::Candidate>& candidates, int excluded, Match match)
 {
     int best = -1;
-    const FaktStore& store = docs.store();
+    const DocumentStore& store = docs.store();
     for (const FaktNumbers::Candidate& c : candidates) {
         // The place it had (a Link names one document), unless the table moved
         // since; then by its Link and dictionary.

@@ -49,7 +49,7 @@ int newFaktur(Documents& docs, const FaktRecord* templRecord, const Dict* templD
         d.remove(KEY("ChangeSet"));
         d.remove(KEY("SyncArray"));
     }
-    FaktStore& store = docs.store();
+    DocumentStore& store = docs.store();
     int at = -1;
     // With a Link the store gives the new Link, "CreateTime" and the change
     // stamp, and drops what belonged to the template's life.

@@ -1,7 +1,7 @@
 #include "documents/DocumentsFixture.h"
 
 #include "core/messages/MessageBoxes.h"
-#include "documents/module/FakturServices.h"
+#include "documents/module/RealDocumentServices.h"
 #include "documents/stock/FakturLagerOp.h"
 #include "documents/stock/FaktProfit.h"
 #include "documents/stock/OpenOrders.h"
@@ -215,7 +215,7 @@ TEST_F(StockOperationsTest, PurchaseOrdersPerSupplierFromTheLines)
 
 TEST_F(StockOperationsTest, WhatTheArticlesReadOfTheDocuments)
 {
-    FakturServices services;
+    RealDocumentServices services;
     Dict a = article("A", 100), b = article("B", 100), member = article("M", 10);
     Dict set = line(b, 200, 100);
     set.set(KEY("ArtklBundleArray"), Value(Array{Value(Dict{{KEY("ArtklLink"), Value::int64(linkOf(member))},

@@ -4,9 +4,9 @@
 class Books;
 
 // The bookkeeping services over the company's books, wired by the program.
-class BooksServices : public BookkeepingServices {
+class RealBookkeepingServices : public BookkeepingServices {
 public:
-    explicit BooksServices(Books& books) : books_(books) {}
+    explicit RealBookkeepingServices(Books& books) : books_(books) {}
 
     uint16_t earliestBookingDay() override;
     int64_t regelCount() override;

@@ -3,9 +3,9 @@
 #include <QFile>
 #include <gtest/gtest.h>
 
-class KontoStoreTest : public BooksFixture {};
+class AccountStoreTest : public BooksFixture {};
 
-TEST_F(KontoStoreTest, TheDefaultChartHasTheSameLinksOnEveryStation)
+TEST_F(AccountStoreTest, TheDefaultChartHasTheSameLinksOnEveryStation)
 {
     for (int station : {0, 2}) {
         setStation(station);
@@ -44,7 +44,7 @@ TEST_F(KontoStoreTest, TheDefaultChartHasTheSameLinksOnEveryStation)
     }
 }
 
-TEST_F(KontoStoreTest, AMissingLinkIsFoundNowhere)
+TEST_F(AccountStoreTest, AMissingLinkIsFoundNowhere)
 {
     addKonto(5, kontoGeldkto);
     EXPECT_EQ(konten().findKontoByLink(5, false), 0);
@@ -57,7 +57,7 @@ TEST_F(KontoStoreTest, AMissingLinkIsFoundNowhere)
     EXPECT_EQ(konten().inputVatAccount(), -1);  // no mark, whatever Links there are
 }
 
-TEST_F(KontoStoreTest, TheFirstVisibleAccountOfAKindOrElseTheFirstAccount)
+TEST_F(AccountStoreTest, TheFirstVisibleAccountOfAKindOrElseTheFirstAccount)
 {
     EXPECT_EQ(konten().findKontoLinkByKind(0), 0);
     addKonto(1, 0, "Aufwand");
@@ -75,7 +75,7 @@ TEST_F(KontoStoreTest, TheFirstVisibleAccountOfAKindOrElseTheFirstAccount)
     EXPECT_EQ(konten().findKontoLinkByKind(1), 1);
 }
 
-TEST_F(KontoStoreTest, LabelsAndOpeningBalances)
+TEST_F(AccountStoreTest, LabelsAndOpeningBalances)
 {
     const int i = addKonto(4, kontoGeldkto, QString(), 4711);
     Dict d = konten().dict(i);
@@ -95,7 +95,7 @@ TEST_F(KontoStoreTest, LabelsAndOpeningBalances)
     EXPECT_EQ(konten().kontoAnfang(i), 1000);
 }
 
-TEST_F(KontoStoreTest, ANewAccountGetsTheStationAndTheNextCounter)
+TEST_F(AccountStoreTest, ANewAccountGetsTheStationAndTheNextCounter)
 {
     setStation(2);
     EXPECT_EQ(konten().nextKontoLink(), 0x02000001);
@@ -108,7 +108,7 @@ TEST_F(KontoStoreTest, ANewAccountGetsTheStationAndTheNextCounter)
     EXPECT_EQ(konten().findKontoByLink(0x02000020, true), i);
 }
 
-TEST_F(KontoStoreTest, PositionOrderIsAlwaysAscendingAndTiesKeepTheirDisplayOrder)
+TEST_F(AccountStoreTest, PositionOrderIsAlwaysAscendingAndTiesKeepTheirDisplayOrder)
 {
     for (int link : {1, 2, 3, 4}) addKonto(link, 0);
     konten().record(0)->listPosition = 3;
@@ -132,7 +132,7 @@ TEST_F(KontoStoreTest, PositionOrderIsAlwaysAscendingAndTiesKeepTheirDisplayOrde
     for (int i = 0; i + 1 < 4; ++i) EXPECT_LT(konten().compareKonto(i, i + 1), 0);
 }
 
-TEST_F(KontoStoreTest, SortingIsLoggedOnlyWithTheProtocolSwitch)
+TEST_F(AccountStoreTest, SortingIsLoggedOnlyWithTheProtocolSwitch)
 {
     useDataFolder(dataFolder());
     for (int link : {1, 2}) addKonto(link, 0);
@@ -150,7 +150,7 @@ TEST_F(KontoStoreTest, SortingIsLoggedOnlyWithTheProtocolSwitch)
     g.protocol = 0;
 }
 
-TEST_F(KontoStoreTest, MovingRenumbersTheUsersOrder)
+TEST_F(AccountStoreTest, MovingRenumbersTheUsersOrder)
 {
     for (int link : {1, 2, 3, 4}) addKonto(link, 0);
     changeFlags().clearAll();
@@ -167,7 +167,7 @@ TEST_F(KontoStoreTest, MovingRenumbersTheUsersOrder)
     EXPECT_EQ(konten().record(3)->ktoLink, 4);
 }
 
-TEST_F(KontoStoreTest, NumbersAreLookedUpFromTheEndAmongTheLiveAccounts)
+TEST_F(AccountStoreTest, NumbersAreLookedUpFromTheEndAmongTheLiveAccounts)
 {
     addKonto(1, 0, QString(), 4000);
     addKonto(2, 0, QString(), 4000);
@@ -180,7 +180,7 @@ TEST_F(KontoStoreTest, NumbersAreLookedUpFromTheEndAmongTheLiveAccounts)
     EXPECT_EQ(prompts.shown.back().text, QStringLiteral("Konto Nr. 4001\nist nicht in der Liste"));
 }
 
-TEST_F(KontoStoreTest, GroupChoicesListTheGroupsOfTheKind)
+TEST_F(AccountStoreTest, GroupChoicesListTheGroupsOfTheKind)
 {
     addGruppe(7, 1, 10);
     addGruppe(8, 0, 40);

@@ -1,4 +1,4 @@
-#include "bookkeeping/accounts/KontoStore.h"
+#include "bookkeeping/accounts/AccountStore.h"
 
 #include "bookkeeping/Books.h"
 #include "bookkeeping/journal/BuchSortKeys.h"
@@ -42,21 +42,21 @@ int64_t moment(const Dict& d, Key k)
 
 bool isVorsteuerKonto(const Dict& d) { return dicBool(d, KEY("VorsteuerKonto")); }
 
-KontoStore::KontoStore(Books& books)
+AccountStore::AccountStore(Books& books)
     : TableStore(QStringLiteral("Konto"), &recordList(ListKonto), offsetof(KontoRecord, kDicIdx),
                  offsetof(KontoRecord, ktoLink)),
       books_(books)
 {
 }
 
-const KontoRecord* KontoStore::record(int index) const
+const KontoRecord* AccountStore::record(int index) const
 {
     return contains(index) ? table()->record<KontoRecord>(index) : nullptr;
 }
 
-KontoRecord* KontoStore::record(int index) { return contains(index) ? table()->record<KontoRecord>(index) : nullptr; }
+KontoRecord* AccountStore::record(int index) { return contains(index) ? table()->record<KontoRecord>(index) : nullptr; }
 
-const LinkLookup& KontoStore::lookup() const
+const LinkLookup& AccountStore::lookup() const
 {
     if (!lookup_.isFor(generation())) {
         lookup_.clear(generation());
@@ -67,13 +67,13 @@ const LinkLookup& KontoStore::lookup() const
 
 // ---- Store operations
 
-Link KontoStore::nextKontoLink()
+Link AccountStore::nextKontoLink()
 {
     return nextCounterLink(*this, QStringLiteral("Konto-Zähler am Anschlag. Bitte Quenholt Software anrufen"),
                            QStringLiteral("Konten"));
 }
 
-int KontoStore::newKontoEntry(const KontoRecord* tplRec, const Dict* tplDic, bool withLink)
+int AccountStore::newKontoEntry(const KontoRecord* tplRec, const Dict* tplDic, bool withLink)
 {
     syncServices().warnNotConnected(QStringLiteral("Kontonummern"));
     const Link link = withLink ? nextKontoLink() : 0;
@@ -93,7 +93,7 @@ int KontoStore::newKontoEntry(const KontoRecord* tplRec, const Dict* tplDic, boo
     return at;
 }
 
-void KontoStore::markKontoChanged(int index)
+void AccountStore::markKontoChanged(int index)
 {
     if (!contains(index)) return;
     setChanged(index);
@@ -101,12 +101,12 @@ void KontoStore::markKontoChanged(int index)
         logMessage(fmt(QStringLiteral("Konto %lX geändert"), int64_t(uint32_t(record(index)->ktoLink))));
 }
 
-void KontoStore::deleteKontoEntry(int index, bool soft)
+void AccountStore::deleteKontoEntry(int index, bool soft)
 {
     deleteEntry(*this, index, soft, [this](int i) { markKontoChanged(i); });
 }
 
-void KontoStore::moveKontoEntry(int from, int to)
+void AccountStore::moveKontoEntry(int from, int to)
 {
     if (!moveEntry(*this, from, to, &KontoRecord::listPosition)) return;
     tableReordered();
@@ -114,7 +114,7 @@ void KontoStore::moveKontoEntry(int from, int to)
 }
 
 namespace {
-KontoKey kontoKey(const KontoStore& s, const Books& books, int index, int code)
+KontoKey kontoKey(const AccountStore& s, const Books& books, int index, int code)
 {
     KontoKey k;
     const KontoRecord* r = s.record(index);
@@ -175,7 +175,7 @@ int compareKontoKeys(const KontoKey& a, const KontoRecord& ra, const KontoKey& b
 }
 } // namespace
 
-int KontoStore::compareKonto(int a, int b) const
+int AccountStore::compareKonto(int a, int b) const
 {
     if (!contains(a) || !contains(b) || a == b) return 0;
     const int code = table()->sortCode & 127;
@@ -184,7 +184,7 @@ int KontoStore::compareKonto(int a, int b) const
                             *record(b), down);
 }
 
-void KontoStore::sortKonten(int sortCode)
+void AccountStore::sortKonten(int sortCode)
 {
     const int64_t start = msClock();
     RecordListHeader* h = table();
@@ -208,14 +208,14 @@ void KontoStore::sortKonten(int sortCode)
 
 // ---- Lookups
 
-int KontoStore::findKontoByLink(Link link, bool quiet) const
+int AccountStore::findKontoByLink(Link link, bool quiet) const
 {
     const int i = lookup().find(link);
     if (i < 0 && link != 0 && !quiet && (g.master || g.debug)) errBox(QStringLiteral("Konto-Link nicht gefunden"));
     return i;
 }
 
-int KontoStore::findKontoByNr(int32_t number, bool warn, int except) const
+int AccountStore::findKontoByNr(int32_t number, bool warn, int except) const
 {
     for (int i = count() - 1; i >= 0; --i) {
         const KontoRecord* r = record(i);
@@ -225,7 +225,7 @@ int KontoStore::findKontoByNr(int32_t number, bool warn, int except) const
     return -1;
 }
 
-Link KontoStore::findKontoLinkByKind(int kind) const
+Link AccountStore::findKontoLinkByKind(int kind) const
 {
     for (int i = 0; i < count(); ++i) {
         const KontoRecord* r = record(i);
@@ -236,7 +236,7 @@ Link KontoStore::findKontoLinkByKind(int kind) const
     return count() > 0 ? Link(uint32_t(record(0)->ktoLink)) : 0;
 }
 
-bool KontoStore::kontoVisible(const KontoRecord& r, bool checkInaktiv) const
+bool AccountStore::kontoVisible(const KontoRecord& r, bool checkInaktiv) const
 {
     if (checkInaktiv && !prefBool(KEY("ShowKontoInaktive"), false)) {
         const Value d = dicts().at(r.kDicIdx);
@@ -246,7 +246,7 @@ bool KontoStore::kontoVisible(const KontoRecord& r, bool checkInaktiv) const
     return !(r.b & kontoHide);
 }
 
-QString KontoStore::kontoLabel(int index) const
+QString AccountStore::kontoLabel(int index) const
 {
     if (!contains(index)) return QStringLiteral("!Konto fehlt!");
     const Dict d = dict(index);
@@ -257,27 +257,27 @@ QString KontoStore::kontoLabel(int index) const
     return fmt(QStringLiteral("Konto %ld"), record(index)->datev_nr);
 }
 
-int64_t KontoStore::kontoAnfang(int index) const
+int64_t AccountStore::kontoAnfang(int index) const
 {
     const KontoRecord* r = record(index);
     if (!r) return 0;
     return convertCurrency(dicMoney(dict(index), KEY("Anfang")), (r->b & kontoAnfEuro) ? 1 : 0, tavo.euro);
 }
 
-int KontoStore::inputVatAccount() const
+int AccountStore::inputVatAccount() const
 {
     for (int i = 0; i < count(); ++i)
         if (!(record(i)->bit & recordDeleted) && isVorsteuerKonto(dict(i))) return i;
     return -1;
 }
 
-bool KontoStore::isInputVatAccount(int index) const { return contains(index) && isVorsteuerKonto(dict(index)); }
+bool AccountStore::isInputVatAccount(int index) const { return contains(index) && isVorsteuerKonto(dict(index)); }
 
-std::vector<KontoStore::GroupChoice> KontoStore::fillGruppePopup(bool moneyGroups, Link selected, int* position) const
+std::vector<AccountStore::GroupChoice> AccountStore::fillGruppePopup(bool moneyGroups, Link selected, int* position) const
 {
     std::vector<GroupChoice> choices;
     if (position) *position = 0;
-    const ProfitStore& groups = books_.gruppen();
+    const AccountGroupStore& groups = books_.gruppen();
     for (int i = 0; i < groups.count(); ++i) {
         const ProfitRecord* g = groups.record(i);
         if ((g->bit & recordDeleted) || (g->geld != 0) != moneyGroups) continue;
@@ -289,9 +289,9 @@ std::vector<KontoStore::GroupChoice> KontoStore::fillGruppePopup(bool moneyGroup
 
 // ---- The default chart
 
-bool KontoStore::createDefaultKonten()
+bool AccountStore::createDefaultKonten()
 {
-    ProfitStore& groups = books_.gruppen();
+    AccountGroupStore& groups = books_.gruppen();
     if (count() > 0 || groups.count() > 0) return false;
     // Fixed Links, the same on every station: two machines that both make the
     // default chart make the same records, and the accounts find their groups.

@@ -9,12 +9,12 @@
 #include <gtest/gtest.h>
 
 namespace {
-class FaktStoreTest : public DocumentsFixture {};
+class DocumentStoreTest : public DocumentsFixture {};
 
 int32_t le32(const uint8_t* p) { return int32_t(p[0] | p[1] << 8 | p[2] << 16 | uint32_t(p[3]) << 24); }
 } // namespace
 
-TEST_F(FaktStoreTest, TheRecordKeepsItsUnalignedFieldsLittleEndianAtTheirOffsets)
+TEST_F(DocumentStoreTest, TheRecordKeepsItsUnalignedFieldsLittleEndianAtTheirOffsets)
 {
     FaktRecord r{};
     r.setFDicIdx(0x01020304);
@@ -31,7 +31,7 @@ TEST_F(FaktStoreTest, TheRecordKeepsItsUnalignedFieldsLittleEndianAtTheirOffsets
     EXPECT_EQ(r.fRech_nr(), -2);
 }
 
-TEST_F(FaktStoreTest, ANewDocumentInAnEmptyTable)
+TEST_F(DocumentStoreTest, ANewDocumentInAnEmptyTable)
 {
     for (int64_t station : {0, 2}) {
         SCOPED_TRACE(station);
@@ -71,7 +71,7 @@ TEST_F(FaktStoreTest, ANewDocumentInAnEmptyTable)
     }
 }
 
-TEST_F(FaktStoreTest, ACopyTakesTheTemplateBytesWithADictionaryOfItsOwn)
+TEST_F(DocumentStoreTest, ACopyTakesTheTemplateBytesWithADictionaryOfItsOwn)
 {
     const int a = addDoc(FaktKind::rechnung, {{4, day(2025, 3, 1)}}, 12, 7);
     docs().record(a)->res122[3] = 0x5A;  // reserved bytes travel as they are
@@ -106,7 +106,7 @@ TEST_F(FaktStoreTest, ACopyTakesTheTemplateBytesWithADictionaryOfItsOwn)
     EXPECT_FALSE(docs().dict(c).contains(KEY("SyncArray")));
 }
 
-TEST_F(FaktStoreTest, TheLinkCounterNeverRunsIntoTheStationByte)
+TEST_F(DocumentStoreTest, TheLinkCounterNeverRunsIntoTheStationByte)
 {
     setStation(3);
     Dict counters;
@@ -123,7 +123,7 @@ TEST_F(FaktStoreTest, TheLinkCounterNeverRunsIntoTheStationByte)
     EXPECT_EQ(docs().faktArray().size(), 1);
 }
 
-TEST_F(FaktStoreTest, TheCounterWarningIsTheDocumentsOwnFromTheWarningCounterOn)
+TEST_F(DocumentStoreTest, TheCounterWarningIsTheDocumentsOwnFromTheWarningCounterOn)
 {
     struct Case {
         int64_t highest;
@@ -147,7 +147,7 @@ TEST_F(FaktStoreTest, TheCounterWarningIsTheDocumentsOwnFromTheWarningCounterOn)
     }
 }
 
-TEST_F(FaktStoreTest, DuplicatingGivesADraftThatNamesItsSource)
+TEST_F(DocumentStoreTest, DuplicatingGivesADraftThatNamesItsSource)
 {
     const int src = addDoc(FaktKind::rechnung, {{0, day(2025, 1, 2)}, {4, day(2025, 2, 3)}}, 4, 9);
     FaktRecord* r = docs().record(src);
@@ -180,7 +180,7 @@ TEST_F(FaktStoreTest, DuplicatingGivesADraftThatNamesItsSource)
     EXPECT_EQ(dicLong(cd, KEY("SourceLink")), docs().store().linkAt(src));
 }
 
-TEST_F(FaktStoreTest, DuplicatingOffersToCopyOnlyTheLinesNotAvailable)
+TEST_F(DocumentStoreTest, DuplicatingOffersToCopyOnlyTheLinesNotAvailable)
 {
     const int src = addDoc(FaktKind::lieferschein);
     Array l = lines(src);
@@ -207,7 +207,7 @@ TEST_F(FaktStoreTest, DuplicatingOffersToCopyOnlyTheLinesNotAvailable)
     EXPECT_TRUE(prompts.done());
 }
 
-TEST_F(FaktStoreTest, AssigningACustomer)
+TEST_F(DocumentStoreTest, AssigningACustomer)
 {
     Array zahlarten = pers->zahlarten().data();
     Dict z{{KEY("Name"), Value("Skonto")}, {KEY("Link"), Value(901)}, {KEY("SkontoProz"), Value(200)}};
@@ -264,7 +264,7 @@ TEST_F(FaktStoreTest, AssigningACustomer)
     EXPECT_DOUBLE_EQ(dicDouble(docs().dict(i), KEY("RabProz")), 2.5);
 }
 
-TEST_F(FaktStoreTest, ASupplierOnlyPersonMakesAPurchaseOrderUnlessTheKindWasSetByHand)
+TEST_F(DocumentStoreTest, ASupplierOnlyPersonMakesAPurchaseOrderUnlessTheKindWasSetByHand)
 {
     struct Case {
         IndexSet groups;
@@ -292,7 +292,7 @@ TEST_F(FaktStoreTest, ASupplierOnlyPersonMakesAPurchaseOrderUnlessTheKindWasSetB
     }
 }
 
-TEST_F(FaktStoreTest, DefaultingPayersAndBlockedPersonsAreReported)
+TEST_F(DocumentStoreTest, DefaultingPayersAndBlockedPersonsAreReported)
 {
     struct Case {
         int64_t status, warn;
@@ -311,7 +311,7 @@ TEST_F(FaktStoreTest, DefaultingPayersAndBlockedPersonsAreReported)
     EXPECT_EQ(prompts.shown.at(0).text, boxText("|Zahler||ist ein säumiger Zahler mit Status: Letzte Mahnung"));
 }
 
-TEST_F(FaktStoreTest, LookupsThatFindNothingAnswerMinusOne)
+TEST_F(DocumentStoreTest, LookupsThatFindNothingAnswerMinusOne)
 {
     EXPECT_EQ(findFakturByLink(docs(), 12345), -1);
     const int a = addDoc(FaktKind::rechnung, {{4, day(2024, 5, 1)}}, 100, 50);
@@ -363,7 +363,7 @@ TEST_F(FaktStoreTest, LookupsThatFindNothingAnswerMinusOne)
     EXPECT_EQ(searchFaktNr(docs(), 300, false, -1, 0), undated - 1);
 }
 
-TEST_F(FaktStoreTest, TheEmployeeMenuListsThePersonsOfTheEmployeeGroup)
+TEST_F(DocumentStoreTest, TheEmployeeMenuListsThePersonsOfTheEmployeeGroup)
 {
     int position = 5;
     pers = std::make_unique<Persons>();

@@ -2,9 +2,9 @@
 
 #include <gtest/gtest.h>
 
-class ProfitStoreTest : public BooksFixture {};
+class AccountGroupStoreTest : public BooksFixture {};
 
-TEST_F(ProfitStoreTest, LinkZeroGivesTheFirstGroupAndUnknownLinksTheCallersDefault)
+TEST_F(AccountGroupStoreTest, LinkZeroGivesTheFirstGroupAndUnknownLinksTheCallersDefault)
 {
     addGruppe(5, 1, 10);
     EXPECT_EQ(gruppen().findGruppeByLink(5, -1), 0);
@@ -20,7 +20,7 @@ TEST_F(ProfitStoreTest, LinkZeroGivesTheFirstGroupAndUnknownLinksTheCallersDefau
     g.debug = 0;
 }
 
-TEST_F(ProfitStoreTest, PositionOrderIsAscendingAfterAnyOtherSort)
+TEST_F(AccountGroupStoreTest, PositionOrderIsAscendingAfterAnyOtherSort)
 {
     for (int link : {1, 2, 3}) addGruppe(link, 0, 10 * link);
     gruppen().record(0)->listPosition = 2;
@@ -37,7 +37,7 @@ TEST_F(ProfitStoreTest, PositionOrderIsAscendingAfterAnyOtherSort)
     EXPECT_EQ(gruppen().findGruppeByLink(2, -1), 2);
 }
 
-TEST_F(ProfitStoreTest, AChangedGroupIsStampedForTheOtherMachines)
+TEST_F(AccountGroupStoreTest, AChangedGroupIsStampedForTheOtherMachines)
 {
     const int i = gruppen().newProfitEntry(nullptr, nullptr, true);
     EXPECT_EQ(gruppen().record(i)->p_link, 1);
@@ -51,7 +51,7 @@ TEST_F(ProfitStoreTest, AChangedGroupIsStampedForTheOtherMachines)
     EXPECT_TRUE(changeFlags().listChanged(QStringLiteral("Profit")));
 }
 
-TEST_F(ProfitStoreTest, MovingRenumbersAndNumbersAreFoundAmongTheLiveGroups)
+TEST_F(AccountGroupStoreTest, MovingRenumbersAndNumbersAreFoundAmongTheLiveGroups)
 {
     for (int link : {1, 2, 3}) addGruppe(link, 0, 7);
     gruppen().moveProfitEntry(2, 0);

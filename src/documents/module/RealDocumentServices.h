@@ -4,7 +4,7 @@
 
 // What the core reads and asks of the documents, on the documents of the
 // running company (documents()).
-class FakturServices : public DocumentServices {
+class RealDocumentServices : public DocumentServices {
 public:
     int64_t documentCount() override;
     Dict documentDictionary(int64_t index) override;

@@ -1,4 +1,4 @@
-#include "bookkeeping/services/BooksServices.h"
+#include "bookkeeping/services/RealBookkeepingServices.h"
 
 #include "bookkeeping/Books.h"
 #include "bookkeeping/journal/RegelDue.h"
@@ -35,39 +35,39 @@ BookkeepingServices::Booking bookingOf(const BuchRecord& r, const Dict& d)
 }
 } // namespace
 
-uint16_t BooksServices::earliestBookingDay() { return books_.bookings().earliestDay(); }
+uint16_t RealBookkeepingServices::earliestBookingDay() { return books_.bookings().earliestDay(); }
 
-int64_t BooksServices::regelCount() { return books_.rules().count(); }
+int64_t RealBookkeepingServices::regelCount() { return books_.rules().count(); }
 
-bool BooksServices::isRegelDeleted(int64_t index)
+bool RealBookkeepingServices::isRegelDeleted(int64_t index)
 {
     const BuchRecord* r = books_.rules().record(regelIndex(books_, index));
     return !r || (r->bit & recordDeleted) || dicBool(books_.rules().dict(int(index)), KEY("Deleted"));
 }
 
-uint16_t BooksServices::regelDay(int64_t index)
+uint16_t RealBookkeepingServices::regelDay(int64_t index)
 {
     const BuchRecord* r = books_.rules().record(regelIndex(books_, index));
     return r ? r->date : 0;
 }
 
-uint16_t BooksServices::regelLastBuchDay(int64_t index)
+uint16_t RealBookkeepingServices::regelLastBuchDay(int64_t index)
 {
     const int i = regelIndex(books_, index);
     return i < 0 ? 0 : uint16_t(dicLong(books_.rules().dict(i), KEY("RegelLastBuchDate")));
 }
 
-bool BooksServices::regelIsDue(int64_t index, int month, int year)
+bool RealBookkeepingServices::regelIsDue(int64_t index, int month, int year)
 {
     const BuchRecord* r = books_.rules().record(regelIndex(books_, index));
     return r && ::regelIsDue(*r, month, year);
 }
 
-void BooksServices::setOwnInfolineOnly(bool on) { books_.ctx().noBuchRedraw = on; }
+void RealBookkeepingServices::setOwnInfolineOnly(bool on) { books_.ctx().noBuchRedraw = on; }
 
-void BooksServices::calcKontoSummen(bool force) { books_.totals().calcKontoSummen(force); }
+void RealBookkeepingServices::calcKontoSummen(bool force) { books_.totals().calcKontoSummen(force); }
 
-BookkeepingServices::Booking BooksServices::lastBooking()
+BookkeepingServices::Booking RealBookkeepingServices::lastBooking()
 {
     const BuchContext& ctx = books_.ctx();
     if (!ctx.hasLast) return {};
@@ -77,13 +77,13 @@ BookkeepingServices::Booking BooksServices::lastBooking()
     return b;
 }
 
-int64_t BooksServices::kontoLinkByKind(int kind) { return books_.konten().findKontoLinkByKind(kind); }
+int64_t RealBookkeepingServices::kontoLinkByKind(int kind) { return books_.konten().findKontoLinkByKind(kind); }
 
-int32_t BooksServices::nextFreeBuchNr(int year) { return books_.bookings().nextFreeBuchNr(year); }
+int32_t RealBookkeepingServices::nextFreeBuchNr(int year) { return books_.bookings().nextFreeBuchNr(year); }
 
-int64_t BooksServices::addBooking(const Booking& b)
+int64_t RealBookkeepingServices::addBooking(const Booking& b)
 {
-    BuchStore& journal = books_.bookings();
+    BookingStore& journal = books_.bookings();
     const int i = journal.newBuchRecord(nullptr, nullptr, true);
     if (i < 0) return 0;
     fill(*journal.record(i), b);
@@ -98,16 +98,16 @@ int64_t BooksServices::addBooking(const Booking& b)
     return link;
 }
 
-BookkeepingServices::Booking BooksServices::booking(int64_t link)
+BookkeepingServices::Booking RealBookkeepingServices::booking(int64_t link)
 {
     const int i = books_.bookings().indexOfLink(link);
     if (i < 0) return {};
     return bookingOf(*books_.bookings().record(i), books_.bookings().dict(i));
 }
 
-bool BooksServices::updateBooking(const Booking& b)
+bool RealBookkeepingServices::updateBooking(const Booking& b)
 {
-    BuchStore& journal = books_.bookings();
+    BookingStore& journal = books_.bookings();
     const int i = journal.indexOfLink(b.link);
     if (i < 0) return false;
     fill(*journal.record(i), b);
@@ -121,10 +121,10 @@ bool BooksServices::updateBooking(const Booking& b)
     return true;
 }
 
-std::vector<int64_t> BooksServices::bookingsWithNumber(int32_t number)
+std::vector<int64_t> RealBookkeepingServices::bookingsWithNumber(int32_t number)
 {
     std::vector<int64_t> links;
-    const BuchStore& journal = books_.bookings();
+    const BookingStore& journal = books_.bookings();
     if (journal.numbers().count(number, 0) == 0) return links;
     for (int i = journal.count() - 1; i >= 0; --i) {
         const BuchRecord* r = journal.record(i);

@@ -1,4 +1,4 @@
-#include "bookkeeping/journal/BuchStore.h"
+#include "bookkeeping/journal/BookingStore.h"
 
 #include "bookkeeping/Books.h"
 #include "bookkeeping/journal/BuchSortKeys.h"
@@ -24,7 +24,7 @@
 #include <cstdlib>
 #include <cstring>
 
-BuchStore::BuchStore(Books& books, bool recurring)
+BookingStore::BookingStore(Books& books, bool recurring)
     : TableStore(recurring ? QStringLiteral("Regel") : QStringLiteral("Buchung"),
                  &recordList(recurring ? ListRegel : ListBuch), offsetof(BuchRecord, dicIdx),
                  offsetof(BuchRecord, b_link)),
@@ -33,15 +33,15 @@ BuchStore::BuchStore(Books& books, bool recurring)
     addObserver(&cacheKeeper_);
 }
 
-BuchStore::~BuchStore()
+BookingStore::~BookingStore()
 {
     removeObserver(&cacheKeeper_);
     std::free(spare_);
 }
 
-void BuchStore::CacheKeeper::storeChanged(RecordStore& store, Change change, int index)
+void BookingStore::CacheKeeper::storeChanged(RecordStore& store, Change change, int index)
 {
-    auto& list = static_cast<BuchStore&>(store);
+    auto& list = static_cast<BookingStore&>(store);
     switch (change) {
     case Change::Record:
         if (const BuchRecord* r = list.record(index)) list.partCache_.forget(r->dicIdx);
@@ -52,14 +52,14 @@ void BuchStore::CacheKeeper::storeChanged(RecordStore& store, Change change, int
     }
 }
 
-const BuchRecord* BuchStore::record(int index) const
+const BuchRecord* BookingStore::record(int index) const
 {
     return contains(index) ? table()->record<BuchRecord>(index) : nullptr;
 }
 
-BuchRecord* BuchStore::record(int index) { return contains(index) ? table()->record<BuchRecord>(index) : nullptr; }
+BuchRecord* BookingStore::record(int index) { return contains(index) ? table()->record<BuchRecord>(index) : nullptr; }
 
-void BuchStore::attach(const Array& dicts, BookingNumbers* counted)
+void BookingStore::attach(const Array& dicts, BookingNumbers* counted)
 {
     setDicts(dicts);
     if (counted && !recurring_) numbers_ = std::move(*counted);
@@ -68,29 +68,29 @@ void BuchStore::attach(const Array& dicts, BookingNumbers* counted)
 
 // ---- Numbers
 
-void BuchStore::rebuildNumbers()
+void BookingStore::rebuildNumbers()
 {
     numbers_.clear();
     if (recurring_) return;
     for (int i = 0; i < count(); ++i) numbers_.add(*record(i));
 }
 
-void BuchStore::numberOut(int index)
+void BookingStore::numberOut(int index)
 {
     if (!recurring_ && record(index)) numbers_.remove(*record(index));
 }
 
-void BuchStore::numberIn(int index)
+void BookingStore::numberIn(int index)
 {
     if (!recurring_ && record(index)) numbers_.add(*record(index));
 }
 
-int32_t BuchStore::nextFreeBuchNr(int year) const
+int32_t BookingStore::nextFreeBuchNr(int year) const
 {
     return numbers_.nextFree(year, prefLong(KEY("NextBuchNr"), 0), prefBool(KEY("BuchNr1NewYear"), true));
 }
 
-void BuchStore::setBuchNr(int index, int32_t number)
+void BookingStore::setBuchNr(int index, int32_t number)
 {
     if (!record(index)) return;
     numberOut(index);
@@ -98,7 +98,7 @@ void BuchStore::setBuchNr(int index, int32_t number)
     numberIn(index);
 }
 
-void BuchStore::setDate(int index, uint16_t day)
+void BookingStore::setDate(int index, uint16_t day)
 {
     if (!record(index)) return;
     numberOut(index);
@@ -106,7 +106,7 @@ void BuchStore::setDate(int index, uint16_t day)
     numberIn(index);
 }
 
-void BuchStore::storeRecord(int index, const BuchRecord& r)
+void BookingStore::storeRecord(int index, const BuchRecord& r)
 {
     BuchRecord* old = record(index);
     if (!old) return;
@@ -121,7 +121,7 @@ void BuchStore::storeRecord(int index, const BuchRecord& r)
 
 // ---- New records
 
-Link BuchStore::nextBuchLink()
+Link BookingStore::nextBuchLink()
 {
     return recurring_ ? nextCounterLink(*this, QStringLiteral("Regelmäßige Buchungen-Zähler am Anschlag. Bitte Quenholt Software anrufen"),
                                         QStringLiteral("Regelmäßige Buchungen"))
@@ -129,7 +129,7 @@ Link BuchStore::nextBuchLink()
                                         QStringLiteral("Buchungen"));
 }
 
-int BuchStore::newBuchRecord(const BuchRecord* tplRec, const Dict* tplDic, bool newLink)
+int BookingStore::newBuchRecord(const BuchRecord* tplRec, const Dict* tplDic, bool newLink)
 {
     syncServices().warnNotConnected(QStringLiteral("Buchungsnummern"));
     const Link link = newLink ? nextBuchLink() : 0;
@@ -147,7 +147,7 @@ int BuchStore::newBuchRecord(const BuchRecord* tplRec, const Dict* tplDic, bool 
         const int64_t today = todayDayNumber();
         const int64_t start = prefLong(KEY("TimeStart"), 0), end = prefLong(KEY("TimeEnd"), maxDayNumber);
         r->date = uint16_t(std::clamp<int64_t>(today >= start && today <= end ? today : start, 0, maxDayNumber));
-        const KontoStore& konten = books_.konten();
+        const AccountStore& konten = books_.konten();
         r->geldLinkNew = int32_t(konten.findKontoLinkByKind(0));
         r->gegenLinkNew = int32_t(konten.findKontoLinkByKind(1));
         const KontoRecord* contra = konten.record(konten.lookup().find(r->gegenLinkNew));
@@ -167,7 +167,7 @@ int BuchStore::newBuchRecord(const BuchRecord* tplRec, const Dict* tplDic, bool 
     return at;
 }
 
-void BuchStore::markBuchChanged(int index)
+void BookingStore::markBuchChanged(int index)
 {
     if (!contains(index)) return;
     setChanged(index);
@@ -175,7 +175,7 @@ void BuchStore::markBuchChanged(int index)
         logMessage(fmt(QStringLiteral("Buchung %lX geändert"), linkAt(index)));
 }
 
-void BuchStore::deleteBuchRecord(int index, bool soft)
+void BookingStore::deleteBuchRecord(int index, bool soft)
 {
     if (!record(index)) return;
     numberOut(index);
@@ -184,7 +184,7 @@ void BuchStore::deleteBuchRecord(int index, bool soft)
 
 // ---- Order
 
-int BuchStore::compareBuch(int a, int b) const
+int BookingStore::compareBuch(int a, int b) const
 {
     if (a == b) return 0;
     const RecordListHeader* h = table();
@@ -195,7 +195,7 @@ int BuchStore::compareBuch(int a, int b) const
     return h->sortDirection ? -c : c;
 }
 
-int BuchStore::sortInBuchRecord(int index)
+int BookingStore::sortInBuchRecord(int index)
 {
     BuchRecord* moved = record(index);
     if (!moved) return index;
@@ -241,7 +241,7 @@ int BuchStore::sortInBuchRecord(int index)
     return target;
 }
 
-void BuchStore::resortBuchList(int sortCode)
+void BookingStore::resortBuchList(int sortCode)
 {
     const int64_t start = msClock();
     RecordListHeader* h = table();
@@ -299,7 +299,7 @@ void BuchStore::resortBuchList(int sortCode)
         logMessage(fmt(QStringLiteral("Sort %ld Buchungen %ld = %lld ms"), n, sortCode, msClock() - start));
 }
 
-void BuchStore::buchResortTick()
+void BookingStore::buchResortTick()
 {
     const int64_t left = sortTimer();
     if (left < 1 || books_.ctx().dialogOpen) return;
@@ -309,7 +309,7 @@ void BuchStore::buchResortTick()
 
 // ---- Accounts and amounts
 
-int BuchStore::findKonto(int index, bool geld) const
+int BookingStore::findKonto(int index, bool geld) const
 {
     const BuchRecord* r = record(index);
     if (!r) return -1;
@@ -319,23 +319,23 @@ int BuchStore::findKonto(int index, bool geld) const
     return found;
 }
 
-int BuchStore::findGeldKonto(int index) const { return findKonto(index, true); }
-int BuchStore::findGegenKonto(int index) const { return findKonto(index, false); }
+int BookingStore::findGeldKonto(int index) const { return findKonto(index, true); }
+int BookingStore::findGegenKonto(int index) const { return findKonto(index, false); }
 
-int64_t BuchStore::buchBetrag(const BuchRecord& r) const
+int64_t BookingStore::buchBetrag(const BuchRecord& r) const
 {
     int64_t v = r.wert_brutto;
     if ((r.b_bit & buchHaushalt) && books_.view().hausBrutto) v /= 2;
     return convertCurrency(v, (r.b_bit & buchEuro) ? 1 : 0, tavo.euro);
 }
 
-bool BuchStore::buchInZeitraum(int index) const
+bool BookingStore::buchInZeitraum(int index) const
 {
     const BuchRecord* r = record(index);
     return r && r->date >= books_.ctx().zeitraumStart && r->date <= books_.ctx().zeitraumEnd;
 }
 
-int BuchStore::findBuchungByNr(int32_t number, bool message, int skip, int year) const
+int BookingStore::findBuchungByNr(int32_t number, bool message, int skip, int year) const
 {
     auto matches = [&](int i) {
         const BuchRecord* r = record(i);
@@ -353,7 +353,7 @@ int BuchStore::findBuchungByNr(int32_t number, bool message, int skip, int year)
     return -1;
 }
 
-uint16_t BuchStore::earliestDay() const
+uint16_t BookingStore::earliestDay() const
 {
     uint16_t first = 0;
     for (int i = 0; i < count(); ++i) {

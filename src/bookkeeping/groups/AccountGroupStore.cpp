@@ -1,4 +1,4 @@
-#include "bookkeeping/groups/ProfitStore.h"
+#include "bookkeeping/groups/AccountGroupStore.h"
 
 #include "bookkeeping/Books.h"
 #include "bookkeeping/journal/BuchSortKeys.h"
@@ -26,7 +26,7 @@ struct ProfitKey {
 
 int sign(int64_t a, int64_t b) { return (a > b) - (a < b); }
 
-ProfitKey profitKey(const ProfitStore& s, int index, int code)
+ProfitKey profitKey(const AccountGroupStore& s, int index, int code)
 {
     ProfitKey k;
     const ProfitRecord* r = s.record(index);
@@ -71,21 +71,21 @@ int compareProfitKeys(const ProfitKey& a, const ProfitRecord& ra, const ProfitKe
 }
 } // namespace
 
-ProfitStore::ProfitStore(Books& books)
+AccountGroupStore::AccountGroupStore(Books& books)
     : TableStore(QStringLiteral("Profit"), &recordList(ListProfit), offsetof(ProfitRecord, pDicIdx),
                  offsetof(ProfitRecord, p_link)),
       books_(books)
 {
 }
 
-const ProfitRecord* ProfitStore::record(int index) const
+const ProfitRecord* AccountGroupStore::record(int index) const
 {
     return contains(index) ? table()->record<ProfitRecord>(index) : nullptr;
 }
 
-ProfitRecord* ProfitStore::record(int index) { return contains(index) ? table()->record<ProfitRecord>(index) : nullptr; }
+ProfitRecord* AccountGroupStore::record(int index) { return contains(index) ? table()->record<ProfitRecord>(index) : nullptr; }
 
-const LinkLookup& ProfitStore::lookup() const
+const LinkLookup& AccountGroupStore::lookup() const
 {
     if (!lookup_.isFor(generation())) {
         lookup_.clear(generation());
@@ -95,13 +95,13 @@ const LinkLookup& ProfitStore::lookup() const
     return lookup_;
 }
 
-Link ProfitStore::nextProfitLink()
+Link AccountGroupStore::nextProfitLink()
 {
     return nextCounterLink(*this, QStringLiteral("Kontengruppen-Zähler am Anschlag. Bitte Quenholt Software anrufen"),
                            QStringLiteral("Kontengruppen"));
 }
 
-int ProfitStore::newProfitEntry(const ProfitRecord* tplRec, const Dict* tplDic, bool withLink)
+int AccountGroupStore::newProfitEntry(const ProfitRecord* tplRec, const Dict* tplDic, bool withLink)
 {
     syncServices().warnNotConnected(QStringLiteral("Kontogruppennummern"));
     const Link link = withLink ? nextProfitLink() : 0;
@@ -114,7 +114,7 @@ int ProfitStore::newProfitEntry(const ProfitRecord* tplRec, const Dict* tplDic, 
     return at;
 }
 
-void ProfitStore::markProfitChanged(int index)
+void AccountGroupStore::markProfitChanged(int index)
 {
     if (!contains(index)) return;
     // Like an account: stamped and queued for the other machines, not only the list marked.
@@ -123,19 +123,19 @@ void ProfitStore::markProfitChanged(int index)
         logMessage(fmt(QStringLiteral("Profit %lX geändert"), int64_t(uint32_t(record(index)->p_link))));
 }
 
-void ProfitStore::deleteProfitEntry(int index, bool soft)
+void AccountGroupStore::deleteProfitEntry(int index, bool soft)
 {
     deleteEntry(*this, index, soft, [this](int i) { markProfitChanged(i); });
 }
 
-void ProfitStore::moveProfitEntry(int from, int to)
+void AccountGroupStore::moveProfitEntry(int from, int to)
 {
     if (!moveEntry(*this, from, to, &ProfitRecord::listPosition)) return;
     tableReordered();
     setListChanged(true);
 }
 
-int ProfitStore::compareProfit(int a, int b) const
+int AccountGroupStore::compareProfit(int a, int b) const
 {
     if (!contains(a) || !contains(b) || a == b) return 0;
     const int code = table()->sortCode & 127;
@@ -143,7 +143,7 @@ int ProfitStore::compareProfit(int a, int b) const
     return compareProfitKeys(profitKey(*this, a, code), *record(a), profitKey(*this, b, code), *record(b), ascending);
 }
 
-void ProfitStore::sortProfit(int sortCode)
+void AccountGroupStore::sortProfit(int sortCode)
 {
     RecordListHeader* h = table();
     h->sortCode = int16_t(sortCode);
@@ -163,7 +163,7 @@ void ProfitStore::sortProfit(int sortCode)
     setListChanged(true);
 }
 
-int ProfitStore::findGruppeByLink(Link link, int def) const
+int AccountGroupStore::findGruppeByLink(Link link, int def) const
 {
     if (link == 0) return 0;
     const int i = lookup().find(link);
@@ -172,7 +172,7 @@ int ProfitStore::findGruppeByLink(Link link, int def) const
     return def;
 }
 
-int ProfitStore::findProfitByNr(int32_t number, bool warn, int except) const
+int AccountGroupStore::findProfitByNr(int32_t number, bool warn, int except) const
 {
     for (int i = count() - 1; i >= 0; --i) {
         const ProfitRecord* r = record(i);

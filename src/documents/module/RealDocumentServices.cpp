@@ -1,4 +1,4 @@
-#include "documents/module/FakturServices.h"
+#include "documents/module/RealDocumentServices.h"
 
 #include "core/access/RecordAccess.h"
 #include "documents/functions/FaktFunctions.h"
@@ -23,39 +23,39 @@ int indexOf(int64_t index)
 }
 } // namespace
 
-int64_t FakturServices::documentCount() { return documents().count(); }
+int64_t RealDocumentServices::documentCount() { return documents().count(); }
 
-Dict FakturServices::documentDictionary(int64_t index)
+Dict RealDocumentServices::documentDictionary(int64_t index)
 {
     return documents().store().contains(indexOf(index)) ? documents().dict(indexOf(index)) : Dict();
 }
 
-uint16_t FakturServices::invoiceDate(int64_t index)
+uint16_t RealDocumentServices::invoiceDate(int64_t index)
 {
     const FaktRecord* r = documents().record(indexOf(index));
     return r ? r->dateOld[FaktKind::rechnung] : 0;
 }
 
-int64_t FakturServices::duplicateFaktur(int64_t index) { return ::duplicateFaktur(documents(), indexOf(index), false); }
+int64_t RealDocumentServices::duplicateFaktur(int64_t index) { return ::duplicateFaktur(documents(), indexOf(index), false); }
 
-void FakturServices::markFakturChanged(Dict& document) { ::markFakturChanged(documents(), document); }
+void RealDocumentServices::markFakturChanged(Dict& document) { ::markFakturChanged(documents(), document); }
 
-void FakturServices::sortFakturList(int sortCode) { ::sortFakturList(documents(), sortCode); }
+void RealDocumentServices::sortFakturList(int sortCode) { ::sortFakturList(documents(), sortCode); }
 
-int FakturServices::currentSortCode() { return currentFakturSortCode(); }
+int RealDocumentServices::currentSortCode() { return currentFakturSortCode(); }
 
-bool FakturServices::isFakturUeberfaellig(int64_t index) { return ::isFakturUeberfaellig(documents(), indexOf(index)); }
+bool RealDocumentServices::isFakturUeberfaellig(int64_t index) { return ::isFakturUeberfaellig(documents(), indexOf(index)); }
 
-bool FakturServices::recalcAuftragBestellt(bool ask) { return ::recalcAuftragBestellt(documents(), ask); }
+bool RealDocumentServices::recalcAuftragBestellt(bool ask) { return ::recalcAuftragBestellt(documents(), ask); }
 
-std::unordered_map<int64_t, DocumentServices::ArticleFigures> FakturServices::articleSalesFigures(int mode)
+std::unordered_map<int64_t, DocumentServices::ArticleFigures> RealDocumentServices::articleSalesFigures(int mode)
 {
     std::unordered_map<int64_t, ArticleFigures> out;
     for (const auto& [link, s] : ::articleSalesFigures(documents(), mode)) out[link] = {s.verkauft, s.umsatz, s.gewinn};
     return out;
 }
 
-int64_t FakturServices::documentsHoldingArticles(const std::vector<int64_t>& articleLinks)
+int64_t RealDocumentServices::documentsHoldingArticles(const std::vector<int64_t>& articleLinks)
 {
     const std::unordered_set<int64_t> wanted(articleLinks.begin(), articleLinks.end());
     Documents& docs = documents();
@@ -72,7 +72,7 @@ int64_t FakturServices::documentsHoldingArticles(const std::vector<int64_t>& art
     return count;
 }
 
-std::unordered_map<int64_t, int64_t> FakturServices::invoicedQuantities(uint16_t fromDay, uint16_t toDay)
+std::unordered_map<int64_t, int64_t> RealDocumentServices::invoicedQuantities(uint16_t fromDay, uint16_t toDay)
 {
     std::unordered_map<int64_t, int64_t> out;
     Documents& docs = documents();
@@ -88,28 +88,28 @@ std::unordered_map<int64_t, int64_t> FakturServices::invoicedQuantities(uint16_t
     return out;
 }
 
-int64_t FakturServices::frontDocument() { return documentWindows().frontDocument(); }
+int64_t RealDocumentServices::frontDocument() { return documentWindows().frontDocument(); }
 
-void FakturServices::raiseDocumentWindow(int64_t index)
+void RealDocumentServices::raiseDocumentWindow(int64_t index)
 {
     if (documents().store().contains(indexOf(index))) documentWindows().openDocument(indexOf(index));
 }
 
-bool FakturServices::isFaktEntwurf(int64_t index) { return ::isFaktEntwurf(documents(), indexOf(index)); }
+bool RealDocumentServices::isFaktEntwurf(int64_t index) { return ::isFaktEntwurf(documents(), indexOf(index)); }
 
-int64_t FakturServices::addArtikelToFakt(int64_t index, const Dict& article)
+int64_t RealDocumentServices::addArtikelToFakt(int64_t index, const Dict& article)
 {
     return ::addArtikelToFakt(documents(), indexOf(index), &article, false, lineAtEnd, defaultQuantity, defaultPrice,
                               nullptr, defaultRate);
 }
 
-int64_t FakturServices::documentNumber(int64_t index)
+int64_t RealDocumentServices::documentNumber(int64_t index)
 {
     const FaktRecord* r = documents().record(indexOf(index));
     return r ? r->fFakt_nr : 0;
 }
 
-int64_t FakturServices::documentYear(int64_t index)
+int64_t RealDocumentServices::documentYear(int64_t index)
 {
     const FaktRecord* r = documents().record(indexOf(index));
     return r ? faktYear(*r) : 0;

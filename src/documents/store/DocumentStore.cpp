@@ -1,13 +1,13 @@
-#include "documents/store/FaktStore.h"
+#include "documents/store/DocumentStore.h"
 
 #include "core/access/RecordAccess.h"
 #include "core/tables/RecordLists.h"
 
 #include <algorithm>
 
-class FaktStore::Follower : public StoreObserver {
+class DocumentStore::Follower : public StoreObserver {
 public:
-    explicit Follower(FaktStore& s) : s_(s) {}
+    explicit Follower(DocumentStore& s) : s_(s) {}
     void storeChanged(RecordStore&, Change change, int index) override
     {
         switch (change) {
@@ -25,10 +25,10 @@ public:
     }
 
 private:
-    FaktStore& s_;
+    DocumentStore& s_;
 };
 
-FaktStore::FaktStore()
+DocumentStore::DocumentStore()
     : TableStore(QStringLiteral("Faktur"), &recordList(ListFaktur), faktDicIdxOffset, faktLinkOffset),
       follower_(std::make_unique<Follower>(*this))
 {
@@ -37,14 +37,14 @@ FaktStore::FaktStore()
     addObserver(follower_.get());
 }
 
-FaktStore::~FaktStore() { removeObserver(follower_.get()); }
+DocumentStore::~DocumentStore() { removeObserver(follower_.get()); }
 
-FaktRecord* FaktStore::record(int index) const
+FaktRecord* DocumentStore::record(int index) const
 {
     return contains(index) ? table()->record<FaktRecord>(index) : nullptr;
 }
 
-bool FaktStore::holdsAt(int index, const Dict& dict) const
+bool DocumentStore::holdsAt(int index, const Dict& dict) const
 {
     const FaktRecord* r = record(index);
     if (!r) return false;
@@ -52,7 +52,7 @@ bool FaktStore::holdsAt(int index, const Dict& dict) const
     return d && d->isDict() && d->toDict().sameAs(dict);
 }
 
-void FaktStore::adopt(const Dict& root, const Array& faktArray)
+void DocumentStore::adopt(const Dict& root, const Array& faktArray)
 {
     setRoot(root);
     issued_.adopt(root);
@@ -60,7 +60,7 @@ void FaktStore::adopt(const Dict& root, const Array& faktArray)
     setDicts(faktArray);
 }
 
-const FaktNumbers& FaktStore::numbers() const
+const FaktNumbers& DocumentStore::numbers() const
 {
     if (numbersStale_) {
         numbers_.clear();
@@ -71,7 +71,7 @@ const FaktNumbers& FaktStore::numbers() const
     return numbers_;
 }
 
-void FaktStore::follow(int index)
+void DocumentStore::follow(int index)
 {
     const FaktRecord* r = record(index);
     if (!r) return;
@@ -80,7 +80,7 @@ void FaktStore::follow(int index)
     if (!numbersStale_) numbers_.update(dict(index), *r, index);
 }
 
-void FaktStore::recordRewritten(int index)
+void DocumentStore::recordRewritten(int index)
 {
     if (!contains(index)) return;
     ensureAt(index);
@@ -89,7 +89,7 @@ void FaktStore::recordRewritten(int index)
     notify(StoreObserver::Change::Record, index);
 }
 
-int FaktStore::appendRecord(const Dict& record)
+int DocumentStore::appendRecord(const Dict& record)
 {
     RecordListHeader* t = table();
     const int64_t growth = t->growth;
@@ -99,7 +99,7 @@ int FaktStore::appendRecord(const Dict& record)
     return at;
 }
 
-void FaktStore::removeRecord(int index)
+void DocumentStore::removeRecord(int index)
 {
     if (const FaktRecord* r = record(index)) {
         if (r->fRech_nr() != 0) issued_.remember(*r);
@@ -108,7 +108,7 @@ void FaktStore::removeRecord(int index)
     TableStore::removeRecord(index);
 }
 
-QString FaktStore::searchText(const Dict& record) const
+QString DocumentStore::searchText(const Dict& record) const
 {
     QString text;
     auto add = [&text](const Value* v) {

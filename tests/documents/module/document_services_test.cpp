@@ -5,12 +5,12 @@
 #include "core/company/RecurringInvoices.h"
 #include "core/units/PeriodChoice.h"
 #include "documents/module/DocumentsForPersonList.h"
-#include "documents/module/FakturServices.h"
+#include "documents/module/RealDocumentServices.h"
 
 #include <gtest/gtest.h>
 
 namespace {
-class FakturServicesTest : public DocumentsFixture {
+class DocumentServicesTest : public DocumentsFixture {
 protected:
     void SetUp() override
     {
@@ -24,12 +24,12 @@ protected:
         setFormDocumentSource(nullptr);
         DocumentsFixture::TearDown();
     }
-    FakturServices services;
+    RealDocumentServices services;
     FakturFormSource formSource;
 };
 } // namespace
 
-TEST_F(FakturServicesTest, TheCoreOffersDueRecurringInvoicesThroughTheStore)
+TEST_F(DocumentServicesTest, TheCoreOffersDueRecurringInvoicesThroughTheStore)
 {
     const int monthly = addDoc(FaktKind::rechnung, {{4, uint16_t(todayDayNumber() - 40)}}, 5, 5);
     Dict d = docs().dict(monthly);
@@ -78,7 +78,7 @@ public:
 };
 } // namespace
 
-TEST_F(FakturServicesTest, ThePersonListAsksWhetherPersonsAndPaymentMethodsAreStillUsed)
+TEST_F(DocumentServicesTest, ThePersonListAsksWhetherPersonsAndPaymentMethodsAreStillUsed)
 {
     DocumentsForPersonList answers;
     setPersonListServices(&answers);
@@ -117,7 +117,7 @@ TEST_F(FakturServicesTest, ThePersonListAsksWhetherPersonsAndPaymentMethodsAreSt
     setPersonListServices(nullptr);
 }
 
-TEST_F(FakturServicesTest, TheTurnoverOfThePersonsIsComputedForThePeriodChosen)
+TEST_F(DocumentServicesTest, TheTurnoverOfThePersonsIsComputedForThePeriodChosen)
 {
     DocumentsForPersonList answers;
     ScriptedPeriod period;

@@ -1,6 +1,6 @@
 #include "bookkeeping/BooksFixture.h"
 #include "bookkeeping/journal/RegelDue.h"
-#include "bookkeeping/services/BooksServices.h"
+#include "bookkeeping/services/RealBookkeepingServices.h"
 
 #include <gtest/gtest.h>
 
@@ -31,19 +31,19 @@ TEST(RegelDue, TheIntervalRepeatsFromTheMonthOfTheDate)
     EXPECT_TRUE(dueMonths(rule(0xFFFF, 4)).empty());
 }
 
-class BooksServicesTest : public BooksFixture {
+class BookkeepingServicesTest : public BooksFixture {
 protected:
     void SetUp() override
     {
         BooksFixture::SetUp();
         konten().createDefaultKonten();
-        made = std::make_unique<BooksServices>(books());
+        made = std::make_unique<RealBookkeepingServices>(books());
     }
-    BooksServices& services() { return *made; }
-    std::unique_ptr<BooksServices> made;
+    RealBookkeepingServices& services() { return *made; }
+    std::unique_ptr<RealBookkeepingServices> made;
 };
 
-TEST_F(BooksServicesTest, TheEarliestDayCountsOnlyLiveDatedBookings)
+TEST_F(BookkeepingServicesTest, TheEarliestDayCountsOnlyLiveDatedBookings)
 {
     EXPECT_EQ(services().earliestBookingDay(), 0);
     addBuchung(day(2024, 3, 1), 100, 1, 25);
@@ -53,7 +53,7 @@ TEST_F(BooksServicesTest, TheEarliestDayCountsOnlyLiveDatedBookings)
     EXPECT_EQ(services().earliestBookingDay(), day(2024, 3, 1));
 }
 
-TEST_F(BooksServicesTest, RecurringBookingsAsTheStartCountsThem)
+TEST_F(BookkeepingServicesTest, RecurringBookingsAsTheStartCountsThem)
 {
     BuchRecord r{};
     r.date = day(2030, 5, 20);
@@ -73,7 +73,7 @@ TEST_F(BooksServicesTest, RecurringBookingsAsTheStartCountsThem)
     EXPECT_TRUE(services().isRegelDeleted(0));
 }
 
-TEST_F(BooksServicesTest, ADocumentsBookingIsNumberedSortedInAndCounted)
+TEST_F(BookkeepingServicesTest, ADocumentsBookingIsNumberedSortedInAndCounted)
 {
     addBuchung(day(2025, 3, 10), 100, 1, 25, 0, 1);
     addBuchung(day(2025, 3, 20), 100, 1, 25, 0, 2);

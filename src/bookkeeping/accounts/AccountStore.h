@@ -11,9 +11,9 @@ class Books;
 // The chart of accounts (list kind 5, "KontoArray"). A booking names its
 // money and contra account by Link; lookups by Link answer -1 for a Link no
 // account has, and each caller decides what that means.
-class KontoStore : public TableStore {
+class AccountStore : public TableStore {
 public:
-    explicit KontoStore(Books& books);
+    explicit AccountStore(Books& books);
 
     const KontoRecord* record(int index) const;
     KontoRecord* record(int index);

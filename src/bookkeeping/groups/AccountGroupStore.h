@@ -7,9 +7,9 @@ class Books;
 
 // The account groups (list kind 6, "ProfitArray"): money-account groups
 // give assets and liabilities, contra-account groups the profit statement.
-class ProfitStore : public TableStore {
+class AccountGroupStore : public TableStore {
 public:
-    explicit ProfitStore(Books& books);
+    explicit AccountGroupStore(Books& books);
 
     const ProfitRecord* record(int index) const;
     ProfitRecord* record(int index);

@@ -16,10 +16,10 @@ class Books;
 // deleted bit, which therefore go through setBuchNr, setDate, storeRecord and
 // deleteBuchRecord; any other field may be changed in place (record()) and
 // reported with markBuchChanged.
-class BuchStore : public TableStore {
+class BookingStore : public TableStore {
 public:
-    BuchStore(Books& books, bool recurring);
-    ~BuchStore() override;
+    BookingStore(Books& books, bool recurring);
+    ~BookingStore() override;
 
     bool recurring() const { return recurring_; }
     ListKind kind() const { return recurring_ ? ListRegel : ListBuch; }

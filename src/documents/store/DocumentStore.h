@@ -13,10 +13,10 @@
 // An index is a record's place in the table; it moves when the table is
 // sorted or a record is removed, so nothing holds a record pointer or an
 // index across anything that can change the table.
-class FaktStore : public TableStore {
+class DocumentStore : public TableStore {
 public:
-    FaktStore();
-    ~FaktStore() override;
+    DocumentStore();
+    ~DocumentStore() override;
 
     // The record at an index; null outside the table.
     FaktRecord* record(int index) const;
