@@ -11,6 +11,7 @@
 #include "contacts/widgets/InstallContactsWindows.h"
 #include "contacts/widgets/PersonPickLists.h"
 #include "core/app/ClTavo.h"
+#include "core/neighbours/FormServices.h"
 #include "core/shell/AppShell.h"
 #include "core/shell/MessageWindow.h"
 #include "core/shell/ModuleWindows.h"
@@ -21,6 +22,7 @@
 #include "core/widgets/ClTimebarWindow.h"
 #include "core/widgets/WindowRegistry.h"
 #include "documents/module/InstallDocuments.h"
+#include "forms/services/InstallForms.h"
 #include "forms/widgets/PrintSettings.h"
 #include "framework/widgets/SharedDialogs.h"
 #include "sync/services/InstallSync.h"
@@ -57,6 +59,7 @@ void installProgram(ClApp& app)
     ModuleSet& modules = ClTavo::adr4c()->modules();
     installContacts(modules);
     installArticles(modules);
+    installForms();
     installDocuments(modules);
     installBookkeeping(modules);
     installContactsWindows();
@@ -79,6 +82,7 @@ void uninstallProgram()
     // The endpoint and its connections go while the event loop still exists.
     if (auto* sync = dynamic_cast<RealSyncServices*>(&syncServices())) sync->shutdown();
     setSyncServices(nullptr);
+    setFormServices(nullptr);
     // The pick lists are windows: they go while the application is still there.
     resetArticlePickLists();
     resetPersonPickLists();
