@@ -12,6 +12,7 @@
 #include "contacts/widgets/PersonPickLists.h"
 #include "core/app/ClTavo.h"
 #include "core/messages/Protocol.h"
+#include "core/neighbours/FormServices.h"
 #include "core/shell/AppShell.h"
 #include "core/shell/MessageWindow.h"
 #include "core/shell/ModuleWindows.h"
@@ -24,6 +25,7 @@
 #include "core/widgets/InstallUpdateWindows.h"
 #include "core/widgets/WindowRegistry.h"
 #include "documents/module/InstallDocuments.h"
+#include "forms/services/InstallForms.h"
 #include "forms/widgets/PrintPanels.h"
 #include "forms/widgets/PrintSettings.h"
 #include "framework/widgets/ClEditor.h"
@@ -79,6 +81,7 @@ void installProgram(ClApp& app)
     ModuleSet& modules = ClTavo::adr4c()->modules();
     installContacts(modules);
     installArticles(modules);
+    installForms();
     installDocuments(modules);
     installBookkeeping(modules);
     installContactsWindows();
@@ -104,6 +107,7 @@ void uninstallProgram()
     // The endpoint and its connections go while the event loop still exists.
     if (auto* sync = dynamic_cast<RealSyncServices*>(&syncServices())) sync->shutdown();
     setSyncServices(nullptr);
+    setFormServices(nullptr);
     // The pick lists are windows: they go while the application is still there.
     resetArticlePickLists();
     resetPersonPickLists();

@@ -158,8 +158,7 @@ bool ClPerson::validateToolbarItem(const QString& identifier)
 
 bool ClPerson::printsList() const
 {
-    const FormServices& forms = formServices();
-    return typeid(forms) != typeid(InertFormServices);
+    return formServices().listOutputAvailable();
 }
 
 bool ClPerson::dialsTelephone()

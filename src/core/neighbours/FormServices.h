@@ -30,6 +30,8 @@ public:
     // its record table, its window, the header text and its root dictionary.
     virtual void openListenausgabeBox(ListKind list, QObject* listWindow, const QString& header,
                                       const Dict& baseDic) = 0;
+    // Whether openListenausgabeBox opens a window (the lists offer printing only then).
+    virtual bool listOutputAvailable() const { return false; }
     // Fills the print preview with data (PDF when pdf is set) under a header.
     virtual void setGraphicData(const QByteArray& data, const QString& header, bool pdf) = 0;
     // Opens the list of the form layouts of a document kind.

@@ -128,3 +128,33 @@ int FakturFormSource::documentKind(int64_t index)
     const FaktRecord* r = documents().record(indexOf(index));
     return r ? int(r->fStatus) : -1;
 }
+
+std::optional<FormDocumentRecord> FakturFormSource::documentRecord(int64_t index)
+{
+    const FaktRecord* r = documents().record(indexOf(index));
+    if (!r) return std::nullopt;
+    FormDocumentRecord out;
+    out.kind = r->fStatus;
+    std::copy(std::begin(r->dateOld), std::end(r->dateOld), out.dates.begin());
+    out.faktNr = r->fFakt_nr;
+    out.rechNr = r->fRech_nr();
+    out.sumNetto = r->fSum_netto;
+    out.sumBrutto = r->fSum_brutto;
+    out.done = r->has(FaktBit::erledigt);
+    out.zahlartLink = r->fZahlartLink;
+    out.earliestDate = earliestFaktDate(*r);
+    return out;
+}
+
+QString FakturFormSource::kindName(int kind) { return documents().kindName(kind); }
+
+std::optional<int64_t> FakturFormSource::skontoDueDay(int64_t index)
+{
+    const FaktRecord* r = documents().record(indexOf(index));
+    if (!r) return std::nullopt;
+    return faelligDate(documents().dict(indexOf(index)), *r, true);
+}
+
+int64_t FakturFormSource::downPayments(const Dict& document) { return sumAnzahlungen(document); }
+
+int64_t FakturFormSource::vatGross(const Dict& document, int slot) { return mwstBrutto(document, slot); }

@@ -34,4 +34,9 @@ public:
     Array formularFormatArray() override;
     std::optional<Dict> documentDictionary(int64_t index) override;
     int documentKind(int64_t index) override;
+    std::optional<FormDocumentRecord> documentRecord(int64_t index) override;
+    QString kindName(int kind) override;
+    std::optional<int64_t> skontoDueDay(int64_t index) override;
+    int64_t downPayments(const Dict& document) override;
+    int64_t vatGross(const Dict& document, int slot) override;
 };

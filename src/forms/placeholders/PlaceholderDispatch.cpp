@@ -8,7 +8,10 @@
 #include "forms/layout/RecordContext.h"
 #include "forms/measure/Attachments.h"
 #include "forms/measure/FontTable.h"
+#include "forms/placeholders/ArticleFamily.h"
+#include "forms/placeholders/DocumentFamily.h"
 #include "forms/placeholders/GeneralFamily.h"
+#include "forms/placeholders/PersonFamily.h"
 #include "forms/placeholders/PlaceholderFamily.h"
 #include "forms/text/PreparedFormText.h"
 
@@ -17,11 +20,23 @@
 
 namespace {
 
+// The families of the form engine's own records; the bookkeeping plugs its own in.
+PlaceholderFamily* builtInFamily(FamilySlot slot)
+{
+    switch (slot) {
+    case FamilySlot::General: return &generalFamily();
+    case FamilySlot::Persons: return &personFamily();
+    case FamilySlot::Articles: return &articleFamily();
+    case FamilySlot::Documents: return &documentFamily();
+    default: return nullptr;
+    }
+}
+
 std::array<PlaceholderFamily*, size_t(FamilySlot::Count)>& families()
 {
     static std::array<PlaceholderFamily*, size_t(FamilySlot::Count)> f = [] {
         std::array<PlaceholderFamily*, size_t(FamilySlot::Count)> a{};
-        a[size_t(FamilySlot::General)] = &generalFamily();
+        for (size_t i = 0; i < a.size(); ++i) a[i] = builtInFamily(FamilySlot(i));
         return a;
     }();
     return f;
@@ -62,7 +77,7 @@ Dict zoomedAttributes(const Dict& a, double factor)
 void setPlaceholderFamily(FamilySlot slot, PlaceholderFamily* family)
 {
     if (slot == FamilySlot::Count) return;
-    families()[size_t(slot)] = slot == FamilySlot::General && !family ? &generalFamily() : family;
+    families()[size_t(slot)] = family ? family : builtInFamily(slot);
 }
 
 PlaceholderFamily* placeholderFamily(FamilySlot slot)

@@ -32,6 +32,7 @@ enum class FamilySlot {
     Count
 };
 
-// Installs a family in its slot (nullptr removes it); the general family is built in.
+// Installs a family in its slot (nullptr puts back the built-in one: the
+// general, person, article and document families are the engine's own).
 void setPlaceholderFamily(FamilySlot slot, PlaceholderFamily* family);
 PlaceholderFamily* placeholderFamily(FamilySlot slot);

@@ -13,6 +13,8 @@ TEST(PlaceholderDispatch, NoNameIsShadowedByAnEarlierOne)
     const QStringList shadowed = shadowedPlaceholderNames();
     EXPECT_TRUE(shadowed.isEmpty()) << shadowed.join('\n').toStdString();
     EXPECT_GE(placeholderFamily(FamilySlot::General)->names().size(), 36);
+    for (FamilySlot slot : {FamilySlot::Persons, FamilySlot::Articles, FamilySlot::Documents})
+        ASSERT_TRUE(placeholderFamily(slot)) << "the engine's own families are in their slots";
 }
 
 TEST(PlaceholderDispatch, LongerNamesAreTriedFirst)
@@ -37,6 +39,7 @@ TEST(PlaceholderDispatch, AShadowedNameIsFound)
     setPlaceholderFamily(FamilySlot::Articles, &planted);
     const QStringList shadowed = shadowedPlaceholderNames();
     setPlaceholderFamily(FamilySlot::Articles, nullptr);
+    EXPECT_NE(placeholderFamily(FamilySlot::Articles), &planted) << "removing it puts the built-in one back";
     EXPECT_EQ(shadowed, QStringList({"SEITEN (allgemein) hides SEITENZAHL (Artikel)", "SEITE (allgemein) hides SEITENZAHL (Artikel)",
                                      "LISTPOS (allgemein) hides LISTPOSX (Artikel)"}));
 }
