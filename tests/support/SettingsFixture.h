@@ -2,6 +2,7 @@
 #include "core/state/Globals.h"
 #include "support/FakeUserDefaults.h"
 #include "support/Fakes.h"
+#include "support/FileBytes.h"
 
 #include <QByteArray>
 #include <QDir>
@@ -41,16 +42,6 @@ protected:
         QString p = home() + rel;
         QDir().mkpath(p);
         return p + QLatin1Char('/');
-    }
-    static QByteArray fileBytes(const QString& path)
-    {
-        QFile f(path);
-        return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
-    }
-    static bool writeBytes(const QString& path, const QByteArray& bytes)
-    {
-        QFile f(path);
-        return f.open(QIODevice::WriteOnly) && f.write(bytes) == bytes.size();
     }
 
     FakeUserDefaults defaults;

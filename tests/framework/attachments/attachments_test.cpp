@@ -3,6 +3,7 @@
 #include "core/files/AtomicWrite.h"
 #include "framework/attachments/Attachments.h"
 #include "framework/store/DictStore.h"
+#include "support/FileBytes.h"
 
 #include <QDir>
 #include <QFile>
@@ -31,14 +32,8 @@ protected:
     QString source(const QString& name, const QByteArray& bytes = "Inhalt") const
     {
         const QString path = dataFolder() + "Quelle/" + name;
-        QFile f(path);
-        EXPECT_TRUE(f.open(QIODevice::WriteOnly) && f.write(bytes) == bytes.size());
+        EXPECT_TRUE(writeBytes(path, bytes));
         return path;
-    }
-    static QByteArray contents(const QString& path)
-    {
-        QFile f(path);
-        return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
     }
     QStringList attachmentFolderFiles() const
     {
@@ -71,7 +66,7 @@ TEST_F(AttachmentsTest, AFileIsCopiedUnderItsOwnersAndItsOwnLink)
     EXPECT_TRUE(e.value(KEY("Date")).isDate());
     EXPECT_TRUE(e.value(KEY("CreateTime")).isDate());
     EXPECT_FALSE(dicBool(e, KEY("IsFolder")));
-    EXPECT_EQ(contents(tavo.anhangPath + "P1A_3_Angebot.pdf"), QByteArray("PDF-Bytes"));
+    EXPECT_EQ(fileBytes(tavo.anhangPath + "P1A_3_Angebot.pdf"), QByteArray("PDF-Bytes"));
     EXPECT_EQ(attachmentFolderFiles(), QStringList{"P1A_3_Angebot.pdf"}) << "no temporary file is left";
 
     // Every list has its letter, and the Links are written in upper-case hexadecimal.
@@ -137,7 +132,7 @@ TEST_F(AttachmentsTest, ALeftoverFileOfTheSameNameIsReplaced)
     AttachmentFiles files(entries, AttachmentFolders::ofCompany(), QStringLiteral("P"), 0x1A);
     IoResult result;
     EXPECT_EQ(files.addFile(source("Angebot.pdf", "neu"), result), 3);
-    EXPECT_EQ(contents(leftover), QByteArray("neu"));
+    EXPECT_EQ(fileBytes(leftover), QByteArray("neu"));
 }
 
 TEST_F(AttachmentsTest, NamesFromRecordsNeverLeaveTheirFolders)
@@ -278,9 +273,9 @@ TEST_F(AttachmentsTest, CopiesOutTakeTheirOwnNamesAndOverwriteNothing)
     const QStringList written = files.copyOut({entries.dict(0), entries.dict(1)}, to, result);
     EXPECT_TRUE(result.ok());
     EXPECT_EQ(written, (QStringList{to + "Rechnung - Kopie.pdf", to + "Rechnung - Kopie 2.pdf"}));
-    EXPECT_EQ(contents(to + "Rechnung.pdf"), QByteArray("schon da"));
-    EXPECT_EQ(contents(to + "Rechnung - Kopie.pdf"), QByteArray("eins"));
-    EXPECT_EQ(contents(to + "Rechnung - Kopie 2.pdf"), QByteArray("zwei"));
+    EXPECT_EQ(fileBytes(to + "Rechnung.pdf"), QByteArray("schon da"));
+    EXPECT_EQ(fileBytes(to + "Rechnung - Kopie.pdf"), QByteArray("eins"));
+    EXPECT_EQ(fileBytes(to + "Rechnung - Kopie 2.pdf"), QByteArray("zwei"));
 }
 
 TEST_F(AttachmentsTest, TheOwnerIsFoundByItsLinkAndMarkedChanged)

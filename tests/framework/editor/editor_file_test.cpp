@@ -11,6 +11,7 @@
 #include "framework/editor/EditorPlaceholders.h"
 #include "framework/editor/EditorTarget.h"
 #include "framework/store/DictStore.h"
+#include "support/FileBytes.h"
 
 #include <QFile>
 #include <cerrno>
@@ -27,14 +28,8 @@ protected:
     QString put(const QString& name, const QByteArray& bytes) const
     {
         const QString path = dataFolder() + name;
-        QFile f(path);
-        EXPECT_TRUE(f.open(QIODevice::WriteOnly) && f.write(bytes) == bytes.size());
+        EXPECT_TRUE(writeBytes(path, bytes));
         return path;
-    }
-    static QByteArray bytesOf(const QString& path)
-    {
-        QFile f(path);
-        return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
     }
     // Reads a file; `password` answers the question (none: it must not be asked).
     static IoValue<std::optional<EditorDocument>> read(const QString& path,
@@ -71,7 +66,7 @@ TEST_F(EditorFileTest, TextsWrittenOnTheMacAndFormTextsComeBackWithTheirRuns)
         SCOPED_TRACE(t.name);
         const QString path = dataFolder() + "Text.rtf";
         ASSERT_TRUE(writeEditorFile(path, t.text, std::nullopt).ok());
-        EXPECT_TRUE(looksLikeRtf(bytesOf(path)));
+        EXPECT_TRUE(looksLikeRtf(fileBytes(path)));
         const auto back = read(path);
         ASSERT_TRUE(back.value) << back.result.failureText().toStdString();
         EXPECT_FALSE(back.value->isProtected);
@@ -96,7 +91,7 @@ TEST_F(EditorFileTest, AProtectedTextOpensWithItsPasswordOnly)
     const RichText text = editorfixtures::formText();
     const QString path = dataFolder() + "Geheim.rtf";
     ASSERT_TRUE(writeEditorFile(path, text, QStringLiteral("abc")).ok());
-    const QByteArray stored = bytesOf(path);
+    const QByteArray stored = fileBytes(path);
     EXPECT_FALSE(looksLikeRtf(stored));
     EXPECT_EQ(stored.size() % 8, 0);
     EXPECT_FALSE(stored.contains("FBRUTTO"));
@@ -210,7 +205,7 @@ TEST_F(EditorFileTest, AFailedSaveLeavesTheFileAsItWas)
     setAtomicWriteHookForTest(nullptr);
     EXPECT_FALSE(r.ok());
     EXPECT_TRUE(r.failureText().contains(QStringLiteral("Speicherplatz"))) << r.failureText().toStdString();
-    EXPECT_EQ(bytesOf(path), editorfixtures::macTextEditRtf());
+    EXPECT_EQ(fileBytes(path), editorfixtures::macTextEditRtf());
 }
 
 TEST(EditorPlaceholders, GroupsInTheirOrderAndWhatAnEntryInserts)

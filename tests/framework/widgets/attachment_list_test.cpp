@@ -11,6 +11,7 @@
 #include "framework/widgets/RecordTableModel.h"
 #include "support/DropFiles.h"
 #include "support/Shots.h"
+#include "support/FileBytes.h"
 
 #include <QAbstractItemView>
 #include <QApplication>
@@ -51,8 +52,7 @@ protected:
     QString source(const QString& name, const QByteArray& bytes = "Inhalt") const
     {
         const QString path = dataFolder() + "Quelle/" + name;
-        QFile f(path);
-        EXPECT_TRUE(f.open(QIODevice::WriteOnly) && f.write(bytes) == bytes.size());
+        EXPECT_TRUE(writeBytes(path, bytes));
         return path;
     }
     Dict adler() const { return persons.dict(persons.indexOfLink(0x1A)); }

@@ -14,6 +14,7 @@
 #include "framework/widgets/ClMyTextView.h"
 #include "framework/widgets/InstallEditorWindows.h"
 #include "support/Shots.h"
+#include "support/FileBytes.h"
 
 #include <QApplication>
 #include <QFile>
@@ -51,8 +52,7 @@ protected:
     QString put(const QString& name, const QByteArray& bytes) const
     {
         const QString path = dataFolder() + name;
-        QFile f(path);
-        EXPECT_TRUE(f.open(QIODevice::WriteOnly) && f.write(bytes) == bytes.size());
+        EXPECT_TRUE(writeBytes(path, bytes));
         return path;
     }
     static RichText fileText(const QString& path, const QString& password = QString())
