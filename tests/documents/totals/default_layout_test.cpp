@@ -81,7 +81,9 @@ TEST_F(DefaultLayout, EveryKindOfANewCompanyPrintsAtOnce)
         EXPECT_TRUE(all.contains(QStringLiteral("Bohrmaschine")));
         EXPECT_EQ(all.contains(QStringLiteral("Gesamtbetrag")), k.prices) << "the totals, where the kind shows prices";
         // A purchase order shows the purchase prices.
-        if (k.prices && k.kind != FaktKind::bestellung) EXPECT_TRUE(all.contains(QStringLiteral("120,19")));
+        if (k.prices && k.kind != FaktKind::bestellung) {
+            EXPECT_TRUE(all.contains(QStringLiteral("120,19")));
+        }
     }
 }
 
