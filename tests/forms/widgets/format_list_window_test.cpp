@@ -9,6 +9,8 @@
 #include "forms/formats/FormatRecords.h"
 #include "forms/neighbours/FormDocumentSource.h"
 #include "forms/widgets/ClFormularListbox.h"
+#include "framework/editor/EditorTarget.h"
+#include "framework/neighbours/TextEditors.h"
 #include "framework/widgets/RecordTableModel.h"
 #include "support/Children.h"
 #include "support/Shots.h"
@@ -25,9 +27,9 @@
 
 namespace {
 
-const char* const kindNames[] = {"Angebot",    "Auftragsbestätigung", "Lieferschein", "Proforma", "Rechnung",
-                                 "Gutschrift", "Mahnung",             "Bestellung",   "Anfrage",  "Brief",
-                                 "Quittung",   "Storno",              "Vertrag"};
+const char* const kindNames[] = {"Angebot",     "Auftrag",    "Auftragsbestätigung", "Lieferschein", "Rechnung",
+                                 "Erinnerung",  "Mahnung",    "Letzte Mahnung",      "Bestellung",   "Gutschrift",
+                                 "Brief",       "Belegart 12", "Preisanfrage"};
 
 // The documents file's layouts and kinds as the documents hand them over.
 class Layouts : public FormDocumentSource {
@@ -48,6 +50,20 @@ public:
     int64_t documentNumber(int64_t i) override { return dicLong(docs.at(size_t(i)), KEY("Nr")); }
     int64_t documentYear(int64_t) override { return 2026; }
     std::vector<Dict> docs;
+};
+
+// The text editor as the list opens it: what it was given.
+class OpenedEditors : public TextEditors {
+public:
+    void openEditorWithString(const RichText& t, const QString& title, std::shared_ptr<EditorTextTarget> to) override
+    {
+        text = t;
+        shownTitle = title;
+        target = std::move(to);
+    }
+    RichText text;
+    QString shownTitle;
+    std::shared_ptr<EditorTextTarget> target;
 };
 
 class FormatListWindow : public FormsFixture {
@@ -166,6 +182,19 @@ TEST_F(FormatListWindow, ANewLayoutIsNamedNeuWithTheFirstLayoutsTextsAndMarksThe
         EXPECT_EQ(dicAttributedString(*formatKindDict(made, k), KEY("Text")).text(), QStringLiteral("Standard Art %1").arg(k));
     EXPECT_TRUE(changeFlags().listChanged(QStringLiteral("Faktur"))) << "saved with the documents file";
     EXPECT_TRUE(box->windowTitle().startsWith(QStringLiteral("* ")));
+
+    // A duplicate has texts and graphics of its own: changing them leaves the original as it was.
+    box->unmarkAllRows();
+    box->markRow(1, false);
+    box->duplizieren();
+    QApplication::processEvents();
+    ASSERT_EQ(source.formats.size(), 4);
+    Dict copy = format(3);
+    EXPECT_NE(dicLong(copy, KEY("Link")), dicLong(format(1), KEY("Link")));
+    setFormatGraphicMode(copy, 4, 1, 1);
+    formatKindDict(copy, 4)->set(KEY("Text"), Value(formText(QStringLiteral("anders"))));
+    EXPECT_EQ(formatGraphicMode(format(1), 4, 1), 0);
+    EXPECT_EQ(dicAttributedString(*formatKindDict(format(1), 4), KEY("Text")).text(), QStringLiteral("Ohne Logo Art 4"));
 }
 
 TEST_F(FormatListWindow, RenamingStoresTheLayoutsNameOrTheKindsOwnName)
@@ -279,4 +308,24 @@ TEST_F(FormatListWindow, ALayoutInUseOrTheLastOneStaysAndAnUnusedOneIsDeleted)
     box->deleteEntry();
     EXPECT_TRUE(prompts.shown.back().text.contains(QStringLiteral("Ein Format muß erhalten bleiben")));
     EXPECT_FALSE(dicBool(format(0), KEY("Deleted")));
+}
+
+TEST_F(FormatListWindow, EditingOpensTheEditorOnTheTextOfTheKindShownAndTakesItBack)
+{
+    OpenedEditors editors;
+    setTextEditors(&editors);
+    box->openFormateBox(9);
+    box->unmarkAllRows();
+    box->markRow(1, false);
+    box->editEntry();
+    EXPECT_EQ(editors.shownTitle, QStringLiteral("Ohne Logo / Gutschrift"));
+    EXPECT_EQ(editors.text.text(), QStringLiteral("Ohne Logo Art 9"));
+    ASSERT_TRUE(editors.target);
+    EXPECT_TRUE(editors.target->takeText(formText(QStringLiteral("#K Gutschrift neu"))));
+    editors.target->textTaken();
+    EXPECT_EQ(dicAttributedString(*formatKindDict(format(1), 9), KEY("Text")).text(), QStringLiteral("#K Gutschrift neu"));
+    EXPECT_EQ(dicAttributedString(*formatKindDict(format(1), 4), KEY("Text")).text(), QStringLiteral("Ohne Logo Art 4"))
+        << "the other kinds keep theirs";
+    EXPECT_TRUE(box->windowTitle().startsWith(QStringLiteral("* ")));
+    setTextEditors(nullptr);
 }
