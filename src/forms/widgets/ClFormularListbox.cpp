@@ -19,6 +19,7 @@
 #include "framework/widgets/RecordTableModel.h"
 #include "platform/Prompter.h"
 
+#include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QFileInfo>
@@ -204,7 +205,18 @@ void ClFormularListbox::openFormateBox(int64_t kind)
     }
     // Open on another company's layouts: those are done with.
     if (listboxIsOpen()) closeListbox();
+    // Over a modal window (the settings panel) an ordinary window would take
+    // no input until that one closed: there the list is modal over it.
+    QWidget* modal = QApplication::activeModalWidget();
+    const bool overModal = modal && modal != this;
     openListbox(formats);
+    if (overModal) {
+        hide();  // modality takes effect only while the window is hidden
+        setWindowModality(Qt::ApplicationModal);
+        show();
+        raise();
+        activateWindow();
+    }
 }
 
 void ClFormularListbox::showCommonGraphics()

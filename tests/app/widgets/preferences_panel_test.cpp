@@ -607,6 +607,7 @@ TEST_F(PreferencesPanel, TheMenuOpensTheOnePanelWithEveryTab)
         ASSERT_NE(formularListbox(), nullptr);
         EXPECT_TRUE(formularListbox()->isVisible());
         EXPECT_EQ(formularListbox()->formularArt(), 4);
+        EXPECT_EQ(formularListbox()->windowModality(), Qt::ApplicationModal) << "it takes input over the modal panel";
         EXPECT_EQ(childNamed<QComboBox>(*formularListbox(), "formularArtPopup")->count(), 13);
         formularListbox()->close();
         tabs->setCurrentIndex(0);

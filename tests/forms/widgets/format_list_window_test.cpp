@@ -131,7 +131,7 @@ TEST_F(FormatListWindow, OpensOnTheKindAskedForAndFitsALaptop)
 {
     box->openFormateBox(4);
     ASSERT_TRUE(box->isVisible());
-    EXPECT_FALSE(box->isModal()) << "an ordinary window beside the documents";
+    EXPECT_EQ(box->windowModality(), Qt::NonModal) << "an ordinary window beside the documents";
     auto* popup = childNamed<QComboBox>(*box, "formularArtPopup");
     ASSERT_EQ(popup->count(), formatKindCount);
     EXPECT_EQ(popup->currentText(), QStringLiteral("Rechnung"));
