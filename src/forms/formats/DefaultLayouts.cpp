@@ -103,10 +103,13 @@ QStringList lines(bool prices, const QString& terms, const QString& discountTerm
           << QStringLiteral("#B3")
           << QStringLiteral("#B4<\"zzgl.\",R58> <MWSTSATZX> % MwSt auf <FNETTOX><FMWSTX,R83>")
           << QStringLiteral("#N<HR>")
-          << QStringLiteral("#N<\"Summe netto\",R70> <FNETTO,R83>");
+          << QStringLiteral("#N<\"Summe netto\",R70> <FNETTO,R83>")
+          // Down payments: the total below is what is left to pay.
+          << QStringLiteral("#AZ<\"Summe brutto\",R70> <FBRUTTO,R83>")
+          << QStringLiteral("#AZ<\"abzüglich Anzahlungen\",R70> <FANZAHLUNG-,R83>");
         for (const char* kind : {"#S", "#OS"}) {
             const QString k = QString::fromLatin1(kind);
-            l << k + QStringLiteral("<HR>") << QStringLiteral("!") + k + QStringLiteral(" <\"Gesamtbetrag EUR\",R70> <FBRUTTO,R83>");
+            l << k + QStringLiteral("<HR>") << QStringLiteral("!") + k + QStringLiteral(" <\"Gesamtbetrag EUR\",R70> <FREST,R83>");
             const QString t = k == QLatin1String("#S") && !discountTerms.isEmpty() ? discountTerms : terms;
             if (!t.isEmpty()) l << k << k + t;
         }

@@ -138,3 +138,18 @@ TEST_F(DefaultLayout, TheInvoiceAsPdfWithTheLetterheadOnEveryPage)
         if (!shots.isEmpty()) picture.save(shots + QLatin1Char('/') + name);
     }
 }
+
+// A down payment on an invoice: the gross sum, the payment taken off, and what is left as the total.
+TEST_F(DefaultLayout, DownPaymentsAreTakenOffTheTotal)
+{
+    const int invoice = document(FaktKind::rechnung, 2);
+    Dict payment;
+    dicSetMoney(payment, KEY("Betrag"), 5000);
+    docs().dict(invoice).set(KEY("AnzahlungArray"), Value(Array{Value(payment)}));
+    QStringList rows;
+    for (const QString& r : layout(invoice)) rows << r.simplified();
+    const QString all = rows.join(QLatin1Char('\n'));
+    EXPECT_TRUE(all.contains(QStringLiteral("Summe brutto 120,19"))) << all.toStdString();
+    EXPECT_TRUE(all.contains(QStringLiteral("abzüglich Anzahlungen -50,00")));
+    EXPECT_TRUE(all.contains(QStringLiteral("Gesamtbetrag EUR 70,19")));
+}
