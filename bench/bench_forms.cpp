@@ -1,5 +1,7 @@
 // The form engine: a typical invoice of 500 lines laid out, 1,000 general
-// placeholders filled, one page of a 500-page output drawn, a 20-page PDF
+// placeholders filled, 1,000 person and document placeholders filled, the
+// default invoice of a new company with 500 lines and its document
+// placeholders laid out, one page of a 500-page output drawn, a 20-page PDF
 // with a letterhead saved. Lines carry values of the mixed records every
 // benchmark shares, through a stand-in for the article family.
 #include "MixedRecords.h"
@@ -7,9 +9,13 @@
 #include "core/access/PrefAccess.h"
 #include "core/app/InitGlobals.h"
 #include "core/richtext/TextAttributes.h"
+#include "core/access/RecordAccess.h"
+#include "core/units/DayNumbers.h"
 #include "core/state/Globals.h"
 #include "forms/draw/PagePainter.h"
 #include "forms/draw/PdfOutput.h"
+#include "forms/formats/DefaultLayouts.h"
+#include "forms/neighbours/FormDocumentSource.h"
 #include "forms/layout/LayState.h"
 #include "forms/layout/LayoutEngine.h"
 #include "forms/layout/RecordContext.h"
@@ -17,6 +23,7 @@
 #include "forms/placeholders/NameTable.h"
 #include "forms/placeholders/PlaceholderFamily.h"
 
+#include <QDate>
 #include <QGuiApplication>
 #include <QImage>
 #include <QPainter>
@@ -152,6 +159,158 @@ void BM_GeneralPlaceholders1000TextOnly(benchmark::State& state)
     }
 }
 BENCHMARK(BM_GeneralPlaceholders1000TextOnly)->Unit(benchmark::kMicrosecond);
+
+// One invoice (index 0) as the documents hand it to the form engine: number,
+// dates, totals and the gross amounts of two VAT slots.
+class BenchDocument : public FormDocumentSource {
+public:
+    BenchDocument()
+    {
+        record.kind = 4;
+        record.dates[4] = uint16_t(dayNumberOfQDate(QDate(2026, 3, 1)));
+        record.earliestDate = record.dates[4];
+        record.faktNr = 815;
+        record.rechNr = 17;
+        record.sumNetto = 11000;
+        record.sumBrutto = 12970;
+        dicSetString(dict, KEY("FaktKundenNr"), QStringLiteral("K-100"));
+        dicSetString(dict, KEY("FaktUnsZeichen"), QStringLiteral("EM"));
+    }
+    Array formularFormatArray() override { return Array(); }
+    std::optional<Dict> documentDictionary(int64_t i) override { return i == 0 ? std::optional<Dict>(dict) : std::nullopt; }
+    int documentKind(int64_t i) override { return i == 0 ? record.kind : -1; }
+    std::optional<FormDocumentRecord> documentRecord(int64_t i) override
+    {
+        return i == 0 ? std::optional<FormDocumentRecord>(record) : std::nullopt;
+    }
+    QString kindName(int) override { return QStringLiteral("Rechnung"); }
+    int64_t vatGross(const Dict&, int slot) override { return slot == 2 ? 11900 : slot == 1 ? 1070 : 0; }
+    FormDocumentRecord record;
+    Dict dict;
+};
+
+// The customer of the invoice with its invoice address (Link 11).
+Dict benchCustomer()
+{
+    Dict address;
+    dicSetLong(address, KEY("Link"), 11);
+    dicSetString(address, KEY("Titel"), QStringLiteral("Firma"));
+    dicSetString(address, KEY("Name1"), QStringLiteral("Müller Haustechnik GmbH"));
+    dicSetString(address, KEY("Strasse"), QStringLiteral("Hauptstraße 12"));
+    dicSetString(address, KEY("PLZ"), QStringLiteral("12345"));
+    dicSetString(address, KEY("Ort"), QStringLiteral("Musterstadt"));
+    dicSetString(address, KEY("Land"), QStringLiteral("Deutschland"));
+    Dict person;
+    dicSetString(person, KEY("Nr"), QStringLiteral("10042"));
+    person.set(KEY("PersAdrArray"), Value(Array{Value(address)}));
+    return person;
+}
+
+// The record context of one invoice of the customer.
+struct InvoiceContext {
+    InvoiceContext() { setFormDocumentSource(&source); }
+    // A run starts with an empty context: the caller sets it after loadFormat.
+    void apply()
+    {
+        recordContext.pers = customer;
+        recordContext.rechAdrLink = 11;
+        recordContext.f_pos = 0;
+    }
+    ~InvoiceContext()
+    {
+        clearRecordContext();
+        setFormDocumentSource(nullptr);
+    }
+    BenchDocument source;
+    Dict customer = benchCustomer();
+};
+
+// Whether a laid-out row shows the text: a benchmark whose placeholders stay
+// unfilled measures nothing worth knowing.
+bool rowsShow(const FormRows& rows, const QString& text)
+{
+    for (const LayoutRow& r : rows.rows) {
+        QString t;
+        for (const LayoutItem& i : r.items) t += i.text.text();
+        if (t.contains(text)) return true;
+    }
+    return false;
+}
+
+// 1,000 person and document placeholders in 100 rows: expanded, placed and measured.
+void BM_PersonAndDocumentPlaceholders1000(benchmark::State& state)
+{
+    InvoiceContext context;
+    QString line = QStringLiteral("#D");
+    const char* names[] = {"<KANREDE>",   "<KNAME1,,30>", "<KSTRASSE>", "<KORT>",          "<KNUMMER,R20>",
+                           "<FART> <FNR>", "<FDATUM,,E>",  "<FRECHNR>",  "<FNETTO,R70>",    "<FBRUTTO,R83>"};
+    for (const char* n : names) line += QString::fromLatin1(n) + QLatin1Char(' ');
+    const RichText form = helvetica(line + QLatin1Char('\n'));
+    FormRows rows;
+    for (auto _ : state) {
+        loadFormat(rows, QString(), QStringLiteral("Rechnung"), -1, &form, false);
+        context.apply();
+        for (int i = 0; i < 100; ++i) place_row(QStringLiteral("#D"), missingReport, 61, i);
+        benchmark::DoNotOptimize(rows.rows.data());
+    }
+    if (!rowsShow(rows, QStringLiteral("Hauptstraße 12")) || !rowsShow(rows, QStringLiteral("Rechnung 815")))
+        state.SkipWithError("the placeholders are not filled");
+    state.counters["placeholders"] = 1000;
+}
+BENCHMARK(BM_PersonAndDocumentPlaceholders1000)->Unit(benchmark::kMicrosecond);
+
+// The default invoice of a new company with 500 lines: the head with the
+// customer's address and the document's facts, every line with its position,
+// quantity, text and amounts, the page heads and feet, VAT rows and totals.
+void BM_LayoutDefaultInvoice500Lines(benchmark::State& state)
+{
+    InvoiceContext context;
+    const RichText form = defaultFormText(4);
+    std::vector<Dict> articles, lines;
+    for (int i = 0; i < 500; ++i) {
+        Dict a;
+        dicSetString(a, KEY("ArtklNr"), QStringLiteral("A-%1").arg(i));
+        dicSetString(a, KEY("ArtklBezeich"), QStringLiteral("Artikel %1 in Ausführung Edelstahl, gebürstet").arg(i));
+        dicSetString(a, KEY("ArtklEinheit"), QStringLiteral("Stück"));
+        articles.push_back(a);
+        Dict l;
+        dicSetLong(l, KEY("ArtklAnzahl"), 100 * (1 + i % 20));
+        dicSetMoney(l, KEY("FormArtklBrutto"), 1990 + i);
+        lines.push_back(l);
+    }
+    FormRows rows;
+    for (auto _ : state) {
+        loadFormat(rows, QString(), QStringLiteral("Rechnung"), -1, &form, false);
+        context.apply();
+        for (const char* kind : {"#K", "#L"}) place_row(QString::fromLatin1(kind), missingReport, 61, -1);
+        lay.runningTotal = 0;
+        for (int i = 0; i < 500; ++i) {
+            recordContext.artkl = articles[size_t(i)];
+            recordContext.formArtkl = lines[size_t(i)];
+            lay.articleQty = 100 * (1 + i % 20);
+            lay.unitPrice = lay.discUnitPrice = 1990 + i;
+            lay.lineTotal = lay.unitPrice * lay.articleQty / 100;
+            lay.runningTotal += lay.lineTotal;
+            place_row(QStringLiteral("#A1"), missingReport, 62, i);
+        }
+        recordContext.artkl.reset();
+        recordContext.formArtkl.reset();
+        for (const char* kind : {"#B1", "#B2", "#B3"}) place_row(QString::fromLatin1(kind), missingReport, 61, -1);
+        for (int slot : {1, 2}) {
+            recordContext.mwstIdx = slot;
+            place_row(QStringLiteral("#B4"), missingReport, 61, -1);
+        }
+        recordContext.mwstIdx = -1;
+        for (const char* kind : {"#OS", "#Z", "#Y2"}) place_row(QString::fromLatin1(kind), missingReport, 61, -1);
+        benchmark::DoNotOptimize(rows.rows.data());
+    }
+    if (!rowsShow(rows, QStringLiteral("Müller Haustechnik GmbH")) || !rowsShow(rows, QStringLiteral("Artikel 499"))
+        || !rowsShow(rows, QStringLiteral("129,70")))
+        state.SkipWithError("the invoice is not filled");
+    state.counters["pages"] = rows.pageCount();
+    state.counters["rows"] = rows.size();
+}
+BENCHMARK(BM_LayoutDefaultInvoice500Lines)->Unit(benchmark::kMillisecond);
 
 struct LongList {
     FormRows rows;

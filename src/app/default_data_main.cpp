@@ -1,5 +1,6 @@
 // Writes the installation's default files, which a new data folder receives:
-// the four data files (no "FileId", no master password) and a company logo.
+// the four data files (no "FileId", no master password; the documents with
+// the form layout of every kind) and a company logo.
 #include "articles/module/ArticleModule.h"
 #include "articles/module/InstallArticles.h"
 #include "bookkeeping/file/BuchModule.h"
@@ -14,6 +15,7 @@
 #include "core/tables/RecordLists.h"
 #include "documents/module/FakturModule.h"
 #include "documents/module/InstallDocuments.h"
+#include "forms/formats/DefaultLayouts.h"
 
 #include <QDir>
 #include <QGuiApplication>
@@ -69,8 +71,13 @@ int main(int argc, char** argv)
         if (auto* persons = dynamic_cast<PersonModule*>(m)) persons->setUpDefaults();
         // The articles with their units.
         if (auto* articles = dynamic_cast<ArticleModule*>(m)) articles->setUpDefaults();
-        // The documents come with their kinds, additional states and delivery times.
-        if (auto* docs = dynamic_cast<FakturModule*>(m)) docs->setUpDefaults();
+        // The documents come with their kinds, additional states and delivery times,
+        // and the form layout every kind prints with.
+        if (auto* docs = dynamic_cast<FakturModule*>(m)) {
+            docs->setUpDefaults();
+            Array layouts = docs->docs().formularFormatArray();
+            if (layouts.isEmpty()) layouts.append(Value(defaultFormLayout()));
+        }
         // A new company's bookkeeping starts with the default chart of accounts.
         if (auto* books = dynamic_cast<BuchModule*>(m)) books->books().konten().createDefaultKonten();
         IoResult written = m->writeDefaultFile(folder + file.fileName);

@@ -7,6 +7,7 @@
 #include "core/company/MasterPasswordChange.h"
 #include "core/messages/MessageBoxes.h"
 #include "core/modules/ListDescriptors.h"
+#include "core/neighbours/FormServices.h"
 #include "core/settings/PrefPanelRules.h"
 #include "core/settings/PrefPanelSettings.h"
 #include "core/settings/SecData.h"
@@ -280,8 +281,8 @@ void ClTavoPrefs::buildFormsPage()
     setFieldKind(zoomFaktorField, FieldKind::Decimal, QStringLiteral("Vergrößerung"));
     f->addRow(QStringLiteral("Vergrößerung im Belegfenster (ab 1):"), zoomFaktorField);
     auto* formats = button(QStringLiteral("formatAnpassenButton"), QStringLiteral("Formular-Formate der Rechnung …"));
-    formats->setEnabled(false);
-    formats->setToolTip(QStringLiteral("Die Liste der Formular-Formate gibt es noch nicht"));
+    // The invoice's layouts first; the list switches to the other kinds.
+    connect(formats, &QPushButton::clicked, this, [] { formServices().openFormateBox(4); });
     f->addRow(QString(), formats);
     page->addWidget(margins);
 

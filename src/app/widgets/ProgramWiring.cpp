@@ -25,7 +25,7 @@
 #include "core/widgets/InstallUpdateWindows.h"
 #include "core/widgets/WindowRegistry.h"
 #include "documents/module/InstallDocuments.h"
-#include "forms/services/InstallForms.h"
+#include "forms/widgets/FormWindowServices.h"
 #include "forms/widgets/PrintPanels.h"
 #include "forms/widgets/PrintSettings.h"
 #include "framework/widgets/ClEditor.h"
@@ -81,7 +81,7 @@ void installProgram(ClApp& app)
     ModuleSet& modules = ClTavo::adr4c()->modules();
     installContacts(modules);
     installArticles(modules);
-    installForms();
+    installFormsWindows();
     installDocuments(modules);
     installBookkeeping(modules);
     installContactsWindows();
@@ -107,7 +107,7 @@ void uninstallProgram()
     // The endpoint and its connections go while the event loop still exists.
     if (auto* sync = dynamic_cast<RealSyncServices*>(&syncServices())) sync->shutdown();
     setSyncServices(nullptr);
-    setFormServices(nullptr);
+    uninstallFormsWindows();
     // The pick lists are windows: they go while the application is still there.
     resetArticlePickLists();
     resetPersonPickLists();

@@ -4,7 +4,10 @@
 
 NameTable::NameTable(std::vector<Entry> entries) : entries_(std::move(entries))
 {
-    for (Entry& e : entries_) e.name = e.name.toUpper();
+    for (Entry& e : entries_) {
+        e.name = e.name.toUpper();
+        e.second = e.name.size() > 1 ? uint8_t(e.name[1]) : -1;
+    }
     std::stable_sort(entries_.begin(), entries_.end(),
                      [](const Entry& a, const Entry& b) { return a.name.size() > b.name.size(); });
     for (int i = 0; i < int(entries_.size()); ++i)
@@ -15,8 +18,11 @@ bool NameTable::match(PlaceholderCall& call, const std::function<bool(int, Place
 {
     const PlaceholderBytes& b = call.bytes;
     if (b.size < 2) return false;
+    // A family's names mostly share their first letter: the second sorts most out before comparing.
+    const int second = b.size > 2 ? uint8_t(b.at(2)) : -2;
     for (int i : bucket_[uint8_t(b.at(1))]) {
         const Entry& e = entries_[size_t(i)];
+        if (e.second >= 0 && e.second != second) continue;
         const int n = int(e.name.size());
         if (n > b.size - 1 || memcmp(b.data + 1, e.name.constData(), size_t(n)) != 0) continue;
         call.nameLength = n + 1;

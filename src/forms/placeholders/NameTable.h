@@ -16,6 +16,7 @@ public:
     struct Entry {
         QByteArray name;  // without "<", compared ignoring ASCII case
         int id = 0;
+        int second = -1;  // the name's second byte, -1 for a name of one letter
     };
     explicit NameTable(std::vector<Entry> entries);
 

@@ -14,6 +14,9 @@
 #include "core/neighbours/SyncServices.h"
 #include "core/widgets/WindowRegistry.h"
 #include "documents/store/Documents.h"
+#include "forms/widgets/ClFormularListbox.h"
+#include "forms/widgets/FormWindowServices.h"
+#include "framework/widgets/RecordTableModel.h"
 #include "support/Children.h"
 
 #include <QApplication>
@@ -106,4 +109,27 @@ TEST_F(ProgramServices, ThePersonDialogListsTheLayoutsAndMakesTheSalutation)
     childNamed<QPushButton>(*d, "okButton")->click();
     QApplication::processEvents();
     EXPECT_EQ(dicLong(*stored, KEY("FormatLink")), 901);
+}
+
+// A new company's documents file comes from the installation with a form
+// layout for every kind, and the settings' form-layout list shows it.
+TEST_F(ProgramServices, ANewCompanyPrintsWithTheInstallationsLayout)
+{
+    start();
+    ASSERT_EQ(ended, 0);
+    const Array formats = documents().formularFormatArray();
+    ASSERT_EQ(formats.size(), 1);
+    Dict layout = formats.at(0).toDict();
+    EXPECT_EQ(dicString(layout, KEY("Name")), QStringLiteral("Standard"));
+    const Array kinds = dicArray(layout, KEY("ArtArray"));
+    ASSERT_GE(kinds.size(), 13);
+    for (int k = 0; k < kinds.size(); ++k)
+        EXPECT_TRUE(dicAttributedString(kinds.at(k).toDict(), KEY("Text")).text().contains(QStringLiteral("#K<KNAME1>"))) << k;
+
+    formServices().openFormateBox(4);
+    ClFormularListbox* list = formularListbox();
+    ASSERT_TRUE(list->isVisible());
+    EXPECT_EQ(list->numberOfRows(), 1);
+    EXPECT_EQ(list->model()->index(0, 1).data().toString(), QStringLiteral("Standard"));
+    list->close();
 }

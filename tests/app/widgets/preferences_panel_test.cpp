@@ -26,6 +26,8 @@
 #include "core/state/SyncState.h"
 #include "forms/placeholders/PlaceholderDispatch.h"
 #include "forms/text/PreparedFormText.h"
+#include "forms/widgets/ClFormularListbox.h"
+#include "forms/widgets/FormWindowServices.h"
 #include "sync/net/SyncEndpoint.h"
 #include "sync/services/RealSyncServices.h"
 
@@ -592,12 +594,22 @@ TEST_F(PreferencesPanel, TheMenuOpensTheOnePanelWithEveryTab)
         }
         EXPECT_EQ(titles, (QStringList{"Allgemein", "Netzwerk", "Kalender", "Mwst und Währung", "Vorgaben", "Belege", "Firma",
                                        "Formulare", "Nummern", "Zugang", "Ordner"}));
-        // What this system has no counterpart for, and what is not built yet, is shown disabled with its reason.
-        for (const char* name : {"disableAppNapCheck", "syncAABCheck", "formatAnpassenButton"}) {
+        // What this system has no counterpart for is shown disabled with its reason.
+        for (const char* name : {"disableAppNapCheck", "syncAABCheck"}) {
             auto* w = childNamed<QWidget>(p, name);
             EXPECT_FALSE(w->isEnabled()) << name;
             EXPECT_FALSE(w->toolTip().isEmpty()) << name;
         }
+        // The form layouts open beside the panel on the invoice.
+        auto* formats = childNamed<QPushButton>(p, "formatAnpassenButton");
+        EXPECT_TRUE(formats->isEnabled());
+        formats->click();
+        ASSERT_NE(formularListbox(), nullptr);
+        EXPECT_TRUE(formularListbox()->isVisible());
+        EXPECT_EQ(formularListbox()->formularArt(), 4);
+        EXPECT_EQ(formularListbox()->windowModality(), Qt::ApplicationModal) << "it takes input over the modal panel";
+        EXPECT_EQ(childNamed<QComboBox>(*formularListbox(), "formularArtPopup")->count(), 13);
+        formularListbox()->close();
         tabs->setCurrentIndex(0);
         QApplication::processEvents();
         EXPECT_GT(dialogfit::expectNoFieldCutOff(p), 100);
