@@ -12,6 +12,7 @@
 #include "contacts/functions/PersonAddress.h"
 #include "contacts/store/PersonNew.h"
 #include "contacts/store/Persons.h"
+#include "core/app/ClTavo.h"
 #include "core/access/PrefAccess.h"
 #include "core/access/RecordAccess.h"
 #include "core/company/MasterPassword.h"
@@ -213,6 +214,8 @@ TEST_F(PreferencesPanel, OkWithoutAChangeRewritesNothing)
     prefSetDouble(KEY("Transparenz"), 1.0);  // every dialog window reads it as it opens
     Dict company = companyState().mandantArray.at(0).toDict();
     dicSetString(company, KEY("Name"), QStringLiteral("Muster & Söhne"));
+    // The tick, which may run while the panel is open, stores the defaults of what it reads.
+    ClTavo::adr4c()->timer();
     const Dict before = prefs.deepCopy();
     const Dict secretBefore = secData.deepCopy();
     inPanel([](ClTavoPrefs& p) { p.ok(); });
