@@ -261,7 +261,8 @@ int putZusatztexte(Documents& docs, int index, bool upper)
         if (dicBool(d, KEY("ZusatzNewPage"))) endPage();
         place_row(QStringLiteral("#Y1"), missingSkip, FaktRow::frame, -1);
     }
-    lay.textColumns = int64_t(tavo.textWidth * prefDouble(KEY("SpaltenZoll"), 12.0) / 25.4);
+    // The additional texts start at their left offset; the text width only breaks their lines.
+    lay.textColumns = int64_t(tavo.textLeft * prefDouble(KEY("SpaltenZoll"), 12.0) / 25.4);
     int result = 0;
     if (text.isEmpty()) {
         place_row(upper ? QStringLiteral("#OZ") : QStringLiteral("#Z"), missingSkip, rowKind, -1);

@@ -129,3 +129,26 @@ TEST_F(DocumentLayout, TheRowsCarryTheLetterheadsOfTheDocumentsLayout)
         EXPECT_TRUE(text.contains("Zeile")) << "the document's own rows over the letterhead";
     }
 }
+
+// An additional text's literal lines start at the form's left offset for them
+// ("TEXTLEFT=", 0 by default), not at the text width, which is the right edge.
+TEST_F(DocumentLayout, AdditionalTextsStartAtTheirLeftOffset)
+{
+    struct Case {
+        const char* head;
+        ItemType type;
+        double x;
+    };
+    for (const Case& c : {Case{"#K Kopf\n", ItemType::Flowing, 0}, Case{"#K Kopf<TEXTLEFT=20>\n", ItemType::Column, 9}}) {
+        useForm(QString::fromUtf8(c.head) + QStringLiteral("#A1 L <TGES>\n#B1 B1\n#B2 B2\n#B3 B3\n#B4 V\n#Z Unten\n"));
+        const int i = doc(FaktKind::angebot, {line(article("A", 0), 100, 100)});
+        layout(i);
+        const LayoutRow* lower = nullptr;
+        for (const LayoutRow& r : rows.rows)
+            if (r.kind == 69) lower = &r;
+        ASSERT_NE(lower, nullptr) << c.head;
+        ASSERT_FALSE(lower->items.empty());
+        EXPECT_EQ(lower->items.front().type, c.type) << c.head;
+        EXPECT_EQ(lower->items.front().x, c.x) << c.head;
+    }
+}
