@@ -1,4 +1,5 @@
 #include "forms/FormsTestSupport.h"
+#include "forms/SomeDocuments.h"
 
 #include "core/access/PrefAccess.h"
 #include "core/access/RecordAccess.h"
@@ -39,17 +40,6 @@ public:
     int documentKind(int64_t) override { return -1; }
     QString kindName(int k) override { return QString::fromUtf8(kindNames[k]); }
     Array formats;
-};
-
-// Documents by their dictionary; one without "Nr" is a draft.
-class SomeDocuments : public InertDocumentServices {
-public:
-    int64_t documentCount() override { return int64_t(docs.size()); }
-    Dict documentDictionary(int64_t i) override { return docs.at(size_t(i)); }
-    bool isFaktEntwurf(int64_t i) override { return dicLong(docs.at(size_t(i)), KEY("Nr")) == 0; }
-    int64_t documentNumber(int64_t i) override { return dicLong(docs.at(size_t(i)), KEY("Nr")); }
-    int64_t documentYear(int64_t) override { return 2026; }
-    std::vector<Dict> docs;
 };
 
 // The text editor as the list opens it: what it was given.
