@@ -12,6 +12,7 @@
 #include "contacts/functions/PersonAddress.h"
 #include "contacts/store/PersonNew.h"
 #include "contacts/store/Persons.h"
+#include "core/app/InitGlobals.h"
 #include "core/app/ClTavo.h"
 #include "core/access/PrefAccess.h"
 #include "core/access/RecordAccess.h"
@@ -214,7 +215,8 @@ TEST_F(PreferencesPanel, OkWithoutAChangeRewritesNothing)
     prefSetDouble(KEY("Transparenz"), 1.0);  // every dialog window reads it as it opens
     Dict company = companyState().mandantArray.at(0).toDict();
     dicSetString(company, KEY("Name"), QStringLiteral("Muster & Söhne"));
-    // The tick, which may run while the panel is open, stores the defaults of what it reads.
+    // The ticks, which may run while the panel is open, store the defaults of what they read.
+    readDiagnosticSwitches(true);
     ClTavo::adr4c()->timer();
     const Dict before = prefs.deepCopy();
     const Dict secretBefore = secData.deepCopy();
@@ -224,7 +226,12 @@ TEST_F(PreferencesPanel, OkWithoutAChangeRewritesNothing)
     after.remove(KEY("Protocol"));
     Dict expected = before.deepCopy();
     expected.remove(KEY("Protocol"));
-    EXPECT_EQ(Value(after), Value(expected));
+    // Named, so that a failure says which settings the panel wrote.
+    QStringList changed;
+    for (const Dict* d : {&after, &expected})
+        for (const Key& k : d->keys())
+            if (after.value(k) != expected.value(k) && !changed.contains(k.text())) changed << k.text();
+    EXPECT_EQ(changed.join(", ").toStdString(), "");
     EXPECT_EQ(Value(secData), Value(secretBefore));
     EXPECT_EQ(prefs.value(KEY("NextPersNr")).type(), ValueType::Int32);
     EXPECT_EQ(dicString(company, KEY("Name")), QStringLiteral("Muster & Söhne"));
