@@ -10,6 +10,8 @@
 class AddressBookLink {
 public:
     virtual ~AddressBookLink() = default;
+    // Whether there is a book at all; without one its controls stay disabled.
+    virtual bool available() const { return true; }
     // Whether the book may be used; asks for access with the reason the first time.
     virtual bool accessGranted(const QString& reason) = 0;
     // Writes the addresses of the person that take part in the exchange;
@@ -28,6 +30,7 @@ void setAddressBookLink(AddressBookLink* link);  // nullptr restores the inert o
 
 class InertAddressBookLink : public AddressBookLink {
 public:
+    bool available() const override { return false; }
     bool accessGranted(const QString&) override { return false; }
     bool exportAllAnsprechpartner(Dict&, bool, bool) override { return false; }
     void saveBook() override {}

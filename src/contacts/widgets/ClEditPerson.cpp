@@ -321,6 +321,7 @@ std::vector<QWidget*> ClEditPerson::addressControls() const
 void ClEditPerson::setAddressEnabled(bool enabled)
 {
     for (QWidget* w : addressControls()) w->setEnabled(enabled);
+    syncAbCheck->setEnabled(enabled && addressBookLink().available());
     // The birthday's text goes grey with the other fields.
     QPalette p = birthDate->palette();
     p.setColor(QPalette::Text, palette().color(enabled ? QPalette::Active : QPalette::Disabled, QPalette::Text));

@@ -1,5 +1,6 @@
 // The fields of the person dialog and their places.
 #include "contacts/list/PersonCells.h"
+#include "contacts/neighbours/AddressBookLink.h"
 #include "contacts/widgets/ClEditPerson.h"
 #include "contacts/widgets/FormParts.h"
 #include "contacts/widgets/RichTextField.h"
@@ -91,7 +92,10 @@ QWidget* ClEditPerson::buildAddressPart()
     titelComboBox->setMinimumContentsLength(8);
     firmaCheck = new QCheckBox(QStringLiteral("Firma"));
     syncAbCheck = new QCheckBox(QStringLiteral("Adressbuch"));
-    syncAbCheck->setToolTip(QStringLiteral("Diese Adresse mit dem Adressbuch abgleichen"));
+    syncAbCheck->setToolTip(addressBookLink().available()
+                                ? QStringLiteral("Diese Adresse mit dem Adressbuch abgleichen")
+                                : QStringLiteral("Der Abgleich mit einem Adressbuch ist noch nicht eingebaut"));
+    syncAbCheck->setEnabled(addressBookLink().available());
 
     auto* top = new QHBoxLayout;
     auto* fieldsWidget = new QWidget;

@@ -7,10 +7,13 @@
 #include "contacts/widgets/ClPerson.h"
 #include "contacts/widgets/PersonPickLists.h"
 #include "core/access/RecordAccess.h"
+#include "contacts/neighbours/AddressBookLink.h"
+#include "core/neighbours/AddressBookServices.h"
 #include "core/neighbours/BookkeepingServices.h"
 #include "core/neighbours/DocumentServices.h"
 #include "core/neighbours/FormServices.h"
 #include "core/neighbours/InertSyncServices.h"
+#include "core/neighbours/OrderImportServices.h"
 #include "core/neighbours/SyncServices.h"
 #include "core/widgets/WindowRegistry.h"
 #include "documents/store/Documents.h"
@@ -20,6 +23,7 @@
 #include "support/Children.h"
 
 #include <QApplication>
+#include <QCheckBox>
 #include <QComboBox>
 #include <QLineEdit>
 #include <QPushButton>
@@ -46,14 +50,40 @@ protected:
 } // namespace
 
 // What the core calls of the subsystems above it is theirs in the running
-// program, not the stand-in, for every subsystem that is there. (The address
-// book and the web-shop order import have no implementation yet.)
+// program, not the stand-in, for every subsystem that is there.
 TEST_F(ProgramServices, TheWiringInstallsTheRealServicesOfEverySubsystem)
 {
     EXPECT_EQ(dynamic_cast<InertFormServices*>(&formServices()), nullptr) << "forms";
     EXPECT_EQ(dynamic_cast<InertDocumentServices*>(&documentServices()), nullptr) << "documents";
     EXPECT_EQ(dynamic_cast<InertBookkeepingServices*>(&bookkeepingServices()), nullptr) << "bookkeeping";
     EXPECT_EQ(dynamic_cast<InertSyncServices*>(&syncServices()), nullptr) << "sync";
+}
+
+// The address book link and the web-shop order import are not built yet: the
+// program keeps their stand-ins, and what would call them is disabled or never
+// offered, never a control that does nothing.
+TEST_F(ProgramServices, WhatIsNotBuiltYetKeepsItsStandInAndItsControlsDisabled)
+{
+    EXPECT_NE(dynamic_cast<InertAddressBookServices*>(&addressBookServices()), nullptr);
+    EXPECT_NE(dynamic_cast<InertOrderImportServices*>(&orderImportServices()), nullptr);
+    EXPECT_NE(dynamic_cast<InertAddressBookLink*>(&addressBookLink()), nullptr);
+
+    start();  // a new company has fewer than six persons: the address book is not offered
+    ASSERT_EQ(ended, 0);
+    EXPECT_TRUE(prompts.shown.empty());
+    QMenu* functions = menuNamed(QStringLiteral("Funktionen"));
+    QAction* import = itemNamed(functions, QStringLiteral("Aufträge importieren …"));
+    ASSERT_NE(import, nullptr);
+    emit functions->aboutToShow();
+    EXPECT_FALSE(import->isEnabled());
+
+    windowRegistry().open(QStringLiteral("Personen"));
+    ASSERT_NE(personList(), nullptr);
+    personList()->newEntry();
+    ClEditPerson* d = openPersonDialog();
+    ASSERT_NE(d, nullptr);
+    EXPECT_FALSE(d->syncAbCheck->isEnabled());
+    d->cancel();
 }
 
 // The person dialog of the running program: its form-layout menu lists the
