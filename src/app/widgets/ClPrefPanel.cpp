@@ -1,6 +1,7 @@
 #include "app/widgets/ClPrefPanel.h"
 
 #include "app/widgets/PrefBoundFields.h"
+#include "app/widgets/PrefLayout.h"
 #include "contacts/calendar/CalendarEvents.h"
 #include "contacts/widgets/CalendarPopup.h"
 #include "core/access/PrefAccess.h"
@@ -38,6 +39,10 @@
 #include <algorithm>
 
 namespace {
+using preflayout::form;
+using preflayout::named;
+using preflayout::row;
+
 // The transparency the slider can reach: windows never turn invisible.
 constexpr int sliderSteps = 100;
 const int sliderMost = int((1.0 - leastOpacity) * sliderSteps + 0.5);
@@ -54,30 +59,6 @@ QLineEdit* numberField(const QString& name, int width = 80)
     return f;
 }
 
-QWidget* row(std::initializer_list<QWidget*> widgets)
-{
-    auto* w = new QWidget;
-    auto* l = new QHBoxLayout(w);
-    l->setContentsMargins(0, 0, 0, 0);
-    for (QWidget* x : widgets) l->addWidget(x);
-    l->addStretch(1);
-    return w;
-}
-
-template <class W>
-W* named(W* w, const char* name)
-{
-    w->setObjectName(QString::fromLatin1(name));
-    return w;
-}
-
-QFormLayout* form(QWidget* parent)
-{
-    auto* f = new QFormLayout(parent);
-    f->setFieldGrowthPolicy(QFormLayout::AllNonFixedFieldsGrow);
-    f->setLabelAlignment(Qt::AlignRight);
-    return f;
-}
 } // namespace
 
 ClPrefPanel::ClPrefPanel(QWidget* parent) : ClDialog(parent, Body::Scrolling)

@@ -1,6 +1,7 @@
 #include "app/widgets/ClTavoPrefs.h"
 
 #include "app/widgets/PrefBoundFields.h"
+#include "app/widgets/PrefLayout.h"
 #include "core/access/PrefAccess.h"
 #include "core/access/RecordAccess.h"
 #include "core/company/MasterPassword.h"
@@ -40,12 +41,9 @@
 #include <QVBoxLayout>
 
 namespace {
-template <class W>
-W* named(W* w, const QString& name)
-{
-    w->setObjectName(name);
-    return w;
-}
+using preflayout::form;
+using preflayout::named;
+using preflayout::row;
 
 QLineEdit* field(const QString& objectName, const QString& name, int width = 0)
 {
@@ -59,24 +57,6 @@ QLineEdit* field(const QString& objectName, const QString& name, int width = 0)
 }
 
 QCheckBox* check(const QString& objectName, const QString& text) { return named(new QCheckBox(text), objectName); }
-
-QFormLayout* form(QWidget* parent)
-{
-    auto* f = new QFormLayout(parent);
-    f->setFieldGrowthPolicy(QFormLayout::AllNonFixedFieldsGrow);
-    f->setLabelAlignment(Qt::AlignRight);
-    return f;
-}
-
-QWidget* row(std::initializer_list<QWidget*> widgets)
-{
-    auto* w = new QWidget;
-    auto* l = new QHBoxLayout(w);
-    l->setContentsMargins(0, 0, 0, 0);
-    for (QWidget* x : widgets) l->addWidget(x);
-    l->addStretch(1);
-    return w;
-}
 
 QPushButton* button(const QString& objectName, const QString& text)
 {

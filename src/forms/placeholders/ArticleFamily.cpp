@@ -17,7 +17,6 @@
 #include "forms/layout/RecordContext.h"
 #include "forms/placeholders/Formatters.h"
 #include "forms/placeholders/NameTable.h"
-#include "framework/store/Groups.h"
 
 namespace {
 
@@ -29,20 +28,6 @@ enum Id {
     ABreite, ATiefe, ALagerort, AIst, ASoll, AAuftrag, ABestellt, AVerkauft, AEanBarcode, AEan, ABemerk,
     AErinnerung, AUmsatz, AGewinn, AAnzahl, AWebsite, AGebinde
 };
-
-// The first eight of the article's groups.
-IndexSet firstGroups(const Dict& a)
-{
-    const Value* v = a.find(KEY("GroupIdxSet"));
-    IndexSet out;
-    if (!v || !v->isIndexSet()) return out;
-    int n = 0;
-    for (uint64_t link : v->toIndexSet().toVector()) {
-        if (n++ == 8) break;
-        out.add(link);
-    }
-    return out;
-}
 
 // "Nr" of the person who supplies entry i of the article.
 QString supplierNumber(const Dict& a, int64_t i)
@@ -104,7 +89,7 @@ private:
         switch (id) {
         case APos: putInteger(c, dicLong(a, KEY("Pos")), text); return true;
         case AWarengruppe:
-            putText(c, linkedNamesText(Value(articles().groupArray()), firstGroups(a), 100, 0).text());
+            putGroupNames(c, articles().groupArray(), a);
             return true;
         case ANr: putText(c, text ? QString() : dicString(a, KEY("ArtklNr"))); return true;
         case AText: putText(c, dicString(a, KEY("ArtklBezeich"))); return true;

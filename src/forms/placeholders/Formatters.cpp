@@ -17,6 +17,7 @@
 #include "forms/placeholders/FieldArgs.h"
 #include "forms/placeholders/NumberTexts.h"
 #include "forms/text/PreparedFormText.h"
+#include "framework/store/Groups.h"
 
 #include <QHash>
 #include <algorithm>
@@ -42,6 +43,19 @@ void putText(PlaceholderCall& c, const QString& text)
     // A format letter cuts as its number does (E 1, D 2, I 3, W 4; L is none).
     if (c.format >= 0 && c.format <= 254) t.truncate(c.format);
     c.result += t;
+}
+
+void putGroupNames(PlaceholderCall& c, const Array& groups, const Dict& record)
+{
+    IndexSet first;
+    if (const Value* v = record.find(KEY("GroupIdxSet")); v && v->isIndexSet()) {
+        int n = 0;
+        for (uint64_t link : v->toIndexSet().toVector()) {
+            if (n++ == 8) break;
+            first.add(link);
+        }
+    }
+    putText(c, linkedNamesText(Value(groups), first, 100, 0).text());
 }
 
 void putDate(PlaceholderCall& c, int64_t day, bool suppress)

@@ -1,4 +1,5 @@
 #pragma once
+#include "core/values/Values.h"
 #include "forms/placeholders/PlaceholderCall.h"
 
 #include <QImage>
@@ -8,6 +9,8 @@
 // matched name, appends the value to call.result (unless suppressed) and sets
 // call.consumed and call.column.
 void putText(PlaceholderCall& call, const QString& text);
+// The names of the record's first eight groups ("GroupIdxSet") among its list's groups.
+void putGroupNames(PlaceholderCall& call, const Array& groups, const Dict& record);
 // A day number, with an optional day offset ("+14") right after the name.
 void putDate(PlaceholderCall& call, int64_t day, bool suppress = false);
 void putInteger(PlaceholderCall& call, int64_t value, bool suppress = false);

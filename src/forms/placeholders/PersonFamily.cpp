@@ -13,7 +13,6 @@
 #include "forms/placeholders/Formatters.h"
 #include "forms/placeholders/NameTable.h"
 #include "forms/placeholders/NumberTexts.h"
-#include "framework/store/Groups.h"
 
 namespace {
 
@@ -93,20 +92,6 @@ Persons4Call personsOfContext()
     r.p = resolvePersAltKdNr(persons(), *ctx.pers, r.a);
     r.d = resolvePersAltKdNr(persons(), *r.p, r.l);
     return r;
-}
-
-// The first eight of the person's groups.
-IndexSet firstGroups(const Dict& p)
-{
-    const Value* v = p.find(KEY("GroupIdxSet"));
-    IndexSet out;
-    if (!v || !v->isIndexSet()) return out;
-    int n = 0;
-    for (uint64_t link : v->toIndexSet().toVector()) {
-        if (n++ == 8) break;
-        out.add(link);
-    }
-    return out;
 }
 
 class PersonPlaceholders : public PlaceholderFamily {
@@ -206,7 +191,7 @@ private:
         case KInfoFix: putAttriText(c, tavo.textWidth, true); return true;
         case KInfo: putAttriText(c, tavo.textWidth, false); return true;
         case KGruppe:
-            putText(c, linkedNamesText(Value(persons().groupArray()), firstGroups(p), 100, 0).text());
+            putGroupNames(c, persons().groupArray(), p);
             return true;
         case KZahlart: {
             const std::optional<Dict> z = zahlart4Link(persons(), dicLong(p, KEY("ZahlartLink")));
