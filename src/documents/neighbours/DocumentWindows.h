@@ -26,6 +26,9 @@ public:
     virtual bool editNewLine(int fPos, int line) = 0;
     // The document of the front document window, or -1 (frontFormular).
     virtual int frontDocument() = 0;
+    // The document's open window selects all rows of the line (the line
+    // editor stepping with Next and Previous).
+    virtual void selectLine(int fPos, int64_t line) = 0;
 };
 
 DocumentWindows& documentWindows();
@@ -41,4 +44,5 @@ public:
     void documentListChanged() override {}
     bool editNewLine(int, int) override { return false; }
     int frontDocument() override { return -1; }
+    void selectLine(int, int64_t) override {}
 };
