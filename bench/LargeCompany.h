@@ -94,6 +94,11 @@ constexpr int largeCompanyDocumentYears = 5;
 // invoice numbers) and with their totals. The same seed gives the same documents.
 void addLargeCompanyDocuments(Documents& docs, const Persons& pers, const Articles& arts, int count,
                               uint32_t seed = 1);
+// Appends an invoice of `lines` lines of the company's articles (as a large
+// order is typed): two VAT rates, line discounts, some lines without the
+// document discount, bundles with their members, a document discount of 3 %;
+// dated today, without customer and form layout. Answers its index.
+int addDocumentOfLines(Documents& docs, const Articles& arts, int lines = 500, uint32_t seed = 7);
 // Writes documents of addLargeCompanyDocuments as the documents file at path.
 IoResult writeLargeDocuments(const QString& path, const Persons& pers, const Articles& arts,
                              int count = largeCompanyDocuments);

@@ -108,6 +108,35 @@ void addLargeCompanyDocuments(Documents& docs, const Persons& pers, const Articl
     }
 }
 
+int addDocumentOfLines(Documents& docs, const Articles& arts, int lines, uint32_t seed)
+{
+    std::mt19937 rng(seed);
+    const Array all = arts.artklArray();
+    const int index = newFaktur(docs, nullptr, nullptr, true);
+    FaktRecord& r = *docs.record(index);
+    r.fStatus = FaktKind::rechnung;
+    r.dateOld[FaktKind::rechnung] = todayDayNumber();
+    r.set(FaktBit::rabatt, true);
+    r.set(FaktBit::no_childs, false);
+    Dict d = docs.dict(index);
+    dicSetDouble(d, KEY("RabProz"), 3.0);
+    Array list = dicArray(d, KEY("FormArtklArray"));
+    for (int i = 0; i < lines; ++i) {
+        const Dict a = all.at(int(rng() % uint32_t(all.size()))).toDict();
+        Dict l;
+        dicSetLong(l, KEY("ArtklLink"), dicLong(a, KEY("Link")));
+        dicSetString(l, KEY("ArtklBezeich"), dicString(a, KEY("ArtklBezeich")));
+        dicSetLong(l, KEY("ArtklAnzahl"), 100 * (1 + int(rng() % 20)));
+        dicSetMoney(l, KEY("FormArtklBrutto"), artklVkBrutto(0, a, true));
+        dicSetLong(l, KEY("FormArtklMwst"), articleVatRate(a));
+        if (rng() % 5 == 0) dicSetLong(l, KEY("FormArtklRabatt"), 500);
+        if (rng() % 7 == 0) dicSetBool(l, KEY("FormArtklNoRabatt"), true);
+        if (const Value* m = a.find(KEY("ArtklBundleArray")); m && m->isArray()) l.set(KEY("ArtklBundleArray"), m->deepCopy());
+        list.append(Value(l));
+    }
+    return index;
+}
+
 IoResult writeLargeDocuments(const QString& path, const Persons& pers, const Articles& arts, int count)
 {
     FakturModule module;

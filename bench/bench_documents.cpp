@@ -119,35 +119,13 @@ struct Company {
     QString path() const { return dir.path() + QStringLiteral("/Fakturierung"); }
     Documents& docs() { return documents->docs(); }
 
-    // A document of 500 lines of the company's articles: two VAT rates, line
-    // discounts, some bundles with their members, a document discount.
+    // A document of 500 lines of the company's articles (the generator's).
     int invoiceOf500Lines()
     {
-        if (invoice >= 0) return invoice;
-        std::mt19937 rng(7);
-        const Array arts = stock->articles().artklArray();
-        invoice = newFaktur(docs(), nullptr, nullptr, true);
-        FaktRecord& r = *docs().record(invoice);
-        r.fStatus = FaktKind::rechnung;
-        r.dateOld[FaktKind::rechnung] = todayDayNumber();
-        r.set(FaktBit::rabatt, true);
-        r.set(FaktBit::no_childs, false);
-        Dict d = docs().dict(invoice);
-        dicSetLong(d, KEY("FormatLink"), 1);
-        dicSetDouble(d, KEY("RabProz"), 3.0);
-        Array lines = dicArray(d, KEY("FormArtklArray"));
-        for (int i = 0; i < 500; ++i) {
-            const Dict a = arts.at(int(rng() % uint32_t(arts.size()))).toDict();
-            Dict l;
-            dicSetLong(l, KEY("ArtklLink"), dicLong(a, KEY("Link")));
-            dicSetString(l, KEY("ArtklBezeich"), dicString(a, KEY("ArtklBezeich")));
-            dicSetLong(l, KEY("ArtklAnzahl"), 100 * (1 + int(rng() % 20)));
-            dicSetMoney(l, KEY("FormArtklBrutto"), artklVkBrutto(0, a, true));
-            dicSetLong(l, KEY("FormArtklMwst"), articleVatRate(a));
-            if (rng() % 5 == 0) dicSetLong(l, KEY("FormArtklRabatt"), 500);
-            if (rng() % 7 == 0) dicSetBool(l, KEY("FormArtklNoRabatt"), true);
-            if (const Value* m = a.find(KEY("ArtklBundleArray")); m && m->isArray()) l.set(KEY("ArtklBundleArray"), m->deepCopy());
-            lines.append(Value(l));
+        if (invoice < 0) {
+            invoice = bench::addDocumentOfLines(docs(), stock->articles(), 500);
+            Dict d = docs().dict(invoice);
+            dicSetLong(d, KEY("FormatLink"), 1);
         }
         return invoice;
     }
