@@ -326,7 +326,7 @@ bool ClEditArtikelAnzahl::begin(int fPos, int64_t index, bool newEntry)
     return true;
 }
 
-bool ClEditArtikelAnzahl::open(int fPos, int64_t index, int, bool newEntry)
+bool ClEditArtikelAnzahl::openEditor(int fPos, int64_t index, int, bool newEntry)
 {
     if (dialogIsOpen()) return true;
     if (!begin(fPos, index, newEntry)) return true;
@@ -607,5 +607,5 @@ void resetLineEditor() { delete shared().data(); }
 
 bool openLineEditor(int fPos, int64_t index, int disp, bool newEntry)
 {
-    return lineEditor()->open(fPos, index, disp, newEntry);
+    return lineEditor()->openEditor(fPos, index, disp, newEntry);
 }

@@ -66,7 +66,7 @@ public:
     // Opens on line `index` of document fPos (disp: the line's first row in
     // the document window, -1 none); true when it was left other than with
     // OK, also when it could not open.
-    bool open(int fPos, int64_t index, int disp, bool newEntry);
+    bool openEditor(int fPos, int64_t index, int disp, bool newEntry);
 
     void setFields();
     void showWerte(bool recompute);

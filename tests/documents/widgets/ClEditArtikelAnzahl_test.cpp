@@ -1,6 +1,7 @@
 #include "documents/DocumentsFixture.h"
 
 #include "articles/functions/ArticleTypes.h"
+#include "articles/neighbours/ArticleDialogs.h"
 #include "documents/neighbours/DocumentWindows.h"
 #include "documents/widgets/ClEditArtikelAnzahl.h"
 #include "documents/widgets/DocumentDialogs.h"
@@ -24,6 +25,20 @@ public:
     void selectLine(int fPos, int64_t line) override { selected.emplace_back(fPos, line); }
     std::vector<int> redisplayed;
     std::vector<std::pair<int, int64_t>> selected;
+};
+
+// The article's dialog, run modally: OK with a new number.
+class RenumberingArticleDialogs : public InertArticleDialogs {
+public:
+    bool open(const Dict& article, int64_t, bool, bool modal) override
+    {
+        EXPECT_TRUE(modal);
+        Dict a = article;
+        dicSetString(a, KEY("ArtklNr"), QStringLiteral("S-2"));
+        ++opened;
+        return true;
+    }
+    int opened = 0;
 };
 
 class LineEditorTest : public DocumentsFixture {
@@ -228,4 +243,21 @@ TEST_F(LineEditorTest, TheEditorFitsALaptopScreen)
         press(d, "cancelButton");
     });
     EXPECT_TRUE(openLineEditor(doc, 0, -1, false));
+}
+
+TEST_F(LineEditorTest, StammdatenOpensTheArticleModallyAndShowsItAnew)
+{
+    RenumberingArticleDialogs articleDialogsFake;
+    setArticleDialogs(&articleDialogsFake);
+    const int doc = docWith(FaktKind::auftrag, {line(schraube, 100, 1190)});
+    inEditor([&](ClEditArtikelAnzahl& d) {
+        type(d.anzahlField, QStringLiteral("6"));
+        press(d, "stammdatenButton");
+        EXPECT_EQ(articleDialogsFake.opened, 1);
+        EXPECT_EQ(d.ArtikelNrTxt->text(), QStringLiteral("Artikelnr.: S-2"));
+        press(d, "cancelButton");
+    });
+    EXPECT_TRUE(openLineEditor(doc, 0, -1, false));
+    setArticleDialogs(nullptr);
+    EXPECT_EQ(dicLong(lineAt(doc, 0), KEY("ArtklAnzahl")), 100);
 }
