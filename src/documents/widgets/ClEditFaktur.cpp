@@ -33,7 +33,6 @@
 #include <QPointer>
 #include <QPushButton>
 #include <QScrollArea>
-#include <QTextEdit>
 #include <QUrl>
 #include <QVBoxLayout>
 
@@ -321,9 +320,9 @@ void ClEditFaktur::fillFields()
     const Value* created = w.find(KEY("CreateTime"));
     const Value* changed = w.find(KEY("ChangeTime"));
     const std::optional<Date> c = created && created->isDate() ? std::optional<Date>(created->toDate()) : std::nullopt;
-    const std::optional<Date> g = changed && changed->isDate() ? std::optional<Date>(changed->toDate()) : std::nullopt;
+    const std::optional<Date> changedAt = changed && changed->isDate() ? std::optional<Date>(changed->toDate()) : std::nullopt;
     createTimeTxt()->setText(fmt(QStringLiteral("Erstellt: %@ %@ Geändert: %@ %@"), dateText(c, 1), timeText(c, 0),
-                                 dateText(g, 1), timeText(g, 0)));
+                                 dateText(changedAt, 1), timeText(changedAt, 0)));
 }
 
 // ---- Actions
