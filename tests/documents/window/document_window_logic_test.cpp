@@ -197,7 +197,7 @@ TEST_F(DocumentWindowLogic, ALineDragFindsItsSourceOnlyWhileItsLinesAreWhereThey
 
 TEST_F(DocumentWindowLogic, TheInfoLineSumsTheSelectedLines)
 {
-    prefSetString(KEY("SymbolEuro"), QStringLiteral("€"));
+    prefSetObject(KEY("SymbolEuro"), Value(QStringLiteral("€")));
     const Dict a = article(QStringLiteral("Beratung"), 11900);
     Dict art = articleNow(a);
     const int doc = addDoc(FaktKind::rechnung);
