@@ -215,7 +215,7 @@ TEST_F(DocumentWindowLogic, TheInfoLineSumsTheSelectedLines)
     EXPECT_EQ(info.sale, 20000);
     EXPECT_EQ(info.profit, 8000);
     EXPECT_EQ(infoLineText(docs(), doc, info, 0).toStdString(),
-              "Markiert: 2  Summe: 200,00 €  Gewinn: 80,00 € = 40%");
+              "Markiert: 2  Summe: € 200,00  Gewinn: € 80,00 = 40%");
     prefSetBool(KEY("GewinnProzAufEK"), true);
     info = selectionInfo(docs(), doc, {0, 1, 2});
     EXPECT_EQ(info.count, 3);  // the separator counts, adds nothing
@@ -223,7 +223,7 @@ TEST_F(DocumentWindowLogic, TheInfoLineSumsTheSelectedLines)
     EXPECT_NEAR(info.percent(), 66.67, 0.01);
     EXPECT_TRUE(infoLineText(docs(), doc, info, 150).endsWith(QStringLiteral("= 67% Dienstleistung: 1.5")));
     docs().record(doc)->fStatus = FaktKind::bestellung;
-    EXPECT_EQ(infoLineText(docs(), doc, info, 0).toStdString(), "Markiert: 3  Summe: 120,00 €");
+    EXPECT_EQ(infoLineText(docs(), doc, info, 0).toStdString(), "Markiert: 3  Summe: € 120,00");
 }
 
 TEST_F(DocumentWindowLogic, TheTitleNamesKindNumbersAndAddressee)
