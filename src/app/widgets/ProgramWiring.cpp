@@ -25,6 +25,7 @@
 #include "core/widgets/InstallUpdateWindows.h"
 #include "core/widgets/WindowRegistry.h"
 #include "documents/module/InstallDocuments.h"
+#include "documents/widgets/FormularWindows.h"
 #include "forms/widgets/FormWindowServices.h"
 #include "forms/widgets/PrintPanels.h"
 #include "forms/widgets/PrintSettings.h"
@@ -86,6 +87,7 @@ void installProgram(ClApp& app)
     installBookkeeping(modules);
     installContactsWindows();
     installArticlesWindows();
+    installDocumentsWindows();
     installCompanyWindows();
     installPreferences();
     installEditorWindows();
