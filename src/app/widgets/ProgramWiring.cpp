@@ -109,6 +109,7 @@ void uninstallProgram()
     // The endpoint and its connections go while the event loop still exists.
     if (auto* sync = dynamic_cast<RealSyncServices*>(&syncServices())) sync->shutdown();
     setSyncServices(nullptr);
+    uninstallDocumentsWindows();
     uninstallFormsWindows();
     // The pick lists are windows: they go while the application is still there.
     resetArticlePickLists();

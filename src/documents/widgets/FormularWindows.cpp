@@ -169,3 +169,11 @@ void installDocumentsWindows()
         openIfHidden(QStringLiteral("Personen"));
     }, started);
 }
+
+void uninstallDocumentsWindows()
+{
+    formularWindows().closeAll();
+    appCommands().withdraw(QStringLiteral("neuesFormular"));
+    appCommands().withdraw(QStringLiteral("neuerBrief"));
+    setDocumentWindows(nullptr);
+}

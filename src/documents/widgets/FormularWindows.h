@@ -37,3 +37,5 @@ private:
 FormularWindows& formularWindows();
 // Puts the document windows in place and provides the commands for new documents.
 void installDocumentsWindows();
+// Closes them and withdraws the commands, before the application goes.
+void uninstallDocumentsWindows();
