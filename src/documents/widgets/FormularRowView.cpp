@@ -193,7 +193,9 @@ void FormularRowView::dropEvent(QDropEvent* event)
 {
     const bool copy = event->dropAction() == Qt::CopyAction || (event->modifiers() & Qt::ControlModifier);
     if (drop && drop(event->mimeData(), dropIndexAt(int(event->position().y())), copy)) {
-        event->setDropAction(copy ? Qt::CopyAction : Qt::MoveAction);
+        // Records of a list are only named by the drop: their list keeps them.
+        const bool own = event->source() == this;
+        event->setDropAction(copy || !own ? Qt::CopyAction : Qt::MoveAction);
         event->accept();
     } else {
         event->ignore();
