@@ -25,6 +25,7 @@
 #include "core/widgets/InstallUpdateWindows.h"
 #include "core/widgets/WindowRegistry.h"
 #include "documents/module/InstallDocuments.h"
+#include "documents/widgets/FormularWindows.h"
 #include "forms/widgets/FormWindowServices.h"
 #include "forms/widgets/PrintPanels.h"
 #include "forms/widgets/PrintSettings.h"
@@ -86,6 +87,7 @@ void installProgram(ClApp& app)
     installBookkeeping(modules);
     installContactsWindows();
     installArticlesWindows();
+    installDocumentsWindows();
     installCompanyWindows();
     installPreferences();
     installEditorWindows();
@@ -107,6 +109,7 @@ void uninstallProgram()
     // The endpoint and its connections go while the event loop still exists.
     if (auto* sync = dynamic_cast<RealSyncServices*>(&syncServices())) sync->shutdown();
     setSyncServices(nullptr);
+    uninstallDocumentsWindows();
     uninstallFormsWindows();
     // The pick lists are windows: they go while the application is still there.
     resetArticlePickLists();

@@ -1,4 +1,5 @@
 #include "app/widgets/ProgramFixture.h"
+#include "documents/widgets/FormularWindows.h"
 #include "core/company/LockFile.h"
 #include "core/company/MasterPassword.h"
 #include "core/access/RecordAccess.h"
@@ -46,7 +47,13 @@ TEST_F(AppMenu, EveryEnabledItemOpensItsWindowOrRunsItsCommand)
         {"Personen", [] {}},
         {"Artikel", [] {}},
         {"Meldungen", [] { QTimer::singleShot(0, [] { EXPECT_TRUE(clApp->ErrorWin->isVisible()); }); }},
-        {"Formular nach vorne", [this] { prompts.expectMessage(); }},  // no document window is open
+        {"Neues Angebot, Rechnung, …", [] {}},  // a document of the start kind in its window
+        {"Neuer Brief", [] {}},
+        // With a document window open it comes to the front, else a message says there is none.
+        {"Formular nach vorne",
+         [this] {
+             if (formularWindows().frontDocument() < 0) prompts.expectMessage();
+         }},
         {"Standard", [] {}},  // the current company: saved and started again
         {"Mandanten bearbeiten …",
          [this] { prompts.inDialog("ClMandantBox", [](QObject* w) { qobject_cast<ClListbox*>(w)->cancel(); }); }},
@@ -92,7 +99,7 @@ TEST_F(AppMenu, EveryEnabledItemOpensItsWindowOrRunsItsCommand)
     EXPECT_TRUE(windowRegistry().window("Artikel")->isVisible());
     EXPECT_EQ(panels.pageSetups, 1);
     // What no module provides yet is in the menu, disabled.
-    for (const char* pending : {"Neuer Brief", "Scanner …",
+    for (const char* pending : {"Scanner …",
                                 "Aufträge importieren …", "Nach Updates suchen …", "Änderungen"})
         EXPECT_TRUE(disabled.contains(pending)) << pending;
     EXPECT_EQ(disabled.contains("Dokumentation"), !documentation);

@@ -1,4 +1,7 @@
 #include "app/widgets/ProgramFixture.h"
+#include "core/shell/AppCommands.h"
+#include "documents/neighbours/DocumentWindows.h"
+#include "documents/widgets/FormularWindows.h"
 
 #include "articles/widgets/ArticlePickLists.h"
 #include "contacts/functions/PersonAddress.h"
@@ -57,6 +60,9 @@ TEST_F(ProgramServices, TheWiringInstallsTheRealServicesOfEverySubsystem)
     EXPECT_EQ(dynamic_cast<InertDocumentServices*>(&documentServices()), nullptr) << "documents";
     EXPECT_EQ(dynamic_cast<InertBookkeepingServices*>(&bookkeepingServices()), nullptr) << "bookkeeping";
     EXPECT_EQ(dynamic_cast<InertSyncServices*>(&syncServices()), nullptr) << "sync";
+    EXPECT_EQ(&documentWindows(), static_cast<DocumentWindows*>(&formularWindows())) << "document windows";
+    EXPECT_TRUE(appCommands().isProvided(QStringLiteral("neuesFormular")));
+    EXPECT_TRUE(appCommands().isProvided(QStringLiteral("neuerBrief")));
 }
 
 // The address book link and the web-shop order import are not built yet: the
