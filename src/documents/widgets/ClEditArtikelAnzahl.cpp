@@ -5,6 +5,11 @@
 #include "articles/store/Articles.h"
 #include "contacts/widgets/FormParts.h"
 #include "contacts/widgets/RichTextField.h"
+#include <QTextDocument>
+#include <QTextCursor>
+#include "core/widgets/UiState.h"
+#include "forms/text/FormatLookup.h"
+#include "core/richtext/RichTextDocument.h"
 #include "core/access/RecordAccess.h"
 #include "core/settings/RecordImages.h"
 #include "core/state/Globals.h"
@@ -326,6 +331,20 @@ bool ClEditArtikelAnzahl::begin(int fPos, int64_t index, bool newEntry)
     return true;
 }
 
+// A new line text is typed in the font of the form's line texts ("#A4").
+void ClEditArtikelAnzahl::typeLikeTheForm()
+{
+    const std::optional<Dict> attributes = articleTextAttributes(edit_.fPos(), uiState().darkMode);
+    if (!attributes) return;
+    RichText sample;
+    sample.append(QStringLiteral(" "), *attributes);
+    QTextDocument shown;
+    setDocumentRichText(shown, sample);
+    QTextCursor at(&shown);
+    at.setPosition(1);
+    textView->editor()->setCurrentCharFormat(at.charFormat());
+}
+
 bool ClEditArtikelAnzahl::openEditor(int fPos, int64_t index, int, bool newEntry)
 {
     if (dialogIsOpen()) return true;
@@ -352,6 +371,7 @@ void ClEditArtikelAnzahl::setFields()
             if (a.at(i).isDict()) infotextPopup->addItem(dicString(a.at(i).toDict(), KEY("Name")), i + 1);
     }
     textView->setRichText(v.text);
+    if (v.text.isEmpty()) typeLikeTheForm();
 
     // An article that keeps no stock ("SollMan" below 0) shows none.
     const bool keepsStock = dicLong(art, KEY("SollMan")) >= 0;

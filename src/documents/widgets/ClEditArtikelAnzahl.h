@@ -92,6 +92,7 @@ public:
     void previous() override;
 
 private:
+    void typeLikeTheForm();
     void buildForm();
     QWidget* buildTextPart();
     QWidget* buildPricePart();

@@ -20,6 +20,7 @@
 #include "documents/store/FaktKinds.h"
 #include "documents/store/FaktLookups.h"
 #include "documents/totals/FaktSummen.h"
+#include "contacts/widgets/RichTextField.h"
 #include "documents/widgets/ClEditArtikelAnzahl.h"
 #include "documents/widgets/ClFormular.h"
 #include "documents/widgets/FormularRowView.h"
@@ -32,6 +33,7 @@
 #include <QLineEdit>
 #include <QMimeData>
 #include <QPushButton>
+#include <QTextEdit>
 #include <QTest>
 #include <gtest/gtest.h>
 #include <memory>
@@ -167,6 +169,8 @@ TEST_F(DocumentRoundTrip, AnInvoiceMadeInItsWindowIsThereAfterARestart)
     // typed into the line editor opened by a double click on their rows.
     prompts.inDialogOf<ClEditArtikelAnzahl>([&](ClEditArtikelAnzahl& d) {
         EXPECT_TRUE(d.zeitraumBox->isVisibleTo(&d));
+        // A line text is typed as the form sets line texts (its body font, 10 points).
+        EXPECT_EQ(d.textView->editor()->currentCharFormat().fontPointSize(), 10.0);
         d.tageField->setText(QStringLiteral("5"));
         d.tageField->setModified(true);
         emit d.tageField->editingFinished();
