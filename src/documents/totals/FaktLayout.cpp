@@ -94,6 +94,12 @@ int layoutOnce(Documents& docs, int index, FormRows& rows, bool masterOptionKey)
 }
 } // namespace
 
+RichText faktFormText(Documents& docs, int index)
+{
+    if (!docs.store().contains(index)) return RichText();
+    return formTextOf(docs, docs.dict(index), docs.record(index)->fStatus);
+}
+
 int layoutFaktur(Documents& docs, int index, FormRows& rows, bool masterOptionKey)
 {
     if (!docs.store().contains(index)) return -1;

@@ -1,7 +1,12 @@
 #pragma once
+#include "core/values/Values.h"
 
 class Documents;
 class FormRows;
+
+// The form text document `index` is laid out with: that of its kind in its
+// form layout, brought up to date; empty when it has none.
+RichText faktFormText(Documents& docs, int index);
 
 // Lays document `index` out into rows as its window shows and its output
 // prints it: the form text of its kind from its form layout, the head, the

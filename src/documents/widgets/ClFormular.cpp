@@ -23,6 +23,8 @@
 #include "documents/store/FaktLookups.h"
 #include "documents/totals/FaktLayout.h"
 #include "documents/totals/FaktSummen.h"
+#include "documents/widgets/ClAnzahlungBox.h"
+#include "documents/widgets/ClEditZusatzText.h"
 #include "documents/widgets/DocumentDialogs.h"
 #include "documents/widgets/FormularRowView.h"
 #include "documents/widgets/FormularWindows.h"
@@ -265,6 +267,17 @@ void ClFormular::buildActionMenu()
           "Lieferbarkeit prüfen", "Preise neu berechnen", "Vom Lager abziehen", "Zum Lager hinzufügen", "Erledigen",
           "Bestellungen erzeugen", "Artikel ersetzen"})
         actionMenu->addAction(QString::fromUtf8(title))->setEnabled(false);
+    for (QAction* a : actionMenu->actions())
+        if (a->text() == QStringLiteral("Anzahlungen/Teilzahlungen …")) {
+            a->setObjectName(QStringLiteral("openAnzahlung"));
+            a->setEnabled(true);
+            connect(a, &QAction::triggered, this, [this] {
+                const int i = documentOrClose();
+                if (i < 0) return;
+                openAnzahlung(i);
+                calcDisp();
+            });
+        }
 }
 
 void ClFormular::setMenus()
@@ -404,11 +417,15 @@ void ClFormular::editRow(int row, double x)
     case RowClick::header: editors().header(i, -1, false); break;
     case RowClick::address: editAdress(); break;
     case RowClick::beep: prompter().beep(); break;
-    // The form-text editor, the additional texts and the bundle members come
-    // with their own windows; until then a click there leaves the document alone.
-    case RowClick::formText: return;
     case RowClick::upperText:
+        if (!openZusatztext(i, true)) return;
+        break;
     case RowClick::lowerText:
+        if (!openZusatztext(i, false)) return;
+        break;
+    // The form-text editor and the bundle members come with their own
+    // windows; until then a click there leaves the document alone.
+    case RowClick::formText: return;
     case RowClick::bundleMembers: prompter().beep(); return;
     }
     calcDisp();
