@@ -117,7 +117,8 @@ void setFakturZusatztext(Documents& docs, int index, Link text)
     const Value stored = dic4Link(docs.zusatztextArray(), text);
     if (!stored.isDict()) return;
     Dict d = docs.dict(index);
-    d.set(KEY("FaktZusatzText"), Value(dicAttributedString(stored.toDict(), KEY("ZusatztextText"))));
+    // A copy: the document's text is its own, an edit of it leaves the stored text as it was.
+    d.set(KEY("FaktZusatzText"), Value(dicAttributedString(stored.toDict(), KEY("ZusatztextText")).deepCopy()));
     changed(docs, index);
 }
 

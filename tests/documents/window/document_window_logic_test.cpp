@@ -305,6 +305,7 @@ TEST_F(DocumentWindowLogic, HeaderChoicesChangeTheDocumentMarkItAndLayItOutAgain
     texts.append(Value(Dict{{KEY("Name"), Value("Sofort")}, {KEY("Link"), Value(5)}, {KEY("ZusatztextText"), Value(t)}}));
     expectChange("additional text", [&] { setFakturZusatztext(docs(), doc, 5); });
     EXPECT_EQ(dicAttributedString(docs().dict(doc), KEY("FaktZusatzText")).text(), QStringLiteral("Zahlbar sofort"));
+    EXPECT_FALSE(dicAttributedString(docs().dict(doc), KEY("FaktZusatzText")).sameAs(t)) << "the document's own copy";
     ASSERT_EQ(zusatztextMenu(docs()).size(), 1u);
 
     // The address menus: one item per address, empty names by their role.
