@@ -44,7 +44,7 @@ BookingOutcome rebookDebitorKreditor(Documents& docs, int index, bool interactiv
 BookingOutcome bookOnIssue(Documents& docs, int index);
 
 // The text of the document's bookings: "Re. #%ld %@", "Gutschr. #%ld %@" or
-// "Eink. #%ld %@" (with skonto " Skonto" after the number) with the invoice
-// number (the document number when there is none; purchase orders always the
-// document number) and the document's "Name".
+// "Eink. #%ld %@" with the invoice number (the document number when there is
+// none; purchase orders always the document number) and the document's
+// "Name"; the cash discount's "Re. #%ld Skonto %@" or "Eink. #%ld Skonto %@".
 QString faktBookingText(Documents& docs, int index, bool skonto = false);
