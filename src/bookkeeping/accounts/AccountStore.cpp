@@ -230,7 +230,8 @@ Link AccountStore::findKontoLinkByKind(int kind) const
     for (int i = 0; i < count(); ++i) {
         const KontoRecord* r = record(i);
         if ((r->bit & recordDeleted) || !kontoVisible(*r, true)) continue;
-        const bool fits = kind == 0 ? (r->b & kontoGeldkto) != 0 : kind == 1 ? !(r->b & kontoGeldkto) : (r->b & kontoEinnahme) != 0;
+        const bool geld = (r->b & kontoGeldkto) != 0, income = (r->b & kontoEinnahme) != 0;
+        const bool fits = kind == 0 ? geld : kind == 1 ? !geld : kind == 2 ? income : !geld && !income;
         if (fits) return uint32_t(r->ktoLink);
     }
     return count() > 0 ? Link(uint32_t(record(0)->ktoLink)) : 0;

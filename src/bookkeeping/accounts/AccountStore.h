@@ -40,7 +40,8 @@ public:
     // From the end: an account not deleted with the number, not `except`; -1 (with warn a box).
     int findKontoByNr(int32_t number, bool warn, int except) const;
     // The first visible account not deleted of the kind (0 money, 1 contra,
-    // 2 income); else the first account's Link; 0 for an empty list.
+    // 2 income, 3 expense: a contra account that is not income); else the
+    // first account's Link; 0 for an empty list.
     Link findKontoLinkByKind(int kind) const;
     bool kontoVisible(const KontoRecord& r, bool checkInaktiv) const;
     QString kontoLabel(int index) const;

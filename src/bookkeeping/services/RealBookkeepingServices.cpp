@@ -132,3 +132,22 @@ std::vector<int64_t> RealBookkeepingServices::bookingsWithNumber(int32_t number)
     }
     return links;
 }
+
+bool RealBookkeepingServices::removeBooking(int64_t link)
+{
+    BookingStore& journal = books_.bookings();
+    const int i = journal.indexOfLink(link);
+    if (i < 0) return false;
+    journal.deleteBuchRecord(i, false);
+    books_.totals().calcKontoSummen(true);
+    return true;
+}
+
+int RealBookkeepingServices::kontoKind(int64_t link)
+{
+    const AccountStore& konten = books_.konten();
+    const KontoRecord* r = link != 0 ? konten.record(konten.findKontoByLink(Link(link), true)) : nullptr;
+    if (!r || (r->bit & recordDeleted)) return -1;
+    if (r->b & kontoGeldkto) return 0;
+    return (r->b & kontoEinnahme) ? 2 : 1;
+}

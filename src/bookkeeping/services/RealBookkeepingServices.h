@@ -24,6 +24,8 @@ public:
     Booking booking(int64_t link) override;
     bool updateBooking(const Booking& b) override;
     std::vector<int64_t> bookingsWithNumber(int32_t number) override;
+    bool removeBooking(int64_t link) override;
+    int kontoKind(int64_t link) override;
 
 private:
     Books& books_;

@@ -44,7 +44,7 @@ public:
     };
     // The booking last sorted into the journal (link 0 when there is none yet).
     virtual Booking lastBooking() = 0;
-    // The Link of the first visible account of a kind: 0 money, 1 contra, 2 income.
+    // The Link of the first visible account of a kind: 0 money, 1 contra, 2 income, 3 expense.
     virtual int64_t kontoLinkByKind(int kind) = 0;
     virtual int32_t nextFreeBuchNr(int year) = 0;
     // A new booking with a new Link, numbered (number 0: the next free one of
@@ -56,6 +56,20 @@ public:
     virtual bool updateBooking(const Booking& b) = 0;
     // The bookings not deleted with the number, the last in the journal first.
     virtual std::vector<int64_t> bookingsWithNumber(int32_t number) = 0;
+    // Removes a booking for good (one just made and not kept); the totals
+    // are counted again. False when it is not there.
+    virtual bool removeBooking(int64_t link) = 0;
+    // What an account is: -1 no account (or a deleted one), 0 a money
+    // account, 1 an expense account, 2 an income account.
+    virtual int kontoKind(int64_t link) = 0;
+    // Shows a booking in its dialog under the title; false when the user
+    // cancelled it. Until the booking dialog exists a booking stands as made.
+    virtual bool editBooking(int64_t link, const QString& title)
+    {
+        (void)link;
+        (void)title;
+        return true;
+    }
 };
 
 BookkeepingServices& bookkeepingServices();
@@ -78,4 +92,6 @@ public:
     Booking booking(int64_t) override { return {}; }
     bool updateBooking(const Booking&) override { return false; }
     std::vector<int64_t> bookingsWithNumber(int32_t) override { return {}; }
+    bool removeBooking(int64_t) override { return false; }
+    int kontoKind(int64_t) override { return -1; }
 };

@@ -73,6 +73,12 @@ TEST_F(AccountStoreTest, TheFirstVisibleAccountOfAKindOrElseTheFirstAccount)
     prefSetBool(KEY("ShowKontoInaktive"), true);
     EXPECT_EQ(konten().findKontoLinkByKind(0), 3);
     EXPECT_EQ(konten().findKontoLinkByKind(1), 1);
+    // An expense account is a contra account that is not income.
+    addKonto(4, kontoEinnahme, "Erlöse");
+    konten().moveKontoEntry(3, 0);
+    EXPECT_EQ(konten().findKontoLinkByKind(1), 4);
+    EXPECT_EQ(konten().findKontoLinkByKind(2), 4);
+    EXPECT_EQ(konten().findKontoLinkByKind(3), 1);
 }
 
 TEST_F(AccountStoreTest, LabelsAndOpeningBalances)

@@ -110,3 +110,29 @@ TEST_F(BookkeepingServicesTest, ADocumentsBookingIsNumberedSortedInAndCounted)
     changed.link = 0x7777;
     EXPECT_FALSE(services().updateBooking(changed));
 }
+
+TEST_F(BookkeepingServicesTest, ABookingNotKeptIsRemovedAndAccountsTellTheirKind)
+{
+    EXPECT_EQ(services().kontoKind(1), 0);    // Geldkonto 01
+    EXPECT_EQ(services().kontoKind(11), 1);   // an expense account
+    EXPECT_EQ(services().kontoKind(25), 2);   // "Einnahme"
+    EXPECT_EQ(services().kontoKind(0), -1);
+    EXPECT_EQ(services().kontoKind(999), -1);
+    konten().deleteKontoEntry(konten().findKontoByLink(25, true), true);
+    EXPECT_EQ(services().kontoKind(25), -1);  // deleted
+    EXPECT_EQ(services().kontoLinkByKind(3), 11);
+
+    BookkeepingServices::Booking b;
+    b.date = day(2025, 3, 15);
+    b.wertBrutto = 5000;
+    b.geldLink = 1;
+    b.gegenLink = 11;
+    const int64_t link = services().addBooking(b);
+    ASSERT_NE(link, 0);
+    EXPECT_EQ(books().totals().profit().ausgaben, 5000);
+    EXPECT_TRUE(services().removeBooking(link));
+    EXPECT_EQ(journal().count(), 0);
+    EXPECT_EQ(books().totals().profit().ausgaben, 0);
+    EXPECT_EQ(services().nextFreeBuchNr(2025), 1);  // its number is free again
+    EXPECT_FALSE(services().removeBooking(link));
+}
