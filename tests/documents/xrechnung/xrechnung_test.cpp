@@ -178,11 +178,12 @@ TEST_F(XRechnungTest, EveryShapePassesTheOfficialRules)
              return i;
          },
          {{"AllowanceCharge/AllowanceChargeReason", "Rabatt"}, {"AllowanceCharge/ChargeIndicator", "false"}}},
-        {"quantities 2.5 and 1,000,000",
-         [this] { return invoice({net(250, 1000, 1900), net(100000000, 1, 700)}); },
+        {"quantities 2.5 and 1,000,000, a line taken back",
+         [this] { return invoice({net(250, 1000, 1900), net(100000000, 1, 700), net(-100, 500, 1900)}); },
          {{"InvoiceLine/InvoicedQuantity", "2.5"}, {"InvoiceLine/Price/PriceAmount", "10"},
           {"InvoiceLine/InvoicedQuantity", "1000000"}, {"InvoiceLine/LineExtensionAmount", "10000.00"},
-          {"InvoiceLine/Price/PriceAmount", "0.01"}}},
+          {"InvoiceLine/Price/PriceAmount", "0.01"}, {"InvoiceLine/InvoicedQuantity", "-1"},
+          {"InvoiceLine/LineExtensionAmount", "-5.00"}, {"InvoiceLine/Price/PriceAmount", "5"}}},
         {"texts with & < > and umlauts, a control character, a separator line left out",
          [this, textArticle] {
              Dict a = net(100, 2500, 1900);
