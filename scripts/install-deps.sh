@@ -11,6 +11,7 @@ packages=(
   python3 xvfb xauth dbus
   fonts-dejavu-core fonts-liberation2
   libpoppler-qt6-dev libqpdf-dev libzint-dev
+  default-jre-headless libsaxonhe-java libxml2-utils
 )
 missing=()
 for p in "${packages[@]}"; do
