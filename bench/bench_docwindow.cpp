@@ -153,8 +153,8 @@ void BM_QuantityChangedInTheLineEditor(benchmark::State& state)
         LineFieldValues fields = edit.fields();
         fields.anzahl = quantity * 100;
         if (edit.collectData(fields) != LineEdit::Stored::Written) std::abort();
+        // The editor asked the window for its pass when it stored.
         markFakturChanged(c.docs(), i);
-        documentWindows().redisplay(i);
         w->outlineView()->viewport()->repaint();
     }
     state.counters["passes"] = benchmark::Counter(double(w->layoutPasses() - before), benchmark::Counter::kAvgIterations);

@@ -401,8 +401,10 @@ void ClFormular::editRow(int row, double x)
 {
     int i = documentOrClose();
     if (i < 0 || row < 0 || row >= int(rows_.rows.size())) return;
-    const LayoutRow& r = rows_.rows[size_t(row)];
+    const LayoutRow r = rows_.rows[size_t(row)];
     const double zoom = tavo.formZoom > 0 ? tavo.formZoom : 1.0;
+    // What the dialogs ask for while they run waits for the one pass below.
+    Batch batch(*this);
     switch (rowClickAction(r.kind, row, x, zoom)) {
     case RowClick::lineEditor: editors().lineEditor(i, r.index, row, false); break;
     case RowClick::header: editors().header(i, -1, false); break;

@@ -312,3 +312,16 @@ TEST_F(DocumentRowEditors, PersonsDraggedFromThePersonListBecomeTheCustomer)
     EXPECT_EQ(prompts.shown.back().text, QStringLiteral("Formular ist kein Entwurf mehr\n\nEmpfänger trotzdem ändern?"));
     EXPECT_TRUE(prompts.done());
 }
+
+TEST_F(DocumentRowEditors, ALineEditorThatAsksForARedisplayStillCostsOnePass)
+{
+    const int doc = document(3);
+    ClFormular* w = open(doc);
+    ClFormular::editors().lineEditor = [](int fPos, int64_t, int, bool) {
+        documentWindows().redisplay(fPos);  // as the editor does when it stores
+        return false;
+    };
+    const int passes = w->layoutPasses();
+    w->editRow(firstRowOf(w, 1), 300);
+    EXPECT_EQ(w->layoutPasses(), passes + 1);
+}
