@@ -73,6 +73,8 @@ ClPerson::ClPerson(Persons& pers, QWidget* parent) : ClBase(pers.store(), parent
     setProperty("modulName", windowName);
     setShowNameKey(QStringLiteral("Nr"));
     setGroupMenuPos(PersonFilter::firstGroup);
+    // Persons are dragged onto documents (as their customer); the list keeps its order.
+    registerForDragsOut();
     addColumns(personColumns);
     const FilterEntry filters[] = {{"Alle", PersonFilter::all},
                    {"Lieferanten markierter Artikel", PersonFilter::suppliers},

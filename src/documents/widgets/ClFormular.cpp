@@ -2,6 +2,8 @@
 
 #include "articles/functions/ArticleLookups.h"
 #include "articles/store/Articles.h"
+#include "articles/widgets/ArticlePickLists.h"
+#include "articles/widgets/ClBundleListbox.h"
 #include "contacts/functions/PersonAddress.h"
 #include "contacts/functions/PersonLookups.h"
 #include "contacts/functions/PersonMenus.h"
@@ -31,9 +33,11 @@
 #include "documents/window/HeaderMenus.h"
 #include "documents/window/LineDrops.h"
 #include "documents/window/RowClicks.h"
+#include "documents/window/RowEditors.h"
 #include "documents/window/SelectionInfo.h"
 #include "forms/layout/LayState.h"
 #include "framework/list/DragPayload.h"
+#include "framework/neighbours/TextEditors.h"
 #include "platform/Prompter.h"
 
 #include <QCheckBox>
@@ -410,8 +414,10 @@ void ClFormular::editRow(int row, double x)
 {
     int i = documentOrClose();
     if (i < 0 || row < 0 || row >= int(rows_.rows.size())) return;
-    const LayoutRow& r = rows_.rows[size_t(row)];
+    const LayoutRow r = rows_.rows[size_t(row)];
     const double zoom = tavo.formZoom > 0 ? tavo.formZoom : 1.0;
+    // What the dialogs ask for while they run waits for the one pass below.
+    Batch batch(*this);
     switch (rowClickAction(r.kind, row, x, zoom)) {
     case RowClick::lineEditor: editors().lineEditor(i, r.index, row, false); break;
     case RowClick::header: editors().header(i, -1, false); break;
@@ -423,12 +429,50 @@ void ClFormular::editRow(int row, double x)
     case RowClick::lowerText:
         if (!openZusatztext(i, false)) return;
         break;
-    // The form-text editor and the bundle members come with their own
-    // windows; until then a click there leaves the document alone.
-    case RowClick::formText: return;
-    case RowClick::bundleMembers: prompter().beep(); return;
+    case RowClick::bundleMembers: editFormBundleMember(row); break;
+    // The editor lays the document out when it takes the text.
+    case RowClick::formText: editLayout(); return;
     }
     calcDisp();
+}
+
+void ClFormular::editLayout()
+{
+    if (!formTextEditAllowed()) {
+        errBox(QStringLiteral("|Formular-Formate können nur mit Passwort editiert werden"));
+        return;
+    }
+    const int i = documentOrClose();
+    if (i < 0) return;
+    const std::optional<FormTextToEdit> edit = formTextToEdit(documents(), i);
+    if (!edit) return;
+    QPointer<ClFormular> self(this);
+    textEditors().openEditorWithString(edit->text, edit->title,
+                                       formTextTarget(documents(), edit->layout, edit->kind, [self] {
+                                           if (self) self->requestLayout();
+                                       }));
+}
+
+void ClFormular::editFormBundleMember(int row)
+{
+    const int i = documentOrClose();
+    if (i < 0 || row < 0 || row >= int(rows_.rows.size())) return;
+    const int64_t line = rows_.rows[size_t(row)].index;
+    Dict d = documents().dict(i);
+    const Array lines = dicArray(d, KEY("FormArtklArray"));
+    if (line < 0 || line >= lines.size() || !lines.at(int(line)).isDict()) return;
+    // The list edits a copy: Cancel leaves the line as it was.
+    Dict l = lines.at(int(line)).toDict();
+    const Array before = dicArray(l, KEY("ArtklBundleArray"));
+    Array members = before.deepCopy();
+    const bool netto = documents().record(i)->has(FaktBit::netto);
+    // Nothing edited: nothing written.
+    if (!bundleListbox().openBundleBox(members, netto, nullptr, false) || members == before) return;
+    // The document may have moved while the list was open.
+    const int at = documentOrClose();
+    if (at < 0) return;
+    if (!takeBundleMembers(documents(), at, line, members))
+        errBox(QStringLiteral("|Die Position ist nicht mehr vorhanden"));
 }
 
 void ClFormular::editAdress()

@@ -80,6 +80,8 @@ private:
     void switchChanged(QCheckBox* box);
     void onKey(QKeyEvent* event);
     void editAdress();
+    void editLayout();
+    void editFormBundleMember(int row);
     // The document is gone: say so once and close.
     int documentOrClose();
     struct Batch;

@@ -181,10 +181,12 @@ void ClBase::awakeFromNib()
         for (size_t i = 0; i < columns_.size(); ++i)
             if (columns_[i].width > 0) tableview_->setColumnWidth(int(i), columns_[i].width);
     }
-    v->setDragEnabled(rowsMovable());
+    v->setDragEnabled(rowsDraggable());
     v->setAcceptDrops(rowsMovable());
     v->setDropIndicatorShown(true);
-    v->setDragDropMode(rowsMovable() ? QAbstractItemView::InternalMove : QAbstractItemView::NoDragDrop);
+    v->setDragDropMode(rowsMovable()     ? QAbstractItemView::InternalMove
+                       : rowsDraggable() ? QAbstractItemView::DragOnly
+                                         : QAbstractItemView::NoDragDrop);
     v->setDragDropOverwriteMode(false);
     connect(v->selectionModel(), &QItemSelectionModel::selectionChanged, this, [this] { tableViewSelectionDidChange(); });
     layout->addWidget(v);

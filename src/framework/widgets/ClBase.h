@@ -112,6 +112,9 @@ public:
     // unless the list keeps its rows where they are (noMove).
     void registerForDrags();
     void setNoMove(bool on) { noMove_ = on; }
+    // The rows can be dragged out to other windows (as their Links), while the
+    // list keeps its own order; before awakeFromNib.
+    void registerForDragsOut() { dragsOut_ = true; }
     // Builds the window once: table, toolbar, the columns as the settings have them; then didAwake.
     void awakeFromNib();
 
@@ -185,6 +188,7 @@ public:
 
     // ---- Drag reordering
     bool rowsMovable() const final;
+    bool rowsDraggable() const final;
     Link linkOfRow(int row) final;
     bool acceptDrop(const std::vector<Link>& links, int row) final;
     QString dragType() const final;
@@ -331,6 +335,7 @@ private:
     bool noSort_ = false;
     bool noFilterBox_ = false;
     bool dragsRegistered_ = false;
+    bool dragsOut_ = false;
     bool awake_ = false;
     int recalcGuard_ = 0;  // while an operation recalculates itself, a stale list waits for it
     bool inCalcDisp_ = false;

@@ -334,6 +334,8 @@ void ClBase::setRowLines(int64_t lines)
 
 bool ClBase::rowsMovable() const { return dragsRegistered_ && !noMove_; }
 
+bool ClBase::rowsDraggable() const { return rowsMovable() || dragsOut_; }
+
 Link ClBase::linkOfRow(int row) { return store_->linkAt(disp().indexAt(row)); }
 
 QString ClBase::dragType() const { return recordDragType(modulName()); }

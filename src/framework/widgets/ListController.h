@@ -27,4 +27,7 @@ public:
     virtual Link linkOfRow(int row) = 0;
     virtual bool acceptDrop(const std::vector<Link>& links, int row) = 0;
     virtual QString dragType() const = 0;
+    // Rows may be dragged out (to other windows) by their Links; a list that
+    // only hands its records out keeps its own order and takes no drop.
+    virtual bool rowsDraggable() const { return rowsMovable(); }
 };

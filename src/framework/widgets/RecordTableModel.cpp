@@ -81,6 +81,7 @@ Qt::ItemFlags RecordTableModel::flags(const QModelIndex& index) const
     if (!index.isValid()) return controller_.rowsMovable() ? Qt::ItemIsDropEnabled : Qt::NoItemFlags;
     Qt::ItemFlags f = Qt::ItemIsSelectable | Qt::ItemIsEnabled;
     if (controller_.rowsMovable()) f |= Qt::ItemIsDragEnabled | Qt::ItemIsDropEnabled;
+    else if (controller_.rowsDraggable()) f |= Qt::ItemIsDragEnabled;
     const ListColumn& col = cells_.columns()[size_t(index.column())];
     if (cells_.cellEditable(col, index.row())) {
         if (col.kind == ListColumn::Kind::Activ || col.checkBox) {
@@ -104,7 +105,7 @@ QStringList RecordTableModel::mimeTypes() const { return {controller_.dragType()
 
 QMimeData* RecordTableModel::mimeData(const QModelIndexList& indexes) const
 {
-    if (!controller_.rowsMovable()) return nullptr;
+    if (!controller_.rowsDraggable()) return nullptr;
     std::set<int> rows;
     for (const QModelIndex& i : indexes)
         if (i.isValid()) rows.insert(i.row());
@@ -136,7 +137,11 @@ bool RecordTableModel::dropMimeData(const QMimeData* data, Qt::DropAction action
 }
 
 Qt::DropActions RecordTableModel::supportedDropActions() const { return Qt::MoveAction; }
-Qt::DropActions RecordTableModel::supportedDragActions() const { return Qt::MoveAction; }
+// Records dragged out of a list that keeps its order are copied, never taken out of it.
+Qt::DropActions RecordTableModel::supportedDragActions() const
+{
+    return controller_.rowsMovable() ? Qt::MoveAction : Qt::CopyAction;
+}
 
 void RecordTableModel::reload()
 {

@@ -7,7 +7,6 @@
 #include "support/DialogFit.h"
 
 #include <QCheckBox>
-#include <QElapsedTimer>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QMimeData>
@@ -245,32 +244,4 @@ TEST_F(DocumentWindow, TheNewDocumentCommandsOpenAWindow)
     companyState().timerOn = 0;
     uninstallDocumentsWindows();
     EXPECT_FALSE(appCommands().isProvided(QStringLiteral("neuesFormular")));
-}
-
-// Timings of a large document (run by hand with --gtest_also_run_disabled_tests).
-TEST_F(DocumentWindow, DISABLED_SpeedOfALargeDocument)
-{
-    const int doc = document(500);
-    QElapsedTimer t;
-    t.start();
-    ClFormular* w = open(doc);
-    w->grab();
-    const qint64 opening = t.elapsed();
-    Dict l = lines(doc).at(250).toDict();
-    t.restart();
-    dicSetLong(l, KEY("ArtklAnzahl"), 300);
-    documentWindows().redisplay(doc);
-    w->outlineView()->viewport()->repaint();
-    const qint64 change = t.elapsed();
-    std::set<int> s;
-    for (int n = 100; n < 150; ++n) s.insert(firstRowOf(w, n));
-    w->outlineView()->setSelection(s);
-    std::unique_ptr<QMimeData> data(w->dragSelectedLines());
-    const int passes = w->layoutPasses();
-    t.restart();
-    ASSERT_TRUE(w->dropData(data.get(), firstRowOf(w, 10), false));
-    const qint64 drag = t.elapsed();
-    EXPECT_EQ(w->layoutPasses(), passes + 1);
-    std::printf("open %lld ms, change %lld ms, drag of 50 lines %lld ms (%zu rows)\n", opening, change, drag,
-                w->printData().rows.size());
 }

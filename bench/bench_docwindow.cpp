@@ -1,0 +1,199 @@
+// The document window on the large company (100,000 persons, 200,000 articles,
+// 100,000 documents) with an invoice of 500 lines in the company's default
+// form layout, as the user waits for it: the window opened until it is
+// painted, a quantity changed through the line editor until the window shows
+// it, and 50 lines dragged to another place until the window shows them there.
+#include "LargeCompany.h"
+
+#include "articles/module/ArticleModule.h"
+#include "contacts/module/PersonModule.h"
+#include "contacts/store/Persons.h"
+#include "core/access/RecordAccess.h"
+#include "core/app/InitGlobals.h"
+#include "core/crypto/InstallationKeys.h"
+#include "core/widgets/ClApp.h"
+#include "documents/edit/LineEdit.h"
+#include "documents/functions/FaktFunctions.h"
+#include "documents/module/FakturModule.h"
+#include "documents/module/RealDocumentServices.h"
+#include "documents/neighbours/DocumentWindows.h"
+#include "documents/store/FaktKinds.h"
+#include "documents/store/FaktLookups.h"
+#include "documents/totals/FaktSummen.h"
+#include "documents/widgets/ClFormular.h"
+#include "documents/widgets/FormularRowView.h"
+#include "documents/widgets/FormularWindows.h"
+#include "forms/formats/DefaultLayouts.h"
+#include "forms/neighbours/FormDocumentSource.h"
+
+#include <QApplication>
+#include <QMimeData>
+#include <QTemporaryDir>
+#include <benchmark/benchmark.h>
+#include <cstdlib>
+#include <memory>
+#include <set>
+
+namespace {
+
+// The company written once and read as the program reads it, with the
+// document windows in place.
+struct Company {
+    Company()
+    {
+        keys = defaultInstallationKeys();
+        setInstallationKeys(&keys);
+        if (!bench::writeLargeCompany(dir.path(), bench::largeCompanyPersons, 0, bench::largeCompanyArticles,
+                                      bench::largeCompanyDocuments)
+                 .isEmpty())
+            std::abort();
+        people = std::make_unique<PersonModule>();
+        people->setUp();
+        people->setFilepath(dir.path() + QStringLiteral("/Personen"));
+        stock = std::make_unique<ArticleModule>();
+        stock->setUp();
+        stock->setFilepath(dir.path() + QStringLiteral("/Artikel"));
+        documents = std::make_unique<FakturModule>();
+        documents->setUp();
+        documents->setFilepath(dir.path() + QStringLiteral("/Fakturierung"));
+        if (!people->load().ok() || !stock->load().ok() || !documents->load().ok()) std::abort();
+        setFormDocumentSource(&source);
+        setDocumentServices(&services);
+        setDocumentWindows(&formularWindows());
+
+        Array formats = docs().formularFormatArray();
+        if (formats.isEmpty()) formats.append(Value(defaultFormLayout()));
+        Dict layout = formats.at(0).toDict();
+        invoice = bench::addDocumentOfLines(docs(), stock->articles(), 500);
+        Dict d = docs().dict(invoice);
+        dicSetLong(d, KEY("FormatLink"), dicLong(layout, KEY("Link")));
+        // A customer from the middle of the list.
+        Persons& pers = people->persons();
+        docs().record(invoice)->fPersLink = int32_t(pers.store().linkAt(pers.store().count() / 2));
+        link = docs().record(invoice)->f_link;
+    }
+    Documents& docs() { return documents->docs(); }
+    // The invoice's index now.
+    int fPos() { return findFakturByLink(docs(), link); }
+
+    QTemporaryDir dir;
+    InstallationKeys keys;
+    std::unique_ptr<PersonModule> people;
+    std::unique_ptr<ArticleModule> stock;
+    std::unique_ptr<FakturModule> documents;
+    FakturFormSource source;
+    RealDocumentServices services;
+    int invoice = -1;
+    Link link = 0;
+};
+
+Company& company()
+{
+    static Company c;
+    return c;
+}
+
+void settle() { QApplication::processEvents(); }
+
+void closeWindows()
+{
+    formularWindows().closeAll();
+    QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    settle();
+}
+
+int firstRowOf(const ClFormular* w, int64_t line)
+{
+    const std::vector<LayoutRow>& rows = w->printData().rows;
+    for (int r = 0; r < int(rows.size()); ++r)
+        if (rows[size_t(r)].kind == FaktRow::line && rows[size_t(r)].index == line) return r;
+    return -1;
+}
+
+// The window of the invoice, open and painted.
+ClFormular* openInvoice(Company& c)
+{
+    ClFormular* w = formularWindows().getFormularWindow(c.fPos());
+    settle();
+    w->outlineView()->viewport()->repaint();
+    return w;
+}
+
+void BM_OpenDocumentWindowOf500Lines(benchmark::State& state)
+{
+    Company& c = company();
+    closeWindows();
+    size_t rows = 0;
+    for (auto _ : state) {
+        ClFormular* w = formularWindows().getFormularWindow(c.fPos());
+        settle();
+        w->grab();  // painted as the screen shows it
+        rows = w->printData().rows.size();
+        state.PauseTiming();
+        closeWindows();
+        state.ResumeTiming();
+    }
+    state.counters["rows"] = double(rows);
+}
+BENCHMARK(BM_OpenDocumentWindowOf500Lines)->Unit(benchmark::kMillisecond)->Iterations(10)->UseRealTime();
+
+void BM_QuantityChangedInTheLineEditor(benchmark::State& state)
+{
+    Company& c = company();
+    closeWindows();
+    ClFormular* w = openInvoice(c);
+    const int before = w->layoutPasses();
+    int64_t quantity = 300;
+    for (auto _ : state) {
+        const int i = c.fPos();
+        LineEdit edit;
+        if (edit.begin(c.docs(), i, 250, false) != LineEdit::Opened::Ok) std::abort();
+        quantity = quantity == 300 ? 400 : 300;
+        edit.changeAnzahl(quantity * 100, 0);
+        LineFieldValues fields = edit.fields();
+        fields.anzahl = quantity * 100;
+        if (edit.collectData(fields) != LineEdit::Stored::Written) std::abort();
+        // The editor asked the window for its pass when it stored.
+        markFakturChanged(c.docs(), i);
+        w->outlineView()->viewport()->repaint();
+    }
+    state.counters["passes"] = benchmark::Counter(double(w->layoutPasses() - before), benchmark::Counter::kAvgIterations);
+    closeWindows();
+}
+BENCHMARK(BM_QuantityChangedInTheLineEditor)->Unit(benchmark::kMillisecond)->Iterations(20)->UseRealTime();
+
+void BM_DragOf50Lines(benchmark::State& state)
+{
+    Company& c = company();
+    closeWindows();
+    ClFormular* w = openInvoice(c);
+    const int before = w->layoutPasses();
+    for (auto _ : state) {
+        state.PauseTiming();
+        std::set<int> selected;
+        for (int n = 100; n < 150; ++n) selected.insert(firstRowOf(w, n));
+        w->outlineView()->setSelection(selected);
+        std::unique_ptr<QMimeData> data(w->dragSelectedLines());
+        const int target = firstRowOf(w, 10);
+        state.ResumeTiming();
+        if (!w->dropData(data.get(), target, false)) std::abort();
+        w->outlineView()->viewport()->repaint();
+    }
+    state.counters["passes"] = benchmark::Counter(double(w->layoutPasses() - before), benchmark::Counter::kAvgIterations);
+    closeWindows();
+}
+BENCHMARK(BM_DragOf50Lines)->Unit(benchmark::kMillisecond)->Iterations(20)->UseRealTime();
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    setenv("QT_QPA_PLATFORM", "offscreen", 0);
+    ClApp app(argc, argv);
+    initGlobals();
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    closeWindows();
+    return 0;
+}
