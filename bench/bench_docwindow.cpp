@@ -27,6 +27,7 @@
 #include "forms/neighbours/FormDocumentSource.h"
 
 #include <QApplication>
+#include <QMenu>
 #include <QMimeData>
 #include <QTemporaryDir>
 #include <benchmark/benchmark.h>
@@ -183,6 +184,27 @@ void BM_DragOf50Lines(benchmark::State& state)
     closeWindows();
 }
 BENCHMARK(BM_DragOf50Lines)->Unit(benchmark::kMillisecond)->Iterations(20)->UseRealTime();
+
+// The header menus of the window filled as the first of them opens (the
+// employees found among all persons, the addresses, layouts, payment methods).
+void BM_HeaderMenusOpened(benchmark::State& state)
+{
+    Company& c = company();
+    closeWindows();
+    ClFormular* w = openInvoice(c);
+    size_t employees = 0;
+    for (auto _ : state) {
+        state.PauseTiming();
+        w->kindChanged();  // the menus are stale again
+        settle();
+        state.ResumeTiming();
+        emit w->mitarbeiterMenu->aboutToShow();
+        employees = size_t(w->mitarbeiterMenu->actions().size());
+    }
+    state.counters["employees"] = double(employees);
+    closeWindows();
+}
+BENCHMARK(BM_HeaderMenusOpened)->Unit(benchmark::kMillisecond)->Iterations(20)->UseRealTime();
 
 } // namespace
 

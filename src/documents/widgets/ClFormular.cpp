@@ -262,6 +262,10 @@ void ClFormular::buildActionMenu()
     sub(mitarbeiterMenu, "mitarbeiterMenu", QStringLiteral("Mitarbeiter"));
     sub(lieferzeitMenu, "lieferzeitMenu", QStringLiteral("Lieferzeit"));
     sub(zusatztextMenu, "zusatztextMenu", QStringLiteral("Zusatztext"));
+    for (QMenu* m : {formatMenu, zahlartMenu, rechAdrMenu, liefAdrMenu, mitarbeiterMenu, lieferzeitMenu, zusatztextMenu})
+        connect(m, &QMenu::aboutToShow, this, [this] {
+            if (menusStale_) fillHeaderMenus();
+        });
     actionMenu->addSeparator();
     // The output and the further commands of a document come with its printing.
     for (const char* title :
@@ -284,8 +288,9 @@ void ClFormular::buildActionMenu()
         }
 }
 
-void ClFormular::setMenus()
+void ClFormular::fillHeaderMenus()
 {
+    menusStale_ = false;
     const int i = fPos();
     if (i < 0) return;
     Documents& docs = documents();
@@ -315,7 +320,17 @@ void ClFormular::setMenus()
         setMenus();
     }, QStringLiteral("Keine Lieferzeiten"));
     fillMenu(zusatztextMenu, ::zusatztextMenu(docs), act(setFakturZusatztext), QStringLiteral("Keine Zusatztexte"));
+}
 
+void ClFormular::setMenus()
+{
+    // The header menus are filled when one of them opens: the employees are
+    // found among all persons, which a window opening should not wait for.
+    menusStale_ = true;
+    const int i = fPos();
+    if (i < 0) return;
+    Documents& docs = documents();
+    const FaktRecord* r = docs.record(i);
     settingUp_ = true;
     subStatusPopup->clear();
     subStatusPopup->addItem(QStringLiteral("Kein Zusatz-Status"), 0);

@@ -76,6 +76,7 @@ private:
     void buildToolbar();
     void buildActionMenu();
     void setMenus();
+    void fillHeaderMenus();
     void setCheckboxes();
     void switchChanged(QCheckBox* box);
     void onKey(QKeyEvent* event);
@@ -92,5 +93,6 @@ private:
     int batch_ = 0;
     bool layoutPending_ = false;
     bool settingUp_ = false;
+    bool menusStale_ = true;
     int passes_ = 0;
 };

@@ -204,11 +204,11 @@ TEST_F(DocumentRoundTrip, AnInvoiceMadeInItsWindowIsThereAfterARestart)
     shoot(w, "6-line-dragged.png");
 
     // Another payment method from the window's menu.
+    emit w->zahlartMenu->aboutToShow();
     QAction* pay = nullptr;
     for (QAction* a : w->zahlartMenu->actions())
         if (a->text().startsWith(dicString(otherPayment, KEY("Name")))) pay = a;
     ASSERT_NE(pay, nullptr) << dicString(otherPayment, KEY("Name")).toStdString();
-    emit w->zahlartMenu->aboutToShow();
     pay->trigger();
     QApplication::processEvents();
     i = findFakturByLink(documents(), doc);
