@@ -213,6 +213,15 @@ TEST_F(DocumentRoundTrip, AnInvoiceMadeInItsWindowIsThereAfterARestart)
     QApplication::processEvents();
     i = findFakturByLink(documents(), doc);
     EXPECT_EQ(Link(uint32_t(documents().record(i)->fZahlartLink)), dicLong(otherPayment, KEY("Link")));
+    // The menu, opened again, ticks the new choice.
+    emit w->zahlartMenu->aboutToShow();
+    int ticked = 0;
+    for (QAction* a : w->zahlartMenu->actions())
+        if (a->isChecked()) {
+            ++ticked;
+            EXPECT_TRUE(a->text().startsWith(dicString(otherPayment, KEY("Name")))) << a->text().toStdString();
+        }
+    EXPECT_EQ(ticked, 1);
     shoot(w, "7-payment-method.png");
     const int64_t brutto = documents().record(i)->fSum_brutto;
     EXPECT_GT(brutto, 0);
