@@ -4,6 +4,7 @@
 // lookups by Link and by number, a new document numbered, and loading and
 // saving "Fakturierung" beside the data-file container alone on the same tables.
 #include "LargeCompany.h"
+#include "LoadedLargeCompany.h"
 
 #include "articles/module/ArticleModule.h"
 #include "articles/functions/SalePrice.h"
@@ -89,27 +90,9 @@ const QString invoiceForm = QStringLiteral(
     "#S<\"Skonto\",5>\n#G<\"Gewicht\",5>\n#Z<HR>\n#Z<\"Zahlbar innerhalb von 14 Tagen ohne Abzug.\",0>\n");
 
 // The company written once and read as the program reads it.
-struct Company {
+struct Company : bench::LoadedLargeCompany {
     Company()
     {
-        initGlobals();
-        keys = defaultInstallationKeys();
-        setInstallationKeys(&keys);
-        if (!bench::writeLargeCompany(dir.path(), bench::largeCompanyPersons, 0, bench::largeCompanyArticles,
-                                      bench::largeCompanyDocuments)
-                 .isEmpty())
-            std::abort();
-        clearRecordLists();
-        people = std::make_unique<PersonModule>();
-        people->setUp();
-        people->setFilepath(dir.path() + QStringLiteral("/Personen"));
-        stock = std::make_unique<ArticleModule>();
-        stock->setUp();
-        stock->setFilepath(dir.path() + QStringLiteral("/Artikel"));
-        documents = std::make_unique<FakturModule>();
-        documents->setUp();
-        documents->setFilepath(path());
-        if (!people->load().ok() || !stock->load().ok() || !documents->load().ok()) std::abort();
         Array formats = documents->docs().formularFormatArray();
         Array texts;
         for (int k = 0; k < FaktKind::count; ++k) texts.append(Value(Dict{{KEY("Text"), Value(helvetica(invoiceForm))}}));
@@ -130,11 +113,6 @@ struct Company {
         return invoice;
     }
 
-    QTemporaryDir dir;
-    InstallationKeys keys;
-    std::unique_ptr<PersonModule> people;
-    std::unique_ptr<ArticleModule> stock;
-    std::unique_ptr<FakturModule> documents;
     LineValues lineValues;
     int invoice = -1;
 };

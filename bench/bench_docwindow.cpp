@@ -4,6 +4,7 @@
 // painted, a quantity changed through the line editor until the window shows
 // it, and 50 lines dragged to another place until the window shows them there.
 #include "LargeCompany.h"
+#include "LoadedLargeCompany.h"
 
 #include "articles/module/ArticleModule.h"
 #include "contacts/module/PersonModule.h"
@@ -39,25 +40,9 @@ namespace {
 
 // The company written once and read as the program reads it, with the
 // document windows in place.
-struct Company {
+struct Company : bench::LoadedLargeCompany {
     Company()
     {
-        keys = defaultInstallationKeys();
-        setInstallationKeys(&keys);
-        if (!bench::writeLargeCompany(dir.path(), bench::largeCompanyPersons, 0, bench::largeCompanyArticles,
-                                      bench::largeCompanyDocuments)
-                 .isEmpty())
-            std::abort();
-        people = std::make_unique<PersonModule>();
-        people->setUp();
-        people->setFilepath(dir.path() + QStringLiteral("/Personen"));
-        stock = std::make_unique<ArticleModule>();
-        stock->setUp();
-        stock->setFilepath(dir.path() + QStringLiteral("/Artikel"));
-        documents = std::make_unique<FakturModule>();
-        documents->setUp();
-        documents->setFilepath(dir.path() + QStringLiteral("/Fakturierung"));
-        if (!people->load().ok() || !stock->load().ok() || !documents->load().ok()) std::abort();
         setFormDocumentSource(&source);
         setDocumentServices(&services);
         setDocumentWindows(&formularWindows());
@@ -77,11 +62,6 @@ struct Company {
     // The invoice's index now.
     int fPos() { return findFakturByLink(docs(), link); }
 
-    QTemporaryDir dir;
-    InstallationKeys keys;
-    std::unique_ptr<PersonModule> people;
-    std::unique_ptr<ArticleModule> stock;
-    std::unique_ptr<FakturModule> documents;
     FakturFormSource source;
     RealDocumentServices services;
     int invoice = -1;

@@ -22,7 +22,6 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QStandardItemModel>
-#include <QTimer>
 #include <QVBoxLayout>
 
 // Whom a row is for, and the row's cells of the article open in the box.
@@ -218,15 +217,7 @@ void ClPreisListbox::setCellValue(const ListColumn& column, int row, const QVari
     if (!textReadable(kind, value.toString())) {
         // Nothing is stored; the cell is edited once more.
         errBox(unreadableTextMessage(kind, value.toString(), fmt(QStringLiteral("in der Spalte „%@“"), column.title)));
-        if (ClTableView* view = tableView()) {
-            int c = 0;
-            while (c < int(columns().size()) && columns()[size_t(c)].ident != column.ident) ++c;
-            const QModelIndex cell = view->model()->index(row, c);
-            QTimer::singleShot(0, view, [view, cell] {
-                view->setCurrentIndex(cell);
-                view->edit(cell);
-            });
-        }
+        editCellAgain(row, column.ident);
         return;
     }
     Dict priceRow = rowDict(i);

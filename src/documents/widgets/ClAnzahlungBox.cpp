@@ -10,7 +10,6 @@
 #include "framework/widgets/ClTableView.h"
 
 #include <QPointer>
-#include <QTimer>
 
 namespace {
 enum class AnzahlungColumn { Betrag };
@@ -66,15 +65,7 @@ void ClAnzahlungBox::setCellValue(const ListColumn& column, int row, const QVari
     if (!setAnzahlungBetrag(entry, value.toString())) {
         // Nothing is stored; the cell is edited once more.
         errBox(fmt(QStringLiteral("„%@“ ist kein Betrag.||Bitte einen Betrag wie 1.234,50 eingeben."), value.toString()));
-        if (ClTableView* view = tableView()) {
-            int c = 0;
-            while (c < int(columns().size()) && columns()[size_t(c)].ident != column.ident) ++c;
-            const QModelIndex cell = view->model()->index(row, c);
-            QTimer::singleShot(0, view, [view, cell] {
-                view->setCurrentIndex(cell);
-                view->edit(cell);
-            });
-        }
+        editCellAgain(row, column.ident);
         return;
     }
     listStore().setChanged(i);

@@ -29,6 +29,7 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
+#include <QTimer>
 #include <QMenu>
 #include <QProgressBar>
 #include <QToolBar>
@@ -439,6 +440,19 @@ void ClBase::unmarkAllRows()
     store_->clearMarks();
     if (view()) view()->clearSelection();
     noSaveMarks_ = false;
+}
+
+void ClBase::editCellAgain(int row, const QString& ident)
+{
+    ClTableView* view = tableView();
+    if (!view) return;
+    int c = 0;
+    while (c < int(columns().size()) && columns()[size_t(c)].ident != ident) ++c;
+    const QModelIndex cell = view->model()->index(row, c);
+    QTimer::singleShot(0, view, [view, cell] {
+        view->setCurrentIndex(cell);
+        view->edit(cell);
+    });
 }
 
 void ClBase::markOneEntry(int index)

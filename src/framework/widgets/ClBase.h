@@ -55,6 +55,9 @@ public:
     // ---- Views
     // The table (none for a list shown as an outline), the view shown, its model.
     ClTableView* tableView() const { return tableview_; }
+    // The cell of that row and column (by identifier) goes back into editing
+    // once the current event is done (after a refused value).
+    void editCellAgain(int row, const QString& ident);
     QAbstractItemView* view() const;
     RecordTableModel* model() const { return model_; }
     // A toolbar item by its identifier ("New", "Edit", "Searchfield", ...), or none.
