@@ -165,9 +165,9 @@ void BM_DragOf50Lines(benchmark::State& state)
 }
 BENCHMARK(BM_DragOf50Lines)->Unit(benchmark::kMillisecond)->Iterations(20)->UseRealTime();
 
-// The header menus of the window filled as the first of them opens (the
-// employees found among all persons, the addresses, layouts, payment methods).
-void BM_HeaderMenusOpened(benchmark::State& state)
+// The window's employee menu filled as it opens: the employees found among all
+// persons (the large company has about 4,900 of them).
+void BM_EmployeeMenuOpened(benchmark::State& state)
 {
     Company& c = company();
     closeWindows();
@@ -175,7 +175,7 @@ void BM_HeaderMenusOpened(benchmark::State& state)
     size_t employees = 0;
     for (auto _ : state) {
         state.PauseTiming();
-        w->kindChanged();  // the menus are stale again
+        w->kindChanged();  // the menus are to be filled again
         settle();
         state.ResumeTiming();
         emit w->mitarbeiterMenu->aboutToShow();
@@ -184,7 +184,7 @@ void BM_HeaderMenusOpened(benchmark::State& state)
     state.counters["employees"] = double(employees);
     closeWindows();
 }
-BENCHMARK(BM_HeaderMenusOpened)->Unit(benchmark::kMillisecond)->Iterations(20)->UseRealTime();
+BENCHMARK(BM_EmployeeMenuOpened)->Unit(benchmark::kMillisecond)->Iterations(20)->UseRealTime();
 
 } // namespace
 

@@ -263,8 +263,8 @@ void ClFormular::buildActionMenu()
     sub(lieferzeitMenu, "lieferzeitMenu", QStringLiteral("Lieferzeit"));
     sub(zusatztextMenu, "zusatztextMenu", QStringLiteral("Zusatztext"));
     for (QMenu* m : {formatMenu, zahlartMenu, rechAdrMenu, liefAdrMenu, mitarbeiterMenu, lieferzeitMenu, zusatztextMenu})
-        connect(m, &QMenu::aboutToShow, this, [this] {
-            if (menusStale_) fillHeaderMenus();
+        connect(m, &QMenu::aboutToShow, this, [this, m] {
+            if (staleMenus_.count(m)) fillHeaderMenu(m);
         });
     actionMenu->addSeparator();
     // The output and the further commands of a document come with its printing.
@@ -288,9 +288,9 @@ void ClFormular::buildActionMenu()
         }
 }
 
-void ClFormular::fillHeaderMenus()
+void ClFormular::fillHeaderMenu(QMenu* menu)
 {
-    menusStale_ = false;
+    staleMenus_.erase(menu);
     const int i = fPos();
     if (i < 0) return;
     Documents& docs = documents();
@@ -305,28 +305,35 @@ void ClFormular::fillHeaderMenus()
             setMenus();
         };
     };
-    fillMenu(formatMenu, formatMenuForDocument(docs, i), act(setFakturFormat), QStringLiteral("Keine Formate"));
-    fillMenu(zahlartMenu, zahlartMenuItems(persons(), r->fZahlartLink), act(changeFakturZahlart),
-             QStringLiteral("Keine Zahlungsarten"));
-    fillMenu(rechAdrMenu, rechLiefMenu(docs, i, false), act(setFakturRechAdr));
-    fillMenu(liefAdrMenu, rechLiefMenu(docs, i, true), act(setFakturLiefAdr));
-    std::vector<RecordMenuItem> employees = fillMitarbeiterMenu(dicLong(d, KEY("Mitarbeiter")), nullptr);
-    fillMenu(mitarbeiterMenu, employees, act(setFakturMitarbeiter), QStringLiteral("Keine Mitarbeiter"));
-    fillMenu(lieferzeitMenu, ::lieferzeitMenu(docs, i), [this](const RecordMenuItem& item) {
-        const int at = documentOrClose();
-        if (at < 0) return;
-        Batch batch(*this);
-        setFakturLieferzeit(documents(), at, item.title);
-        setMenus();
-    }, QStringLiteral("Keine Lieferzeiten"));
-    fillMenu(zusatztextMenu, ::zusatztextMenu(docs), act(setFakturZusatztext), QStringLiteral("Keine Zusatztexte"));
+    if (menu == formatMenu)
+        fillMenu(formatMenu, formatMenuForDocument(docs, i), act(setFakturFormat), QStringLiteral("Keine Formate"));
+    else if (menu == zahlartMenu)
+        fillMenu(zahlartMenu, zahlartMenuItems(persons(), r->fZahlartLink), act(changeFakturZahlart),
+                 QStringLiteral("Keine Zahlungsarten"));
+    else if (menu == rechAdrMenu)
+        fillMenu(rechAdrMenu, rechLiefMenu(docs, i, false), act(setFakturRechAdr));
+    else if (menu == liefAdrMenu)
+        fillMenu(liefAdrMenu, rechLiefMenu(docs, i, true), act(setFakturLiefAdr));
+    else if (menu == mitarbeiterMenu)
+        fillMenu(mitarbeiterMenu, fillMitarbeiterMenu(dicLong(d, KEY("Mitarbeiter")), nullptr),
+                 act(setFakturMitarbeiter), QStringLiteral("Keine Mitarbeiter"));
+    else if (menu == lieferzeitMenu)
+        fillMenu(lieferzeitMenu, ::lieferzeitMenu(docs, i), [this](const RecordMenuItem& item) {
+            const int at = documentOrClose();
+            if (at < 0) return;
+            Batch batch(*this);
+            setFakturLieferzeit(documents(), at, item.title);
+            setMenus();
+        }, QStringLiteral("Keine Lieferzeiten"));
+    else if (menu == zusatztextMenu)
+        fillMenu(zusatztextMenu, ::zusatztextMenu(docs), act(setFakturZusatztext), QStringLiteral("Keine Zusatztexte"));
 }
 
 void ClFormular::setMenus()
 {
-    // The header menus are filled when one of them opens: the employees are
-    // found among all persons, which a window opening should not wait for.
-    menusStale_ = true;
+    // Each header menu is filled when it opens: the employees are found among
+    // all persons, which a window opening (or another menu) should not wait for.
+    staleMenus_ = {formatMenu, zahlartMenu, rechAdrMenu, liefAdrMenu, mitarbeiterMenu, lieferzeitMenu, zusatztextMenu};
     const int i = fPos();
     if (i < 0) return;
     Documents& docs = documents();

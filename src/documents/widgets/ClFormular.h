@@ -5,6 +5,7 @@
 
 #include <QPointer>
 #include <cstdint>
+#include <set>
 
 class FormularRowView;
 class QCheckBox;
@@ -76,7 +77,7 @@ private:
     void buildToolbar();
     void buildActionMenu();
     void setMenus();
-    void fillHeaderMenus();
+    void fillHeaderMenu(QMenu* menu);
     void setCheckboxes();
     void switchChanged(QCheckBox* box);
     void onKey(QKeyEvent* event);
@@ -93,6 +94,6 @@ private:
     int batch_ = 0;
     bool layoutPending_ = false;
     bool settingUp_ = false;
-    bool menusStale_ = true;
+    std::set<QMenu*> staleMenus_;
     int passes_ = 0;
 };
