@@ -186,8 +186,8 @@ bool recalcPrices(Documents& docs, int index)
 {
     const FaktRecord* r = docs.record(index);
     if (!r) return false;
-    if (askBox(QStringLiteral("Preise durch aktuelle Beträge aus den Stammdaten ersetzen?"), loc(QStringLiteral("Abbrechen")),
-               QString(), loc(QStringLiteral("Ja")), BoxAnswer::First)
+    if (askBox(QStringLiteral("Preise durch aktuelle Beträge aus den Stammdaten ersetzen?"), loc(QStringLiteral("Cancel")),
+               QString(), loc(QStringLiteral("Yes")), BoxAnswer::First)
         != BoxAnswer::Last)
         return false;
     const Link personLink = r->fPersLink;
