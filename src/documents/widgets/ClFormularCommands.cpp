@@ -1,7 +1,9 @@
 // The action menu's commands that change the document or make new ones.
 #include "articles/store/Articles.h"
+#include "articles/widgets/ClArtikel.h"
 #include "core/access/RecordAccess.h"
 #include "core/messages/MessageBoxes.h"
+#include "core/widgets/WindowRegistry.h"
 #include "documents/store/Documents.h"
 #include "documents/store/FaktKinds.h"
 #include "documents/widgets/ClFormular.h"
@@ -9,14 +11,21 @@
 #include "documents/widgets/FormularWindows.h"
 #include "documents/window/DocumentCommands.h"
 #include "documents/window/RowClicks.h"
+#include "framework/list/ListState.h"
 
 #include <QAction>
 #include <QMenu>
 
 namespace {
+// The first marked article as the article list shows it; without that window, in the list's order.
 Link firstMarkedArticle()
 {
     const RecordStore& store = articles().store();
+    if (auto* list = qobject_cast<ClArtikel*>(windowRegistry().window(QStringLiteral("Artikel")))) {
+        for (int i : list->state().markedIndices())
+            if (!dicBool(store.dict(i), KEY("Deleted"))) return store.linkAt(i);
+        return 0;
+    }
     for (int i = 0; i < store.count(); ++i)
         if (store.isMarked(i) && !dicBool(store.dict(i), KEY("Deleted"))) return store.linkAt(i);
     return 0;

@@ -158,3 +158,17 @@ TEST_F(DocumentCommandsWindow, CompletionAsksFirstAndStockMovesOnce)
     EXPECT_EQ(run(w, "lieferbarkeit"), 1);
     EXPECT_TRUE(prompts.done());
 }
+
+TEST_F(DocumentCommandsWindow, WithoutTheArticleListTheFirstMarkedArticleInTheListsOrderIsTaken)
+{
+    ClFormular::markedArticle() = savedFinder;
+    const int doc = document(1);
+    ClFormular* w = open(doc);
+    w->outlineView()->setSelection({firstRowOf(w, 0)});
+    arts->store().setMarked(arts->store().indexOfLink(linkOf(drill)), true);
+    prompts.answer(QStringLiteral("Text behalten"));
+    EXPECT_EQ(run(w, "artikelErsetzen"), 1);
+    EXPECT_EQ(dicLong(lines(doc).at(0).toDict(), KEY("ArtklLink")), linkOf(drill));
+    EXPECT_EQ(lineNames(doc), QStringList{"Pos0"});
+    EXPECT_TRUE(prompts.done());
+}
