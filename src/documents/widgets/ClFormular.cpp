@@ -267,7 +267,7 @@ void ClFormular::buildActionMenu()
             if (staleMenus_.count(m)) fillHeaderMenu(m);
         });
     actionMenu->addSeparator();
-    // The output and the further commands of a document come with its printing.
+    // The output of a document comes with its printing; connectCommands enables the rest.
     for (const char* title :
          {"Drucken …", "Als PDF sichern …", "E-Mail mit PDF …", "E-Mail-Text …", "Nur fakturieren", "Vorschau",
           "Text kopieren", "Als XML (XRechnung) sichern …", "Vorschau XRechnung", "XML-Bestellung …",
@@ -286,6 +286,7 @@ void ClFormular::buildActionMenu()
                 calcDisp();
             });
         }
+    connectCommands();
 }
 
 void ClFormular::fillHeaderMenu(QMenu* menu)

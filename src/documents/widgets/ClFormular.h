@@ -6,6 +6,7 @@
 #include <QPointer>
 #include <cstdint>
 #include <set>
+#include <vector>
 
 class FormularRowView;
 class QCheckBox;
@@ -56,6 +57,18 @@ public:
         bool (*header)(int fPos, int disp, bool newEntry);
     };
     static Editors& editors();
+    // The commands of the action menu on the window's document.
+    void duplizieren();
+    void duplizierenAlsPreisanfrage();
+    void lieferbarkeit();
+    void subLager();
+    void addLager();
+    void recalcPrice();
+    void erledigen();
+    void erzeugeBestellungen();
+    void artikelErsetzen();
+    // The first marked article of the article list, by Link (0: none); tests put their own in its place.
+    static Link (*&markedArticle())();
     // Layout passes so far (one per change).
     int layoutPasses() const { return passes_; }
 
@@ -76,6 +89,8 @@ protected:
 private:
     void buildToolbar();
     void buildActionMenu();
+    void connectCommands();
+    std::vector<int64_t> selectedLineIndices() const;
     void setMenus();
     void fillHeaderMenu(QMenu* menu);
     void setCheckboxes();
