@@ -286,6 +286,7 @@ void ClFormular::buildActionMenu()
                 calcDisp();
             });
         }
+    connectOutputActions();
 }
 
 void ClFormular::fillHeaderMenu(QMenu* menu)

@@ -56,6 +56,11 @@ public:
         bool (*header)(int fPos, int disp, bool newEntry);
     };
     static Editors& editors();
+    // Output of the document (ClFormularOutput.cpp): print, save as PDF or
+    // issue only, each through outputFaktur; the preview of its pages.
+    int outputDocument(int mode);
+    void showPreview();
+
     // Layout passes so far (one per change).
     int layoutPasses() const { return passes_; }
 
@@ -76,6 +81,7 @@ protected:
 private:
     void buildToolbar();
     void buildActionMenu();
+    void connectOutputActions();
     void setMenus();
     void fillHeaderMenu(QMenu* menu);
     void setCheckboxes();
