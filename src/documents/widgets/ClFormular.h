@@ -56,8 +56,8 @@ public:
         bool (*header)(int fPos, int disp, bool newEntry);
     };
     static Editors& editors();
-    // Output of the document (ClFormularOutput.cpp): print, save as PDF or
-    // issue only, each through outputFaktur; the preview of its pages.
+    // Output of the document (ClFormularOutput.cpp): print, save as PDF, mail
+    // with the PDF or issue only, each through outputFaktur; the preview of its pages.
     int outputDocument(int mode);
     void showPreview();
 

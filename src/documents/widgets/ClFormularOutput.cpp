@@ -4,6 +4,7 @@
 #include "core/messages/MessageBoxes.h"
 #include "core/ui/FilePanels.h"
 #include "documents/functions/FaktTitle.h"
+#include "documents/output/FaktMail.h"
 #include "documents/output/FaktOutput.h"
 #include "documents/store/Documents.h"
 #include "documents/totals/FaktLayout.h"
@@ -50,6 +51,7 @@ int ClFormular::outputDocument(int mode)
     const OutputMode m = OutputMode(mode);
     const int result = outputFaktur(documents(), i, m, 0, [m](int at, const QString& title) {
         Documents& docs = documents();
+        if (m == OutputMode::mailPdf) return mailFakturPdf(docs, at, title);
         // The copy in the PDF folder comes first: without it nothing goes out.
         if (!writeFaktPdfCopy(docs, at)) return false;
         switch (m) {
@@ -86,6 +88,7 @@ void ClFormular::connectOutputActions()
     static const Command commands[] = {
         {"Drucken …", "printFaktur", int(OutputMode::print)},
         {"Als PDF sichern …", "savePdfFaktur", int(OutputMode::savePdf)},
+        {"E-Mail mit PDF …", "mailPdfFaktur", int(OutputMode::mailPdf)},
         {"Nur fakturieren", "issueOnlyFaktur", int(OutputMode::issueOnly)},
         {"Vorschau", "previewFaktur", -1},
     };
@@ -103,4 +106,6 @@ void ClFormular::connectOutputActions()
     printAction->setEnabled(true);
     printAction->setToolTip(QStringLiteral("Formular drucken"));
     connect(printAction, &QAction::triggered, this, [this] { outputDocument(int(OutputMode::print)); });
+    mailAction->setEnabled(true);
+    connect(mailAction, &QAction::triggered, this, [this] { outputDocument(int(OutputMode::mailPdf)); });
 }

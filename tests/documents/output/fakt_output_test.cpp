@@ -3,7 +3,9 @@
 #include "articles/functions/SupplierEntries.h"
 #include "documents/functions/FaktTitle.h"
 #include "documents/module/RealDocumentServices.h"
+#include "documents/output/FaktMail.h"
 #include "documents/output/FaktOutput.h"
+#include "core/mail/MailHandover.h"
 #include "forms/formats/DefaultLayouts.h"
 
 #include <QDir>
@@ -226,4 +228,95 @@ TEST_F(FaktOutputTest, APurchaseOrderBelowTheMinimumOrderIsRaisedOnlyWhenNotCanc
     EXPECT_EQ(outputFaktur(docs(), i, OutputMode::print, 0, delivery.fn()), 0);
     EXPECT_EQ(quantities(), (std::vector<int64_t>{500, 200}));
     EXPECT_TRUE(prompts.done());
+}
+
+namespace {
+// The mail program of a test: keeps what it was handed, takes it or not.
+struct KeptMail : MailHandover {
+    bool sendMailWithAttachments(const MailRequest& mail) override
+    {
+        mails.push_back(mail);
+        return takes;
+    }
+    std::vector<MailRequest> mails;
+    bool takes = true;
+};
+} // namespace
+
+TEST_F(FaktOutputTest, TheMailGoesToTheAddressTheKindAsksFor)
+{
+    const struct {
+        int kind;
+        const char* rechMail;
+        const char* deliveryMail;
+        const char* expected;
+    } cases[] = {
+        {FaktKind::rechnung, "buchhaltung@mueller.de", "", "buchhaltung@mueller.de"},
+        {FaktKind::mahnung, "buchhaltung", "", "info@mueller.de"},  // no "@": the plain address
+        {FaktKind::angebot, "buchhaltung@mueller.de", "", "info@mueller.de"},
+        {FaktKind::lieferschein, "", "lager@mueller.de", "lager@mueller.de"},
+        {FaktKind::lieferschein, "", "", "info@mueller.de"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.kind);
+        const int i = draft(c.kind);
+        persAdrSetString(customer, 0, KEY("Name1"), QStringLiteral("Müller<Hans"));
+        persAdrSetString(customer, 0, KEY("E-Mail"), QStringLiteral("info@mueller.de"));
+        persAdrSetString(customer, 0, KEY("RechE-Mail"), QString::fromUtf8(c.rechMail));
+        persAdrSetString(customer, 1, KEY("E-Mail"), QString::fromUtf8(c.deliveryMail));
+        const FaktMailTo to = faktMailAddressee(docs(), i);
+        EXPECT_EQ(to.address, QString::fromUtf8(c.expected));
+        EXPECT_EQ(to.name, QStringLiteral("Hans Müller"));
+    }
+
+    // The e-invoice mode of the customer.
+    const int i = draft(FaktKind::rechnung);
+    EXPECT_EQ(faktXRechnungMode(docs(), i), 0);
+    prefSetBool(KEY("XRechUse"), true);
+    EXPECT_EQ(faktXRechnungMode(docs(), i), 2);
+    dicSetLong(customer, KEY("XRechnung"), 3);
+    EXPECT_EQ(faktXRechnungMode(docs(), i), 3);
+    docs().record(i)->fPersLink = 0;
+    EXPECT_EQ(faktXRechnungMode(docs(), i), 1);
+}
+
+TEST_F(FaktOutputTest, AnInvoiceMailedWithItsPdfIsIssuedOnlyWhenTheMailProgramTookIt)
+{
+    KeptMail mailer;
+    setMailHandover(&mailer);
+    QDir().mkpath(dataFolder() + "PDFs");
+    prefSetObject(KEY("PdfPath"), Value(QString(dataFolder() + "PDFs")));
+    const int i = draft(FaktKind::rechnung);
+    persAdrSetString(customer, 0, KEY("E-Mail"), QStringLiteral("info@mueller.de"));
+    auto byMail = [&](int at, const QString& title) { return mailFakturPdf(docs(), at, title); };
+
+    mailer.takes = false;
+    EXPECT_EQ(outputFaktur(docs(), i, OutputMode::mailPdf, 0, byMail), -1);
+    EXPECT_EQ(docs().record(i)->fRech_nr(), 0);
+    EXPECT_FALSE(docs().record(i)->has(FaktBit::e_mail));
+
+    mailer.takes = true;
+    ASSERT_EQ(outputFaktur(docs(), i, OutputMode::mailPdf, 0, byMail), 0);
+    ASSERT_EQ(mailer.mails.size(), 2u);
+    const MailRequest& m = mailer.mails.back();
+    EXPECT_EQ(m.subject, faktTitle(docs(), i, FaktKind::rechnung));
+    EXPECT_EQ(m.recipients, QStringLiteral("info@mueller.de"));
+    EXPECT_EQ(m.recipientName, QStringLiteral("Müller GmbH"));
+    EXPECT_EQ(m.attachments, QStringList{faktPdfPath(docs(), i, FaktKind::rechnung)});
+    EXPECT_TRUE(QFile::exists(m.attachments.value(0)));
+    EXPECT_TRUE(docs().record(i)->has(FaktBit::e_mail));
+    EXPECT_FALSE(docs().record(i)->has(FaktBit::gedruckt));
+
+    // Without a name nothing is handed over.
+    prompts.expectMessage();
+    EXPECT_EQ(mailFaktur(QStringLiteral("Betreff"), QString(), QString(), QStringLiteral("a@b.de"), {}, 0, 1, false), -1);
+    prompts.expectMessage();
+    EXPECT_EQ(mailFaktur(QStringLiteral("Betreff"), QString(), QStringLiteral(" "), QString(), {}, 0, 1, false), -1);
+    // An empty address is asked about with check mode 1.
+    prompts.answer(QStringLiteral("Abbrechen"));
+    EXPECT_EQ(mailFaktur(QStringLiteral("Betreff"), QString(), QStringLiteral("Hans"), QString(), {}, 1, 1, false), -1);
+    prompts.answer(QStringLiteral("Schicken"));
+    EXPECT_EQ(mailFaktur(QStringLiteral("Betreff"), QString(), QStringLiteral("Hans"), QString(), {}, 1, 1, false), 0);
+    EXPECT_EQ(mailer.mails.size(), 3u);
+    setMailHandover(nullptr);
 }

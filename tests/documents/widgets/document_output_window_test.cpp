@@ -1,5 +1,6 @@
 #include "documents/widgets/DocumentWindowFixture.h"
 
+#include "core/mail/MailHandover.h"
 #include "documents/functions/FaktTitle.h"
 #include "forms/widgets/ClGraphic.h"
 #include "forms/widgets/PrintPanels.h"
@@ -151,4 +152,42 @@ TEST_F(DocumentOutputWindowTest, ThePreviewShowsThePagesAndIssuesNothing)
     shoot(preview, QStringLiteral("document-preview.png"));
     preview->close();
     EXPECT_EQ(docs().record(doc)->fFakt_nr, 0);
+}
+
+namespace {
+struct KeptMail : MailHandover {
+    bool sendMailWithAttachments(const MailRequest& mail) override
+    {
+        mails.push_back(mail);
+        return true;
+    }
+    std::vector<MailRequest> mails;
+};
+} // namespace
+
+TEST_F(DocumentOutputWindowTest, MailingWithPdfHandsTheCopyToTheMailProgramOrSaysThereIsNone)
+{
+    const int doc = document(1);
+    persAdrSetString(customer, 0, KEY("E-Mail"), QStringLiteral("info@mueller.de"));
+    ClFormular* w = open(doc);
+    ASSERT_NE(w, nullptr);
+    QAction* mail = action(w, "mailPdfFaktur");
+    ASSERT_NE(mail, nullptr);
+    EXPECT_TRUE(mail->isEnabled());
+
+    // No mail program: the message says so, and the document stays a draft.
+    prompts.expectMessage();
+    mail->trigger();
+    EXPECT_TRUE(prompts.done());
+    EXPECT_EQ(docs().record(doc)->fFakt_nr, 0);
+
+    KeptMail mailer;
+    setMailHandover(&mailer);
+    w->mailAction->trigger();
+    setMailHandover(nullptr);
+    ASSERT_EQ(mailer.mails.size(), 1u);
+    EXPECT_EQ(mailer.mails[0].recipients, QStringLiteral("info@mueller.de"));
+    EXPECT_EQ(mailer.mails[0].attachments, QStringList{faktPdfPath(docs(), doc, FaktKind::rechnung)});
+    EXPECT_GE(pages(mailer.mails[0].attachments.value(0)), 1);
+    EXPECT_TRUE(docs().record(doc)->has(FaktBit::e_mail));
 }
