@@ -59,6 +59,9 @@ public:
     // Output of the document (ClFormularOutput.cpp): print, save as PDF, mail
     // with the PDF or issue only, each through outputFaktur; the preview of its pages.
     int outputDocument(int mode);
+    // Issues the document (as "Nur fakturieren") with its e-invoice saved
+    // through the save panel as what goes out.
+    int saveXRechnungDocument();
     void showPreview();
 
     // Layout passes so far (one per change).

@@ -8,6 +8,7 @@
 #include "documents/output/FaktOutput.h"
 #include "documents/store/Documents.h"
 #include "documents/totals/FaktLayout.h"
+#include "documents/xrechnung/XRechnung.h"
 #include "forms/rows/FormRows.h"
 #include "forms/widgets/ClGraphic.h"
 
@@ -68,6 +69,25 @@ int ClFormular::outputDocument(int mode)
     return result;
 }
 
+int ClFormular::saveXRechnungDocument()
+{
+    const int i = documentOrClose();
+    if (i < 0) return -1;
+    // The e-invoice names the invoice number: it goes out as the output that gives it.
+    const int result = outputFaktur(documents(), i, OutputMode::issueOnly, 0, [](int at, const QString&) {
+        Documents& docs = documents();
+        if (!writeFaktPdfCopy(docs, at)) return false;
+        const QString path = saveFilePanel(KEY("LastPDFDirectory"), QStringLiteral("Als XML (XRechnung) sichern"),
+                                           QStringLiteral("XRechnung.xml"), QStringLiteral("xml"), QString());
+        return !path.isEmpty() && saveXRechnung(docs, at, path) == XRechnungSaved::Written;
+    });
+    if (fPos() >= 0) {
+        kindChanged();
+        showInfoline();
+    }
+    return result;
+}
+
 void ClFormular::showPreview()
 {
     const int i = documentOrClose();
@@ -83,13 +103,14 @@ void ClFormular::connectOutputActions()
     struct Command {
         const char* title;
         const char* name;
-        int mode;  // -1: the preview
+        int mode;  // -1: the preview, -2: the e-invoice
     };
     static const Command commands[] = {
         {"Drucken …", "printFaktur", int(OutputMode::print)},
         {"Als PDF sichern …", "savePdfFaktur", int(OutputMode::savePdf)},
         {"E-Mail mit PDF …", "mailPdfFaktur", int(OutputMode::mailPdf)},
         {"Nur fakturieren", "issueOnlyFaktur", int(OutputMode::issueOnly)},
+        {"Als XML (XRechnung) sichern …", "saveXRechnungFaktur", -2},
         {"Vorschau", "previewFaktur", -1},
     };
     for (QAction* a : actionMenu->actions())
@@ -99,7 +120,8 @@ void ClFormular::connectOutputActions()
                 a->setEnabled(true);
                 const int mode = c.mode;
                 connect(a, &QAction::triggered, this, [this, mode] {
-                    if (mode < 0) showPreview();
+                    if (mode == -1) showPreview();
+                    else if (mode == -2) saveXRechnungDocument();
                     else outputDocument(mode);
                 });
             }

@@ -191,3 +191,38 @@ TEST_F(DocumentOutputWindowTest, MailingWithPdfHandsTheCopyToTheMailProgramOrSay
     EXPECT_GE(pages(mailer.mails[0].attachments.value(0)), 1);
     EXPECT_TRUE(docs().record(doc)->has(FaktBit::e_mail));
 }
+
+TEST_F(DocumentOutputWindowTest, TheEInvoiceIsSavedWithTheNumbersItsOutputGives)
+{
+    const std::pair<const char*, const char*> seller[] = {
+        {"XRechName", "Muster GmbH"}, {"XRechStreet", "Hauptstraße 1"}, {"XRechPLZ", "10115"},
+        {"XRechOrt", "Berlin"}, {"XRechLand", "DE"}, {"XRechUmstID", "DE123456789"},
+        {"XRechTel", "030 123456"}, {"XRechEmail", "rechnung@muster.example"},
+        {"XRechKtoIBAN", "DE02120300000000202051"}, {"XRechKtoInhaber", "Muster GmbH"},
+    };
+    for (auto [k, v] : seller) prefSetValue(Key(k), Value(QString::fromUtf8(v)));
+    dicSetString(customer, KEY("Nr"), QStringLiteral("K-100"));
+    dicSetString(customer, KEY("LeitwegID"), QStringLiteral("04011000-12345-67"));
+    persAdrSetString(customer, 0, KEY("Land"), QStringLiteral("Deutschland"));
+    persAdrSetString(customer, 0, KEY("E-Mail"), QStringLiteral("einkauf@mueller.example"));
+    const int doc = document(2);
+    docs().record(doc)->set(FaktBit::netto, true);
+    ClFormular* w = open(doc);
+    ASSERT_NE(w, nullptr);
+    QAction* save = action(w, "saveXRechnungFaktur");
+    ASSERT_NE(save, nullptr);
+
+    prompts.cancelPanel();
+    save->trigger();
+    EXPECT_EQ(docs().record(doc)->fRech_nr(), 0);
+
+    const QString path = dataFolder() + "XRechnung.xml";
+    prompts.choosePaths({path});
+    save->trigger();
+    EXPECT_TRUE(prompts.done());
+    ASSERT_EQ(docs().record(doc)->fRech_nr(), 1);
+    QFile f(path);
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+    const QByteArray xml = f.readAll();
+    EXPECT_TRUE(xml.contains("<cbc:ID>1</cbc:ID>")) << xml.left(2000).toStdString();
+}
