@@ -80,7 +80,9 @@ bool mailFakturPdf(Documents& docs, int index, const QString& title)
     const FaktRecord* r = docs.record(index);
     if (!r || !writeFaktPdfCopy(docs, index)) return false;
     const QString pdf = faktPdfPath(docs, index, r->fStatus);
-    const int x = faktXRechnungMode(docs, index);
+    // Only invoices and credit notes have an e-invoice; the others go as PDF.
+    const bool eInvoice = r->fStatus == FaktKind::rechnung || r->fStatus == FaktKind::gutschrift;
+    const int x = eInvoice ? faktXRechnungMode(docs, index) : 0;
     QStringList attachments;
     if (x < 3) attachments << pdf;
     if (x == 2 || x == 3) {

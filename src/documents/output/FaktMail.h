@@ -25,8 +25,8 @@ int faktXRechnungMode(Documents& docs, int index);
 int mailFaktur(const QString& subject, const QString& body, const QString& name, const QString& address,
                const QStringList& attachments, int checkMode, int batchCount, bool sendNow);
 
-// The delivery of "E-Mail mit PDF": the PDF copy in the PDF folder and, by the
-// customer's e-invoice mode, the XRechnung file beside it ("%@.xml" with the
-// title), attached to a mail with the title as subject. False when a file
+// The delivery of "E-Mail mit PDF": the PDF copy in the PDF folder and, for
+// an invoice or credit note by the customer's e-invoice mode, the XRechnung
+// file beside it ("%@.xml" with the title), attached to a mail with the title as subject. False when a file
 // could not be written or the mail was not handed over (each says why).
 bool mailFakturPdf(Documents& docs, int index, const QString& title);

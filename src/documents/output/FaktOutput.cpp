@@ -15,6 +15,7 @@
 #include "documents/functions/FaktTitle.h"
 #include "documents/numbering/FaktNumbering.h"
 #include "documents/stock/FakturLagerOp.h"
+#include "documents/stock/OpenOrders.h"
 #include "documents/stock/StockQuestions.h"
 #include "documents/store/Documents.h"
 #include "documents/store/FaktKinds.h"
@@ -106,7 +107,7 @@ void updateCustomer(Documents& docs, int index, PersonStore& store, int personIn
 }
 } // namespace
 
-int outputFaktur(Documents& docs, int index, OutputMode mode, int /*batchPos*/, const FaktDelivery& deliver)
+int outputFaktur(Documents& docs, int index, OutputMode mode, int batchPos, const FaktDelivery& deliver)
 {
     const FaktRecord* r = docs.record(index);
     if (!r) return -1;
@@ -166,6 +167,8 @@ int outputFaktur(Documents& docs, int index, OutputMode mode, int /*batchPos*/, 
     updateCustomer(docs, index, personStore, personIndex);
     askLagerAbziehen(docs, index);
     bookOnIssue(docs, index);
+    // A batch counts the open orders once, after its first document.
+    if (batchPos < 2) recalcAuftragBestellt(docs, false);
 
     d = docs.dict(index);
     const int64_t size = archivedSize(Value(d));

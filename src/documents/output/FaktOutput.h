@@ -22,8 +22,9 @@ using FaktDelivery = std::function<bool(int index, const QString& title)>;
 // client, customer, lines, shortage), then the date of the current kind and
 // the numbers, which stay only when the delivery succeeded; then the printed or
 // mailed flag, the request to sync, the customer's last purchase and status,
-// the stock question and the immediate booking. 0, or -1 when refused or
-// cancelled (the document is then as before).
+// the stock question and the immediate booking; the open orders are counted
+// again for a single output (batchPos 0) and a batch's first document (1).
+// 0, or -1 when refused or cancelled (the document is then as before).
 int outputFaktur(Documents& docs, int index, OutputMode mode, int batchPos, const FaktDelivery& deliver);
 
 // Writes the document, laid out with the letterheads of its form layout, as a

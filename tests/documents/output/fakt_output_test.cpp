@@ -307,6 +307,13 @@ TEST_F(FaktOutputTest, AnInvoiceMailedWithItsPdfIsIssuedOnlyWhenTheMailProgramTo
     EXPECT_TRUE(docs().record(i)->has(FaktBit::e_mail));
     EXPECT_FALSE(docs().record(i)->has(FaktBit::gedruckt));
 
+    // An offer has no e-invoice: a customer who takes only XRechnung gets its PDF.
+    const int offer = draft(FaktKind::angebot);
+    dicSetLong(customer, KEY("XRechnung"), 3);
+    persAdrSetString(customer, 0, KEY("E-Mail"), QStringLiteral("info@mueller.de"));
+    ASSERT_EQ(outputFaktur(docs(), offer, OutputMode::mailPdf, 0, byMail), 0);
+    EXPECT_EQ(mailer.mails.back().attachments, QStringList{faktPdfPath(docs(), offer, FaktKind::angebot)});
+
     // Without a name nothing is handed over.
     prompts.expectMessage();
     EXPECT_EQ(mailFaktur(QStringLiteral("Betreff"), QString(), QString(), QStringLiteral("a@b.de"), {}, 0, 1, false), -1);
@@ -317,6 +324,6 @@ TEST_F(FaktOutputTest, AnInvoiceMailedWithItsPdfIsIssuedOnlyWhenTheMailProgramTo
     EXPECT_EQ(mailFaktur(QStringLiteral("Betreff"), QString(), QStringLiteral("Hans"), QString(), {}, 1, 1, false), -1);
     prompts.answer(QStringLiteral("Schicken"));
     EXPECT_EQ(mailFaktur(QStringLiteral("Betreff"), QString(), QStringLiteral("Hans"), QString(), {}, 1, 1, false), 0);
-    EXPECT_EQ(mailer.mails.size(), 3u);
+    EXPECT_EQ(mailer.mails.size(), 4u);
     setMailHandover(nullptr);
 }
