@@ -267,7 +267,7 @@ void ClFormular::buildActionMenu()
             if (staleMenus_.count(m)) fillHeaderMenu(m);
         });
     actionMenu->addSeparator();
-    // The output of a document comes with its printing; connectCommands enables the rest.
+    // Every item is made here; connectCommands and connectOutputActions enable those that are built.
     for (const char* title :
          {"Drucken …", "Als PDF sichern …", "E-Mail mit PDF …", "E-Mail-Text …", "Nur fakturieren", "Vorschau",
           "Text kopieren", "Als XML (XRechnung) sichern …", "Vorschau XRechnung", "XML-Bestellung …",
@@ -287,6 +287,7 @@ void ClFormular::buildActionMenu()
             });
         }
     connectCommands();
+    connectOutputActions();
 }
 
 void ClFormular::fillHeaderMenu(QMenu* menu)

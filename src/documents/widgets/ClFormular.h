@@ -69,6 +69,14 @@ public:
     void artikelErsetzen();
     // The first marked article of the article list, by Link (0: none); tests put their own in its place.
     static Link (*&markedArticle())();
+    // Output of the document (ClFormularOutput.cpp): print, save as PDF, mail
+    // with the PDF or issue only, each through outputFaktur; the preview of its pages.
+    int outputDocument(int mode);
+    // Issues the document (as "Nur fakturieren") with its e-invoice saved
+    // through the save panel as what goes out.
+    int saveXRechnungDocument();
+    void showPreview();
+
     // Layout passes so far (one per change).
     int layoutPasses() const { return passes_; }
 
@@ -91,6 +99,7 @@ private:
     void buildActionMenu();
     void connectCommands();
     std::vector<int64_t> selectedLineIndices() const;
+    void connectOutputActions();
     void setMenus();
     void fillHeaderMenu(QMenu* menu);
     void setCheckboxes();
