@@ -85,6 +85,16 @@ protected:
         pers->store().setChanged(p);
         return p;
     }
+    // The customer the layout tests print: "Müller GmbH", Hauptstraße 12, 12345 Musterstadt.
+    Dict addSampleCustomer()
+    {
+        Dict c = addPerson(QStringLiteral("Müller GmbH"));
+        persAdrSetString(c, 0, KEY("Strasse"), QStringLiteral("Hauptstraße 12"));
+        persAdrSetString(c, 0, KEY("PLZ"), QStringLiteral("12345"));
+        persAdrSetString(c, 0, KEY("Ort"), QStringLiteral("Musterstadt"));
+        pers->store().setChanged(c);
+        return c;
+    }
     // An article of the list: gross sale price (cents) in its first row, VAT slot, stock target and stock.
     Dict article(const QString& name, int64_t price, int64_t slot = 2, int64_t sollMan = -1, int64_t bestand = 0)
     {

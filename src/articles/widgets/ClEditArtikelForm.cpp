@@ -25,15 +25,6 @@
 #include <QVBoxLayout>
 
 namespace {
-QLineEdit* numberField(int width, FieldKind kind, const QString& name = QString())
-{
-    QLineEdit* f = formField();
-    f->setAlignment(Qt::AlignRight);
-    f->setFixedWidth(width);
-    setFieldKind(f, kind, name);
-    return f;
-}
-
 QGroupBox* group(const QString& title)
 {
     auto* g = new QGroupBox(title);

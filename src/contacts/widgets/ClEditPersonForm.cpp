@@ -32,16 +32,6 @@ QToolButton* sideButton(const QString& text, const QString& tip)
     return b;
 }
 
-QLineEdit* numberField(FieldKind kind, int width, const QString& name = QString())
-{
-    QLineEdit* f = formField();
-    f->setMinimumWidth(width);
-    f->setMaximumWidth(width);
-    f->setAlignment(Qt::AlignRight);
-    setFieldKind(f, kind, name);
-    return f;
-}
-
 QLabel* rowLabel(const QString& text) { return new QLabel(text); }
 } // namespace
 
@@ -200,8 +190,8 @@ QWidget* ClEditPerson::buildCustomerPart()
     auto* webButton = sideButton(QStringLiteral("Öffnen"), QStringLiteral("Website im Browser öffnen"));
     connect(webButton, &QToolButton::clicked, this, [this] { callWebsite(); });
     f->addRow(QStringLiteral("Website:"), formRow({website, webButton}, {1, 0}));
-    rabatt = numberField(FieldKind::Percent, 70, QStringLiteral("Rabatt %"));
-    provisionField = numberField(FieldKind::Percent, 70, QStringLiteral("Provision %"));
+    rabatt = numberField(70, FieldKind::Percent, QStringLiteral("Rabatt %"));
+    provisionField = numberField(70, FieldKind::Percent, QStringLiteral("Provision %"));
     provisionTxt = rowLabel(QStringLiteral("Provision %:"));
     f->addRow(QStringLiteral("Rabatt %:"), formRow({rabatt, provisionTxt, provisionField}, {0, 0, 0}));
 
@@ -307,9 +297,9 @@ QWidget* ClEditPerson::buildBankPart()
     auto* tesk = new QHBoxLayout(teskBox);
     tesk->setContentsMargins(0, 0, 0, 0);
     tesk->setSpacing(4);
-    langeNr = numberField(FieldKind::Integer, 70, QStringLiteral("Lange-Nr."));
+    langeNr = numberField(70, FieldKind::Integer, QStringLiteral("Lange-Nr."));
     ziviBAGTxt = rowLabel(QStringLiteral("BAG-Nr.:"));
-    ziviBAGNr = numberField(FieldKind::Integer, 70, QStringLiteral("BAG-Nr."));
+    ziviBAGNr = numberField(70, FieldKind::Integer, QStringLiteral("BAG-Nr."));
     tesk->addWidget(langeNr);
     tesk->addWidget(ziviBAGTxt);
     tesk->addWidget(ziviBAGNr);

@@ -48,6 +48,15 @@ QLineEdit* formField(QWidget* parent)
     return f;
 }
 
+QLineEdit* numberField(int width, FieldKind kind, const QString& name)
+{
+    QLineEdit* f = formField();
+    f->setAlignment(Qt::AlignRight);
+    f->setFixedWidth(width);
+    setFieldKind(f, kind, name);
+    return f;
+}
+
 QWidget* formRow(std::initializer_list<QWidget*> widgets, std::initializer_list<int> stretches)
 {
     auto* w = new QWidget;

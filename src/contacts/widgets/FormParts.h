@@ -1,5 +1,6 @@
 #pragma once
 #include "core/values/Values.h"
+#include "core/widgets/TextFields.h"
 
 #include <QString>
 #include <initializer_list>
@@ -16,6 +17,9 @@ class RichTextField;
 // setters that take a field into the working copy only when the user changed it.
 
 QLineEdit* formField(QWidget* parent = nullptr);
+// A right-aligned field of that width for a number, amount, percentage or date
+// of that kind; `name` names it in the message when it cannot be read.
+QLineEdit* numberField(int width, FieldKind kind, const QString& name = QString());
 // Widgets side by side; without a stretch they stand at the start of the row.
 QWidget* formRow(std::initializer_list<QWidget*> widgets, std::initializer_list<int> stretches = {});
 // A form with right-aligned labels and growing fields.

@@ -44,15 +44,6 @@ namespace {
 // The quick quantities 1 to 10.
 constexpr int quickQuantities = 10;
 
-QLineEdit* numberField(int width, FieldKind kind, const QString& name)
-{
-    QLineEdit* f = formField();
-    f->setAlignment(Qt::AlignRight);
-    f->setFixedWidth(width);
-    setFieldKind(f, kind, name);
-    return f;
-}
-
 QPushButton* button(const QString& text)
 {
     auto* b = new QPushButton(text);

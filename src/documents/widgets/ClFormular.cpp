@@ -65,6 +65,14 @@ struct ClFormular::Batch {
     ClFormular& w_;
 };
 
+void ClFormular::changeDocument(const std::function<void(int)>& change)
+{
+    const int i = documentOrClose();
+    if (i < 0) return;
+    Batch batch(*this);
+    change(i);
+}
+
 namespace {
 void fillMenu(QMenu* menu, const std::vector<RecordMenuItem>& items, const std::function<void(const RecordMenuItem&)>& chosen,
               const QString& emptyText = QString())
@@ -131,8 +139,7 @@ ClFormular::ClFormular(Link document, QWidget* parent) : ClMyWindow(parent), lin
             [this](const QPoint& p) { actionMenu->popup(view_->mapToGlobal(p)); });
     resize(880, 690);  // the page at screen size, within 1366 x 768
     setMinimumSize(420, 300);
-    setMenus();
-    setCheckboxes();
+    // Menus, switches and rows follow with kindChanged, which every opening calls.
 }
 
 ClFormular::Editors& ClFormular::editors()
@@ -182,25 +189,18 @@ void ClFormular::buildToolbar()
     };
     formArtPopup = new QComboBox(this);
     formArtPopup->setObjectName(QStringLiteral("filterPopup"));
-    const Array kinds = documents().formArtArray();
     for (int k = 0; k <= FaktKind::brief; ++k) formArtPopup->addItem(documents().kindName(k), k);
     labelled(QStringLiteral("Formular-Art"), formArtPopup, QStringLiteral("Angebot, Auftrag, Rechnung, ... einstellen"));
     connect(formArtPopup, &QComboBox::activated, this, [this](int item) {
         if (settingUp_) return;
-        const int i = documentOrClose();
-        if (i < 0) return;
-        Batch batch(*this);
-        changeFakturKind(documents(), i, formArtPopup->itemData(item).toInt());
+        changeDocument([&](int i) { changeFakturKind(documents(), i, formArtPopup->itemData(item).toInt()); });
     });
     subStatusPopup = new QComboBox(this);
     subStatusPopup->setObjectName(QStringLiteral("subStatusPopup"));
     labelled(QStringLiteral("Zusatz-Status"), subStatusPopup, QStringLiteral("Zusatz-Status einstellen"));
     connect(subStatusPopup, &QComboBox::activated, this, [this](int item) {
         if (settingUp_) return;
-        const int i = documentOrClose();
-        if (i < 0) return;
-        Batch batch(*this);
-        setFakturSubStatus(documents(), i, subStatusPopup->itemData(item).toLongLong());
+        changeDocument([&](int i) { setFakturSubStatus(documents(), i, subStatusPopup->itemData(item).toLongLong()); });
     });
 
     auto* switches = new QWidget(this);
@@ -300,11 +300,10 @@ void ClFormular::fillHeaderMenu(QMenu* menu)
     const Dict d = docs.dict(i);
     auto act = [this](void (*f)(Documents&, int, Link)) {
         return [this, f](const RecordMenuItem& item) {
-            const int at = documentOrClose();
-            if (at < 0) return;
-            Batch batch(*this);
-            f(documents(), at, item.tag);
-            setMenus();
+            changeDocument([&](int at) {
+                f(documents(), at, item.tag);
+                setMenus();
+            });
         };
     };
     if (menu == formatMenu)
@@ -321,11 +320,10 @@ void ClFormular::fillHeaderMenu(QMenu* menu)
                  act(setFakturMitarbeiter), QStringLiteral("Keine Mitarbeiter"));
     else if (menu == lieferzeitMenu)
         fillMenu(lieferzeitMenu, ::lieferzeitMenu(docs, i), [this](const RecordMenuItem& item) {
-            const int at = documentOrClose();
-            if (at < 0) return;
-            Batch batch(*this);
-            setFakturLieferzeit(documents(), at, item.title);
-            setMenus();
+            changeDocument([&](int at) {
+                setFakturLieferzeit(documents(), at, item.title);
+                setMenus();
+            });
         }, QStringLiteral("Keine Lieferzeiten"));
     else if (menu == zusatztextMenu)
         fillMenu(zusatztextMenu, ::zusatztextMenu(docs), act(setFakturZusatztext), QStringLiteral("Keine Zusatztexte"));

@@ -4,6 +4,7 @@
 #include "framework/widgets/ClMyWindow.h"
 
 #include <QPointer>
+#include <functional>
 #include <cstdint>
 #include <set>
 #include <vector>
@@ -110,6 +111,8 @@ private:
     void editFormBundleMember(int row);
     // The document is gone: say so once and close.
     int documentOrClose();
+    // A change of the document by a menu or pop-up: found again, laid out once after.
+    void changeDocument(const std::function<void(int)>& change);
     struct Batch;
 
     Link link_;

@@ -27,8 +27,14 @@
 #include <vector>
 
 namespace {
-const QString cacNs = QStringLiteral("urn:oasis:names:specification:ubl:schema:xsd:CommonAggregateComponents-2");
-const QString cbcNs = QStringLiteral("urn:oasis:names:specification:ubl:schema:xsd:CommonBasicComponents-2");
+// The namespaces of UBL 2.1 documents: fixed names of the format, which every
+// reader of an e-invoice matches letter for letter.
+QString ublNamespace(const QString& schema)
+{
+    return QStringLiteral("urn:oasis:names:specification:ubl:schema:xsd:%1-2").arg(schema);
+}
+const QString cacNs = ublNamespace(QStringLiteral("CommonAggregateComponents"));
+const QString cbcNs = ublNamespace(QStringLiteral("CommonBasicComponents"));
 
 // Amounts in cents as plain decimals with two places ("-0.05", "1000000.00").
 QString money(int64_t cents)
@@ -390,7 +396,7 @@ QByteArray writeInvoice(const EInvoice& inv)
     UblWriter u(&out);
     QXmlStreamWriter& x = u.xml();
     const QString root = inv.creditNote ? QStringLiteral("CreditNote") : QStringLiteral("Invoice");
-    const QString rootNs = QStringLiteral("urn:oasis:names:specification:ubl:schema:xsd:%1-2").arg(root);
+    const QString rootNs = ublNamespace(root);
     x.writeStartDocument();
     x.writeNamespace(cacNs, QStringLiteral("cac"));
     x.writeNamespace(cbcNs, QStringLiteral("cbc"));

@@ -13,6 +13,7 @@
 #include "platform/CrashHandler.h"
 #include "support/Children.h"
 #include "support/CrashChild.h"
+#include "support/KeptMail.h"
 #include "support/LoopbackHttpServer.h"
 
 #include <QDir>
@@ -25,15 +26,6 @@
 namespace {
 const QString newerRelease = QStringLiteral("1B000000 2027-01-10 1A050000 2026-05-08 ");
 
-class TakingMail : public MailHandover {
-public:
-    bool sendMailWithAttachments(const MailRequest& mail) override
-    {
-        mails.push_back(mail);
-        return true;
-    }
-    std::vector<MailRequest> mails;
-};
 } // namespace
 
 class UpdateWiring : public ProgramFixture {
@@ -130,7 +122,7 @@ TEST_F(UpdateWiring, ACrashIsOfferedAtTheNextStart)
     EXPECT_FALSE(g.userDefDic.contains(KEY("LastCrashLogPath")));
     ASSERT_EQ(ClTavo::adr4c()->applicationShouldTerminate(), 1);
 
-    TakingMail mail;
+    KeptMail mail;
     setMailHandover(&mail);
     answer("okButton");
     startChecked();

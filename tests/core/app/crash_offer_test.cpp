@@ -3,6 +3,7 @@
 #include "core/app/CrashLogOffer.h"
 #include "core/mail/MailHandover.h"
 #include "core/state/Globals.h"
+#include "support/KeptMail.h"
 #include "support/SettingsFixture.h"
 
 #include <QDir>
@@ -27,16 +28,6 @@ public:
     std::deque<CrashLogAnswer> answers;
 };
 
-class TakingMail : public MailHandover {
-public:
-    bool sendMailWithAttachments(const MailRequest& mail) override
-    {
-        mails.push_back(mail);
-        return takes;
-    }
-    std::vector<MailRequest> mails;
-    bool takes = true;
-};
 } // namespace
 
 class CrashOffer : public SettingsFixture {
@@ -64,7 +55,7 @@ protected:
     int64_t crashsLastMail() const { return dicLong(prefs, KEY("CrashsLastMail")); }
     QString reports;
     AnsweringBox box;
-    TakingMail mail;
+    KeptMail mail;
 };
 
 TEST_F(CrashOffer, TheNewestReportOfTheProgramItself)

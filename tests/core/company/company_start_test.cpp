@@ -1,23 +1,24 @@
 #include "core/access/PrefAccess.h"
 #include "core/access/RecordAccess.h"
 #include "core/app/ClTavo.h"
-#include "core/state/Globals.h"
-#include "core/state/CompanyState.h"
 #include "core/app/InitGlobals.h"
+#include "core/app/SupportMail.h"
 #include "core/company/LockFile.h"
 #include "core/company/MasterPassword.h"
 #include "core/container/BlockDescriptor.h"
 #include "core/container/BlockIO.h"
 #include "core/files/AtomicWrite.h"
+#include "core/mail/MailHandover.h"
 #include "core/messages/MessageBoxes.h"
 #include "core/modules/ChangeFlags.h"
-#include "core/settings/SaveUserDefaults.h"
-#include "core/app/SupportMail.h"
-#include "core/mail/MailHandover.h"
 #include "core/neighbours/InertSyncServices.h"
-#include "core/shell/AppShell.h"
+#include "core/settings/SaveUserDefaults.h"
 #include "core/settings/SecData.h"
+#include "core/shell/AppShell.h"
+#include "core/state/CompanyState.h"
+#include "core/state/Globals.h"
 #include "core/tables/RecordLists.h"
+#include "support/KeptMail.h"
 #include "support/ProgramStartFixture.h"
 
 #include <QDirIterator>
@@ -266,15 +267,7 @@ TEST_F(CompanyStart, NetworkStartsWithTheCompanysPort)
 
 TEST_F(CompanyStart, SupportMailSendsCopiesAndKeepsTheBackups)
 {
-    class Mailer : public MailHandover {
-    public:
-        bool sendMailWithAttachments(const MailRequest& m) override
-        {
-            sent.push_back(m);
-            return true;
-        }
-        std::vector<MailRequest> sent;
-    } mailer;
+    KeptMail mailer;
     setMailHandover(&mailer);
     start();
     ASSERT_EQ(ClTavo::adr4c()->applicationShouldTerminate(), 1);
@@ -284,8 +277,8 @@ TEST_F(CompanyStart, SupportMailSendsCopiesAndKeepsTheBackups)
     ASSERT_FALSE(oldPersons.isEmpty());
 
     ClTavo::adr4c()->sendEmailWithFiles(false);
-    ASSERT_EQ(mailer.sent.size(), 1u);
-    const MailRequest& m = mailer.sent[0];
+    ASSERT_EQ(mailer.mails.size(), 1u);
+    const MailRequest& m = mailer.mails[0];
     EXPECT_EQ(m.subject, "Tavolin2 26.5 Daten");
     EXPECT_EQ(m.recipients, "support@tavolin2.de");
     EXPECT_TRUE(m.body.endsWith('\n'));
@@ -304,9 +297,9 @@ TEST_F(CompanyStart, SupportMailSendsCopiesAndKeepsTheBackups)
     g.master = 1;
     ClTavo::adr4c()->sendEmailWithFiles(false);
     g.master = 0;
-    ASSERT_EQ(mailer.sent.size(), 2u);
-    EXPECT_EQ(mailer.sent[1].attachments.first(), folder() + "Buchungen");
-    EXPECT_TRUE(mailer.sent[1].attachments.contains(folder() + "Formate"));
+    ASSERT_EQ(mailer.mails.size(), 2u);
+    EXPECT_EQ(mailer.mails[1].attachments.first(), folder() + "Buchungen");
+    EXPECT_TRUE(mailer.mails[1].attachments.contains(folder() + "Formate"));
     setMailHandover(nullptr);
     ASSERT_EQ(ClTavo::adr4c()->applicationShouldTerminate(), 1);
 }

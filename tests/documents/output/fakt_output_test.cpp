@@ -1,12 +1,13 @@
-#include "documents/booking/BookingFixture.h"
-#include "core/state/SyncState.h"
 #include "articles/functions/SupplierEntries.h"
+#include "core/mail/MailHandover.h"
+#include "core/state/SyncState.h"
+#include "documents/booking/BookingFixture.h"
 #include "documents/functions/FaktTitle.h"
 #include "documents/module/RealDocumentServices.h"
 #include "documents/output/FaktMail.h"
 #include "documents/output/FaktOutput.h"
-#include "core/mail/MailHandover.h"
 #include "forms/formats/DefaultLayouts.h"
+#include "support/KeptMail.h"
 
 #include <QDir>
 #include <QFile>
@@ -229,19 +230,6 @@ TEST_F(FaktOutputTest, APurchaseOrderBelowTheMinimumOrderIsRaisedOnlyWhenNotCanc
     EXPECT_EQ(quantities(), (std::vector<int64_t>{500, 200}));
     EXPECT_TRUE(prompts.done());
 }
-
-namespace {
-// The mail program of a test: keeps what it was handed, takes it or not.
-struct KeptMail : MailHandover {
-    bool sendMailWithAttachments(const MailRequest& mail) override
-    {
-        mails.push_back(mail);
-        return takes;
-    }
-    std::vector<MailRequest> mails;
-    bool takes = true;
-};
-} // namespace
 
 TEST_F(FaktOutputTest, TheMailGoesToTheAddressTheKindAsksFor)
 {

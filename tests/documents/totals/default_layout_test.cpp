@@ -23,11 +23,7 @@ protected:
         Array formats = docs().formularFormatArray();
         formats.clear();
         formats.append(Value(defaultFormLayout()));
-        customer = addPerson(QStringLiteral("Müller GmbH"));
-        persAdrSetString(customer, 0, KEY("Strasse"), QStringLiteral("Hauptstraße 12"));
-        persAdrSetString(customer, 0, KEY("PLZ"), QStringLiteral("12345"));
-        persAdrSetString(customer, 0, KEY("Ort"), QStringLiteral("Musterstadt"));
-        pers->store().setChanged(customer);
+        customer = addSampleCustomer();
     }
     int document(int kind, int lineCount)
     {

@@ -4,6 +4,7 @@
 #include "documents/functions/FaktTitle.h"
 #include "forms/widgets/ClGraphic.h"
 #include "forms/widgets/PrintPanels.h"
+#include "support/KeptMail.h"
 
 #include <QAction>
 #include <QDir>
@@ -153,17 +154,6 @@ TEST_F(DocumentOutputWindowTest, ThePreviewShowsThePagesAndIssuesNothing)
     preview->close();
     EXPECT_EQ(docs().record(doc)->fFakt_nr, 0);
 }
-
-namespace {
-struct KeptMail : MailHandover {
-    bool sendMailWithAttachments(const MailRequest& mail) override
-    {
-        mails.push_back(mail);
-        return true;
-    }
-    std::vector<MailRequest> mails;
-};
-} // namespace
 
 TEST_F(DocumentOutputWindowTest, MailingWithPdfHandsTheCopyToTheMailProgramOrSaysThereIsNone)
 {
