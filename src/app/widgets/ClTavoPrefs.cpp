@@ -231,12 +231,25 @@ void ClTavoPrefs::buildFirmPage()
     for (const auto& [name, label] : std::initializer_list<std::pair<const char*, const char*>>{
              {"xrechNameField", "Name"}, {"xrechStreetField", "Straße"}, {"xrechPLZField", "PLZ"},
              {"xrechOrtField", "Ort"}, {"xrechLandField", "Land (z. B. DE)"}, {"xrechKtoInhaberField", "Kontoinhaber"},
-             {"xrechKtoIBANField", "IBAN"}, {"xrechMailField", "E-Mail"}, {"xrechTelField", "Telefon"},
+             {"xrechKtoIBANField", "IBAN"}, {"xrechKtoBICField", "BIC"}, {"xrechMailField", "E-Mail"}, {"xrechTelField", "Telefon"},
              {"xrechUmstIDField", "USt-IdNr."}}) {
         const QString l = QString::fromUtf8(label);
         s->addRow(l + QLatin1Char(':'), field(QString::fromLatin1(name), l));
     }
     columns->addWidget(seller, 1);
+
+    auto* order = new QGroupBox(QStringLiteral("Als Kunde beim Lieferanten (XML-Bestellung)"));
+    QFormLayout* b = form(order);
+    for (const auto& [name, label] : std::initializer_list<std::pair<const char*, const char*>>{
+             {"xmlBestellKundenNrField", "Kunden-Nr."}, {"xmlBestellEmailField", "E-Mail"},
+             {"xmlBestellFirmaField", "Firma"}, {"xmlBestellAnredeField", "Anrede"},
+             {"xmlBestellVornameField", "Vorname"}, {"xmlBestellNameField", "Name"},
+             {"xmlBestellStrasseField", "Straße"}, {"xmlBestellPLZField", "PLZ"}, {"xmlBestellOrtField", "Ort"},
+             {"xmlBestellLandField", "Land"}, {"xmlBestellWaehrungField", "Währung (leer: EUR)"}}) {
+        const QString l = QString::fromUtf8(label);
+        b->addRow(l + QLatin1Char(':'), field(QString::fromLatin1(name), l));
+    }
+    columns->addWidget(order, 1);
     page->addLayout(columns);
     page->addStretch(1);
 }

@@ -11,6 +11,7 @@
 #include "documents/output/FaktOutput.h"
 #include "documents/store/Documents.h"
 #include "documents/store/FaktKinds.h"
+#include "documents/totals/FaktLayout.h"
 #include "documents/xrechnung/XRechnung.h"
 
 #include <QDir>
@@ -75,7 +76,13 @@ int mailFaktur(const QString& subject, const QString& body, const QString& name,
     return mailHandover().sendMailWithAttachments(mail) ? 0 : -1;
 }
 
-bool mailFakturPdf(Documents& docs, int index, const QString& title)
+QString faktMailSubject(Documents& docs, int index, const QString& subject)
+{
+    const QString line = faktFormLine(docs, index, QStringLiteral("#H"));
+    return line.isEmpty() ? subject : line;
+}
+
+bool mailFakturPdf(Documents& docs, int index, const QString& title, const FaktMailBatch& batch)
 {
     const FaktRecord* r = docs.record(index);
     if (!r || !writeFaktPdfCopy(docs, index)) return false;
@@ -90,6 +97,19 @@ bool mailFakturPdf(Documents& docs, int index, const QString& title)
         if (saveXRechnung(docs, index, xml) != XRechnungSaved::Written) return false;
         attachments << xml;
     }
+    if (batch.count > 1) attachments << batch.extraAttachments;
+    const QString body = faktPlainText(docs, index, true) + QLatin1Char('\n');
     const FaktMailTo to = faktMailAddressee(docs, index);
-    return mailFaktur(title, QString(), to.name, to.address, attachments, 0, 1, false) == 0;
+    return mailFaktur(faktMailSubject(docs, index, title), body, to.name, to.address, attachments, 0, batch.count,
+                      batch.sendNow)
+        == 0;
+}
+
+bool mailFakturText(Documents& docs, int index, const QString& title, const FaktMailBatch& batch)
+{
+    if (!docs.record(index) || !writeFaktPdfCopy(docs, index)) return false;
+    const QString body = faktPlainText(docs, index, false);
+    const FaktMailTo to = faktMailAddressee(docs, index);
+    return mailFaktur(faktMailSubject(docs, index, title), body, to.name, to.address, {}, 0, batch.count, batch.sendNow)
+        == 0;
 }

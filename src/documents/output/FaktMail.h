@@ -25,8 +25,26 @@ int faktXRechnungMode(Documents& docs, int index);
 int mailFaktur(const QString& subject, const QString& body, const QString& name, const QString& address,
                const QStringList& attachments, int checkMode, int batchCount, bool sendNow);
 
+// What a batch of mails adds to each of its mails: their number, whether the
+// mail program sends at once, and the attachments chosen for the batch (added
+// to each mail with a PDF when the batch has more than one document).
+struct FaktMailBatch {
+    int count = 1;
+    bool sendNow = false;
+    QStringList extraAttachments;
+};
+
+// The mail subject of a document: the form's "#H" line laid out for it when the
+// form has one, else `subject` (the title).
+QString faktMailSubject(Documents& docs, int index, const QString& subject);
+
 // The delivery of "E-Mail mit PDF": the PDF copy in the PDF folder and, for
 // an invoice or credit note by the customer's e-invoice mode, the XRechnung
-// file beside it ("%@.xml" with the title), attached to a mail with the title as subject. False when a file
-// could not be written or the mail was not handed over (each says why).
-bool mailFakturPdf(Documents& docs, int index, const QString& title);
+// file beside it ("%@.xml" with the title), attached to a mail whose text is the
+// form's mail-text lines ("#M"). False when a file could not be written or the
+// mail was not handed over (each says why).
+bool mailFakturPdf(Documents& docs, int index, const QString& title, const FaktMailBatch& batch = {});
+
+// The delivery of "E-Mail-Text": the PDF copy in the PDF folder, and a mail
+// whose text is the whole document laid out as plain text, without attachments.
+bool mailFakturText(Documents& docs, int index, const QString& title, const FaktMailBatch& batch = {});

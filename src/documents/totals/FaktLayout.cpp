@@ -10,6 +10,7 @@
 #include "forms/layout/LayState.h"
 #include "forms/layout/LayoutEngine.h"
 #include "forms/layout/RecordContext.h"
+#include "forms/layout/RunGuards.h"
 #include "forms/rows/FormRows.h"
 #include "forms/text/FormTextUpgrade.h"
 #include "forms/text/FormatLookup.h"
@@ -34,7 +35,8 @@ RichText formTextOf(Documents& docs, const Dict& document, int kind)
     return text;
 }
 
-int layoutOnce(Documents& docs, int index, FormRows& rows, bool masterOptionKey)
+// onlyKind: a text run that places just the lines of that kind.
+int layoutOnce(Documents& docs, int index, FormRows& rows, bool masterOptionKey, const QString& onlyKind = QString())
 {
     const int kind = docs.record(index)->fStatus;
     const Dict d = docs.dict(index);
@@ -56,8 +58,9 @@ int layoutOnce(Documents& docs, int index, FormRows& rows, bool masterOptionKey)
     lay.currencyMode = r->has(FaktBit::euro);
     lay.missingKind = false;
 
-    if (lay.mailTextMode) {
-        place_row(QStringLiteral("#M"), missingSkip, FaktRow::frame, -1);
+    if (!onlyKind.isEmpty() || lay.mailTextMode) {
+        place_row(onlyKind.isEmpty() ? QStringLiteral("#M") : onlyKind, missingSkip, FaktRow::frame, -1);
+        clearRecordContext();
         return 0;
     }
     place_row(QStringLiteral("#K"), missingSkip, FaktRow::frame, -1);
@@ -98,6 +101,31 @@ RichText faktFormText(Documents& docs, int index)
 {
     if (!docs.store().contains(index)) return RichText();
     return formTextOf(docs, docs.dict(index), docs.record(index)->fStatus);
+}
+
+QString faktPlainText(Documents& docs, int index, bool mailTextOnly)
+{
+    if (!docs.store().contains(index)) return QString();
+    TextOutGuard out;
+    if (mailTextOnly) {
+        MailTextModeGuard mail;
+        FormRows rows;
+        if (layoutFaktur(docs, index, rows, false) < 0) return QString();
+    } else {
+        FormRows rows;
+        if (layoutFaktur(docs, index, rows, false) < 0) return QString();
+    }
+    return out.text();
+}
+
+QString faktFormLine(Documents& docs, int index, const QString& kind)
+{
+    if (!docs.store().contains(index)) return QString();
+    TextOutGuard out;
+    MailTextModeGuard mail;  // no page feet are measured for one line
+    FormRows rows;
+    if (layoutOnce(docs, index, rows, false, kind) < 0) return QString();
+    return out.text().section(QLatin1Char('\n'), 0, 0).trimmed();
 }
 
 int layoutFaktur(Documents& docs, int index, FormRows& rows, bool masterOptionKey)

@@ -18,3 +18,13 @@ RichText faktFormText(Documents& docs, int index);
 // masterOptionKey (the window passes it) the rows show the layout's diagnostics
 // (see loadFormat). 0, or -1 when the run could not start.
 int layoutFaktur(Documents& docs, int index, FormRows& rows, bool masterOptionKey);
+
+// The document as plain text, as its text output lays it out (no page heads or
+// feet); with mailTextOnly only its form's mail-text lines ("#M"). Empty when
+// it cannot be laid out.
+QString faktPlainText(Documents& docs, int index, bool mailTextOnly);
+
+// The first line of the given kind of the document's form (such as "#H", the
+// mail subject) laid out with its placeholders for the document, trimmed;
+// empty when the form has none.
+QString faktFormLine(Documents& docs, int index, const QString& kind);

@@ -77,6 +77,14 @@ public:
     // through the save panel as what goes out.
     int saveXRechnungDocument();
     void showPreview();
+    // The e-invoice's text in an editor window, titled "Vorschau XRechnung.xml".
+    void xRechnungVorschau();
+    // The document as plain text on the clipboard.
+    void copyText();
+    // A one-line purchase order saved as the supplier's XML order.
+    void kelvXMLBestellung();
+    // Issues the document and puts its payment QR text on the clipboard.
+    void sepaQRCode();
 
     // Layout passes so far (one per change).
     int layoutPasses() const { return passes_; }

@@ -6,6 +6,11 @@
 #include "documents/functions/FaktTitle.h"
 #include "documents/output/FaktMail.h"
 #include "documents/output/FaktOutput.h"
+#include "documents/output/PaymentQr.h"
+#include "documents/output/XmlBestellung.h"
+#include "core/files/AtomicWrite.h"
+#include "core/messages/ShowResult.h"
+#include "framework/widgets/ClEditor.h"
 #include "documents/store/Documents.h"
 #include "documents/totals/FaktLayout.h"
 #include "documents/xrechnung/XRechnung.h"
@@ -13,6 +18,8 @@
 #include "forms/widgets/ClGraphic.h"
 
 #include <QAction>
+#include <QClipboard>
+#include <QGuiApplication>
 #include <QMenu>
 
 namespace {
@@ -53,6 +60,7 @@ int ClFormular::outputDocument(int mode)
     const int result = outputFaktur(documents(), i, m, 0, [m](int at, const QString& title) {
         Documents& docs = documents();
         if (m == OutputMode::mailPdf) return mailFakturPdf(docs, at, title);
+        if (m == OutputMode::mailText) return mailFakturText(docs, at, title);
         // The copy in the PDF folder comes first: without it nothing goes out.
         if (!writeFaktPdfCopy(docs, at)) return false;
         switch (m) {
@@ -98,20 +106,67 @@ void ClFormular::showPreview()
     openGraphicWindow(rows, faktTitle(docs, i, docs.record(i)->fStatus), true)->showWindow(true);
 }
 
+void ClFormular::xRechnungVorschau()
+{
+    const int i = documentOrClose();
+    if (i < 0) return;
+    const std::optional<QString> xml = ::xRechnungVorschau(documents(), i);
+    if (!xml) return;
+    openEditorWithString(RichText(*xml), QStringLiteral("Vorschau XRechnung.xml"), nullptr);
+}
+
+void ClFormular::copyText()
+{
+    const int i = documentOrClose();
+    if (i < 0) return;
+    const QString text = faktPlainText(documents(), i, false);
+    if (QClipboard* clip = QGuiApplication::clipboard()) clip->setText(text);
+}
+
+void ClFormular::kelvXMLBestellung()
+{
+    const int i = documentOrClose();
+    if (i < 0) return;
+    const std::optional<QByteArray> xml = xmlBestellung(documents(), i);
+    if (!xml) return;
+    const QString path = saveFilePanel(KEY("LastPDFDirectory"), QStringLiteral("Als XML-Bestellung sichern"),
+                                       QStringLiteral("Bestellung.xml"), QStringLiteral("xml"), QString());
+    if (path.isEmpty()) return;
+    (void)showResult(writeFileAtomically(path, *xml, false));
+}
+
+void ClFormular::sepaQRCode()
+{
+    const int i = documentOrClose();
+    if (i < 0) return;
+    if (outputDocument(int(OutputMode::issueOnly)) < 0) return;
+    const int at = fPos();
+    if (at < 0) return;
+    const std::optional<QString> text = sepaQRText(documents(), at);
+    if (!text) return;
+    if (QClipboard* clip = QGuiApplication::clipboard()) clip->setText(*text);
+}
+
 void ClFormular::connectOutputActions()
 {
     struct Command {
         const char* title;
         const char* name;
-        int mode;  // -1: the preview, -2: the e-invoice
+        int mode;  // -1: the preview, -2: the e-invoice, below: the other commands
     };
+    enum : int { preview = -1, eInvoice = -2, eInvoicePreview = -3, textCopy = -4, xmlOrder = -5, qrCode = -6 };
     static const Command commands[] = {
         {"Drucken …", "printFaktur", int(OutputMode::print)},
         {"Als PDF sichern …", "savePdfFaktur", int(OutputMode::savePdf)},
         {"E-Mail mit PDF …", "mailPdfFaktur", int(OutputMode::mailPdf)},
+        {"E-Mail-Text …", "mailTextFaktur", int(OutputMode::mailText)},
         {"Nur fakturieren", "issueOnlyFaktur", int(OutputMode::issueOnly)},
-        {"Als XML (XRechnung) sichern …", "saveXRechnungFaktur", -2},
-        {"Vorschau", "previewFaktur", -1},
+        {"Als XML (XRechnung) sichern …", "saveXRechnungFaktur", eInvoice},
+        {"Vorschau", "previewFaktur", preview},
+        {"Vorschau XRechnung", "xRechnungVorschau", eInvoicePreview},
+        {"Text kopieren", "copyText", textCopy},
+        {"XML-Bestellung …", "kelvXMLBestellung", xmlOrder},
+        {"SEPA-QR-Code kopieren", "sepaQRCode", qrCode},
     };
     for (QAction* a : actionMenu->actions())
         for (const Command& c : commands)
@@ -120,9 +175,15 @@ void ClFormular::connectOutputActions()
                 a->setEnabled(true);
                 const int mode = c.mode;
                 connect(a, &QAction::triggered, this, [this, mode] {
-                    if (mode == -1) showPreview();
-                    else if (mode == -2) saveXRechnungDocument();
-                    else outputDocument(mode);
+                    switch (mode) {
+                    case preview: showPreview(); break;
+                    case eInvoice: saveXRechnungDocument(); break;
+                    case eInvoicePreview: xRechnungVorschau(); break;
+                    case textCopy: copyText(); break;
+                    case xmlOrder: kelvXMLBestellung(); break;
+                    case qrCode: sepaQRCode(); break;
+                    default: outputDocument(mode);
+                    }
                 });
             }
     printAction->setEnabled(true);

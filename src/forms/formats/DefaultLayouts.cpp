@@ -134,6 +134,14 @@ const QString payment = QStringLiteral("Zahlbar innerhalb von <FZAHLFRIST> Tagen
 const QString discount = QStringLiteral("Zahlbar innerhalb von <FSKONTOFRIST> Tagen mit <FSKONTOSATZ> % Skonto "
                                         "oder innerhalb von <FZAHLFRIST> Tagen ohne Abzug.");
 
+// Invoices and their reminders carry the invoice number, which the e-invoice
+// and the bookings name, not the document number.
+QStringList byInvoiceNumber(QStringList l)
+{
+    for (QString& line : l) line.replace(QStringLiteral("Nr. <FNR>"), QStringLiteral("Nr. <FRECHNR>"));
+    return l;
+}
+
 } // namespace
 
 RichText defaultFormText(int kind)
@@ -164,14 +172,14 @@ RichText defaultFormText(int kind)
     case Erinnerung:
     case Mahnung:
     case LetzteMahnung:
-        return formText(head(true) + lines(true, QString(), QString())
+        return formText(byInvoiceNumber(head(true) + lines(true, QString(), QString()))
                         + closing(QStringLiteral("Bitte überweisen Sie den offenen Betrag der Rechnung Nr. <FRECHNR> "
                                                  "umgehend. Haben Sie schon gezahlt, betrachten Sie dieses Schreiben "
                                                  "bitte als gegenstandslos.")));
     case Rechnung:
     case Spare:
     default:
-        return formText(head(true) + lines(true, payment, discount)
+        return formText(byInvoiceNumber(head(true) + lines(true, payment, discount))
                         + closing(QStringLiteral("Vielen Dank für Ihren Auftrag.")));
     }
 }

@@ -6,6 +6,10 @@
 #include "documents/module/RealDocumentServices.h"
 #include "documents/output/FaktMail.h"
 #include "documents/output/FaktOutput.h"
+#include "documents/output/PaymentQr.h"
+#include "documents/output/XmlBestellung.h"
+#include "core/access/PrefAccess.h"
+#include "core/units/DayNumbers.h"
 #include "forms/formats/DefaultLayouts.h"
 #include "support/KeptMail.h"
 
@@ -314,4 +318,121 @@ TEST_F(FaktOutputTest, AnInvoiceMailedWithItsPdfIsIssuedOnlyWhenTheMailProgramTo
     EXPECT_EQ(mailFaktur(QStringLiteral("Betreff"), QString(), QStringLiteral("Hans"), QString(), {}, 1, 1, false), 0);
     EXPECT_EQ(mailer.mails.size(), 4u);
     setMailHandover(nullptr);
+}
+
+TEST_F(FaktOutputTest, MailsTakeTheFormsSubjectAndTextLines)
+{
+    KeptMail mailer;
+    setMailHandover(&mailer);
+    QDir().mkpath(dataFolder() + "PDFs");
+    prefSetObject(KEY("PdfPath"), Value(QString(dataFolder() + "PDFs")));
+    const int i = draft(FaktKind::rechnung);
+    persAdrSetString(customer, 0, KEY("E-Mail"), QStringLiteral("info@mueller.de"));
+
+    // Without "#H" and "#M" the subject is the title and the text empty.
+    ASSERT_EQ(outputFaktur(docs(), i, OutputMode::mailPdf, 0,
+                           [&](int at, const QString& title) { return mailFakturPdf(docs(), at, title); }),
+              0);
+    EXPECT_EQ(mailer.mails.back().subject, faktTitle(docs(), i, FaktKind::rechnung));
+    EXPECT_EQ(mailer.mails.back().body.trimmed(), QString());
+
+    Array formats = docs().formularFormatArray();
+    Dict layout = formats.at(0).toDict();
+    Dict entry = dicArray(layout, KEY("ArtArray")).at(FaktKind::rechnung).toDict();
+    RichText text = defaultFormText(FaktKind::rechnung);
+    text.append(QStringLiteral("\n#HIhre Rechnung Nr. <FRECHNR> // intern\n#HZweiter Betreff\n"
+                               "#MGuten Tag,\n#Manbei die Rechnung <FRECHNR> über <FBRUTTO> €.\n"),
+                Dict());
+    entry.set(KEY("Text"), Value(text));
+
+    const int number = docs().record(i)->fRech_nr();
+    ASSERT_EQ(outputFaktur(docs(), i, OutputMode::mailPdf, 0,
+                           [&](int at, const QString& title) { return mailFakturPdf(docs(), at, title); }),
+              0);
+    const MailRequest pdfMail = mailer.mails.back();
+    EXPECT_EQ(pdfMail.subject, QStringLiteral("Ihre Rechnung Nr. %1").arg(number)) << "the first #H line, no comment";
+    EXPECT_EQ(pdfMail.body, QStringLiteral("Guten Tag,\nanbei die Rechnung %1 über 119,00 €.\n\n").arg(number));
+    EXPECT_EQ(pdfMail.attachments.size(), 1);
+
+    ASSERT_EQ(outputFaktur(docs(), i, OutputMode::mailText, 0,
+                           [&](int at, const QString& title) { return mailFakturText(docs(), at, title); }),
+              0);
+    const MailRequest textMail = mailer.mails.back();
+    EXPECT_EQ(textMail.subject, pdfMail.subject);
+    EXPECT_TRUE(textMail.attachments.isEmpty());
+    EXPECT_TRUE(textMail.body.contains(QStringLiteral("Tisch"))) << textMail.body.toStdString();
+    EXPECT_TRUE(textMail.body.contains(QStringLiteral("119,00")));
+    EXPECT_FALSE(textMail.body.contains(QStringLiteral("Guten Tag"))) << "the mail text lines are not the document";
+    EXPECT_TRUE(docs().record(i)->has(FaktBit::e_mail));
+
+    // A batch adds its own attachments to each of its mails, and sends at once when told.
+    FaktMailBatch batch;
+    batch.count = 2;
+    batch.sendNow = true;
+    batch.extraAttachments = {QStringLiteral("/tmp/AGB.pdf")};
+    ASSERT_TRUE(mailFakturPdf(docs(), i, QStringLiteral("Titel"), batch));
+    EXPECT_EQ(mailer.mails.back().attachments.value(1), QStringLiteral("/tmp/AGB.pdf"));
+    EXPECT_TRUE(mailer.mails.back().sendNow);
+    setMailHandover(nullptr);
+}
+
+TEST_F(FaktOutputTest, ThePaymentQrTextFollowsTheEpcLayout)
+{
+    prefSetObject(KEY("XRechKtoBIC"), Value(QString(QStringLiteral("COBADEFFXXX"))));
+    prefSetObject(KEY("XRechKtoInhaber"), Value(QString(QStringLiteral("Muster & Söhne GmbH"))));
+    prefSetObject(KEY("XRechKtoIBAN"), Value(QString(QStringLiteral("DE89370400440532013000"))));
+    const int i = draft(FaktKind::rechnung);
+    persAdrSetString(customer, 0, KEY("Titel"), QStringLiteral("Dr."));
+    persAdrSetString(customer, 0, KEY("Name1"), QStringLiteral("Müller<Hans"));
+    docs().record(i)->setFRech_nr(42);
+    const std::optional<QString> qr = sepaQRText(docs(), i);
+    ASSERT_TRUE(qr);
+    EXPECT_EQ(*qr, QStringLiteral("BCD\n001\n1\nSCT\nCOBADEFFXXX\nMuster & Söhne GmbH\nDE89370400440532013000\n"
+                                  "EUR119.00\n\n\nDr. Hans Müller RN 42 Dienstleistung\n"));
+    docs().record(i)->fSum_brutto = 5;
+    EXPECT_TRUE(sepaQRText(docs(), i)->contains(QStringLiteral("\nEUR0.05\n")));
+
+    docs().record(i)->fPersLink = 0;
+    prompts.expectMessage();
+    EXPECT_FALSE(sepaQRText(docs(), i));
+    EXPECT_EQ(prompts.shown.back().text, QStringLiteral("Kunde fehlt"));
+}
+
+TEST_F(FaktOutputTest, TheXmlPurchaseOrderOfOneLine)
+{
+    prefSetObject(KEY("XmlBestellKundenNr"), Value(QString(QStringLiteral("K-77"))));
+    prefSetObject(KEY("XmlBestellFirma"), Value(QString(QStringLiteral("Müller & Co <Nord>"))));
+    const int i = draft(FaktKind::bestellung);
+    docs().record(i)->fFakt_nr = 815;
+    Dict d = docs().dict(i);
+    Dict l = dicArray(d, KEY("FormArtklArray")).at(0).toDict();
+    dicSetLong(l, KEY("ArtklAnzahl"), 250);  // 2.5 pieces order 2
+    dicSetMoney(l, KEY("FormArtklEkNetto"), 123456789);
+    Dict a = articleNow(arts->store().dict(arts->store().indexOfLink(Link(dicLong(l, KEY("ArtklLink"))))));
+    dicSetString(a, KEY("ArtklEAN"), QStringLiteral("4006381333931"));
+
+    const std::optional<QByteArray> xml = xmlBestellung(docs(), i);
+    ASSERT_TRUE(xml);
+    ASSERT_TRUE(xml->startsWith("\xEF\xBB\xBF<?xml version=\"1.0\" encoding=\"utf-8\"?>\n<order>\n"));
+    const QString s = QString::fromUtf8(xml->mid(3));
+    for (const char* expected :
+         {"  <customer_id>K-77</customer_id>\n", "  <order_number>815</order_number>\n", "  <phone_nummer/>\n",
+          "    <company>Müller &amp; Co &lt;Nord&gt;</company>\n", "      <article_id>4006381333931</article_id>\n",
+          "      <netprice>1234567.89</netprice>\n", "      <currency>EUR</currency>\n", "      <copies>2</copies>\n"})
+        EXPECT_TRUE(s.contains(QString::fromUtf8(expected))) << expected << "\n" << s.toStdString();
+    const QDate today = qdateOfDayNumber(todayDayNumber());
+    EXPECT_TRUE(s.contains(QStringLiteral("<shipping_date>%1</shipping_date>").arg(today.toString(Qt::ISODate))));
+    EXPECT_TRUE(s.endsWith(QStringLiteral("</order>\n")));
+
+    // Exactly one line of an article that still exists.
+    Array lines = dicArray(d, KEY("FormArtklArray"));
+    lines.append(Value(line(article(QStringLiteral("Stuhl"), 5000), 100, 5000)));
+    prompts.expectMessage();
+    EXPECT_FALSE(xmlBestellung(docs(), i));
+    EXPECT_EQ(prompts.shown.back().text, QStringLiteral("Das Formular hat weniger oder mehr als eine Position!"));
+    lines.removeAt(1);
+    dicSetLong(l, KEY("ArtklLink"), 999999);
+    prompts.expectMessage();
+    EXPECT_FALSE(xmlBestellung(docs(), i));
+    EXPECT_EQ(prompts.shown.back().text, QStringLiteral("Der Stammartikel konnte nicht gefunden werden!"));
 }

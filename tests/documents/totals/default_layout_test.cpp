@@ -93,6 +93,8 @@ TEST_F(DefaultLayout, TheInvoiceAsPdfWithTheLetterheadOnEveryPage)
     writeLetterhead(dataFolder() + "Folgeseite.pdf", QStringLiteral("Folgeseite Muster GmbH"));
     // 80 lines: one screw and one drill per pair, 40 × (1,19 + 119,00) gross.
     const int invoice = document(FaktKind::rechnung, 80);
+    docs().record(invoice)->fFakt_nr = 4711;
+    docs().record(invoice)->setFRech_nr(815);
     layout(invoice);
     ASSERT_GE(rows.pageCount(), 2);
     EXPECT_EQ(rec(invoice).fSum_brutto, 40 * (119 + 11900));
@@ -114,10 +116,11 @@ TEST_F(DefaultLayout, TheInvoiceAsPdfWithTheLetterheadOnEveryPage)
         EXPECT_EQ(text.contains("Gesamtbetrag"), p == last) << "the totals at the end";
         if (p > 0) {
             EXPECT_TRUE(text.contains("Seite")) << "the head of a following page";
+            EXPECT_TRUE(text.contains("Rechnung Nr. 815 vom")) << "the invoice number, not the document's";
         }
     }
     const QString first = pageText(*pdf, 0), end = pageText(*pdf, last);
-    for (const char* part : {"Hauptstraße 12", "12345 Musterstadt", "Rechnung Nr."})
+    for (const char* part : {"Hauptstraße 12", "12345 Musterstadt", "Rechnung Nr. 815"})
         EXPECT_TRUE(first.contains(QString::fromUtf8(part))) << part;
     // 4.807,60 gross, of it 19 % VAT.
     for (const char* part : {"4.807,60", "4.040,00", "767,60", "Zahlbar innerhalb von"})

@@ -7,6 +7,8 @@
 #include "support/KeptMail.h"
 
 #include <QAction>
+#include <QClipboard>
+#include <QGuiApplication>
 #include <QDir>
 #include <QFile>
 #include <QMenu>
@@ -215,4 +217,53 @@ TEST_F(DocumentOutputWindowTest, TheEInvoiceIsSavedWithTheNumbersItsOutputGives)
     ASSERT_TRUE(f.open(QIODevice::ReadOnly));
     const QByteArray xml = f.readAll();
     EXPECT_TRUE(xml.contains("<cbc:ID>1</cbc:ID>")) << xml.left(2000).toStdString();
+}
+
+TEST_F(DocumentOutputWindowTest, TheTextCommandsMailCopyAndSaveWhatTheDocumentHolds)
+{
+    const int doc = document(1);
+    persAdrSetString(customer, 0, KEY("E-Mail"), QStringLiteral("info@mueller.de"));
+    ClFormular* w = open(doc);
+    ASSERT_NE(w, nullptr);
+    for (const char* name : {"mailTextFaktur", "copyText", "xRechnungVorschau", "kelvXMLBestellung", "sepaQRCode"}) {
+        ASSERT_NE(action(w, name), nullptr) << name;
+        EXPECT_TRUE(action(w, name)->isEnabled()) << name;
+    }
+
+    // The document as text, on the clipboard and in a mail; the text copy issues nothing.
+    action(w, "copyText")->trigger();
+    const QString text = QGuiApplication::clipboard()->text();
+    EXPECT_TRUE(text.contains(QStringLiteral("Pos0"))) << text.toStdString();
+    EXPECT_EQ(docs().record(doc)->fRech_nr(), 0);
+    KeptMail mailer;
+    setMailHandover(&mailer);
+    action(w, "mailTextFaktur")->trigger();
+    setMailHandover(nullptr);
+    ASSERT_EQ(mailer.mails.size(), 1u);
+    EXPECT_TRUE(mailer.mails[0].body.contains(QStringLiteral("Pos0")));
+    EXPECT_TRUE(mailer.mails[0].attachments.isEmpty());
+    EXPECT_EQ(docs().record(doc)->fRech_nr(), 1);
+    EXPECT_TRUE(docs().record(doc)->has(FaktBit::e_mail));
+
+    // The payment QR text of the issued invoice.
+    prefSetValue(KEY("XRechKtoIBAN"), Value(QStringLiteral("DE02120300000000202051")));
+    action(w, "sepaQRCode")->trigger();
+    const QStringList qr = QGuiApplication::clipboard()->text().split(QLatin1Char('\n'));
+    ASSERT_EQ(qr.size(), 12) << "eleven lines and the final line break";
+    EXPECT_EQ(qr[0], QStringLiteral("BCD"));
+    EXPECT_EQ(qr[6], QStringLiteral("DE02120300000000202051"));
+    EXPECT_TRUE(qr[10].endsWith(QStringLiteral("RN 1 Dienstleistung"))) << qr[10].toStdString();
+
+    // The XML order of a one-line purchase order, saved where the panel says.
+    const int order = document(1, FaktKind::bestellung);
+    ClFormular* o = open(order);
+    ASSERT_NE(o, nullptr);
+    const QString path = dataFolder() + "Bestellung.xml";
+    prompts.choosePaths({path});
+    action(o, "kelvXMLBestellung")->trigger();
+    EXPECT_TRUE(prompts.done());
+    QFile f(path);
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+    EXPECT_TRUE(f.readAll().contains("<copies>1</copies>"));
+    EXPECT_EQ(prompts.panels.back().title, QStringLiteral("Als XML-Bestellung sichern"));
 }
