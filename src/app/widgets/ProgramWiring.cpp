@@ -10,6 +10,7 @@
 #include "contacts/module/InstallContacts.h"
 #include "contacts/widgets/InstallContactsWindows.h"
 #include "contacts/widgets/PersonPickLists.h"
+#include "core/mail/ProcessMailHandover.h"
 #include "core/app/ClTavo.h"
 #include "core/messages/Protocol.h"
 #include "core/neighbours/FormServices.h"
@@ -102,6 +103,8 @@ void installProgram(ClApp& app)
     setModuleWindows(&windowRegistry());
     static CalendarEvents calendar;  // the store lives for the program's run
     setCalendarBridge(&calendar);
+    static ProcessMailHandover mail;
+    setMailHandover(&mail);
 }
 
 void uninstallProgram()
@@ -117,6 +120,7 @@ void uninstallProgram()
     uninstallEditorWindows();
     ClEditor::setPrinter(nullptr);
     setCalendarBridge(nullptr);
+    setMailHandover(nullptr);
     removeUpdateWindows();
     setProgressWindow(nullptr);
     setMessageWindow(nullptr);

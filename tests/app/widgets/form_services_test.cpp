@@ -1,4 +1,5 @@
 #include "app/widgets/ProgramFixture.h"
+#include "core/mail/ProcessMailHandover.h"
 #include "core/shell/AppCommands.h"
 #include "documents/neighbours/DocumentWindows.h"
 #include "documents/widgets/FormularWindows.h"
@@ -60,6 +61,7 @@ TEST_F(ProgramServices, TheWiringInstallsTheRealServicesOfEverySubsystem)
     EXPECT_EQ(dynamic_cast<InertDocumentServices*>(&documentServices()), nullptr) << "documents";
     EXPECT_EQ(dynamic_cast<InertBookkeepingServices*>(&bookkeepingServices()), nullptr) << "bookkeeping";
     EXPECT_EQ(dynamic_cast<InertSyncServices*>(&syncServices()), nullptr) << "sync";
+    EXPECT_NE(dynamic_cast<ProcessMailHandover*>(&mailHandover()), nullptr) << "mail program";
     EXPECT_EQ(&documentWindows(), static_cast<DocumentWindows*>(&formularWindows())) << "document windows";
     EXPECT_TRUE(appCommands().isProvided(QStringLiteral("neuesFormular")));
     EXPECT_TRUE(appCommands().isProvided(QStringLiteral("neuerBrief")));
