@@ -17,6 +17,7 @@
 #include "documents/store/FaktKinds.h"
 #include "documents/store/FaktNew.h"
 #include "documents/totals/FaktSummen.h"
+#include "forms/formats/DefaultLayouts.h"
 #include "forms/layout/RunGuards.h"
 
 #include <QDate>
@@ -141,6 +142,9 @@ IoResult writeLargeDocuments(const QString& path, const Persons& pers, const Art
 {
     FakturModule module;
     module.setUpDefaults();
+    // As a new data folder receives it: the installation's form layout of every kind.
+    Array layouts = module.docs().formularFormatArray();
+    if (layouts.isEmpty()) layouts.append(Value(defaultFormLayout()));
     addLargeCompanyDocuments(module.docs(), pers, arts, count);
     module.clean(true);
     markFakturConversionsDone(module.docs().root());

@@ -1,5 +1,9 @@
 #include "documents/widgets/ClFormular.h"
 
+#include "contacts/widgets/ClZahlart.h"
+#include "contacts/widgets/PersonPickLists.h"
+#include "core/neighbours/FormServices.h"
+
 #include "articles/functions/ArticleLookups.h"
 #include "articles/store/Articles.h"
 #include "articles/widgets/ArticlePickLists.h"
@@ -306,11 +310,28 @@ void ClFormular::fillHeaderMenu(QMenu* menu)
             });
         };
     };
-    if (menu == formatMenu)
+    // The lists behind a menu are edited from its last item; the menu is filled again when it opens next.
+    auto adjust = [this](QMenu* m, const QString& title, const char* name, std::function<void()> open) {
+        m->addSeparator();
+        QAction* a = m->addAction(title);
+        a->setObjectName(QString::fromLatin1(name));
+        connect(a, &QAction::triggered, this, [this, m, open = std::move(open)] {
+            open();
+            staleMenus_.insert(m);
+            calcDisp();
+        });
+    };
+    if (menu == formatMenu) {
         fillMenu(formatMenu, formatMenuForDocument(docs, i), act(setFakturFormat), QStringLiteral("Keine Formate"));
-    else if (menu == zahlartMenu)
+        const int64_t kind = r->fStatus;
+        adjust(formatMenu, QStringLiteral("Formate anpassen …"), "formatAnpassen",
+               [kind] { formServices().openFormateBox(kind); });
+    } else if (menu == zahlartMenu) {
         fillMenu(zahlartMenu, zahlartMenuItems(persons(), r->fZahlartLink), act(changeFakturZahlart),
                  QStringLiteral("Keine Zahlungsarten"));
+        adjust(zahlartMenu, QStringLiteral("Zahlungsarten anpassen …"), "zahlartAnpassen",
+               [] { zahlartBox().openZahlartBox(); });
+    }
     else if (menu == rechAdrMenu)
         fillMenu(rechAdrMenu, rechLiefMenu(docs, i, false), act(setFakturRechAdr));
     else if (menu == liefAdrMenu)

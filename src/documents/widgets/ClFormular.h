@@ -68,6 +68,8 @@ public:
     void erledigen();
     void erzeugeBestellungen();
     void artikelErsetzen();
+    // The article list shows the stock anew after a command moved it.
+    static void redrawArticleList();
     // The first marked article of the article list, by Link (0: none); tests put their own in its place.
     static Link (*&markedArticle())();
     // Output of the document (ClFormularOutput.cpp): print, save as PDF, mail

@@ -32,6 +32,11 @@ Link firstMarkedArticle()
 }
 } // namespace
 
+void ClFormular::redrawArticleList()
+{
+    if (auto* list = qobject_cast<ClArtikel*>(windowRegistry().window(QStringLiteral("Artikel")))) list->redrawTable();
+}
+
 Link (*&ClFormular::markedArticle())()
 {
     static Link (*finder)() = firstMarkedArticle;
@@ -99,13 +104,19 @@ void ClFormular::lieferbarkeit()
 void ClFormular::subLager()
 {
     const int i = documentOrClose();
-    if (i >= 0 && takeOutOfStock(documents(), i)) calcDisp();
+    if (i >= 0 && takeOutOfStock(documents(), i)) {
+        redrawArticleList();
+        calcDisp();
+    }
 }
 
 void ClFormular::addLager()
 {
     const int i = documentOrClose();
-    if (i >= 0 && putIntoStock(documents(), i)) calcDisp();
+    if (i >= 0 && putIntoStock(documents(), i)) {
+        redrawArticleList();
+        calcDisp();
+    }
 }
 
 void ClFormular::recalcPrice()
@@ -121,7 +132,10 @@ void ClFormular::erledigen()
     if (askBox(QStringLiteral("Wirklich erledigen?"), QStringLiteral("Abbrechen"), QString(), QStringLiteral("Ja"))
         != BoxAnswer::Last)
         return;
-    if (erledigeFaktur(documents(), i)) calcDisp();
+    if (erledigeFaktur(documents(), i)) {
+        redrawArticleList();
+        calcDisp();
+    }
 }
 
 void ClFormular::erzeugeBestellungen()

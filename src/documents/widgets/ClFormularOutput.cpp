@@ -70,6 +70,8 @@ int ClFormular::outputDocument(int mode)
         default: return false;
         }
     });
+    // An output may have taken the goods out of stock.
+    if (result == 0) redrawArticleList();
     if (fPos() >= 0) {
         kindChanged();
         showInfoline();

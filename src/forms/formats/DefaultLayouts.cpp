@@ -79,7 +79,7 @@ QStringList lines(bool prices, const QString& terms, const QString& discountTerm
                : QStringLiteral("#A1<FPOS,0><AANZAHL,R14> <AEINHEIT,15><ATEXT,20>"),
         QStringLiteral("#A2<AANZAHL,R14> <AEINHEIT,15><ATEXT,22>"),
         QStringLiteral("#A3<FPOS,0><AANZAHL,R14> <AEINHEIT,15><ATEXT,20> (zur Zeit nicht lieferbar)"),
-        QStringLiteral("#A4<FTEXT,20>"),
+        QStringLiteral("#A4<FINFOFIX,20>"),
         QStringLiteral("#T<FTEXT,20>"),
         prices ? QStringLiteral("#A5<ATEXT,R70>: <FTEILSUMME,R83>") : QStringLiteral("#A5<ATEXT,20>"),
         // The following pages leave room for their letterhead too.

@@ -197,7 +197,8 @@ int place_row(const QString& kind, int missingMode, int rowKind, int64_t rowInde
     if (kind == linekind::articleLine4()) return -1;
     if (missingMode == missingSkip) return 0;
     if (linekind::isPageKind(kind)) return 0;
-    layoutMessage(fmt(QStringLiteral("||%@-Zeile im Layout-Format nicht vorhanden"), kind));
+    // One box a run: a form without its totals would otherwise ask for every missing kind in turn.
+    if (!lay.missingKind) layoutMessage(fmt(QStringLiteral("||%@-Zeile im Layout-Format nicht vorhanden"), kind));
     lay.missingKind = true;
     return -1;
 }

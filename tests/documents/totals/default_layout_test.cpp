@@ -64,7 +64,14 @@ TEST_F(DefaultLayout, EveryKindOfANewCompanyPrintsAtOnce)
                  {FaktKind::brief, "Brief", false}};
     for (const auto& k : kinds) {
         SCOPED_TRACE(k.title);
-        const QString all = layout(document(k.kind, k.kind == FaktKind::brief ? 0 : 2)).join(QLatin1Char('\n'));
+        const int doc = document(k.kind, k.kind == FaktKind::brief ? 0 : 2);
+        if (k.kind != FaktKind::brief) {
+            Dict first = lines(doc).at(0).toDict();
+            RichText text;
+            text.append(QStringLiteral("verzinkt, DIN 933"), Dict());
+            first.set(KEY("FormArtklText"), Value(text));
+        }
+        const QString all = layout(doc).join(QLatin1Char('\n'));
         EXPECT_TRUE(all.contains(QStringLiteral("Müller GmbH"))) << all.toStdString();
         EXPECT_TRUE(all.contains(QStringLiteral("12345 Musterstadt")));
         EXPECT_TRUE(all.contains(QStringLiteral("Mit freundlichen Grüßen")));
@@ -75,6 +82,8 @@ TEST_F(DefaultLayout, EveryKindOfANewCompanyPrintsAtOnce)
         EXPECT_TRUE(all.contains(QString::fromUtf8(k.title))) << "the kind's name as the title";
         EXPECT_TRUE(all.contains(QStringLiteral("Schraube M8")));
         EXPECT_TRUE(all.contains(QStringLiteral("Bohrmaschine")));
+        EXPECT_TRUE(all.contains(QStringLiteral("verzinkt, DIN 933"))) << "the line's own text under it";
+        EXPECT_FALSE(all.contains(QLatin1Char('<'))) << "no placeholder left unmatched";
         EXPECT_EQ(all.contains(QStringLiteral("Gesamtbetrag")), k.prices) << "the totals, where the kind shows prices";
         // A purchase order shows the purchase prices.
         if (k.prices && k.kind != FaktKind::bestellung) {

@@ -1,5 +1,7 @@
 #include "documents/widgets/DocumentWindowFixture.h"
 
+#include "core/neighbours/FormServices.h"
+
 #include <QAction>
 #include <QMenu>
 
@@ -171,4 +173,25 @@ TEST_F(DocumentCommandsWindow, WithoutTheArticleListTheFirstMarkedArticleInTheLi
     EXPECT_EQ(dicLong(lines(doc).at(0).toDict(), KEY("ArtklLink")), linkOf(drill));
     EXPECT_EQ(lineNames(doc), QStringList{"Pos0"});
     EXPECT_TRUE(prompts.done());
+}
+
+TEST_F(DocumentCommandsWindow, TheFormatMenuEndsWithTheListOfLayoutsForTheDocumentsKind)
+{
+    struct Recorded : InertFormServices {
+        void openFormateBox(int64_t kind) override { kinds.push_back(kind); }
+        std::vector<int64_t> kinds;
+    } services;
+    setFormServices(&services);
+    ClFormular* w = open(document(1, FaktKind::lieferschein));
+    emit w->formatMenu->aboutToShow();
+    const QList<QAction*> items = w->formatMenu->actions();
+    ASSERT_FALSE(items.isEmpty());
+    EXPECT_EQ(items.back()->objectName(), QStringLiteral("formatAnpassen"));
+    const int before = w->layoutPasses();
+    items.back()->trigger();
+    setFormServices(nullptr);
+    EXPECT_EQ(services.kinds, std::vector<int64_t>{FaktKind::lieferschein});
+    EXPECT_EQ(w->layoutPasses() - before, 1) << "a changed layout shows at once";
+    emit w->zahlartMenu->aboutToShow();
+    EXPECT_EQ(w->zahlartMenu->actions().back()->objectName(), QStringLiteral("zahlartAnpassen"));
 }

@@ -87,6 +87,14 @@ TEST_F(LayoutEngine, MissingKindsByMode)
         if (c.message) { EXPECT_TRUE(prompts.shown.back().text.contains("#X-Zeile im Layout-Format nicht vorhanden")); }
     }
     EXPECT_EQ(rows.size(), 0);
+
+    // A run reports its first missing kind only: a form without its totals asks once, not for each kind.
+    lay.missingKind = false;
+    prompts.expectMessage();
+    EXPECT_EQ(place_row("#B1", missingReport, 61, -1), -1);
+    EXPECT_EQ(place_row("#B2", missingReport, 61, -1), -1);
+    EXPECT_TRUE(lay.missingKind);
+    EXPECT_TRUE(prompts.done());
 }
 
 TEST_F(LayoutEngine, PageBreaksWithHeadsAndFeet)
