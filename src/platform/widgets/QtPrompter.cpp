@@ -8,6 +8,7 @@
 #include <QLineEdit>
 #include <QMessageBox>
 #include <QPushButton>
+#include <QStandardPaths>
 
 namespace {
 QMessageBox::Icon iconOf(Prompter::Style style)
@@ -55,7 +56,11 @@ int QtPrompter::ask(const QString& title, const QString& text, const QStringList
 
 Prompter::PanelAnswer QtPrompter::panel(const PanelRequest& r)
 {
-    QFileDialog dlg(nullptr, r.title, r.startFolder);
+    // Nothing remembered yet: the user's documents, not the folder the program was started in.
+    const QString start = r.startFolder.isEmpty()
+        ? QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation)
+        : r.startFolder;
+    QFileDialog dlg(nullptr, r.title, start);
     QStringList patterns;
     for (const QString& t : r.types)
         if (!t.isEmpty()) patterns.append(QStringLiteral("*.") + t);
