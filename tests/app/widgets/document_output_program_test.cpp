@@ -23,6 +23,7 @@
 #include "forms/draw/LetterheadFixture.h"
 #include "support/Children.h"
 #include "support/Shots.h"
+#include "support/XRechnungRules.h"
 
 #include <QCheckBox>
 #include <QFile>
@@ -30,17 +31,6 @@
 #include <gtest/gtest.h>
 
 namespace {
-// The official rules, where they are; the path can be moved by the environment.
-QString validatorPath()
-{
-    const QByteArray env = qgetenv("XRECHNUNG_VALIDATE");
-    if (!env.isEmpty()) return QString::fromLocal8Bit(env);
-#ifdef XRECHNUNG_VALIDATE
-    return QStringLiteral(XRECHNUNG_VALIDATE);
-#else
-    return QString();
-#endif
-}
 
 class DocumentOutputProgram : public ProgramFixture {
 protected:
@@ -90,13 +80,7 @@ TEST_F(DocumentOutputProgram, AnInvoiceGoesOutAsPdfXRechnungAndMailAndIsBookedAn
     prefSetBool(KEY("UseGrafik1"), true);
     prefSetObject(KEY("DefGrafik1Path"), Value(QStringLiteral("Briefkopf.pdf")));
     writeLetterhead(folder() + "Briefkopf.pdf", QStringLiteral("Muster Werkzeuge GmbH"));
-    const std::pair<const char*, const char*> seller[] = {
-        {"XRechName", "Muster Werkzeuge GmbH"}, {"XRechStreet", "Hauptstraße 1"}, {"XRechPLZ", "10115"},
-        {"XRechOrt", "Berlin"}, {"XRechLand", "DE"}, {"XRechUmstID", "DE123456789"},
-        {"XRechTel", "030 123456"}, {"XRechEmail", "rechnung@muster.example"},
-        {"XRechKtoIBAN", "DE02120300000000202051"}, {"XRechKtoInhaber", "Muster Werkzeuge GmbH"},
-    };
-    for (auto [k, v] : seller) prefSetValue(Key(k), Value(QString::fromUtf8(v)));
+    setXRechnungSeller(QStringLiteral("Muster Werkzeuge GmbH"));
 
     Dict customer = newPerson(persons(), nullptr).value();
     persAdrSetString(customer, 0, KEY("Name1"), QStringLiteral("Schmid<Dieter"));
@@ -211,9 +195,9 @@ TEST_F(DocumentOutputProgram, AnInvoiceGoesOutAsPdfXRechnungAndMailAndIsBookedAn
     EXPECT_EQ(bookkeepingServices().booking(bookings[0]).wertBrutto, 24215);
     EXPECT_EQ(stock(), 22000);
 
-    const QString validator = validatorPath();
-    if (validator.isEmpty() || !QFileInfo::exists(validator))
-        GTEST_SKIP() << "the official XRechnung rules are not here (" << validator.toStdString() << ")";
+    if (!xrechnungRulesPresent())
+        GTEST_SKIP() << "the official XRechnung rules are not here (" << xrechnungValidatorPath().toStdString() << ")";
+    const QString validator = xrechnungValidatorPath();
     for (const QString& file : {xml, home() + "Post/Rechnung Nr.1 an Dieter Schmid.xml"}) {
         QProcess p;
         p.setProcessChannelMode(QProcess::MergedChannels);

@@ -9,25 +9,12 @@
 
 #include <QFile>
 #include <QPrinter>
+#include "support/PdfPrintPanels.h"
+
 #include <gtest/gtest.h>
 #include <poppler-qt6.h>
 
 namespace {
-// The print panel of a test: prints into a PDF file, or is cancelled.
-struct PdfPrintPanels : PrintPanels {
-    bool print(QPrinter& printer, QWidget*) override
-    {
-        ++shown;
-        if (!accept) return false;
-        printer.setOutputFormat(QPrinter::PdfFormat);
-        printer.setOutputFileName(output);
-        return true;
-    }
-    bool pageSetup(QPrinter&, QWidget*) override { return false; }
-    bool accept = true;
-    int shown = 0;
-    QString output;
-};
 
 class DocumentExportCommands : public DocumentWindowFixture {
 protected:

@@ -13,25 +13,13 @@
 #include <QFile>
 #include <QMenu>
 #include <QPrinter>
+#include "support/PdfPrintPanels.h"
+#include "support/XRechnungRules.h"
+
 #include <gtest/gtest.h>
 #include <poppler-qt6.h>
 
 namespace {
-// The print panel of a test: prints into a PDF file, or is cancelled.
-struct PdfPrintPanels : PrintPanels {
-    bool print(QPrinter& printer, QWidget*) override
-    {
-        ++shown;
-        if (!accept) return false;
-        printer.setOutputFormat(QPrinter::PdfFormat);
-        printer.setOutputFileName(output);
-        return true;
-    }
-    bool pageSetup(QPrinter&, QWidget*) override { return false; }
-    bool accept = true;
-    int shown = 0;
-    QString output;
-};
 } // namespace
 
 class DocumentOutputWindowTest : public DocumentWindowFixture {
@@ -186,13 +174,7 @@ TEST_F(DocumentOutputWindowTest, MailingWithPdfHandsTheCopyToTheMailProgramOrSay
 
 TEST_F(DocumentOutputWindowTest, TheEInvoiceIsSavedWithTheNumbersItsOutputGives)
 {
-    const std::pair<const char*, const char*> seller[] = {
-        {"XRechName", "Muster GmbH"}, {"XRechStreet", "Hauptstraße 1"}, {"XRechPLZ", "10115"},
-        {"XRechOrt", "Berlin"}, {"XRechLand", "DE"}, {"XRechUmstID", "DE123456789"},
-        {"XRechTel", "030 123456"}, {"XRechEmail", "rechnung@muster.example"},
-        {"XRechKtoIBAN", "DE02120300000000202051"}, {"XRechKtoInhaber", "Muster GmbH"},
-    };
-    for (auto [k, v] : seller) prefSetValue(Key(k), Value(QString::fromUtf8(v)));
+    setXRechnungSeller(QStringLiteral("Muster GmbH"));
     dicSetString(customer, KEY("Nr"), QStringLiteral("K-100"));
     dicSetString(customer, KEY("LeitwegID"), QStringLiteral("04011000-12345-67"));
     persAdrSetString(customer, 0, KEY("Land"), QStringLiteral("Deutschland"));

@@ -14,21 +14,11 @@
 #include <QXmlStreamReader>
 #include <cerrno>
 #include <functional>
+#include "support/XRechnungRules.h"
+
 #include <gtest/gtest.h>
 
 namespace {
-// The official rules, run offline on a written file; the path can be moved by
-// the environment (a worktree beside the shared folder).
-QString validatorPath()
-{
-    const QByteArray env = qgetenv("XRECHNUNG_VALIDATE");
-    if (!env.isEmpty()) return QString::fromLocal8Bit(env);
-#ifdef XRECHNUNG_VALIDATE
-    return QStringLiteral(XRECHNUNG_VALIDATE);
-#else
-    return QString();
-#endif
-}
 
 // The texts of an e-invoice by element path without prefixes ("LegalMonetaryTotal/PayableAmount").
 QMultiMap<QString, QString> elements(const QByteArray& xml)
@@ -241,8 +231,8 @@ TEST_F(XRechnungTest, EveryShapePassesTheOfficialRules)
         EXPECT_TRUE(prompts.done());
     }
 
-    const QString validator = validatorPath();
-    if (validator.isEmpty() || !QFileInfo::exists(validator))
+    const QString validator = xrechnungValidatorPath();
+    if (!xrechnungRulesPresent())
         GTEST_SKIP() << "the official XRechnung rules are not here (" << validator.toStdString() << "): files not validated";
     // Three at a time: each run starts two JVMs.
     for (size_t from = 0; from < written.size(); from += 3) {
