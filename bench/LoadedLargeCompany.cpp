@@ -5,7 +5,11 @@
 #include "articles/module/ArticleModule.h"
 #include "contacts/module/PersonModule.h"
 #include "core/tables/RecordLists.h"
+#include "contacts/store/Persons.h"
+#include "core/access/RecordAccess.h"
 #include "documents/module/FakturModule.h"
+#include "documents/store/Documents.h"
+#include "forms/neighbours/FormDocumentSource.h"
 
 #include <cstdlib>
 
@@ -31,5 +35,26 @@ LoadedLargeCompany::LoadedLargeCompany()
 }
 
 LoadedLargeCompany::~LoadedLargeCompany() = default;
+
+LoadedCompanyForDocuments::LoadedCompanyForDocuments()
+{
+    setFormDocumentSource(&source);
+    setDocumentServices(&services);
+    if (docs().formularFormatArray().isEmpty()) std::abort();
+}
+
+Documents& LoadedCompanyForDocuments::docs() { return documents->docs(); }
+
+Dict LoadedCompanyForDocuments::layout() { return docs().formularFormatArray().at(0).toDict(); }
+
+Link LoadedCompanyForDocuments::addInvoice(int lines)
+{
+    const int invoice = addDocumentOfLines(docs(), stock->articles(), lines);
+    Dict d = docs().dict(invoice);
+    dicSetLong(d, KEY("FormatLink"), dicLong(layout(), KEY("Link")));
+    const PersonStore& pers = people->persons().store();
+    docs().record(invoice)->fPersLink = int32_t(pers.linkAt(pers.count() / 2));
+    return docs().record(invoice)->f_link;
+}
 
 } // namespace bench

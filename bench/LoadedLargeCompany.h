@@ -1,11 +1,15 @@
 #pragma once
 #include "core/crypto/InstallationKeys.h"
+#include "core/values/Values.h"
+#include "framework/store/Link.h"
+#include "documents/module/RealDocumentServices.h"
 
 #include <QString>
 #include <QTemporaryDir>
 #include <memory>
 
 class ArticleModule;
+class Documents;
 class FakturModule;
 class PersonModule;
 
@@ -24,6 +28,21 @@ struct LoadedLargeCompany {
     std::unique_ptr<PersonModule> people;
     std::unique_ptr<ArticleModule> stock;
     std::unique_ptr<FakturModule> documents;
+};
+
+// The loaded company with the documents' form source and services in place, as
+// the program has them, for the benchmarks of a document's window and output.
+struct LoadedCompanyForDocuments : LoadedLargeCompany {
+    LoadedCompanyForDocuments();
+    Documents& docs();
+    // The company's first form layout (the installation's).
+    Dict layout();
+    // A new invoice of `lines` lines of the company's articles in that layout,
+    // for a customer from the middle of the person list; its Link.
+    Link addInvoice(int lines);
+
+    FakturFormSource source;
+    RealDocumentServices services;
 };
 
 } // namespace bench

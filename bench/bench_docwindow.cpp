@@ -40,31 +40,11 @@ namespace {
 
 // The company written once and read as the program reads it, with the
 // document windows in place.
-struct Company : bench::LoadedLargeCompany {
-    Company()
-    {
-        setFormDocumentSource(&source);
-        setDocumentServices(&services);
-        setDocumentWindows(&formularWindows());
-
-        Array formats = docs().formularFormatArray();
-        if (formats.isEmpty()) formats.append(Value(defaultFormLayout()));
-        Dict layout = formats.at(0).toDict();
-        invoice = bench::addDocumentOfLines(docs(), stock->articles(), 500);
-        Dict d = docs().dict(invoice);
-        dicSetLong(d, KEY("FormatLink"), dicLong(layout, KEY("Link")));
-        // A customer from the middle of the list.
-        Persons& pers = people->persons();
-        docs().record(invoice)->fPersLink = int32_t(pers.store().linkAt(pers.store().count() / 2));
-        link = docs().record(invoice)->f_link;
-    }
-    Documents& docs() { return documents->docs(); }
+struct Company : bench::LoadedCompanyForDocuments {
+    Company() : link(addInvoice(500)) { setDocumentWindows(&formularWindows()); }
     // The invoice's index now.
     int fPos() { return findFakturByLink(docs(), link); }
 
-    FakturFormSource source;
-    RealDocumentServices services;
-    int invoice = -1;
     Link link = 0;
 };
 

@@ -48,18 +48,13 @@ void writeLetterhead(const QString& path)
     p.fillRect(QRectF(0, 800, 595, 20), QColor(200, 200, 200));
 }
 
-struct Company : bench::LoadedLargeCompany {
-    Company()
+struct Company : bench::LoadedCompanyForDocuments {
+    Company() : link(addInvoice(30))
     {
-        setFormDocumentSource(&source);
-        setDocumentServices(&services);
         companyState().dataPath = dir.path() + QLatin1Char('/');
         writeLetterhead(path("Briefkopf.pdf"));
-
-        Array formats = docs().formularFormatArray();
-        if (formats.isEmpty()) formats.append(Value(defaultFormLayout()));
-        Dict layout = formats.at(0).toDict();
-        Dict kind = dicArray(layout, KEY("ArtArray")).at(FaktKind::rechnung).toDict();
+        Dict l = layout();
+        Dict kind = dicArray(l, KEY("ArtArray")).at(FaktKind::rechnung).toDict();
         dicSetLong(kind, KEY("FormatGrafik1Mode"), 1);
         dicSetString(kind, KEY("FormatGrafik1Path"), QStringLiteral("Briefkopf.pdf"));
 
@@ -71,33 +66,23 @@ struct Company : bench::LoadedLargeCompany {
         };
         for (auto [k, v] : seller) prefSetValue(Key(k), Value(QString::fromUtf8(v)));
 
-        invoice = bench::addDocumentOfLines(docs(), stock->articles(), 30);
-        Dict d = docs().dict(invoice);
-        dicSetLong(d, KEY("FormatLink"), dicLong(layout, KEY("Link")));
-        FaktRecord* r = docs().record(invoice);
+        FaktRecord* r = docs().record(fPos());
         r->set(FaktBit::netto, true);
         r->fFakt_nr = 4711;
         r->setFRech_nr(815);
-
-        // A customer from the middle of the list, with what an e-invoice needs of him.
+        // What an e-invoice needs of the customer.
         PersonStore& pers = people->persons().store();
-        const int at = pers.count() / 2;
+        const int at = pers.indexOfLink(Link(uint32_t(r->fPersLink)));
         Dict customer = pers.dict(at);
         dicSetString(customer, KEY("Nr"), QStringLiteral("K-100"));
         dicSetString(customer, KEY("LeitwegID"), QStringLiteral("04011000-12345-67"));
         persAdrSetString(customer, 0, KEY("Land"), QStringLiteral("Deutschland"));
         persAdrSetString(customer, 0, KEY("E-Mail"), QStringLiteral("einkauf@kunde.example"));
-        r->fPersLink = int32_t(pers.linkAt(at));
         FormRows rows;  // a layout pass gives the totals
-        if (layoutFaktur(docs(), invoice, rows, false) < 0) std::abort();
-        link = r->f_link;
+        if (layoutFaktur(docs(), fPos(), rows, false) < 0) std::abort();
     }
-    Documents& docs() { return documents->docs(); }
     int fPos() { return findFakturByLink(docs(), link); }
 
-    FakturFormSource source;
-    RealDocumentServices services;
-    int invoice = -1;
     Link link = 0;
 };
 
