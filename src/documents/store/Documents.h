@@ -2,6 +2,7 @@
 #include "documents/store/DocumentStore.h"
 
 #include <memory>
+#include <utility>
 
 // Everything a company keeps of its documents, in the root dictionary of its
 // "Fakturierung" file (fakturRootDic): the documents (DocumentStore over the table
@@ -48,6 +49,9 @@ public:
     // The header dialog has one of the documents open: the deferred re-sort waits.
     bool editDialogOpen() const { return editDialogs_ > 0; }
     void noteEditDialog(bool open) { editDialogs_ += open ? 1 : (editDialogs_ > 0 ? -1 : 0); }
+    // Orders arrived from another machine: the articles' order figures are to be recounted.
+    void noteOrdersReceived() { ordersReceived_ = true; }
+    bool takeOrdersReceived() { return std::exchange(ordersReceived_, false); }
 
 private:
     Array list(Key key) const;
@@ -58,6 +62,7 @@ private:
     Dict root_;
     DocumentStore store_;
     int editDialogs_ = 0;
+    bool ordersReceived_ = false;
 };
 
 // The documents of the running company; an empty set while no module holds one.

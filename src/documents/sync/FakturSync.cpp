@@ -7,6 +7,7 @@
 #include "documents/functions/FaktFunctions.h"
 #include "documents/lines/FormArtkl.h"
 #include "documents/list/FaktSort.h"
+#include "documents/stock/OpenOrders.h"
 #include "documents/store/Documents.h"
 #include "documents/store/FaktKinds.h"
 #include "documents/store/FaktLookups.h"
@@ -144,7 +145,11 @@ bool countsForOrders(const FaktRecord& rec)
         || rec.fStatus == FaktKind::bestellung;
 }
 
-void startFakturResort(Documents& docs) { docs.store().setSortTimer(faktResortDelay_ms); }
+void startFakturResort(Documents& docs, bool ordersArrived)
+{
+    if (ordersArrived) docs.noteOrdersReceived();
+    docs.store().setSortTimer(faktResortDelay_ms);
+}
 
 void fakturSortTimer(Documents& docs)
 {
@@ -152,5 +157,7 @@ void fakturSortTimer(Documents& docs)
     const int64_t before = store.sortTimer();
     if (before <= 0 || docs.editDialogOpen()) return;
     store.setSortTimer(std::max<int64_t>(0, before - 250));
-    if (before <= 250) sortFakturList(docs, store.table()->sortCode);
+    if (before > 250) return;
+    if (docs.takeOrdersReceived()) recalcAuftragBestellt(docs, false);
+    sortFakturList(docs, store.table()->sortCode);
 }

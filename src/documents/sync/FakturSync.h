@@ -44,13 +44,16 @@ QStringList duplicateNumberWarnings(Documents& docs, int index);
 QString overwrittenFakturLine(Documents& docs, int index);
 
 // Whether the document's kind reserves or orders articles (orders, order
-// confirmations, purchase orders): their figures are recounted after it arrived.
+// confirmations, purchase orders).
 bool countsForOrders(const FaktRecord& rec);
 
 // The deferred re-sort: every received document starts the countdown again,
-// so that a burst is sorted once, a second after its last document.
+// so that a burst is sorted once, a second after its last document. With
+// orders among them (ordersArrived) the articles' order figures are recounted
+// then as well, once for the burst: a recount walks every open order.
 constexpr int64_t faktResortDelay_ms = 1000;
-void startFakturResort(Documents& docs);
+void startFakturResort(Documents& docs, bool ordersArrived = false);
 // Called by the 0.25 s tick: counts down (not while the header dialog is
-// open) and sorts the table by its sort code when the time is up.
+// open); when the time is up the order figures are recounted where orders
+// arrived and the table is sorted by its sort code.
 void fakturSortTimer(Documents& docs);

@@ -4,7 +4,6 @@
 #include "core/archive/KeyedArchiveReader.h"
 #include "core/text/Format.h"
 #include "documents/neighbours/DocumentWindows.h"
-#include "documents/stock/OpenOrders.h"
 #include "documents/store/Documents.h"
 #include "documents/sync/FakturSync.h"
 #include "sync/block/SerialTime.h"
@@ -193,15 +192,7 @@ int FakturList::receive(SyncSite& site, SyncConnection& from, const SyncBlockHea
         site.noteMarked(applied);
     }
     for (const QString& line : duplicateNumberWarnings(*docs, index)) host.errorLine(line, true);
-    if (wasOrder || countsForOrders(*docs->record(index))) ordersArrived_ = true;
-    startFakturResort(*docs);
+    startFakturResort(*docs, wasOrder || countsForOrders(*docs->record(index)));
     site.touched(*this);
     return SYNC_RET_OK;
-}
-
-void FakturList::burstEnded()
-{
-    if (!ordersArrived_) return;
-    ordersArrived_ = false;
-    if (Documents* docs = docs_ ? docs_() : nullptr) recalcAuftragBestellt(*docs, false);
 }

@@ -24,7 +24,7 @@ class Documents;
 //      Link; on the server it is queued for every other client; documents
 //      numbered here as well are reported; the table is sorted again a second
 //      after the last of a burst, and the order figures of the articles are
-//      recounted once per burst when an order came.
+//      recounted then when an order came.
 class FakturList : public SyncList {
 public:
     // docs: the documents of the running company (null while there are none).
@@ -39,9 +39,7 @@ public:
     int sendPass(SyncSite& site, bool deletedPass) override;
     int receive(SyncSite& site, SyncConnection& from, const SyncBlockHeader& header, const QByteArray& content,
                 uint32_t payloadDigest) override;
-    void burstEnded() override;
 
 private:
     std::function<Documents*()> docs_;
-    bool ordersArrived_ = false;
 };

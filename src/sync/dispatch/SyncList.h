@@ -35,10 +35,6 @@ public:
     virtual int receive(SyncSite& site, SyncConnection& from, const SyncBlockHeader& header,
                         const QByteArray& content, uint32_t payloadDigest) = 0;
 
-    // A burst of received blocks ended and this list took records from it:
-    // what is worth doing once per burst rather than per record.
-    virtual void burstEnded() {}
-
     PendingIndex& pending() { return pending_; }
 
 private:

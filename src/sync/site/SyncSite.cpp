@@ -595,8 +595,6 @@ void SyncSite::inputHandled()
     // deferred re-sort runs) shows the records then; the others now.
     std::unordered_set<SyncList*> lists;
     lists.swap(touched_);
-    for (SyncList* l : lists) {
-        l->burstEnded();
+    for (SyncList* l : lists)
         if (RecordStore* s = l->store(); s && s->sortTimer() <= 0) s->reset();
-    }
 }
