@@ -66,6 +66,7 @@ std::optional<FaktRecord> receivedFaktRecord(const Value* structData, uint32_t l
         return refuse(QStringLiteral("Link passt nicht"));
     if (r.fStatus >= FaktKind::count) return refuse(fmt(QStringLiteral("unbekannte Art %ld"), int64_t(r.fStatus)));
     r.setFDicIdx(0);
+    r.disp = 0;  // the sender's display column names rows of its list
     uint16_t bits = uint16_t(r.bit & ~(recordMark | recordDeleted));
     if (dicBool(dictionary, KEY("Deleted"))) bits |= recordDeleted;
     r.bit = bits;

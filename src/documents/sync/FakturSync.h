@@ -20,9 +20,9 @@ QString fakturSyncLabel(const FaktRecord& rec);
 
 // The record bytes a partner sent, checked before anything uses them: exactly
 // one FaktRecord, of the Link the block names, of a kind the program has.
-// The mark and the dictionary index are this machine's and are cleared; the
-// deleted bit follows the dictionary's "Deleted". None, with the reason, when
-// the bytes do not fit.
+// The mark, the display column and the dictionary index are this machine's
+// and are cleared; the deleted bit follows the dictionary's "Deleted". None,
+// with the reason, when the bytes do not fit.
 std::optional<FaktRecord> receivedFaktRecord(const Value* structData, uint32_t link, const Dict& dictionary,
                                              QString* why);
 

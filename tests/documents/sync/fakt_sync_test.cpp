@@ -28,12 +28,14 @@ TEST_F(FaktSyncTest, ReceivedRecordBytesAreCheckedAndLoseWhatBelongsToTheSender)
     FaktRecord r = sent(0x2000005, FaktKind::rechnung, 3, day(2025, 1, 1));
     r.bit = uint16_t(recordMark | recordDeleted);
     r.setFDicIdx(77);
+    r.disp = 12345;
     Dict d{{KEY("Link"), Value::int64(0x2000005)}};
     QString why;
     const Value marked = bytesOf(r);
     std::optional<FaktRecord> got = receivedFaktRecord(&marked, 0x2000005, d, &why);
     ASSERT_TRUE(got) << why.toStdString();
     EXPECT_EQ(got->fDicIdx(), 0);
+    EXPECT_EQ(got->disp, 0);
     EXPECT_EQ(got->bit & recordMark, 0);
     EXPECT_FALSE(got->isDeleted()) << "the dictionary says it is not deleted";
     dicSetBool(d, KEY("Deleted"), true);
@@ -182,4 +184,24 @@ TEST_F(FaktSyncTest, TheDeferredSortWaitsForItsTimeAndForTheHeaderDialog)
     fakturSortTimer(docs());
     fakturSortTimer(docs());
     EXPECT_EQ(first(), 2);
+}
+
+TEST_F(FaktSyncTest, OrdersThatArrivedAreCountedWhenTheModulesTickSorts)
+{
+    const Dict a = article("Schraube", 100, 2, -1, 1000);
+    for (int32_t nr : {2, 1}) {
+        FaktRecord r = sent(0x2000000 + nr, FaktKind::auftrag, nr, day(2025, 1, 1));
+        Dict d{{KEY("Link"), Value::int64(r.f_link)}};
+        d.set(KEY("FormArtklArray"), Value(Array{Value(line(a, 300, 100))}));
+        applyReceivedFaktur(docs(), -1, r, d);
+        startFakturResort(docs(), countsForOrders(r));
+    }
+    recordList(ListFaktur).sortCode = 6;
+    recordList(ListFaktur).sortDirection = 1;
+    for (int tick = 0; tick < 3; ++tick) module->timer();
+    EXPECT_EQ(dicLong(articleNow(a), KEY("Auftrag")), 0) << "not per document, once for the burst";
+    EXPECT_EQ(docs().record(0)->fFakt_nr, 2);
+    module->timer();
+    EXPECT_EQ(dicLong(articleNow(a), KEY("Auftrag")), 600);
+    EXPECT_EQ(docs().record(0)->fFakt_nr, 1);
 }
