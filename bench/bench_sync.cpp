@@ -1,8 +1,11 @@
 // The synchronisation on the large company: the block codec against DES-CBC of
 // the same bytes, archiving and encrypting every person once against an initial
-// sync of all of them from a server to a client over loopback TCP, and a pass
-// with nothing pending.
+// sync of all of them from a server to a client over loopback TCP, the same for
+// the 100,000 documents (record bytes and dictionary), and a pass with nothing
+// pending.
 #include "LargeCompany.h"
+
+#include "articles/store/Articles.h"
 
 #include "contacts/functions/PersonAddress.h"
 #include "contacts/store/PersonChanges.h"
@@ -15,11 +18,14 @@
 #include "core/state/Globals.h"
 #include "core/units/Clock.h"
 #include "core/units/DayNumbers.h"
+#include "documents/store/Documents.h"
+#include "documents/store/FaktNew.h"
 #include "framework/store/StampTime.h"
 #include "sync/block/BlockCodec.h"
 #include "sync/block/BlockParser.h"
 #include "sync/connection/ByteStream.h"
 #include "sync/connection/SyncConnection.h"
+#include "sync/dispatch/FakturList.h"
 #include "sync/dispatch/StoreList.h"
 #include "sync/dispatch/SyncCommand.h"
 #include "sync/services/RealSyncServices.h"
@@ -264,6 +270,158 @@ void BM_InitialSyncOverLoopback(benchmark::State& state)
     }
 }
 BENCHMARK(BM_InitialSyncOverLoopback)->Unit(benchmark::kMillisecond)->Iterations(2)->UseRealTime();
+
+// ---- The documents: archived and encrypted once, and their initial sync
+
+constexpr int64_t docsFileId = 0x4646;
+
+// The large company's documents in a table of their own, with the persons and
+// articles they were made of.
+struct LargeDocuments {
+    LargeDocuments() : docs(Documents::OwnTable{})
+    {
+        pers.fillEmptyLists();
+        bench::addLargeCompanyPersons(pers, bench::largeCompanyPersons);
+        bench::addLargeCompanyArticles(arts, pers, 2 * bench::largeCompanyPersons);
+        bench::addLargeCompanyDocuments(docs, pers, arts, bench::largeCompanyDocuments);
+    }
+    Persons pers;
+    Articles arts;
+    Documents docs;
+};
+
+const LargeDocuments& largeDocuments()
+{
+    static const LargeDocuments* d = new LargeDocuments;
+    return *d;
+}
+
+SyncBlockHeader documentHeader(uint32_t recId)
+{
+    SyncBlockHeader h;
+    h.bef = SYNC_FAKTUR;
+    h.recId = recId;
+    h.fileId = docsFileId;
+    h.sendtime = 0x12345678;
+    return h;
+}
+
+// Every document archived with its record bytes and encrypted once, as a pass sends it: the yardstick.
+double archiveAndEncryptDocuments_ms = 0;
+
+void BM_ArchiveAndEncryptAllDocuments(benchmark::State& state)
+{
+    const Documents& docs = largeDocuments().docs;
+    const BlockCodec codec(syncKey, iv);
+    int64_t bytes = 0;
+    double best = 0;
+    for (auto _ : state) {
+        QElapsedTimer t;
+        t.start();
+        bytes = 0;
+        for (int i = 0; i < docs.count(); ++i) {
+            Dict d = docs.dict(i);
+            const FaktRecord* r = docs.record(i);
+            d.set(KEY("StructData"), Value(QByteArray(reinterpret_cast<const char*>(r), sizeof(FaktRecord))));
+            const QByteArray archive = writeKeyedArchive(Value(d));
+            d.remove(KEY("StructData"));
+            bytes += codec.encode(documentHeader(uint32_t(r->f_link)), archive).size();
+        }
+        const double ms = double(t.nsecsElapsed()) / 1e6;
+        best = best == 0 ? ms : std::min(best, ms);
+    }
+    archiveAndEncryptDocuments_ms = best;
+    state.counters["documents"] = double(docs.count());
+    state.counters["MB"] = double(bytes) / 1e6;
+}
+BENCHMARK(BM_ArchiveAndEncryptAllDocuments)->Unit(benchmark::kMillisecond)->Iterations(3)->UseRealTime();
+
+// A machine of the documents' sync: an empty set of documents of its own.
+struct DocumentMachine {
+    DocumentMachine(int64_t station, int64_t id) : host(station, id), docs(Documents::OwnTable{})
+    {
+        site = std::make_unique<SyncSite>(host, syncKey, iv);
+        services = std::make_unique<RealSyncServices>(host, *site, QHostAddress(QHostAddress::LocalHost));
+        services->setMayPass([] { return true; });
+        docs.root().set(KEY("FileId"), Value::int64(docsFileId));
+        site->addList(std::make_unique<FakturList>([this] { return &docs; }));
+        ClientList(host).updateActiveClients();
+    }
+    BenchHost host;
+    Documents docs;
+    std::unique_ptr<SyncSite> site;
+    std::unique_ptr<RealSyncServices> services;
+};
+
+// The server holds the large company's documents, every one still to send to
+// client 2; the client starts empty. Timed from the first pass until the
+// client holds every document and the server has nothing pending any more;
+// its ratio to archiving and encrypting them once is "x".
+void BM_InitialDocumentSyncOverLoopback(benchmark::State& state)
+{
+    const Documents& large = largeDocuments().docs;
+    for (auto _ : state) {
+        state.PauseTiming();
+        DocumentMachine server(1, 0x111), client(2, 0x222);
+        for (int i = 0; i < large.count(); ++i) {
+            const Dict d = large.dict(i);
+            const int at = newFaktur(server.docs, large.record(i), &d, false);
+            if (at < 0) {
+                state.SkipWithError("documents not copied");
+                return;
+            }
+            Dict copy = server.docs.dict(at);
+            copy.set(KEY("ChangeSet"), Value(IndexSet{2}));
+        }
+        server.site->rebuildPending();
+        const quint16 port = freeLoopbackPort();
+        client.host.prefs.set(KEY("ConnectionTyp"), Value::int64(1));
+        client.host.prefs.set(KEY("ServerIP"), Value(QStringLiteral("127.0.0.1")));
+        server.services->createSyncServer(port);
+        client.services->createSyncServer(port);
+        server.services->startConnection();
+        client.services->startConnection();
+        if (!runUntil([&] { return server.site->countReadyConnections() == 1 && client.site->countReadyConnections() == 1; },
+                      5000)) {
+            state.SkipWithError("no connection");
+            state.ResumeTiming();
+            break;
+        }
+        QTimer tick;
+        tick.setInterval(250);
+        QObject::connect(&tick, &QTimer::timeout, [&] { server.services->sendSyncAll(); });
+        QElapsedTimer t;
+        state.ResumeTiming();
+
+        t.start();
+        tick.start();
+        server.services->sendSyncAll();
+        const bool done = runUntil(
+            [&] { return client.docs.count() == large.count() && server.site->lists()[0]->pending().empty(); },
+            300'000);
+        const double ms = double(t.nsecsElapsed()) / 1e6;
+
+        state.PauseTiming();
+        tick.stop();
+        state.counters["documents"] = double(client.docs.count());
+        state.counters["pending"] = double(server.site->lists()[0]->pending().size());
+        state.counters["sync_ms"] = ms;
+        state.counters["archive_encrypt_ms"] = archiveAndEncryptDocuments_ms;
+        if (archiveAndEncryptDocuments_ms > 0) state.counters["x"] = ms / archiveAndEncryptDocuments_ms;
+        server.services->shutdown();
+        client.services->shutdown();
+        QCoreApplication::processEvents();
+        if (!done) {
+            fprintf(stderr, "client %d pending %lld lines %s\n", client.docs.count(),
+                    (long long)server.site->lists()[0]->pending().size(),
+                    qPrintable(server.host.lines.join("|") + client.host.lines.join("|")));
+            state.SkipWithError("the sync did not finish");
+            break;
+        }
+        state.ResumeTiming();
+    }
+}
+BENCHMARK(BM_InitialDocumentSyncOverLoopback)->Unit(benchmark::kMillisecond)->Iterations(2)->UseRealTime();
 
 // ---- A pass with nothing pending
 

@@ -11,8 +11,15 @@
 //   name <link>                the person's name, or "-"
 //   article <name>             a new article of that name; its Link
 //   articleName <link>         the article's name, or "-"
-//   pending                    the persons still to send or to be acknowledged
+//   document <name>            a new document for that name; its Link
+//   documentName <link>        the document's name, or "-"
+//   renameDocument <link> <name>  "ok", or "-" without that document
+//   offline / online           the connection stops as while the machine sleeps
+//                              (no reconnect) / starts again; "ok"
+//   pending                    the records still to send or to be acknowledged
 //   list                       "link=name;..." of every person and article, sorted by Link
+//   documents                  "link=name;..." of every document, sorted by Link
+//   messages <text>            how many lines of the message window hold the text
 //   quit                       saves and ends; "bye"
 #include "app/widgets/ProgramWiring.h"
 #include "articles/store/ArticleNew.h"
@@ -26,8 +33,13 @@
 #include "core/messages/MessageBoxes.h"
 #include "core/neighbours/SyncServices.h"
 #include "core/settings/SaveUserDefaults.h"
+#include "core/shell/MessageWindow.h"
 #include "core/state/Globals.h"
+#include "core/state/SyncState.h"
 #include "core/widgets/ClApp.h"
+#include "documents/functions/FaktFunctions.h"
+#include "documents/store/Documents.h"
+#include "documents/store/FaktNew.h"
 #include "platform/Prompter.h"
 #include "support/Fakes.h"
 
@@ -62,6 +74,23 @@ public:
     }
 };
 
+// The message window's lines, kept for the command "messages" and passed on.
+class KeptMessages : public MessageWindow {
+public:
+    void appendLine(const QString& text, const QColor& color) override
+    {
+        lines << text;
+        if (inner) inner->appendLine(text, color);
+    }
+    void bringToFront() override
+    {
+        if (inner) inner->bringToFront();
+    }
+    MessageWindow* inner = nullptr;
+    QStringList lines;
+};
+KeptMessages keptMessages;
+
 void say(const QString& line)
 {
     fprintf(stdout, "%s\n", line.toUtf8().constData());
@@ -76,6 +105,13 @@ int personIndex(const QString& linkText)
 }
 
 QString personName(const Dict& p) { return persAdrName1Disp(p, 0); }
+
+int documentIndex(const QString& linkText)
+{
+    bool ok = false;
+    const Link link = linkText.toLongLong(&ok);
+    return ok ? documents().store().indexOfLink(link) : -1;
+}
 
 void command(ClApp& app, const QString& line)
 {
@@ -120,12 +156,49 @@ void command(ClApp& app, const QString& line)
         bool ok = false;
         const int i = articles().store().indexOfLink(rest.toLongLong(&ok));
         say(!ok || i < 0 ? QStringLiteral("-") : dicString(articles().store().dict(i), KEY("ArtklBezeich")));
+    } else if (verb == QLatin1String("document")) {
+        Documents& docs = documents();
+        const int i = newFaktur(docs, nullptr, nullptr, true);
+        if (i < 0) return say(QStringLiteral("-"));
+        Dict d = docs.dict(i);
+        dicSetString(d, KEY("Name"), rest);
+        markFakturChanged(docs, d);
+        say(QString::number(dicLong(d, KEY("Link"))));
+    } else if (verb == QLatin1String("documentName")) {
+        const int i = documentIndex(rest);
+        say(i < 0 ? QStringLiteral("-") : dicString(documents().dict(i), KEY("Name")));
+    } else if (verb == QLatin1String("renameDocument")) {
+        const int i = documentIndex(rest.section(QLatin1Char(' '), 0, 0));
+        if (i < 0) return say(QStringLiteral("-"));
+        Dict d = documents().dict(i);
+        dicSetString(d, KEY("Name"), rest.section(QLatin1Char(' '), 1));
+        markFakturChanged(documents(), d);
+        say(QStringLiteral("ok"));
+    } else if (verb == QLatin1String("offline")) {
+        syncState().sleeping = 1;
+        syncServices().stopConnection();
+        say(QStringLiteral("ok"));
+    } else if (verb == QLatin1String("online")) {
+        syncState().sleeping = 0;
+        syncServices().startConnection();
+        say(QStringLiteral("ok"));
     } else if (verb == QLatin1String("pending")) {
         int n = 0;
         for (int i = 0; i < pers.store().count(); ++i) n += syncServices().hasSyncPending(pers.store().dict(i)) ? 1 : 0;
         for (int i = 0; i < articles().store().count(); ++i)
             n += syncServices().hasSyncPending(articles().store().dict(i)) ? 1 : 0;
+        for (int i = 0; i < documents().count(); ++i)
+            n += syncServices().hasSyncPending(documents().dict(i)) ? 1 : 0;
         say(QString::number(n));
+    } else if (verb == QLatin1String("documents")) {
+        QStringList out;
+        for (int i = 0; i < documents().count(); ++i) {
+            const Dict d = documents().dict(i);
+            out << QStringLiteral("%1=%2").arg(dicLong(d, KEY("Link")), 8, 16, QLatin1Char('0'))
+                                          .arg(dicString(d, KEY("Name")));
+        }
+        out.sort();
+        say(out.join(QLatin1Char(';')));
     } else if (verb == QLatin1String("list")) {
         QStringList out;
         for (int i = 0; i < pers.store().count(); ++i) {
@@ -141,6 +214,8 @@ void command(ClApp& app, const QString& line)
         }
         out.sort();
         say(out.join(QLatin1Char(';')));
+    } else if (verb == QLatin1String("messages")) {
+        say(QString::number(keptMessages.lines.filter(rest).size()));
     } else if (verb == QLatin1String("quit")) {
         const int ok = ClTavo::adr4c()->applicationShouldTerminate();
         say(ok == 1 ? QStringLiteral("bye") : QStringLiteral("not saved"));
@@ -177,6 +252,8 @@ int main(int argc, char** argv)
         app.exit(2);
     });
     installProgram(app);
+    keptMessages.inner = &messageWindow();
+    setMessageWindow(&keptMessages);
     ClTavo::adr4c()->iniTavoForMandant(-1);
     if (ended) return 2;
 
@@ -199,6 +276,7 @@ int main(int argc, char** argv)
     });
     say(QStringLiteral("started"));
     const int code = app.exec();
+    setMessageWindow(keptMessages.inner);
     uninstallProgram();
     setPrompter(nullptr);
     return code;

@@ -79,6 +79,7 @@ int headerRechNrYear(const FaktRecord& rec)
 
 bool HeaderEdit::begin(Documents& docs, int fPos)
 {
+    noteOpen(false);
     docs_ = nullptr;
     link_ = 0;
     openDialog_.reset();
@@ -91,7 +92,15 @@ bool HeaderEdit::begin(Documents& docs, int fPos)
     opened_ = *r;
     const Dict d = docs.dict(fPos);
     if (const Value* v = d.find(KEY("OpenDialog"))) openDialog_ = *v;
+    noteOpen(true);
     return true;
+}
+
+void HeaderEdit::noteOpen(bool open)
+{
+    if (open == noted_ || !docs_) return;
+    noted_ = open;
+    docs_->noteEditDialog(open);
 }
 
 int HeaderEdit::index() const { return docs_ ? docs_->store().indexOfLink(link_) : -1; }
@@ -326,6 +335,7 @@ HeaderEdit::Stored HeaderEdit::store()
 void HeaderEdit::end()
 {
     if (!docs_) return;
+    noteOpen(false);
     dict_.end();
     // The document's window holds it open; the dialog leaves that as it found it.
     const int i = index();

@@ -92,8 +92,11 @@ public:
 private:
     bool checkFaktNr(const FaktRecord& stored) const;
     bool checkRechNr(const FaktRecord& stored) const;
+    // The documents hear that the dialog is open, so that their deferred re-sort waits.
+    void noteOpen(bool open);
 
     Documents* docs_ = nullptr;
+    bool noted_ = false;
     Link link_ = 0;
     FaktRecord last_{};
     FaktRecord opened_{};

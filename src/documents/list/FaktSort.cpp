@@ -124,7 +124,7 @@ int currentFakturSortCode() { return recordList(ListFaktur).sortCode; }
 void sortFakturList(Documents& docs, int sortCode)
 {
     const int64_t start = msClock();
-    RecordListHeader& table = recordList(ListFaktur);
+    RecordListHeader& table = *docs.store().table();
     table.sortCode = int16_t(sortCode);
     const int n = docs.count();
     const bool ascending = table.sortDirection != 0;

@@ -12,6 +12,7 @@
 #include "core/text/Format.h"
 #include "core/units/Clock.h"
 #include "documents/module/FakturLoad.h"
+#include "documents/sync/FakturSync.h"
 #include "framework/store/WorkingKeys.h"
 
 #include <QFileInfo>
@@ -129,6 +130,8 @@ std::unique_ptr<TableModule::ReadStep> FakturModule::makeReadStep() const
 {
     return std::make_unique<FakturReadStep>(g.master);
 }
+
+void FakturModule::timer() { fakturSortTimer(docs_); }
 
 void FakturModule::clean(bool final)
 {

@@ -23,6 +23,8 @@ public:
     // working keys go.
     void clean(bool final) override;
     int64_t recordCount() const override { return docs_.count(); }
+    // The tick: the deferred re-sort after received documents.
+    void timer() override;
 
     // The documents a new data folder starts with: no documents, the kinds and lists.
     void setUpDefaults();

@@ -28,8 +28,8 @@ private:
     DocumentStore& s_;
 };
 
-DocumentStore::DocumentStore()
-    : TableStore(QStringLiteral("Faktur"), &recordList(ListFaktur), faktDicIdxOffset, faktLinkOffset),
+DocumentStore::DocumentStore(RecordListHeader* table)
+    : TableStore(QStringLiteral("Faktur"), table ? table : &recordList(ListFaktur), faktDicIdxOffset, faktLinkOffset),
       follower_(std::make_unique<Follower>(*this))
 {
     setSetDeleteFlag(true);

@@ -15,7 +15,8 @@
 // index across anything that can change the table.
 class DocumentStore : public TableStore {
 public:
-    DocumentStore();
+    // table: the program's (entry 4 of recordLists) unless another is given.
+    explicit DocumentStore(RecordListHeader* table = nullptr);
     ~DocumentStore() override;
 
     // The record at an index; null outside the table.

@@ -1,6 +1,7 @@
 #include "documents/store/Documents.h"
 
 #include "core/access/RecordAccess.h"
+#include "core/tables/RecordLists.h"
 #include "documents/store/FaktKinds.h"
 
 namespace {
@@ -8,6 +9,28 @@ Documents* current = nullptr;
 } // namespace
 
 Documents::Documents() { adopt(Dict()); }
+
+namespace {
+std::unique_ptr<RecordListHeader> documentTable(FaktRecord** holder)
+{
+    auto t = std::make_unique<RecordListHeader>();
+    const ListKindDefaults& d = listKindDefaults(ListFaktur);
+    t->struct_size = d.structSize;
+    t->growth = d.growth;
+    t->version = d.version;
+    t->type = d.type;
+    t->listKind = ListFaktur;
+    t->setHolder(holder);
+    return t;
+}
+} // namespace
+
+Documents::Documents(OwnTable) : ownTable_(documentTable(&ownArray_)), store_(ownTable_.get()) { adopt(Dict()); }
+
+Documents::~Documents()
+{
+    if (ownTable_) freeRecordArray(ownTable_.get());
+}
 
 void Documents::adopt(Dict root)
 {

@@ -1,6 +1,9 @@
 #pragma once
 #include "documents/store/DocumentStore.h"
 
+#include <memory>
+#include <utility>
+
 // Everything a company keeps of its documents, in the root dictionary of its
 // "Fakturierung" file (fakturRootDic): the documents (DocumentStore over the table
 // `fakt` and "FakturArray"), the kinds ("FormArtArray"), the form layouts
@@ -12,6 +15,11 @@
 class Documents {
 public:
     Documents();
+    // With a table of its own instead of the program's: a second machine's
+    // documents in one process (the sync's tests and benchmarks).
+    struct OwnTable {};
+    explicit Documents(OwnTable);
+    ~Documents();
     Documents(const Documents&) = delete;
     Documents& operator=(const Documents&) = delete;
 
@@ -38,11 +46,23 @@ public:
     // The name of a kind as this company calls it.
     QString kindName(int kind) const;
 
+    // The header dialog has one of the documents open: the deferred re-sort waits.
+    bool editDialogOpen() const { return editDialogs_ > 0; }
+    void noteEditDialog(bool open) { editDialogs_ += open ? 1 : (editDialogs_ > 0 ? -1 : 0); }
+    // Orders arrived from another machine: the articles' order figures are to be recounted.
+    void noteOrdersReceived() { ordersReceived_ = true; }
+    bool takeOrdersReceived() { return std::exchange(ordersReceived_, false); }
+
 private:
     Array list(Key key) const;
 
+    // Only with OwnTable: the table and the array it holds.
+    std::unique_ptr<RecordListHeader> ownTable_;
+    FaktRecord* ownArray_ = nullptr;
     Dict root_;
     DocumentStore store_;
+    int editDialogs_ = 0;
+    bool ordersReceived_ = false;
 };
 
 // The documents of the running company; an empty set while no module holds one.

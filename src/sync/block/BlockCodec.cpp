@@ -1,6 +1,7 @@
 #include "sync/block/BlockCodec.h"
 
 #include "core/crypto/Crypt.h"
+#include "core/crypto/DesBitslice.h"
 
 #include <nettle/cbc.h>
 #include <nettle/des.h>
@@ -25,6 +26,7 @@ uint64_t load64(const uint8_t* p)
 
 struct BlockCodec::Schedule {
     des_ctx des;
+    uint8_t key[desBlock];
     uint8_t iv[desBlock];
 };
 
@@ -33,6 +35,7 @@ BlockCodec::BlockCodec(const QByteArray& key, const QByteArray& iv) : s_(std::ma
     assert(key.size() >= desBlock && iv.size() >= desBlock);
     // The return value only flags weak keys; the schedule is set all the same.
     des_set_key(&s_->des, reinterpret_cast<const uint8_t*>(key.constData()));
+    std::memcpy(s_->key, key.constData(), desBlock);
     std::memcpy(s_->iv, iv.constData(), desBlock);
 }
 
@@ -101,7 +104,15 @@ std::optional<QByteArray> BlockCodec::decrypt(const uint8_t* payload, int64_t le
     uint8_t* o = reinterpret_cast<uint8_t*>(out.data());
     uint8_t chain[desBlock];
     std::memcpy(chain, s_->iv, desBlock);
-    cbc_decrypt(&s_->des, desDec, desBlock, chain, size_t(len), o, payload);
+    // As many blocks as fill the bitsliced kernels' batches, widest first; the rest block by block.
+    size_t done = 0;
+    const size_t blocks = size_t(len / desBlock);
+    for (const des::BitsliceKernel& k : des::bitsliceKernels())
+        if (blocks - done >= k.batch && k.supported())
+            done += desBitsliceCbcDecrypt(s_->key, chain, payload + done * desBlock, blocks - done, o + done * desBlock, k);
+    if (done < blocks)
+        cbc_decrypt(&s_->des, desDec, desBlock, chain, (blocks - done) * desBlock, o + done * desBlock,
+                    payload + done * desBlock);
     const int pad = o[len - 1];
     bool good = pad >= 1 && pad <= desBlock;
     for (int64_t i = len - (good ? pad : 0); good && i < len; ++i) good = o[i] == pad;

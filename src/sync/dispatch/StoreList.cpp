@@ -3,8 +3,6 @@
 #include "core/access/RecordAccess.h"
 #include "core/archive/KeyedArchiveReader.h"
 #include "core/text/Format.h"
-#include "core/units/DateText.h"
-#include "core/units/DayNumbers.h"
 #include "framework/store/DictStore.h"
 #include "sync/block/SerialTime.h"
 #include "sync/connection/SyncConnection.h"
@@ -14,7 +12,6 @@
 #include "sync/tracking/ChangeTracking.h"
 #include "sync/tracking/ClientList.h"
 
-#include <QtEndian>
 #include <algorithm>
 #include <unordered_set>
 #include <vector>
@@ -28,26 +25,6 @@ const std::vector<Key>& localKeys()
                                           KEY("InUse"),      KEY("Aktiv"),      KEY("OrgDataIdx"), KEY("LastPos"),
                                           KEY("StructIdx"),  KEY("Debug"),      KEY("WasRemind")};
     return keys;
-}
-
-QString timeOf(int64_t localSeconds)
-{
-    const Date d = macSecondsToDate(localSeconds);
-    return dateText(d, 1) + QLatin1Char(' ') + timeText(d, 0);
-}
-
-// The digest an acknowledgement carries in place of its four zero bytes (0 from a partner that sends none).
-uint32_t echoedDigest(const QByteArray& content)
-{
-    return content.size() >= 4 ? qFromLittleEndian<uint32_t>(content.constData()) : 0;
-}
-
-// The copy is still awaited from that station.
-bool awaitsStation(const Dict& record, int64_t station)
-{
-    for (const Value& e : record.value(KEY("SyncArray")).toArray())
-        if (e.isDict() && e.toDict().value(KEY("SyncClientID")).toInt64() == station) return true;
-    return false;
 }
 } // namespace
 
@@ -212,12 +189,12 @@ int StoreList::receive(SyncSite& site, SyncConnection& from, const SyncBlockHead
         Dict local = s->dict(index);
         if (hasSyncPending(local)) {
             const int64_t localSeconds = changeTimeSeconds(local);
-            const int64_t later = serialDiff(low32(localSeconds), h.changetime);
-            if (later > 0 || (later == 0 && own > station)) {
+            int64_t later = 0;
+            if (localCopyWins(local, h.changetime, own, station, &later)) {
                 if (host.protocol() || host.debug())
                     host.log(fmt(QStringLiteral("Lokaler Datensatz(%@/%@) ist neuer als empfangener Datensatz(%@)"),
-                                 timeOf(localSeconds), syncStateText(host, local),
-                                 timeOf(localSeconds - later)));
+                                 localSecondsText(localSeconds), syncStateText(host, local),
+                                 localSecondsText(localSeconds - later)));
                 return SYNC_RET_TARGET_NEWER;
             }
             const IndexSet waiting = local.value(KEY("ChangeSet")).toIndexSet();

@@ -1,4 +1,5 @@
 #pragma once
+#include <QByteArray>
 #include <QString>
 #include <cstdint>
 
@@ -41,6 +42,14 @@ constexpr int SYNC_RET_MUST_NOT_OCCUR = 7;  // named only; never returned
 constexpr uint32_t syncResultBits = 0xF;
 constexpr uint32_t commandOf(uint32_t bef) { return bef & ~syncResultBits; }
 constexpr uint32_t resultOf(uint32_t bef) { return bef & syncResultBits; }
+
+// The digest an acknowledgement carries in its four bytes (0 from a partner that sends none).
+inline uint32_t echoedDigest(const QByteArray& content)
+{
+    return content.size() >= 4 ? uint32_t(uint8_t(content[0])) | uint32_t(uint8_t(content[1])) << 8
+                                     | uint32_t(uint8_t(content[2])) << 16 | uint32_t(uint8_t(content[3])) << 24
+                               : 0;
+}
 
 // The protocol's name of a result: empty for 0, then "OK", "Beide Seiten sind
 // geändert", "Error", "Ziel ist neuer", "Dialog ist offen", "Falsche File-ID",

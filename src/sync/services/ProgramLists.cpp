@@ -4,6 +4,8 @@
 #include "contacts/functions/PersonAddress.h"
 #include "contacts/store/Persons.h"
 #include "core/access/RecordAccess.h"
+#include "documents/store/Documents.h"
+#include "sync/dispatch/FakturList.h"
 #include "sync/dispatch/StoreList.h"
 #include "sync/dispatch/SyncCommand.h"
 #include "sync/site/SyncSite.h"
@@ -39,4 +41,5 @@ void addProgramLists(SyncSite& site)
         articlesRoot);
     add(site, SYNC_ARTIKEL, G::Articles, QStringLiteral("Artikel"), [] { return &articles().store(); }, articlesRoot,
         [](const Dict& a) { return dicString(a, KEY("ArtklBezeich")); });
+    site.addList(std::make_unique<FakturList>([] { return &documents(); }));
 }

@@ -2,6 +2,7 @@
 
 #include "core/access/RecordAccess.h"
 #include "core/text/Format.h"
+#include "core/units/DateText.h"
 #include "core/units/DayNumbers.h"
 #include "sync/block/SerialTime.h"
 #include "sync/site/SyncHost.h"
@@ -42,6 +43,26 @@ int64_t changeTimeSeconds(const Dict& record)
 {
     const Value* v = record.find(KEY("ChangeTime"));
     return v && v->isDate() ? dateToMacSeconds(v->toDate()) : 0;
+}
+
+bool localCopyWins(const Dict& local, uint32_t receivedChangeTime, int64_t ownStation, int64_t sender, int64_t* later)
+{
+    const int64_t diff = serialDiff(low32(changeTimeSeconds(local)), receivedChangeTime);
+    if (later) *later = diff;
+    return diff > 0 || (diff == 0 && ownStation > sender);
+}
+
+bool awaitsStation(const Dict& record, int64_t station)
+{
+    for (const Value& e : record.value(syncArrayKey()).toArray())
+        if (e.isDict() && e.toDict().value(KEY("SyncClientID")).toInt64() == station) return true;
+    return false;
+}
+
+QString localSecondsText(int64_t localSeconds)
+{
+    const Date d = macSecondsToDate(localSeconds);
+    return dateText(d, 1) + QLatin1Char(' ') + timeText(d, 0);
 }
 
 void markChanged(SyncHost& host, Dict& record, int64_t fromStation)

@@ -50,3 +50,16 @@ QString syncStateText(SyncHost& host, const Dict& record);
 
 // The record's "ChangeTime" in local seconds since 1904 (0 without one).
 int64_t changeTimeSeconds(const Dict& record);
+
+// A record changed on both machines: a local copy that is still pending wins
+// against the received one when its change is later, and on equal times when
+// this station is the higher one, so both machines decide alike. Answers by
+// how many seconds the local change is later (0 when equal) in *later.
+bool localCopyWins(const Dict& local, uint32_t receivedChangeTime, int64_t ownStation, int64_t sender,
+                   int64_t* later = nullptr);
+
+// The record still awaits the acknowledgement of a copy sent to that station.
+bool awaitsStation(const Dict& record, int64_t station);
+
+// Local seconds as "date time" for the protocol.
+QString localSecondsText(int64_t localSeconds);

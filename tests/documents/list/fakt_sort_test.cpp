@@ -3,6 +3,8 @@
 #include "documents/list/FaktDelete.h"
 #include "documents/list/FaktSort.h"
 
+#include <QDateTime>
+#include <functional>
 #include <gtest/gtest.h>
 
 namespace {
@@ -89,4 +91,70 @@ TEST_F(FaktSortTest, DeletingSoftlyKeepsTheDocumentHardRemovesIt)
     EXPECT_EQ(docs().record(0)->fDicIdx(), 0);
     EXPECT_EQ(docs().store().indexOfLink(bLink), 0);
     EXPECT_FALSE(deleteFaktRecord(docs(), 5, true));
+}
+
+TEST_F(FaktSortTest, EverySortCodeOrdersByItsOwnKeyBeforeTheNumber)
+{
+    auto at = [](int month) { return Value(dateOfDateTime(QDateTime(QDate(2025, month, 1), QTime(12, 0)))); };
+    auto text = [](Key k) {
+        return [k](FaktRecord&, Dict& d, bool big) { dicSetString(d, k, big ? "Beta" : "alpha"); };
+    };
+    auto date = [&](Key k) { return [k, at](FaktRecord&, Dict& d, bool big) { d.set(k, at(big ? 2 : 1)); }; };
+    auto number = [](Key k) { return [k](FaktRecord&, Dict& d, bool big) { dicSetLong(d, k, big ? 2 : 1); }; };
+    using Setter = std::function<void(FaktRecord&, Dict&, bool)>;
+    const std::vector<std::pair<int, Setter>> codes = {
+        {0, [&](FaktRecord& r, Dict&, bool big) { r.dateOld[4] = day(2025, big ? 2 : 1, 1); }},
+        {1, date(KEY("ChangeTime"))},
+        {2, [](FaktRecord&, Dict&, bool) {}},  // the first made has the smaller Link
+        {3, text(KEY("Debug"))},
+        {4, [](FaktRecord& r, Dict&, bool big) { r.set(FaktBit::erledigt, big); }},
+        {5, [](FaktRecord& r, Dict&, bool big) { r.fStatus = big ? FaktKind::rechnung : FaktKind::angebot; }},
+        {6, [&](FaktRecord& r, Dict&, bool big) { r.dateOld[4] = day(big ? 2025 : 2024, 5, 5); }},
+        {7, [&](FaktRecord& r, Dict&, bool big) { r.dateOld[4] = day(2025, 5, 5); r.setFRech_nr(big ? 2 : 1); }},
+        {8, [](FaktRecord& r, Dict&, bool big) { r.fSum_netto = big ? 20000 : 10000; }},
+        {9, [](FaktRecord&, Dict& d, bool big) { dicSetMoney(d, KEY("Gewinn"), big ? 200 : 100); }},
+        {10, [](FaktRecord& r, Dict&, bool big) { r.fZahlartLink = big ? 2 : 1; }},
+        {11, text(KEY("FaktKundenNr"))},
+        {12, text(KEY("Name"))},
+        {13, text(KEY("Remark"))},
+        {14, date(KEY("FaktBeginDate"))},
+        {15, date(KEY("FaktEndeDate"))},
+        {16, date(KEY("ValutaDate"))},
+        {17, number(KEY("GroupSortWords"))},
+        {18, date(KEY("RemindTime"))},
+        {19, [](FaktRecord& r, Dict&, bool big) { r.fSum_brutto = big ? 20000 : 10000; }},
+        {20, number(KEY("DataSize"))},
+        {21, date(KEY("CreateTime"))},
+        {22, number(KEY("Mitarbeiter"))},
+        {23, text(KEY("Device"))},
+        {24, [](FaktRecord& r, Dict&, bool big) { r.fSum_netto = 10000; r.fSum_brutto = big ? 13000 : 11000; }},
+        {25, [](FaktRecord& r, Dict& d, bool big) { r.set(FaktBit::rabatt, true); dicSetDouble(d, KEY("RabProz"), big ? 5.5 : 3.5); }},
+        {26, text(KEY("Campaign"))},
+        {27, text(KEY("Term"))},
+        {28, text(KEY("Content"))},
+        {29, text(KEY("Source"))},
+        {30, text(KEY("Medium"))},
+    };
+    bool first = true;
+    for (const auto& [code, set] : codes) {
+        if (!first) SetUp();
+        first = false;
+        // The smaller key goes with the higher number: only the key can put it first.
+        const int small = addDoc(FaktKind::rechnung, {}, 2);
+        const int big = addDoc(FaktKind::rechnung, {}, 1);
+        for (auto [i, isBig] : {std::pair{small, false}, std::pair{big, true}}) {
+            Dict d = docs().dict(i);
+            set(*docs().record(i), d, isBig);
+        }
+        ascending(true);
+        sortFakturList(docs(), code);
+        EXPECT_EQ(numbers(), (std::vector<int32_t>{2, 1})) << "code " << code;
+        ascending(false);
+        sortFakturList(docs(), code);
+        EXPECT_EQ(numbers(), (std::vector<int32_t>{1, 2})) << "code " << code << " descending";
+    }
+    // Above 30 the number alone.
+    ascending(true);
+    sortFakturList(docs(), 31);
+    EXPECT_EQ(numbers(), (std::vector<int32_t>{1, 2}));
 }

@@ -81,7 +81,8 @@ Cut cutAll(const BlockCodec& codec, const QByteArray& in)
 TEST(BlockCodec, RoundTripsKeepEveryFieldAndTheContent)
 {
     const BlockCodec codec(key, iv);
-    for (int n : {0, 1, 4, 7, 8, 9, 1000, 65536, 1'999'000}) {
+    // Around the batches of the bitsliced decryption (128, 256 and 512 blocks) and their mixes.
+    for (int n : {0, 1, 4, 7, 8, 9, 1000, 1023, 1024, 2047, 2048, 3112, 4095, 6200, 65536, 1'999'000}) {
         const QByteArray plain = content(n, uint32_t(n));
         uint32_t digest = 0;
         const QByteArray block = codec.encode(header(0x30200, 0x2000017), plain, &digest);
