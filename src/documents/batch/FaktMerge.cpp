@@ -55,9 +55,10 @@ void setConflateSettings(const ConflateSettings& settings)
 std::optional<Dict> trennfeldArticle()
 {
     if (std::optional<Dict> found = findArtklByNr(articles(), trennfeldNr)) return found;
-    std::optional<Dict> a = newArtkl(articles(), nullptr, true, false);
+    std::optional<Dict> a = newArtkl(articles(), nullptr, true, true);
     if (!a) return std::nullopt;
     dicSetString(*a, KEY("ArtklNr"), trennfeldNr);
+    articles().store().numberChanged(*a);
     dicSetString(*a, KEY("ArtklBezeich"), QStringLiteral("Trennfeld für Funktion Zusammenfassen"));
     dicSetLong(*a, KEY("FormArtklType"), 1);
     articles().store().setChanged(*a);
