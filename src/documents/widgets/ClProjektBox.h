@@ -21,7 +21,7 @@ public:
     // The exit code: 0 OK, 1 Cancel.
     int64_t openProjektBox(const Array& groups, bool hide);
     // Cancels ("Alle" of the document list's filter).
-    void filter_all() { cancel(); }
+    void filter_all() override { cancel(); }
     void ok() override;
 
 protected:
