@@ -2,6 +2,8 @@
 
 #include "contacts/widgets/ClZahlart.h"
 #include "contacts/widgets/PersonPickLists.h"
+#include "documents/widgets/ClLieferzeit.h"
+#include "documents/widgets/ClSubStatusListbox.h"
 #include "core/neighbours/FormServices.h"
 
 #include "articles/functions/ArticleLookups.h"
@@ -78,6 +80,9 @@ void ClFormular::changeDocument(const std::function<void(int)>& change)
 }
 
 namespace {
+// The sub-state popup's last item: the list of sub-states edited.
+constexpr qlonglong editSubStates = -1;
+
 void fillMenu(QMenu* menu, const std::vector<RecordMenuItem>& items, const std::function<void(const RecordMenuItem&)>& chosen,
               const QString& emptyText = QString())
 {
@@ -204,7 +209,14 @@ void ClFormular::buildToolbar()
     labelled(QStringLiteral("Zusatz-Status"), subStatusPopup, QStringLiteral("Zusatz-Status einstellen"));
     connect(subStatusPopup, &QComboBox::activated, this, [this](int item) {
         if (settingUp_) return;
-        changeDocument([&](int i) { setFakturSubStatus(documents(), i, subStatusPopup->itemData(item).toLongLong()); });
+        const qlonglong tag = subStatusPopup->itemData(item).toLongLong();
+        if (tag == editSubStates) {
+            // The list of sub-states is edited; the popup is filled anew and shows the document's again.
+            subStatusListbox()->openSubStatusBox();
+            setMenus();
+            return;
+        }
+        changeDocument([&](int i) { setFakturSubStatus(documents(), i, tag); });
     });
 
     auto* switches = new QWidget(this);
@@ -339,13 +351,16 @@ void ClFormular::fillHeaderMenu(QMenu* menu)
     else if (menu == mitarbeiterMenu)
         fillMenu(mitarbeiterMenu, fillMitarbeiterMenu(dicLong(d, KEY("Mitarbeiter")), nullptr),
                  act(setFakturMitarbeiter), QStringLiteral("Keine Mitarbeiter"));
-    else if (menu == lieferzeitMenu)
+    else if (menu == lieferzeitMenu) {
         fillMenu(lieferzeitMenu, ::lieferzeitMenu(docs, i), [this](const RecordMenuItem& item) {
             changeDocument([&](int at) {
                 setFakturLieferzeit(documents(), at, item.title);
                 setMenus();
             });
         }, QStringLiteral("Keine Lieferzeiten"));
+        adjust(lieferzeitMenu, QStringLiteral("Lieferzeiten anpassen …"), "lieferzeitAnpassen",
+               [] { lieferzeitListbox()->openLieferzeitBox(); });
+    }
     else if (menu == zusatztextMenu)
         fillMenu(zusatztextMenu, ::zusatztextMenu(docs), act(setFakturZusatztext), QStringLiteral("Keine Zusatztexte"));
 }
@@ -367,6 +382,8 @@ void ClFormular::setMenus()
         subStatusPopup->addItem(item.title, QVariant::fromValue<qlonglong>(item.tag));
         if (item.marked) current = subStatusPopup->count() - 1;
     }
+    subStatusPopup->insertSeparator(subStatusPopup->count());
+    subStatusPopup->addItem(QStringLiteral("Bearbeiten …"), QVariant::fromValue<qlonglong>(editSubStates));
     subStatusPopup->setCurrentIndex(current);
     formArtPopup->setCurrentIndex(std::max(0, formArtPopup->findData(int(r->fStatus))));
     settingUp_ = false;

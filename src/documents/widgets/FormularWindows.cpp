@@ -1,5 +1,7 @@
 #include "documents/widgets/FormularWindows.h"
 
+#include "documents/widgets/ClScanner.h"
+
 #include "contacts/widgets/ClPerson.h"
 #include "core/access/PrefAccess.h"
 #include "core/access/RecordAccess.h"
@@ -168,6 +170,7 @@ void installDocumentsWindows()
         newDocument(true);
         openIfHidden(QStringLiteral("Personen"));
     }, started);
+    appCommands().provide(QStringLiteral("openScanner"), [] { scannerWindow()->openScanner(); }, started);
 }
 
 void uninstallDocumentsWindows()
@@ -175,5 +178,7 @@ void uninstallDocumentsWindows()
     formularWindows().closeAll();
     appCommands().withdraw(QStringLiteral("neuesFormular"));
     appCommands().withdraw(QStringLiteral("neuerBrief"));
+    appCommands().withdraw(QStringLiteral("openScanner"));
+    resetScannerWindow();
     setDocumentWindows(nullptr);
 }

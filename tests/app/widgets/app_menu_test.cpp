@@ -20,6 +20,8 @@
 #include "core/app/Resources.h"
 #include "core/state/CompanyState.h"
 #include <functional>
+#include "documents/widgets/ClScanner.h"
+
 #include <gtest/gtest.h>
 
 class AppMenu : public ProgramFixture {};
@@ -49,6 +51,7 @@ TEST_F(AppMenu, EveryEnabledItemOpensItsWindowOrRunsItsCommand)
         {"Meldungen", [] { QTimer::singleShot(0, [] { EXPECT_TRUE(clApp->ErrorWin->isVisible()); }); }},
         {"Neues Angebot, Rechnung, …", [] {}},  // a document of the start kind in its window
         {"Neuer Brief", [] {}},
+        {"Scanner …", [] { QTimer::singleShot(0, [] { EXPECT_TRUE(scannerWindow()->isVisible()); }); }},
         // With a document window open it comes to the front, else a message says there is none.
         {"Formular nach vorne",
          [this] {
@@ -99,8 +102,7 @@ TEST_F(AppMenu, EveryEnabledItemOpensItsWindowOrRunsItsCommand)
     EXPECT_TRUE(windowRegistry().window("Artikel")->isVisible());
     EXPECT_EQ(panels.pageSetups, 1);
     // What no module provides yet is in the menu, disabled.
-    for (const char* pending : {"Scanner …",
-                                "Aufträge importieren …", "Nach Updates suchen …", "Änderungen"})
+    for (const char* pending : {"Aufträge importieren …", "Nach Updates suchen …", "Änderungen"})
         EXPECT_TRUE(disabled.contains(pending)) << pending;
     EXPECT_EQ(disabled.contains("Dokumentation"), !documentation);
 

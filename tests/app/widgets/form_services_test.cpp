@@ -65,6 +65,7 @@ TEST_F(ProgramServices, TheWiringInstallsTheRealServicesOfEverySubsystem)
     EXPECT_EQ(&documentWindows(), static_cast<DocumentWindows*>(&formularWindows())) << "document windows";
     EXPECT_TRUE(appCommands().isProvided(QStringLiteral("neuesFormular")));
     EXPECT_TRUE(appCommands().isProvided(QStringLiteral("neuerBrief")));
+    EXPECT_TRUE(appCommands().isProvided(QStringLiteral("openScanner")));
 }
 
 // The address book link and the web-shop order import are not built yet: the

@@ -3,6 +3,7 @@
 #include "core/neighbours/FormServices.h"
 
 #include <QAction>
+#include <QComboBox>
 #include <QMenu>
 
 #include <gtest/gtest.h>
@@ -194,4 +195,11 @@ TEST_F(DocumentCommandsWindow, TheFormatMenuEndsWithTheListOfLayoutsForTheDocume
     EXPECT_EQ(w->layoutPasses() - before, 1) << "a changed layout shows at once";
     emit w->zahlartMenu->aboutToShow();
     EXPECT_EQ(w->zahlartMenu->actions().back()->objectName(), QStringLiteral("zahlartAnpassen"));
+    emit w->lieferzeitMenu->aboutToShow();
+    EXPECT_EQ(w->lieferzeitMenu->actions().back()->objectName(), QStringLiteral("lieferzeitAnpassen"));
+    // The sub-state popup ends with its list, which leaves the document's sub-state as it was.
+    QComboBox* sub = w->findChild<QComboBox*>(QStringLiteral("subStatusPopup"));
+    ASSERT_NE(sub, nullptr);
+    EXPECT_EQ(sub->itemText(sub->count() - 1), QStringLiteral("Bearbeiten …"));
+    EXPECT_EQ(sub->currentIndex(), 0);
 }
