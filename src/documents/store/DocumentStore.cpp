@@ -17,9 +17,11 @@ public:
             break;
         case Change::Reset:
             s_.numbersStale_ = true;
+            s_.figures_.markStale();
             break;
-        case Change::Removed:    // told in removeRecord, while the record was there
-        case Change::Reordered:  // numbers do not depend on the order
+        case Change::Removed:    // numbers: told in removeRecord, while the record was there
+        case Change::Reordered:  // numbers do not depend on the order; the list's rows do
+            s_.figures_.markStale();
             break;
         }
     }
@@ -57,6 +59,7 @@ void DocumentStore::adopt(const Dict& root, const Array& faktArray)
     setRoot(root);
     issued_.adopt(root);
     numbersStale_ = true;
+    figures_.markStale();
     setDicts(faktArray);
 }
 
@@ -78,6 +81,7 @@ void DocumentStore::follow(int index)
     // A deleted document's invoice number stays issued.
     if (r->isDeleted() && r->fRech_nr() != 0) issued_.remember(*r);
     if (!numbersStale_) numbers_.update(dict(index), *r, index);
+    figures_.follow(*this, index);
 }
 
 void DocumentStore::recordRewritten(int index)
