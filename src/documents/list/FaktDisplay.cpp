@@ -165,16 +165,6 @@ void FaktDisplay::run(ListState& state, Documents& docs, const Input& in)
     const bool restricted = dicBool(secData, KEY("ShowOnlyMARecords")) || prefBool(KEY("ShowOnlyOwnFakt"), false);
     const int64_t employee = dicLong(secData, KEY("MitarbeiterLink"));
 
-    // Each dictionary knows its place in the table.
-    if (structGeneration_ != store.generation() || structCount_ != n) {
-        for (int i = 0; i < n; ++i) {
-            Dict d = store.dict(i);
-            if (dicLong(d, KEY("StructIdx")) != i || !d.contains(KEY("StructIdx"))) dicSetLong(d, KEY("StructIdx"), i);
-        }
-        structGeneration_ = store.generation();
-        structCount_ = n;
-    }
-
     if (in.filter == FaktFilter::markierteArtikel && markedArticlesRequested_) findMarkedArticles(docs);
     if (in.filter == FaktFilter::lieferbar && (openOrdersRequested_ || openOrdersGeneration_ != store.generation()))
         findOpenOrders(docs);

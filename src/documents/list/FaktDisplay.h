@@ -70,8 +70,6 @@ private:
     uint64_t openOrdersGeneration_ = ~0ull;
     std::unordered_set<int64_t> openOrderDocs_;  // Links
     Array aufnaeher_;
-    uint64_t structGeneration_ = ~0ull;
-    int structCount_ = -1;
 
     // What the last pass showed, for a search that narrows.
     bool valid_ = false;

@@ -19,6 +19,7 @@
 #include <array>
 #include <cstring>
 #include <limits>
+#include <memory>
 #include <vector>
 
 namespace {
@@ -26,6 +27,8 @@ namespace {
 // three numbers, then its document number.
 struct SortKey {
     QString text;
+    // The first eight units of the text, four to a word, so that most comparisons read no text.
+    std::array<uint64_t, 2> head{};
     bool isText = false;
     std::array<double, 3> n{};
     int64_t faktNr = 0;
@@ -39,13 +42,25 @@ double dateKey(const Dict& d, Key k)
     return v && v->isDate() ? v->toDate().secondsSince2001 : noDate;
 }
 
+// The codes whose key the fixed-size record holds alone.
+bool keyInRecord(int code)
+{
+    switch (code) {
+    case 0: case 2: case 4: case 6: case 7: case 8: case 10: case 24: return true;
+    default: return code > 30;
+    }
+}
+
 SortKey keyOf(const FaktRecord& r, const Dict& d, int code, const Array& personGroups)
 {
     SortKey k;
     k.faktNr = r.fFakt_nr;
+    // Texts are folded once here, so that comparing them is a plain comparison.
     auto text = [&](Key key) {
         k.isText = true;
-        k.text = dicString(d, key);
+        k.text = dicString(d, key).toCaseFolded();
+        for (qsizetype i = 0; i < std::min<qsizetype>(k.text.size(), 8); ++i)
+            k.head[size_t(i / 4)] |= uint64_t(k.text.at(i).unicode()) << (16 * (3 - i % 4));
     };
     auto has = [&](Key key) { return d.contains(key) ? 1.0 : 0.0; };
     switch (code) {
@@ -108,7 +123,8 @@ SortKey keyOf(const FaktRecord& r, const Dict& d, int code, const Array& personG
 int compareKeys(const SortKey& a, const SortKey& b)
 {
     if (a.isText) {
-        const int c = a.text.compare(b.text, Qt::CaseInsensitive);
+        if (a.head != b.head) return a.head < b.head ? -1 : 1;
+        const int c = a.text.size() <= 8 && b.text.size() <= 8 ? 0 : a.text.compare(b.text, Qt::CaseSensitive);
         if (c != 0) return c < 0 ? -1 : 1;
     } else {
         for (size_t i = 0; i < a.n.size(); ++i)
@@ -130,7 +146,15 @@ void sortFakturList(Documents& docs, int sortCode)
     const bool ascending = table.sortDirection != 0;
     const Array groups = persons().groupArray();
     std::vector<SortKey> keys(static_cast<size_t>(n));
-    for (int i = 0; i < n; ++i) keys[size_t(i)] = keyOf(*docs.record(i), docs.dict(i), sortCode, groups);
+    const bool recordOnly = keyInRecord(sortCode);
+    const Dict none;
+    // The dictionaries read for the keys are kept for writing their new places.
+    std::vector<Dict> dicts;
+    if (!recordOnly) dicts.reserve(size_t(n));
+    for (int i = 0; i < n; ++i) {
+        if (!recordOnly) dicts.push_back(docs.dict(i));
+        keys[size_t(i)] = keyOf(*docs.record(i), recordOnly ? none : dicts.back(), sortCode, groups);
+    }
     std::vector<int> order(static_cast<size_t>(n));
     for (int i = 0; i < n; ++i) order[size_t(i)] = i;
     // A strict weak order: records with equal keys keep their order.
@@ -141,19 +165,21 @@ void sortFakturList(Documents& docs, int sortCode)
     bool moved = false;
     for (int i = 0; i < n && !moved; ++i) moved = order[size_t(i)] != i;
     if (moved) {
-        std::vector<FaktRecord> old(static_cast<size_t>(n));
-        std::memcpy(old.data(), docs.record(0), size_t(n) * sizeof(FaktRecord));
+        const std::unique_ptr<FaktRecord[]> old = std::make_unique_for_overwrite<FaktRecord[]>(size_t(n));
+        std::memcpy(old.get(), docs.record(0), size_t(n) * sizeof(FaktRecord));
         FaktRecord* base = docs.record(0);
         for (int i = 0; i < n; ++i) base[i] = old[size_t(order[size_t(i)])];
+        // Changed before the notice, so that the list rebuilt by it is current.
+        docs.store().setListChanged(true);
         docs.store().tableReordered();
         for (int i = 0; i < n; ++i) {
-            Dict d = docs.dict(i);
+            Dict d = recordOnly ? docs.dict(i) : dicts[size_t(order[size_t(i)])];
             dicSetLong(d, KEY("StructIdx"), i);
         }
     }
     if (g.protocol)
         logMessage(fmt(QStringLiteral("Sort %ld Faktur %ld = %lld ms"), int64_t(n), int64_t(sortCode), msClock() - start));
-    docs.store().setListChanged(true);
+    if (!moved) docs.store().setListChanged(true);
     documentWindows().documentListChanged();
     if (moved) documentWindows().renumberOpenFPos();
 }
