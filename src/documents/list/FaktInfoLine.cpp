@@ -46,6 +46,13 @@ FaktSums faktMarkedSums(const Documents& docs, const std::vector<int>& markedSho
     return s;
 }
 
+QString bruttoSumText(const Documents& docs, int index, int currencyFlag)
+{
+    const FaktRecord* r = docs.record(index);
+    if (!r) return QString();
+    return amountText(convertCurrency(r->fSum_brutto, r->has(FaktBit::euro) ? 1 : 0, currencyFlag), QString(), true);
+}
+
 QString faktInfoLine(const Documents& docs, const FaktSums& s, int64_t selectedRows, int64_t displayed)
 {
     const QString symbol = currencySymbol(tavo.euro != 0 ? 1 : 0);

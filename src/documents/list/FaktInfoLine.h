@@ -15,6 +15,10 @@ struct FaktSums {
 };
 FaktSums faktMarkedSums(const Documents& docs, const std::vector<int>& markedShown);
 
+// The gross total of document `index` in the currency of the flag (1 the
+// first currency, 0 the second), as the list output prints it.
+QString bruttoSumText(const Documents& docs, int index, int currencyFlag);
+
 // The info line: the sums, then the selected, displayed and not deleted
 // documents (in Debug mode also the records and dictionaries of the table).
 QString faktInfoLine(const Documents& docs, const FaktSums& sums, int64_t selectedRows, int64_t displayed);

@@ -19,9 +19,11 @@ public:
             s_.numbersStale_ = true;
             s_.figures_.markStale();
             break;
-        case Change::Removed:    // numbers: told in removeRecord, while the record was there
+        case Change::Removed:  // numbers: told in removeRecord, while the record was there
+            s_.figures_.removed(index);
+            break;
         case Change::Reordered:  // numbers do not depend on the order; the list's rows do
-            s_.figures_.markStale();
+            s_.figures_.reordered();
             break;
         }
     }

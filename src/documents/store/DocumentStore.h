@@ -31,6 +31,7 @@ public:
     const IssuedRechNr& issuedRechNr() const { return issued_; }
     // What the document list reads of each document beside its record.
     const FaktListFigures& listFigures() const { return figures_; }
+    FaktListFigures& listFigures() { return figures_; }
     // The record's bytes were written over (a template copied in, a record
     // received): what the store knows of it is taken anew.
     void recordRewritten(int index);

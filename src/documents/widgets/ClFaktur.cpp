@@ -259,6 +259,12 @@ void ClFaktur::setToolbarFilterColumns()
     setColumn(fillColumnArray());
 }
 
+void ClFaktur::prepareOpen()
+{
+    setCheckboxes();
+    calcDisp(0);
+}
+
 void ClFaktur::setCheckboxes()
 {
     for (auto [box, key] : {std::pair{showErledigteBut_, KEY("ShowErledigteFaktur")},

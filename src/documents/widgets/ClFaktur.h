@@ -33,6 +33,8 @@ public:
     // The check boxes and the shown filter items as the settings have them.
     void setToolbarFilterColumns();
     void setCheckboxes();
+    // Each time the window opens: the documents as they are now.
+    Q_INVOKABLE void prepareOpen();
 
     // ---- What other parts of the program give the list
     // The work of an action-menu entry by its object name; the entry is enabled from then on.

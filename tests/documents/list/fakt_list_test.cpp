@@ -468,6 +468,7 @@ TEST_F(FaktListTest, ColumnsShowSignedAmountsNumbersWithTheirYearAndTheOpenAmoun
     EXPECT_FALSE(cells.textColor(FaktColumn::Status, invoice).isValid());
 
     // The info line sums the marked documents: the credit note counts against.
+    EXPECT_EQ(bruttoSumText(docs(), invoice, docs().record(invoice)->has(FaktBit::euro) ? 1 : 0), "100,00");
     const FaktSums sums = faktMarkedSums(docs(), {credit, invoice, done});
     EXPECT_EQ(sums.brutto, 5000);
     EXPECT_EQ(sums.netto, 0);

@@ -256,4 +256,10 @@ TEST_F(FakturWindowTest, APersonsDocumentsByAltClickAndThePersonListsMarkedCusto
     EXPECT_EQ(services.personsOfMarkedDocuments(), (QSet<int64_t>{linkOf(customer), linkOf(other)}));
     choose(FaktFilter::angebot);  // the invoice marked before is not shown now
     EXPECT_EQ(services.personsOfMarkedDocuments(), QSet<int64_t>{linkOf(customer)});
+    // Alt-click in the person list: the documents of its marked persons (none here).
+    list->hide();
+    services.showDocumentsOfMarkedPersons();
+    EXPECT_EQ(list->aktFilter(), FaktFilter::personen);
+    EXPECT_TRUE(list->isVisible());
+    EXPECT_TRUE(numbers().isEmpty());
 }
