@@ -81,13 +81,6 @@ QString numberText(int64_t number, int year)
 }
 } // namespace
 
-QString faktDeviceName(int64_t device)
-{
-    static const char* const names[] = {"",        "Computer",  "Mobil",    "Tablet",    "E-Mail",
-                                        "Nachbestellung", "Empfehlung", "Facebook", "Stammkunde"};
-    return device >= 0 && device < 9 ? QString::fromUtf8(names[device]) : QString();
-}
-
 QColor faktKindColor(int kind)
 {
     const Array colours = prefArray(KEY("FaktColorArray"));

@@ -1,4 +1,5 @@
 #pragma once
+#include "documents/store/FaktKinds.h"
 #include "framework/list/RecordCells.h"
 
 #include <QColor>
@@ -15,8 +16,6 @@ enum class FaktColumn {
     DateifreigabeDate, FreigabemusterDate, ProduktionsfreigabeDate, Device, Lieferort
 };
 
-// The name of an order channel ("Device" 0 to 8; empty outside).
-QString faktDeviceName(int64_t device);
 // The colour of a kind ("FaktColorArray"); invalid: the standard text colour.
 QColor faktKindColor(int kind);
 // The table index of the document with this dictionary, or -1: its "StructIdx"

@@ -2,6 +2,7 @@
 
 #include "core/access/RecordAccess.h"
 #include "core/tables/RecordLists.h"
+#include "documents/store/FaktKinds.h"
 
 #include <algorithm>
 
@@ -125,9 +126,16 @@ QString DocumentStore::searchText(const Dict& record) const
         text += QLatin1Char('\n');  // no search word holds a line break, so no word spans two fields
     };
     for (Key k : {KEY("Remark"), KEY("FaktIhrZeichen"), KEY("FaktUnsZeichen"), KEY("Name"), KEY("FaktKundenNr"),
-                  KEY("Info"), KEY("FaktZusatzTextOben"), KEY("FaktZusatzText"), KEY("Device"), KEY("Campaign"),
-                  KEY("Term"), KEY("Content"), KEY("Source"), KEY("Medium")})
+                  KEY("Info"), KEY("FaktZusatzTextOben"), KEY("FaktZusatzText"), KEY("Campaign"), KEY("Term"),
+                  KEY("Content"), KEY("Source"), KEY("Medium")})
         add(record.find(k));
+    // The order channel is kept as its number and found by its name.
+    if (const Value* device = record.find(KEY("Device")); device && device->isNumber()) {
+        const Value name(faktDeviceName(device->toInt64()));
+        add(&name);
+    } else {
+        add(device);
+    }
     if (const Value* lines = record.find(KEY("FormArtklArray")); lines && lines->isArray())
         for (const Value& l : lines->toArray().items())
             if (l.isDict()) {

@@ -206,6 +206,7 @@ TEST_F(FaktListTest, SearchFindsNumbersTextsLinesAndTheEmployee)
     dicSetLong(cd, KEY("Mitarbeiter"), linkOf(employee));
     dicSetLong(cd, KEY("SrcFaktNr"), 555);
     dicSetString(cd, KEY("Remark"), QStringLiteral("eilig"));
+    dicSetLong(cd, KEY("Device"), 7);
     markFakturChanged(docs(), cd);
     struct Case {
         const char* search;
@@ -219,6 +220,7 @@ TEST_F(FaktListTest, SearchFindsNumbersTextsLinesAndTheEmployee)
         {"MÜLLER", {7}},      // ignoring case
         {"schraube m8", {8}}, // a line, every word
         {"fleißig eilig", {9}},  // the employee's name and the remark
+        {"facebook", {9}},    // the order channel by its name
         {"müller eilig", {}},
         {"", {7, 8, 9}},
     };
