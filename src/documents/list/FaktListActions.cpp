@@ -1,11 +1,17 @@
 #include "documents/list/FaktListActions.h"
 
+#include "contacts/functions/PersonAddress.h"
+#include "contacts/store/Persons.h"
 #include "core/access/PrefAccess.h"
 #include "core/access/RecordAccess.h"
+#include "core/shell/MessageWindow.h"
 #include "core/tables/RecordLists.h"
+#include "core/text/Format.h"
+#include "core/units/DateText.h"
 #include "documents/list/FaktDelete.h"
 #include "documents/list/FaktSort.h"
 #include "documents/store/Documents.h"
+#include "documents/store/FaktKinds.h"
 
 #include <algorithm>
 
@@ -62,4 +68,25 @@ void setFaktKindColor(int kind, const std::optional<QColor>& colour)
         *slot = Value(Color{0, 0, 0, 1});  // the standard text colour
     }
     prefSetObject(KEY("FaktColorArray"), Value(colours));
+}
+
+int listWrongLastBuy(const Documents& docs, Persons& pers)
+{
+    int listed = 0;
+    PersonStore& people = pers.store();
+    for (int i = 0; i < docs.count(); ++i) {
+        const FaktRecord* r = docs.record(i);
+        const uint16_t invoiced = r->dateOld[FaktKind::rechnung];
+        if (r->isDeleted() || invoiced == 0 || r->fPersLink == 0) continue;
+        const int p = people.indexOfLink(Link(uint32_t(r->fPersLink)));
+        if (p < 0) continue;
+        const Dict person = people.dict(p);
+        const int64_t lastBuy = dicLong(person, KEY("LastBuy"));
+        if (lastBuy >= invoiced) continue;
+        errList(fmt(QStringLiteral("Falsches lastBuy: \"%@\" Kunde: %@ Real: %@"), persAdrName1Disp(person, 0),
+                    dayNumberText(lastBuy, 2), dayNumberText(invoiced, 2)));
+        people.setChanged(p);
+        ++listed;
+    }
+    return listed;
 }

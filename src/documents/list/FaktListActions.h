@@ -5,6 +5,7 @@
 #include <vector>
 
 class Documents;
+class Persons;
 
 // The sort code of a column of the document list, or -1 for a column the
 // table is not sorted by (the dates of the order workflow, ...).
@@ -21,3 +22,9 @@ int deleteFakturRecords(Documents& docs, std::vector<int> indices);
 
 // The kind's colour in "FaktColorArray" (16 entries; none: the standard text colour).
 void setFaktKindColor(int kind, const std::optional<QColor>& colour);
+
+// The diagnostic of new documents with Master and Alt: every customer whose
+// "LastBuy" lies before the invoice date of one of his documents is listed
+// in the message window and marked changed, so that he is sent again.
+// Answers how many lines were listed.
+int listWrongLastBuy(const Documents& docs, Persons& pers);

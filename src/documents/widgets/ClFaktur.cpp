@@ -458,6 +458,13 @@ ClFormular* ClFaktur::openFormular(bool letter)
 
 void ClFaktur::newEntry()
 {
+    if (g.master && uiState().optionKey) {
+        if (askBox(QStringLiteral("Kunden-Status und Rechnungsdatum korrigieren?"), QStringLiteral("Nein"), QString(),
+                   QStringLiteral("Ja"))
+            == BoxAnswer::Last)
+            listWrongLastBuy(*docs_, persons());
+        return;
+    }
     openFormular(false);
     if (moduleWindows().exists(QStringLiteral("Artikel"))) moduleWindows().open(QStringLiteral("Artikel"));
 }

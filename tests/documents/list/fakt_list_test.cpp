@@ -532,3 +532,20 @@ TEST(FaktSearchNumber, TheLeadingWholeNumberOfTheText)
                           Case{"12,5", 12}})
         EXPECT_EQ(faktSearchNumber(QString::fromLatin1(c.text)), c.n) << c.text;
 }
+
+TEST_F(FaktListTest, CustomersWhoseLastPurchaseLiesBeforeAnInvoiceAreListed)
+{
+    Dict anna = addPerson("Anna"), bert = addPerson("Bert");
+    dicSetLong(anna, KEY("LastBuy"), day(2026, 1, 1));
+    dicSetLong(bert, KEY("LastBuy"), day(2026, 5, 1));
+    const int late = addDoc(FaktKind::rechnung, {{FaktKind::rechnung, day(2026, 3, 1)}}, 1);
+    const int early = addDoc(FaktKind::rechnung, {{FaktKind::rechnung, day(2026, 3, 1)}}, 2);
+    addDoc(FaktKind::angebot, {{FaktKind::angebot, day(2026, 9, 1)}}, 3);  // no invoice date
+    docs().record(late)->fPersLink = int32_t(linkOf(anna));
+    docs().record(early)->fPersLink = int32_t(linkOf(bert));
+    dicSetBool(anna, KEY("Changed"), false);
+    EXPECT_EQ(listWrongLastBuy(docs(), *pers), 1);
+    ASSERT_EQ(messages.lines.size(), 1);
+    EXPECT_EQ(messages.lines.front(), "Falsches lastBuy: \"Anna\" Kunde: 01.01.2026 Real: 01.03.2026");
+    EXPECT_TRUE(dicBool(anna, KEY("Changed")));
+}
