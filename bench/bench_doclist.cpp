@@ -8,10 +8,12 @@
 #include "core/access/PrefAccess.h"
 #include "core/app/InitGlobals.h"
 #include "core/widgets/ClApp.h"
+#include "documents/list/FaktDisplay.h"
 #include "documents/list/FaktListFilter.h"
 #include "documents/module/FakturModule.h"
 #include "documents/store/Documents.h"
 #include "documents/widgets/ClFaktur.h"
+#include "framework/list/ListState.h"
 #include "framework/widgets/ClTableView.h"
 
 #include <QApplication>
@@ -91,6 +93,29 @@ void BM_SearchKeystroke(benchmark::State& state)
     type(*c.list, QString());
 }
 BENCHMARK(BM_SearchKeystroke)->DenseRange(1, 6)->Unit(benchmark::kMillisecond)->Iterations(10)->UseRealTime();
+
+// The display pass alone for the same keystrokes, without the window.
+void BM_SearchPass(benchmark::State& state)
+{
+    Company& c = company();
+    const QString typed = QStringLiteral("müller");
+    const int k = int(state.range(0));
+    ListState list(c.documents->docs().store());
+    FaktDisplay display;
+    int64_t shown = 0;
+    for (auto _ : state) {
+        state.PauseTiming();
+        display.forget();
+        list.setSearchString(typed.left(k - 1));
+        display.run(list, c.documents->docs(), FaktDisplay::Input{});
+        list.setSearchString(typed.left(k));
+        state.ResumeTiming();
+        display.run(list, c.documents->docs(), FaktDisplay::Input{});
+        shown = list.disp().size();
+    }
+    state.counters["shown"] = double(shown);
+}
+BENCHMARK(BM_SearchPass)->DenseRange(1, 6)->Unit(benchmark::kMillisecond)->Iterations(10)->UseRealTime();
 
 // From all documents to the invoices and back, each until it is painted.
 void BM_FilterChange(benchmark::State& state)
