@@ -124,7 +124,7 @@ bool isFakturUeberfaellig(Documents& docs, int index)
     if (!rec->has(FaktBit::erledigt) && !d.contains(KEY("RemindTime")) && rec->fFakt_nr != 0) {
         const int kind = rec->fStatus;
         if (kind == FaktKind::angebot) {
-            const int64_t frist = prefLong(KEY("FristAngebot"), 0);
+            const int64_t frist = prefLong(KEY("FristAngebot"), 14);
             if (frist != 0 && rec->dateOld[0] + frist < today) return true;
         }
         int64_t zahlfrist = 0, mahnfrist = 0;

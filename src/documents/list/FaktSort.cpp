@@ -19,13 +19,18 @@
 #include <array>
 #include <cstring>
 #include <limits>
+#include <memory>
+#include <optional>
 #include <vector>
 
 namespace {
 // What a document is ordered by: a text (compared ignoring case) or up to
 // three numbers, then its document number.
 struct SortKey {
-    QString text;
+    // A text key lies in the store's kept sort texts (FaktListFigures), folded.
+    const QString* text = nullptr;
+    // The first eight units of the text, four to a word, so that most comparisons read no text.
+    std::array<uint64_t, 2> head{};
     bool isText = false;
     std::array<double, 3> n{};
     int64_t faktNr = 0;
@@ -39,20 +44,52 @@ double dateKey(const Dict& d, Key k)
     return v && v->isDate() ? v->toDate().secondsSince2001 : noDate;
 }
 
+// The codes whose key the fixed-size record holds alone.
+bool keyInRecord(int code)
+{
+    switch (code) {
+    case 0: case 2: case 4: case 6: case 7: case 8: case 10: case 24: return true;
+    default: return code > 30;
+    }
+}
+
+// The key of a text code in the record's dictionary, or none for the other codes.
+std::optional<Key> textKeyOf(int code)
+{
+    switch (code) {
+    case 3: return KEY("Debug");
+    case 11: return KEY("FaktKundenNr");
+    case 12: return KEY("Name");
+    case 13: return KEY("Remark");
+    case 23: return KEY("Device");
+    case 26: return KEY("Campaign");
+    case 27: return KEY("Term");
+    case 28: return KEY("Content");
+    case 29: return KEY("Source");
+    case 30: return KEY("Medium");
+    default: return std::nullopt;
+    }
+}
+
+// Texts are folded once, so that comparing them is a plain comparison.
+void makeSortText(FaktListFigures::SortText& t, const Dict& d, Key key)
+{
+    t.text = dicString(d, key).toCaseFolded();
+    t.head = {};
+    for (qsizetype i = 0; i < std::min<qsizetype>(t.text.size(), 8); ++i)
+        t.head[size_t(i / 4)] |= uint64_t(t.text.at(i).unicode()) << (16 * (3 - i % 4));
+    t.valid = true;
+}
+
 SortKey keyOf(const FaktRecord& r, const Dict& d, int code, const Array& personGroups)
 {
     SortKey k;
     k.faktNr = r.fFakt_nr;
-    auto text = [&](Key key) {
-        k.isText = true;
-        k.text = dicString(d, key);
-    };
     auto has = [&](Key key) { return d.contains(key) ? 1.0 : 0.0; };
     switch (code) {
     case 0: k.n[0] = r.kindDate() == 0 ? 65535 : r.kindDate(); break;
     case 1: k.n = {dateKey(d, KEY("ChangeTime")), has(KEY("ChangeSet")), has(KEY("SyncArray"))}; break;
     case 2: k.n[0] = double(uint32_t(r.f_link)); break;
-    case 3: text(KEY("Debug")); break;
     case 4: k.n[0] = r.has(FaktBit::erledigt); break;
     case 5: k.n = {double(r.fStatus), -double(dicLong(d, KEY("FaktGericht"))), 0}; break;
     case 6:
@@ -69,9 +106,6 @@ SortKey keyOf(const FaktRecord& r, const Dict& d, int code, const Array& personG
     case 8: k.n[0] = double(r.fSum_netto); break;
     case 9: k.n[0] = double(dicMoney(d, KEY("Gewinn"))); break;
     case 10: k.n[0] = r.fZahlartLink; break;
-    case 11: text(KEY("FaktKundenNr")); break;
-    case 12: text(KEY("Name")); break;
-    case 13: text(KEY("Remark")); break;
     case 14: k.n[0] = dateKey(d, KEY("FaktBeginDate")); break;
     case 15: k.n[0] = dateKey(d, KEY("FaktEndeDate")); break;
     case 16: k.n[0] = double(faelligDate(d, r, false).value_or(0)); break;
@@ -91,15 +125,9 @@ SortKey keyOf(const FaktRecord& r, const Dict& d, int code, const Array& personG
     case 20: k.n[0] = double(dicLong(d, KEY("DataSize"))); break;
     case 21: k.n[0] = dateKey(d, KEY("CreateTime")); break;
     case 22: k.n[0] = double(dicLong(d, KEY("Mitarbeiter"))); break;
-    case 23: text(KEY("Device")); break;
     case 24: k.n[0] = double(r.fSum_brutto - r.fSum_netto); break;
     case 25: k.n[0] = r.has(FaktBit::rabatt) ? double(int64_t(dicDouble(d, KEY("RabProz")))) : 0; break;
-    case 26: text(KEY("Campaign")); break;
-    case 27: text(KEY("Term")); break;
-    case 28: text(KEY("Content")); break;
-    case 29: text(KEY("Source")); break;
-    case 30: text(KEY("Medium")); break;
-    default: break;  // the document number alone
+    default: break;  // the document number alone (the texts are taken before)
     }
     return k;
 }
@@ -108,7 +136,8 @@ SortKey keyOf(const FaktRecord& r, const Dict& d, int code, const Array& personG
 int compareKeys(const SortKey& a, const SortKey& b)
 {
     if (a.isText) {
-        const int c = a.text.compare(b.text, Qt::CaseInsensitive);
+        if (a.head != b.head) return a.head < b.head ? -1 : 1;
+        const int c = a.text->size() <= 8 && b.text->size() <= 8 ? 0 : a.text->compare(*b.text, Qt::CaseSensitive);
         if (c != 0) return c < 0 ? -1 : 1;
     } else {
         for (size_t i = 0; i < a.n.size(); ++i)
@@ -130,7 +159,26 @@ void sortFakturList(Documents& docs, int sortCode)
     const bool ascending = table.sortDirection != 0;
     const Array groups = persons().groupArray();
     std::vector<SortKey> keys(static_cast<size_t>(n));
-    for (int i = 0; i < n; ++i) keys[size_t(i)] = keyOf(*docs.record(i), docs.dict(i), sortCode, groups);
+    const bool recordOnly = keyInRecord(sortCode);
+    const std::optional<Key> textKey = textKeyOf(sortCode);
+    FaktListFigures& figures = docs.store().listFigures();
+    std::vector<FaktListFigures::SortText>* texts = textKey ? &figures.sortTexts(sortCode, n) : nullptr;
+    const Dict none;
+    for (int i = 0; i < n; ++i) {
+        const FaktRecord& r = *docs.record(i);
+        SortKey& k = keys[size_t(i)];
+        if (texts) {
+            // A text kept from the last sort by this code is taken as it is.
+            FaktListFigures::SortText& t = (*texts)[size_t(i)];
+            if (!t.valid) makeSortText(t, docs.dict(i), *textKey);
+            k.isText = true;
+            k.text = &t.text;
+            k.head = t.head;
+            k.faktNr = r.fFakt_nr;
+            continue;
+        }
+        k = keyOf(r, recordOnly ? none : docs.dict(i), sortCode, groups);
+    }
     std::vector<int> order(static_cast<size_t>(n));
     for (int i = 0; i < n; ++i) order[size_t(i)] = i;
     // A strict weak order: records with equal keys keep their order.
@@ -141,10 +189,14 @@ void sortFakturList(Documents& docs, int sortCode)
     bool moved = false;
     for (int i = 0; i < n && !moved; ++i) moved = order[size_t(i)] != i;
     if (moved) {
-        std::vector<FaktRecord> old(static_cast<size_t>(n));
-        std::memcpy(old.data(), docs.record(0), size_t(n) * sizeof(FaktRecord));
+        const std::unique_ptr<FaktRecord[]> old = std::make_unique_for_overwrite<FaktRecord[]>(size_t(n));
+        std::memcpy(old.get(), docs.record(0), size_t(n) * sizeof(FaktRecord));
         FaktRecord* base = docs.record(0);
         for (int i = 0; i < n; ++i) base[i] = old[size_t(order[size_t(i)])];
+        // Changed before the notice, so that the list rebuilt by it is current;
+        // what the store keeps beside the records follows them.
+        docs.store().setListChanged(true);
+        figures.expectOrder(order);
         docs.store().tableReordered();
         for (int i = 0; i < n; ++i) {
             Dict d = docs.dict(i);
@@ -153,7 +205,7 @@ void sortFakturList(Documents& docs, int sortCode)
     }
     if (g.protocol)
         logMessage(fmt(QStringLiteral("Sort %ld Faktur %ld = %lld ms"), int64_t(n), int64_t(sortCode), msClock() - start));
-    docs.store().setListChanged(true);
+    if (!moved) docs.store().setListChanged(true);
     documentWindows().documentListChanged();
     if (moved) documentWindows().renumberOpenFPos();
 }

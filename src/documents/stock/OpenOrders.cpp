@@ -8,8 +8,9 @@
 #include "documents/store/Documents.h"
 #include "documents/store/FaktKinds.h"
 
-bool recalcAuftragBestellt(Documents& docs, bool ask)
+bool recalcAuftragBestellt(Documents& docs, bool ask, std::vector<int>* completableOrders)
 {
+    if (completableOrders) completableOrders->clear();
     Articles& arts = articles();
     ArticleStore& list = arts.store();
     for (const Value& v : arts.artklArray().items()) {
@@ -27,7 +28,10 @@ bool recalcAuftragBestellt(Documents& docs, bool ask)
         Dict d = docs.dict(i);
         const int64_t short_ = fakturLagerOpArray(docs, i, dicArray(d, KEY("FormArtklArray")), 100,
                                                   LagerOp::openQuantities, 0);
-        if (kind != FaktKind::bestellung && short_ == 0) completable = true;
+        if (kind != FaktKind::bestellung && short_ == 0) {
+            completable = true;
+            if (completableOrders) completableOrders->push_back(i);
+        }
     }
     // Every article takes the open quantities, also when none are left.
     for (int i = 0; i < list.count(); ++i) {

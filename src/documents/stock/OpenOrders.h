@@ -1,4 +1,5 @@
 #pragma once
+#include <vector>
 
 class Documents;
 
@@ -7,5 +8,6 @@ class Documents;
 // or deleted; a purchase order whose goods were put in stock counts no
 // longer. After the last open order is done the articles reserve nothing.
 // Bundle stocks follow. Answers whether an order could be completed (all its
-// stock-kept lines in stock); with ask the user is told so.
-bool recalcAuftragBestellt(Documents& docs, bool ask);
+// stock-kept lines in stock); with ask the user is told so. `completable`,
+// when given, receives the table indices of those orders and confirmations.
+bool recalcAuftragBestellt(Documents& docs, bool ask, std::vector<int>* completable = nullptr);

@@ -2,6 +2,7 @@
 
 #include "core/access/RecordAccess.h"
 #include "core/tables/RecordLists.h"
+#include "documents/store/FaktKinds.h"
 
 #include <algorithm>
 
@@ -17,9 +18,13 @@ public:
             break;
         case Change::Reset:
             s_.numbersStale_ = true;
+            s_.figures_.markStale();
             break;
-        case Change::Removed:    // told in removeRecord, while the record was there
-        case Change::Reordered:  // numbers do not depend on the order
+        case Change::Removed:  // numbers: told in removeRecord, while the record was there
+            s_.figures_.removed(index);
+            break;
+        case Change::Reordered:  // numbers do not depend on the order; the list's rows do
+            s_.figures_.reordered();
             break;
         }
     }
@@ -57,6 +62,7 @@ void DocumentStore::adopt(const Dict& root, const Array& faktArray)
     setRoot(root);
     issued_.adopt(root);
     numbersStale_ = true;
+    figures_.markStale();
     setDicts(faktArray);
 }
 
@@ -78,6 +84,7 @@ void DocumentStore::follow(int index)
     // A deleted document's invoice number stays issued.
     if (r->isDeleted() && r->fRech_nr() != 0) issued_.remember(*r);
     if (!numbersStale_) numbers_.update(dict(index), *r, index);
+    figures_.follow(*this, index);
 }
 
 void DocumentStore::recordRewritten(int index)
@@ -119,9 +126,16 @@ QString DocumentStore::searchText(const Dict& record) const
         text += QLatin1Char('\n');  // no search word holds a line break, so no word spans two fields
     };
     for (Key k : {KEY("Remark"), KEY("FaktIhrZeichen"), KEY("FaktUnsZeichen"), KEY("Name"), KEY("FaktKundenNr"),
-                  KEY("Info"), KEY("FaktZusatzTextOben"), KEY("FaktZusatzText"), KEY("Device"), KEY("Campaign"),
-                  KEY("Term"), KEY("Content"), KEY("Source"), KEY("Medium")})
+                  KEY("Info"), KEY("FaktZusatzTextOben"), KEY("FaktZusatzText"), KEY("Campaign"), KEY("Term"),
+                  KEY("Content"), KEY("Source"), KEY("Medium")})
         add(record.find(k));
+    // The order channel is kept as its number and found by its name.
+    if (const Value* device = record.find(KEY("Device")); device && device->isNumber()) {
+        const Value name(faktDeviceName(device->toInt64()));
+        add(&name);
+    } else {
+        add(device);
+    }
     if (const Value* lines = record.find(KEY("FormArtklArray")); lines && lines->isArray())
         for (const Value& l : lines->toArray().items())
             if (l.isDict()) {

@@ -1,6 +1,7 @@
 #pragma once
 #include "documents/numbering/FaktNumbers.h"
 #include "documents/numbering/IssuedRechNr.h"
+#include "documents/store/FaktListFigures.h"
 #include "documents/store/FaktRecord.h"
 #include "framework/store/TableStore.h"
 
@@ -29,6 +30,9 @@ public:
     // Made when first asked for after the records were replaced (a load).
     const FaktNumbers& numbers() const;
     const IssuedRechNr& issuedRechNr() const { return issued_; }
+    // What the document list reads of each document beside its record.
+    const FaktListFigures& listFigures() const { return figures_; }
+    FaktListFigures& listFigures() { return figures_; }
     // The record's bytes were written over (a template copied in, a record
     // received): what the store knows of it is taken anew.
     void recordRewritten(int index);
@@ -50,6 +54,7 @@ private:
 
     mutable FaktNumbers numbers_;
     mutable bool numbersStale_ = true;
+    FaktListFigures figures_;
     IssuedRechNr issued_;
     std::unique_ptr<Follower> follower_;
 };

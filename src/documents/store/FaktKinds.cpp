@@ -39,3 +39,10 @@ QString kindName(const Array& formArtArray, int kind)
     const Value v = formArtArray.at(kind);
     return v.isDict() ? dicString(v.toDict(), KEY("Name")) : defaultKindName(kind);
 }
+
+QString faktDeviceName(int64_t device)
+{
+    static const char* const names[] = {"",           "Computer",   "Mobil",    "Tablet",    "E-Mail",
+                                        "Nachbestellung", "Empfehlung", "Facebook", "Stammkunde"};
+    return device >= 0 && device < 9 ? QString::fromUtf8(names[device]) : QString();
+}

@@ -34,3 +34,7 @@ QString defaultKindName(int kind);
 QString kindShortCode(int kind);
 // The name of a kind in a kinds list, its default name when the list lacks it.
 QString kindName(const Array& formArtArray, int kind);
+
+// The name of an order channel ("Device" 0 to 8: none, "Computer", "Mobil",
+// ...); empty outside.
+QString faktDeviceName(int64_t device);

@@ -78,6 +78,13 @@ QString weekday(const QDate& d)
     return d.isValid() ? QLocale(QLocale::German, QLocale::Germany).dayName(d.dayOfWeek(), QLocale::ShortFormat) : QString();
 }
 
+// The rows of the document list, while it is there.
+ClEditFaktur::ListRows& listRows()
+{
+    static ClEditFaktur::ListRows rows;
+    return rows;
+}
+
 QPointer<ClEditFaktur>& theDialog()
 {
     static QPointer<ClEditFaktur> dialog;
@@ -235,12 +242,12 @@ bool ClEditFaktur::openEditFakt(int fPos, int disp, bool newEntry)
         return true;
     }
     if (!edit_.begin(documents(), fPos)) return true;
-    // Stepping through the document list comes with that list; from the
+    // From the document list it steps through the list's rows; from the
     // document window there is nothing to step to.
-    (void)disp;
-    session().disp_pos = -1;
+    const bool stepping = disp >= 0 && listRows().indexOfRow;
+    session().disp_pos = stepping ? disp : -1;
     session().newEntry = newEntry;
-    session().showNextButton = false;
+    session().showNextButton = stepping;
     session().record().clear();
     fillFields();
     markShownWithin(this);
@@ -430,22 +437,48 @@ bool ClEditFaktur::collectInput(HeaderInput& in)
     return true;
 }
 
-void ClEditFaktur::ok()
+bool ClEditFaktur::storeInput()
 {
-    if (!acceptFields()) return;
+    if (!acceptFields()) return false;
     HeaderInput in;
-    if (!collectInput(in)) return;
+    if (!collectInput(in)) return false;
     edit_.readFields(in);
     switch (edit_.store()) {
-    case HeaderEdit::Stored::Stay: return;
+    case HeaderEdit::Stored::Stay: return false;
     case HeaderEdit::Stored::Gone:
         edit_.end();
         ClDialog::cancel();
-        return;
+        return false;
     default: break;
     }
     edit_.end();
-    ClDialog::ok();
+    return true;
+}
+
+void ClEditFaktur::ok()
+{
+    if (storeInput()) ClDialog::ok();
+}
+
+void ClEditFaktur::next() { step(ExitNext, 1); }
+
+void ClEditFaktur::previous() { step(ExitPrevious, -1); }
+
+void ClEditFaktur::step(uint8_t exitCode, int delta)
+{
+    if (session().disp_pos < 0 || !storeInput()) return;
+    const int64_t row = session().disp_pos + delta;
+    const bool modal = session().modal();
+    session().step(exitCode, [&] {
+        const ListRows& rows = listRows();
+        const int i = rows.indexOfRow ? rows.indexOfRow(row) : -1;
+        if (i < 0 || !edit_.begin(documents(), i)) return false;
+        if (rows.markRow) rows.markRow(row);
+        session().disp_pos = row;
+        fillFields();
+        openDialog(0, modal);
+        return true;
+    });
 }
 
 void ClEditFaktur::cancel()
@@ -454,6 +487,8 @@ void ClEditFaktur::cancel()
     edit_.end();
     ClDialog::cancel();
 }
+
+void ClEditFaktur::setListRows(ListRows rows) { listRows() = std::move(rows); }
 
 ClEditFaktur* editFakturDialog()
 {

@@ -3,6 +3,7 @@
 #include "framework/widgets/ClDialog.h"
 
 #include <array>
+#include <functional>
 
 class ClMyDatePicker;
 class DialogAttachments;
@@ -29,8 +30,18 @@ public:
     ~ClEditFaktur() override;
 
     // Fills the dialog with document fPos and runs it modally; true when it
-    // was left other than with OK (also when it did not open).
+    // was left other than with OK (also when it did not open). With the row
+    // `disp` of the document list (0 and up) Next and Previous step through
+    // that list's rows.
     bool openEditFakt(int fPos, int disp, bool newEntry);
+
+    // The document list the dialog steps through: the table index of the
+    // document in a row (-1 outside the rows) and the selection of a row.
+    struct ListRows {
+        std::function<int(int64_t row)> indexOfRow;
+        std::function<void(int64_t row)> markRow;
+    };
+    static void setListRows(ListRows rows);
 
     // ---- Outlets (object names as the members, for the tests)
     std::array<QCheckBox*, shownKinds> checkTab{};
@@ -65,8 +76,14 @@ public:
 
     void ok() override;
     void cancel() override;
+    void next() override;
+    void previous() override;
 
 private:
+    // Stores like OK, then shows the document of the row `delta` away.
+    void step(uint8_t exitCode, int delta);
+    // The fields as the logic takes them, stored; false when the dialog stays or was closed.
+    bool storeInput();
     void buildForm();
     void fillFields();
     void showKind(int kind);

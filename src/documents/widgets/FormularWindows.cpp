@@ -12,7 +12,10 @@
 #include "core/state/Globals.h"
 #include "core/widgets/WindowRegistry.h"
 #include "documents/store/Documents.h"
+#include "core/widgets/InterfaceBuilders.h"
+#include "documents/widgets/ClFaktur.h"
 #include "documents/widgets/ClFormular.h"
+#include "documents/widgets/DocumentListForPersons.h"
 #include "documents/widgets/DocumentDialogs.h"
 #include "documents/window/NewFormular.h"
 
@@ -108,6 +111,12 @@ void FormularWindows::closeEditor(const Dict& document)
     }
 }
 
+void FormularWindows::documentListChanged()
+{
+    if (auto* list = qobject_cast<ClFaktur*>(windowRegistry().window(QStringLiteral("Fakturierung"))))
+        list->followDocuments();
+}
+
 void FormularWindows::renumberOpenFPos()
 {
     // The windows hold their document's Link: only the titles may change.
@@ -160,6 +169,17 @@ void openIfHidden(const QString& name)
 void installDocumentsWindows()
 {
     setDocumentWindows(&formularWindows());
+    addInterfaceBuilder(QStringLiteral("Faktur"), [](QObject*) -> QList<QObject*> {
+        // One window for the program's run; a later company start finds it there.
+        if (windowRegistry().window(QStringLiteral("Fakturierung"))) return {};
+        auto* list = new ClFaktur(documents());
+        list->awakeFromNib();
+        windowRegistry().registerWindow(QStringLiteral("Fakturierung"), list);
+        // The person list asks this list for its marked documents.
+        static DocumentListForPersons services(list, personListServices());
+        setPersonListServices(&services);
+        return {list};
+    });
     const auto started = [] { return companyState().timerOn != 0; };
     appCommands().provide(QStringLiteral("neuesFormular"), [] {
         newDocument(false);

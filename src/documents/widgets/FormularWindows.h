@@ -25,7 +25,7 @@ public:
     void openDocument(int fPos) override;
     void closeEditor(const Dict& document) override;
     void renumberOpenFPos() override;
-    void documentListChanged() override {}
+    void documentListChanged() override;
     bool editNewLine(int fPos, int line) override;
     int frontDocument() override;
     void selectLine(int fPos, int64_t line) override;

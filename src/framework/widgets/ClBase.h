@@ -183,7 +183,8 @@ public:
     void clearColumnColor();
     void colorPanel();
     void resetColor();
-    void changeColor(const QColor& color);
+    // The colour panel chose a colour (invalid: none) for the selected rows; a list may colour otherwise.
+    virtual void changeColor(const QColor& color);
     void fontPanel();
     void setRowLines(int64_t lines);
     // The tagged text of the selected records in a text window; answers 1.

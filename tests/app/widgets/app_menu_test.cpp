@@ -48,6 +48,7 @@ TEST_F(AppMenu, EveryEnabledItemOpensItsWindowOrRunsItsCommand)
         {"Bilder optimieren", [] {}},
         {"Personen", [] {}},
         {"Artikel", [] {}},
+        {"Fakturierung", [] {}},
         {"Meldungen", [] { QTimer::singleShot(0, [] { EXPECT_TRUE(clApp->ErrorWin->isVisible()); }); }},
         {"Neues Angebot, Rechnung, …", [] {}},  // a document of the start kind in its window
         {"Neuer Brief", [] {}},
@@ -100,6 +101,7 @@ TEST_F(AppMenu, EveryEnabledItemOpensItsWindowOrRunsItsCommand)
     EXPECT_EQ(companyState().dataPath, firstCompany);
     EXPECT_TRUE(windowRegistry().window("Personen")->isVisible());
     EXPECT_TRUE(windowRegistry().window("Artikel")->isVisible());
+    EXPECT_TRUE(windowRegistry().window("Fakturierung")->isVisible());
     EXPECT_EQ(panels.pageSetups, 1);
     // What no module provides yet is in the menu, disabled.
     for (const char* pending : {"Aufträge importieren …", "Nach Updates suchen …", "Änderungen"})

@@ -17,6 +17,10 @@
 #include "core/access/PrefAccess.h"
 #include "core/access/RecordAccess.h"
 #include "core/widgets/WindowRegistry.h"
+#include "documents/store/Documents.h"
+#include "documents/store/FaktNew.h"
+#include "documents/widgets/ClFaktur.h"
+#include "documents/widgets/ClFormular.h"
 #include "forms/rows/FormRows.h"
 #include "forms/widgets/ClGraphic.h"
 #include "framework/widgets/ClDialog.h"
@@ -87,7 +91,8 @@ protected:
     void closeOtherWindows()
     {
         for (QWidget* w : QApplication::topLevelWidgets()) {
-            if (!w->isVisible() || w == clApp->mainWindow || w == moduleWindow("Personen") || w == moduleWindow("Artikel"))
+            if (!w->isVisible() || w == clApp->mainWindow || w == moduleWindow("Personen") || w == moduleWindow("Artikel")
+                || w == moduleWindow("Fakturierung"))
                 continue;
             if (auto* d = qobject_cast<ClDialog*>(w); d && d->dialogIsOpen()) d->cancel();
             else w->hide();
@@ -270,6 +275,50 @@ TEST_F(WindowActions, TheArticleList)
     walk(items, effects, {"Drucken"}, select);
 }
 
+TEST_F(WindowActions, TheDocumentList)
+{
+    const int first = newFaktur(documents(), nullptr, nullptr, true);
+    documents().record(first)->fFakt_nr = 1;
+    windowRegistry().open("Fakturierung");
+    auto* list = qobject_cast<ClFaktur*>(moduleWindow("Fakturierung"));
+    ASSERT_NE(list, nullptr);
+    list->calcDisp(1);
+    ASSERT_GE(list->model()->rowCount(), 1);
+    const auto select = [list] { list->markRow(0, false); };
+    const int docs0 = documents().count();
+    const auto moreDocuments = [docs0] { return documents().count() > docs0; };
+    const auto documentWindow = [] { return visibleWindowOf(ClFormular::staticMetaObject); };
+
+    QList<QPointer<QAction>> items;
+    select();
+    toolbarItems(list->findChild<QToolBar*>(), items);
+    menuItems(childNamed<QMenu>(*list, "contextMenu"), items);
+    const QHash<QString, Effect> effects = {
+        {"Neu", {{}, [=] { return moreDocuments() && documentWindow(); }}},
+        {"Neuer Beleg", {{}, [=] { return moreDocuments() && documentWindow(); }}},
+        {"Neuer Brief", {{}, [=] { return moreDocuments() && documentWindow(); }}},
+        {"Öffnen", {{}, documentWindow}},
+        {"Bearbeiten", runsModal("ClEditFaktur")},
+        {"Belegdaten bearbeiten …", runsModal("ClEditFaktur")},
+        {"Duplizieren", {{}, [=] { return moreDocuments() && documentWindow(); }}},
+        {"Löschen", question("wirklich löschen", "Nein")},
+        {"Löschen …", question("wirklich löschen", "Nein")},
+        {"Zeitraum …", runsModal("ClZeitraum")},
+        {"Farbe der Belegart …", opensWindowOf(QColorDialog::staticMetaObject)},
+        {"Schrift", opensWindowOf(QFontDialog::staticMetaObject)},
+        {"Farbe", opensWindowOf(QColorDialog::staticMetaObject)},
+    };
+    // What other parts of the program do is there, disabled, until they are wired.
+    walk(items, effects,
+         {"Erledigen", "Banking", "Drucken", "Drucken/Exportieren …", "Markierte drucken …",
+          "Markierte als PDF sichern …", "Markierte als PDF mailen …", "Markierte als E-Mail-Text senden …",
+          "Markierte erledigen", "Markierte zusammenfassen …", "Gruppen/Projekte für Markierte einstellen …",
+          "Forderungen …", "An Bank X Pro/MacGiro übergeben …", "Belegliste exportieren …",
+          "DHL-Versandliste exportieren …", "DPD-Versandliste exportieren …", "Abrechnungsdatei schreiben …",
+          "Übersicht für Vendrik drucken …"},
+         select);
+}
+
 TEST_F(WindowActions, APickListThePreviewAndTheMainToolbar)
 {
     // A pick list as a window beside the others.
@@ -305,6 +354,7 @@ TEST_F(WindowActions, APickListThePreviewAndTheMainToolbar)
     toolbarItems(clApp->mainWindow->toolbar(), items);
     walk(items,
          {{"Personen", {{}, [] { return moduleWindow("Personen")->isVisible(); }}},
-          {"Artikel", {{}, [] { return moduleWindow("Artikel")->isVisible(); }}}},
-         {"Fakturierung", "Buchungen"}, [] {});
+          {"Artikel", {{}, [] { return moduleWindow("Artikel")->isVisible(); }}},
+          {"Fakturierung", {{}, [] { return moduleWindow("Fakturierung")->isVisible(); }}}},
+         {"Buchungen"}, [] {});
 }

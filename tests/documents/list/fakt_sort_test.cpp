@@ -158,3 +158,36 @@ TEST_F(FaktSortTest, EverySortCodeOrdersByItsOwnKeyBeforeTheNumber)
     sortFakturList(docs(), 31);
     EXPECT_EQ(numbers(), (std::vector<int32_t>{1, 2}));
 }
+
+TEST_F(FaktSortTest, KeptSortTextsFollowChangesRemovalsAndOtherCodes)
+{
+    auto named = [&](int32_t nr, const char* name) {
+        const int i = addDoc(FaktKind::rechnung, {}, nr);
+        Dict d = docs().dict(i);
+        dicSetString(d, KEY("Name"), QString::fromUtf8(name));
+        dicSetString(d, KEY("Remark"), QString::fromUtf8(name).right(1));
+        markFakturChanged(docs(), d);
+        return i;
+    };
+    named(1, "Zander");
+    named(2, "ärger");
+    named(3, "Berta Langername Über Acht");
+    named(4, "Berta Langername Über Abc");
+    ascending(true);
+    sortFakturList(docs(), 12);
+    EXPECT_EQ(numbers(), (std::vector<int32_t>{4, 3, 1, 2})) << "folded, beyond the first eight units";
+    // A renamed document sorts by its new name, the others by what was kept.
+    Dict d = docs().dict(docs().store().indexOfLink(docs().store().linkAt(2)));
+    dicSetString(d, KEY("Name"), QStringLiteral("Anton"));
+    markFakturChanged(docs(), d);
+    ascending(false);
+    sortFakturList(docs(), 12);
+    EXPECT_EQ(numbers(), (std::vector<int32_t>{2, 3, 4, 1}));
+    deleteFaktRecord(docs(), 1, false);  // number 3 goes for good
+    ascending(true);
+    sortFakturList(docs(), 12);
+    EXPECT_EQ(numbers(), (std::vector<int32_t>{1, 4, 2}));
+    // Another text code does not take the names.
+    sortFakturList(docs(), 13);
+    EXPECT_EQ(numbers(), (std::vector<int32_t>{4, 1, 2})) << "remarks c, r, r";
+}
