@@ -1,6 +1,7 @@
 #include "documents/widgets/FormularWindows.h"
 
 #include "documents/widgets/ClScanner.h"
+#include "documents/widgets/DocumentListActions.h"
 
 #include "contacts/widgets/ClPerson.h"
 #include "core/access/PrefAccess.h"
@@ -174,6 +175,7 @@ void installDocumentsWindows()
         if (windowRegistry().window(QStringLiteral("Fakturierung"))) return {};
         auto* list = new ClFaktur(documents());
         list->awakeFromNib();
+        connectDocumentListActions(*list);
         windowRegistry().registerWindow(QStringLiteral("Fakturierung"), list);
         // The person list asks this list for its marked documents.
         static DocumentListForPersons services(list, personListServices());

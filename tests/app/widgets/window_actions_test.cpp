@@ -163,6 +163,18 @@ protected:
         return {[before] { *before = desktop().opened.size(); },
                 [before, scheme] { return desktop().opened.size() > *before && desktop().opened.back().scheme() == scheme; }};
     }
+    // A file panel, cancelled.
+    Effect cancelsPanel(const QString& title)
+    {
+        auto before = std::make_shared<size_t>(0);
+        return {[this, before] {
+                    *before = prompts.panels.size();
+                    prompts.cancelPanel();
+                },
+                [this, before, title] {
+                    return prompts.panels.size() > *before && prompts.panels.back().title.contains(title);
+                }};
+    }
     static Effect opensWindowOf(const QMetaObject& kind)
     {
         return {{}, [&kind] { return visibleWindowOf(kind); }};
@@ -279,6 +291,7 @@ TEST_F(WindowActions, TheDocumentList)
 {
     const int first = newFaktur(documents(), nullptr, nullptr, true);
     documents().record(first)->fFakt_nr = 1;
+    prefSetBool(KEY("ShowErledigteFaktur"), true);  // a completed document stays in the list for the next item
     windowRegistry().open("Fakturierung");
     auto* list = qobject_cast<ClFaktur*>(moduleWindow("Fakturierung"));
     ASSERT_NE(list, nullptr);
@@ -307,16 +320,24 @@ TEST_F(WindowActions, TheDocumentList)
         {"Farbe der Belegart …", opensWindowOf(QColorDialog::staticMetaObject)},
         {"Schrift", opensWindowOf(QFontDialog::staticMetaObject)},
         {"Farbe", opensWindowOf(QColorDialog::staticMetaObject)},
+        // The document has no customer: the batch output says so before anything goes out.
+        {"Markierte drucken …", message("Empfänger fehlt")},
+        {"Markierte als PDF sichern …", message("Empfänger fehlt")},
+        {"Markierte als PDF mailen …", message("Empfänger fehlt")},
+        {"Markierte als E-Mail-Text senden …", message("Empfänger fehlt")},
+        {"Erledigen", {{}, [first] { return documents().record(first)->has(FaktBit::erledigt); }}},
+        {"Markierte erledigen", {{}, [first] { return documents().record(first)->has(FaktBit::erledigt); }}},
+        {"Markierte zusammenfassen …", runsModal("ClZusammenfassen")},
+        {"Gruppen/Projekte für Markierte einstellen …", runsModal("ClProjektBox")},
+        {"Forderungen …", runsModal("ClForderungen")},
+        {"Belegliste exportieren …", cancelsPanel("")},
+        {"DHL-Versandliste exportieren …", cancelsPanel("")},
+        {"DPD-Versandliste exportieren …", cancelsPanel("")},
+        {"Abrechnungsdatei schreiben …", cancelsPanel("")},
+        {"Übersicht für Vendrik drucken …", message("kein Artikel")},
     };
     // What other parts of the program do is there, disabled, until they are wired.
-    walk(items, effects,
-         {"Erledigen", "Banking", "Drucken", "Drucken/Exportieren …", "Markierte drucken …",
-          "Markierte als PDF sichern …", "Markierte als PDF mailen …", "Markierte als E-Mail-Text senden …",
-          "Markierte erledigen", "Markierte zusammenfassen …", "Gruppen/Projekte für Markierte einstellen …",
-          "Forderungen …", "An Bank X Pro/MacGiro übergeben …", "Belegliste exportieren …",
-          "DHL-Versandliste exportieren …", "DPD-Versandliste exportieren …", "Abrechnungsdatei schreiben …",
-          "Übersicht für Vendrik drucken …"},
-         select);
+    walk(items, effects, {"Banking", "Drucken", "Drucken/Exportieren …", "An Bank X Pro/MacGiro übergeben …"}, select);
 }
 
 TEST_F(WindowActions, APickListThePreviewAndTheMainToolbar)
