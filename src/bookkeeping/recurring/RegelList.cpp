@@ -23,7 +23,8 @@
 
 namespace {
 const ColumnSlot<RegelColumn> regelColumns[] = {
-    {"Datum", RegelColumn::Datum},       {"Wert", RegelColumn::Wert},
+    {"Name", RegelColumn::Name},         {"Datum", RegelColumn::Datum},
+    {"Wert", RegelColumn::Wert},
     {"Haushalt", RegelColumn::Haushalt}, {"Von", RegelColumn::Von},
     {"Nach", RegelColumn::Nach},         {"Mwst", RegelColumn::Mwst},
     {"Interval", RegelColumn::Interval}, {"Ausgefuehrt", RegelColumn::Ausgefuehrt},
@@ -222,6 +223,7 @@ QString RegelCells::text(const ListColumn& column, const Dict& rule, int)
     const BuchRecord* r = rules.record(i);
     if (!r) return QString();
     switch (RegelColumn(column.slot)) {
+    case RegelColumn::Name: return dicString(rule, KEY("Name"));
     case RegelColumn::Datum: return r->date ? dayNumberText(r->date, 1) : QString();
     case RegelColumn::Wert: {
         const int currency = (r->b_bit & buchEuro) ? 1 : 0;

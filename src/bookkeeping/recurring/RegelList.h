@@ -54,8 +54,8 @@ int convertRegelnToEuro(Books& books, const std::vector<int>& indices);
 // fromTemplate; its index, or -1.
 int newRegel(Books& books, bool fromTemplate);
 
-// What the list shows in the columns of its own.
-enum class RegelColumn { Datum, Wert, Haushalt, Von, Nach, Mwst, Interval, Ausgefuehrt };
+// What the list shows in the columns of its own ("Name" among them, so that a waiting rule is red all along).
+enum class RegelColumn { Name, Datum, Wert, Haushalt, Von, Nach, Mwst, Interval, Ausgefuehrt };
 class RegelCells final : public RecordCells {
 public:
     explicit RegelCells(const Books& books) : books_(&books) {}
