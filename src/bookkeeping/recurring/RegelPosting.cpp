@@ -112,7 +112,8 @@ int postDueRegelnIn(Books& books, uint16_t start, uint16_t end)
             const CivilDay endDay = civilOfDayNumber(rule.date);
             const int finalMonth = monthIndex(endDay.year, endDay.month);
             bool remove = false;
-            if (finalMonth <= mi) {
+            // A rule without a final day (day 0) never comes to its end.
+            if (rule.date != 0 && finalMonth <= mi) {
                 // Keeping the rule is the safe answer; deleting it is soft and reaches the other machines.
                 remove = askBox(fmt(QStringLiteral("%@||ist %ld. %ld fertig abgeschrieben"), name,
                                     int64_t(endDay.month), int64_t(endDay.year)),

@@ -23,7 +23,7 @@ int postRegelBuchung(Books& books, int ruleIndex, uint16_t day);
 // every month from the start's on that it is due in. A month already posted
 // (the rule's last posting on or after the posting day) is posted again only
 // on "Nochmal"; a rule whose last month has come is offered for deletion, and
-// kept it posts no month after that one. 0, or -1 when the user cancelled
+// kept it posts no month after that one (a rule without a final day has none). 0, or -1 when the user cancelled
 // (what was posted stays).
 int postDueRegelnIn(Books& books, uint16_t start, uint16_t end);
 

@@ -182,6 +182,12 @@ TEST_F(RegelPostingTest, APostingDayBeforeThePeriodStartIsNotPosted)
     addRegel(QStringLiteral("Einmal"), day(2025, 2, 1), 5, 100);
     EXPECT_EQ(postDueRegelnIn(books(), day(2026, 1, 1), day(2026, 12, 31)), 0);
     EXPECT_EQ(journal().count(), 0);
+    // Without a final day a monthly rule posts on the first and is never offered for deletion.
+    addRegel(QStringLiteral("ohne Ende"), 0, 0, 100);
+    EXPECT_EQ(postDueRegelnIn(books(), day(2026, 1, 1), day(2026, 2, 28)), 0);
+    EXPECT_TRUE(prompts.shown.empty());
+    ASSERT_EQ(journal().count(), 2);
+    EXPECT_EQ(journal().record(0)->date, day(2026, 1, 1));
 }
 
 TEST_F(RegelPostingTest, TheMenuCommandAsksThePeriodAndRemembersItsYear)
