@@ -155,6 +155,8 @@ int postDueRegeln(Books& books)
     return postDueRegelnIn(books, start, end);
 }
 
+void forgetRegelRunYear() { chosenYear() = 0; }
+
 void postRegelnNow(Books& books, const std::vector<int>& ruleIndices, uint16_t day)
 {
     for (int i : ruleIndices) postRegelBuchung(books, i, day);

@@ -31,6 +31,8 @@ int postDueRegelnIn(Books& books, uint16_t start, uint16_t end);
 // the program, at first "AktJahr"), makes it the current one and posts in it.
 // 0 also when the period was not confirmed; -1 when the run was cancelled.
 int postDueRegeln(Books& books);
+// Forgets the year chosen last, as at the program's start.
+void forgetRegelRunYear();
 
 // "Jetzt buchen": every rule of the list posted once on the day.
 void postRegelnNow(Books& books, const std::vector<int>& ruleIndices, uint16_t day);

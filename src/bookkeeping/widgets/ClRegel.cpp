@@ -17,6 +17,7 @@
 #include "core/widgets/InterfaceBuilders.h"
 #include "core/widgets/UiState.h"
 #include "core/widgets/WindowRegistry.h"
+#include "framework/widgets/ClTableView.h"
 
 #include <QMenu>
 
@@ -194,6 +195,33 @@ void ClRegel::openRegel(int index, bool newEntry)
 {
     if (!hasRegelDialog() || !books_->rules().contains(index)) return;
     regelDialog()(books_->rules(), books_->rules().linkAt(index), newEntry);
+}
+
+void ClRegel::singleClick()
+{
+    if (!uiState().optionKey || !tableView()) return;
+    const QModelIndex at = tableView()->currentIndex();
+    if (!at.isValid() || at.column() >= int(columns().size())) return;
+    const QString& ident = columns()[size_t(at.column())].ident;
+    const bool geld = ident == QLatin1String("Von");
+    if (!geld && ident != QLatin1String("Nach")) return;
+    const int rule = disp().indexAt(at.row());
+    const int konto = geld ? books_->rules().findGeldKonto(rule) : books_->rules().findGegenKonto(rule);
+    if (konto < 0) return;
+    const QString konten = QStringLiteral("Konten");
+    if (moduleWindows().exists(konten) && !moduleWindows().isVisible(konten)) {
+        moduleWindows().open(konten);
+        raise();
+        activateWindow();
+    }
+    AccountStore& accounts = books_->konten();
+    accounts.clearMarks();
+    accounts.setMarked(konto, true);
+    // The accounts list shows the money accounts or the contra accounts, as the clicked one is.
+    tavo.showGeldkonten = geld ? 1 : 0;
+    prefSetBool(KEY("ShowGeldkonten"), geld);
+    moduleWindows().showInfoline(konten);
+    changeFilter(RegelFilter::markedKonto);
 }
 
 void ClRegel::doubleClick(int row)

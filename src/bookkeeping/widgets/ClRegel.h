@@ -33,7 +33,10 @@ public:
 
     void setToolbarFilterColumns();
 
-    // ---- Commands
+    // ---- Clicks and commands
+    // With Alt in "Von" or "Nach": that account alone marked in the accounts
+    // list (opened when it is not on screen), and this list shows its rules.
+    void singleClick() override;
     void doubleClick(int row) override;
     void newEntry() override;
     void editEntry() override;

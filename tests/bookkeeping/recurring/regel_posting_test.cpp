@@ -14,6 +14,7 @@ protected:
     {
         BooksFixture::SetUp();
         konten().createDefaultKonten();
+        forgetRegelRunYear();
     }
     BookingStore& rules() { return books().rules(); }
     // A rule with its name, final day, interval and last posting (0: never posted).

@@ -1,6 +1,8 @@
 #include "bookkeeping/BooksFixture.h"
 #include "bookkeeping/recurring/RegelPosting.h"
 #include "bookkeeping/widgets/ClRegel.h"
+#include "core/widgets/InterfaceBuilders.h"
+#include "core/widgets/WindowRegistry.h"
 #include "framework/widgets/ClTableView.h"
 #include "framework/widgets/RecordTableModel.h"
 #include "support/Children.h"
@@ -308,4 +310,45 @@ TEST_F(RegelWindowTest, APostingRunRedisplaysTheWindow)
     EXPECT_EQ(postDueRegelnIn(books(), day(2026, 3, 1), day(2026, 3, 31)), 0);
     EXPECT_TRUE(prompts.done());
     EXPECT_EQ(column("Ausgefuehrt"), (QStringList{"01.03.26", "15.07.25", "31.03.26"}));
+}
+
+// Alt-click on an account shows the rules of that account alone.
+TEST_F(RegelWindowTest, AltClickOnAnAccountShowsItsRules)
+{
+    rules().record(fee)->gegenLinkNew = 26;
+    showList();
+    const int nach = columnOf("Nach");
+    window->tableView()->setCurrentIndex(window->model()->index(0, nach));
+    window->singleClick();  // without Alt nothing happens
+    EXPECT_EQ(window->aktFilter(), RegelFilter::all);
+
+    holdOption(true);
+    window->tableView()->setCurrentIndex(window->model()->index(0, nach));
+    window->singleClick();
+    holdOption(false);
+    EXPECT_EQ(window->aktFilter(), RegelFilter::markedKonto);
+    EXPECT_EQ(names(), (QStringList{"Miete Büro", "Versicherung"}));
+    int marked = 0;
+    for (int i = 0; i < konten().count(); ++i) marked += konten().isMarked(i) ? 1 : 0;
+    EXPECT_EQ(marked, 1);
+    EXPECT_TRUE(konten().isMarked(konten().lookup().find(25)));
+    EXPECT_EQ(tavo.showGeldkonten, 0) << "a contra account";
+    EXPECT_FALSE(prefBool(KEY("ShowGeldkonten"), true));
+}
+
+// The company start's interface "Regel" builds the one window of the run.
+TEST_F(RegelWindowTest, TheInterfaceBuildsTheWindowOnce)
+{
+    installRegelWindow(books());
+    const QList<QObject*> made = buildInterface(QStringLiteral("Regel"), nullptr);
+    ASSERT_EQ(made.size(), 1);
+    std::unique_ptr<ClRegel> built(qobject_cast<ClRegel*>(made.front()));
+    ASSERT_TRUE(built);
+    EXPECT_EQ(ClRegel::adr4c(), built.get());
+    EXPECT_EQ(windowRegistry().window(QStringLiteral("Regel")), built.get());
+    EXPECT_TRUE(buildInterface(QStringLiteral("Regel"), nullptr).isEmpty()) << "a later start finds it";
+    built->calcDisp(0);
+    EXPECT_EQ(built->model()->rowCount(), 3);
+    built.reset();
+    EXPECT_EQ(ClRegel::adr4c(), nullptr);
 }
