@@ -5,6 +5,8 @@
 #include "core/tables/RecordHead.h"
 #include "core/units/DayNumbers.h"
 
+#include <algorithm>
+
 namespace {
 // Days from 1970-01-01 of a proleptic Gregorian date, and back.
 int64_t daysFromCivil(int64_t y, int m, int d)
@@ -86,11 +88,14 @@ bool regelWaits(const BuchRecord& rule, uint16_t lastPosted, uint16_t today)
     if (lastPosted == 0 || rule.interval > 5) return false;
     const CivilDay date = civilOfDayNumber(rule.date), last = civilOfDayNumber(lastPosted),
                    now = civilOfDayNumber(today);
-    const int from = monthIndex(last.year, last.month), to = monthIndex(now.year, now.month);
+    const int from = monthIndex(last.year, last.month);
+    int to = monthIndex(now.year, now.month);
     if (rule.interval == 5) {
         const uint16_t posting = dayNumberOfCivil(date.year, date.month, date.day);
         return posting > lastPosted && monthIndex(date.year, date.month) <= to;
     }
+    // No month after the final day's is posted (a rule without one has no end).
+    if (rule.date != 0) to = std::min(to, monthIndex(date.year, date.month));
     if (from > to) return false;
     // Every month after the last posting's has its posting day after it; among
     // k of them one is due (k the interval's months).

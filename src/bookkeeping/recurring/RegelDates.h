@@ -28,8 +28,9 @@ uint16_t regelPostingDay(const BuchRecord& rule, int month, int year);
 
 // Whether the rule waits for a posting on `today`: it was posted before
 // (lastPosted, "RegelLastBuchDate") and a due posting day after that lies
-// in a month up to this one, this month's also when it is still to come.
-// A due date of a month in which the program was not started still counts.
+// in a month up to this one, this month's also when it is still to come,
+// and not after the month of its final day. A due date of a month in which
+// the program was not started still counts.
 bool regelWaits(const BuchRecord& rule, uint16_t lastPosted, uint16_t today);
 // The rules not deleted that wait for a posting.
 int64_t countWaitingRegeln(const BookingStore& rules, uint16_t today);

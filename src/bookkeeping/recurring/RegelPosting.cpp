@@ -97,8 +97,10 @@ int postDueRegelnIn(Books& books, uint16_t start, uint16_t end)
             const Dict d = rules.dict(ri);
             const QString name = dicString(d, KEY("Name"));
             const int64_t last = dicLong(d, KEY("RegelLastBuchDate"));
+            const bool inPeriod = posting >= start && posting <= end;
             bool skip = false;
-            if (last != 0 && last >= posting) {
+            // A day outside the period is not posted anyway: no question about it.
+            if (inPeriod && last != 0 && last >= posting) {
                 const BoxAnswer a = askBox(fmt(QStringLiteral("|%@ (%@)||wurde schon bis zum %@ gebucht"), name,
                                                dayNumberText(posting, 2), dayNumberText(last, 2)),
                                            QStringLiteral("Abbrechen"), QStringLiteral("Nochmal"),
@@ -124,7 +126,7 @@ int postDueRegelnIn(Books& books, uint16_t start, uint16_t end)
                 // (a depreciation below zero).
                 if (finalMonth < mi) skip = true;
             }
-            if (!skip && posting >= start && posting <= end) postRegelBuchung(books, ri, posting);
+            if (!skip && inPeriod) postRegelBuchung(books, ri, posting);
             if (remove) {
                 rules.deleteBuchRecord(ri, true);
                 regelRedisplay();

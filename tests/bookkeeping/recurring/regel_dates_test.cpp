@@ -100,6 +100,9 @@ TEST(RegelDates, ARuleWaitsForEachDueDateAfterItsLastPosting)
         {"once, missed last year", 5, {2025, 6, 5}, {2025, 1, 1}, {2026, 1, 2}, true},
         {"once, posted", 5, {2025, 6, 5}, {2025, 6, 5}, {2026, 1, 2}, false},
         {"once, in a later month", 5, {2026, 6, 5}, {2025, 6, 5}, {2026, 1, 2}, false},
+        {"monthly, ended last year", 0, {2025, 10, 1}, {2025, 9, 1}, {2026, 2, 1}, true},
+        {"monthly, ended and posted to its end", 0, {2025, 10, 1}, {2025, 10, 1}, {2026, 2, 1}, false},
+        {"monthly, ends this month", 0, {2026, 2, 20}, {2026, 1, 20}, {2026, 2, 1}, true},
         {"never posted", 0, {2080, 1, 1}, {}, {2026, 1, 2}, false},
         {"unknown code", 9, {2080, 1, 1}, {2020, 1, 1}, {2026, 1, 2}, false},
     };

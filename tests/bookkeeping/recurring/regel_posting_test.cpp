@@ -171,8 +171,10 @@ TEST_F(RegelPostingTest, ARuleAtItsEndIsOfferedForDeletionAndPostsNoMonthAfterIt
 
 TEST_F(RegelPostingTest, APostingDayBeforeThePeriodStartIsNotPosted)
 {
-    addRegel(QStringLiteral("Miete"), day(2080, 1, 1), 0, 80000);
+    addRegel(QStringLiteral("Miete"), day(2080, 1, 1), 0, 80000, day(2026, 1, 1));
+    // January's day lies before the start: neither posted nor asked about.
     EXPECT_EQ(postDueRegelnIn(books(), day(2026, 1, 15), day(2026, 3, 14)), 0);
+    EXPECT_TRUE(prompts.shown.empty());
     std::vector<QDate> dates;
     for (const Row& r : journalRows()) dates.push_back(r.date);
     EXPECT_EQ(dates, (std::vector<QDate>{{2026, 2, 1}, {2026, 3, 1}}));
