@@ -2,6 +2,7 @@
 
 #include "bookkeeping/Books.h"
 #include "bookkeeping/journal/RegelDue.h"
+#include "bookkeeping/recurring/RegelDates.h"
 #include "core/access/RecordAccess.h"
 #include "core/tables/RecordHead.h"
 
@@ -62,6 +63,8 @@ bool RealBookkeepingServices::regelIsDue(int64_t index, int month, int year)
     const BuchRecord* r = books_.rules().record(regelIndex(books_, index));
     return r && ::regelIsDue(*r, month, year);
 }
+
+int64_t RealBookkeepingServices::waitingRegelCount(uint16_t today) { return countWaitingRegeln(books_.rules(), today); }
 
 void RealBookkeepingServices::setOwnInfolineOnly(bool on) { books_.ctx().noBuchRedraw = on; }
 

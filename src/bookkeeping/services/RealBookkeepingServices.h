@@ -14,6 +14,7 @@ public:
     uint16_t regelDay(int64_t index) override;
     uint16_t regelLastBuchDay(int64_t index) override;
     bool regelIsDue(int64_t index, int month, int year) override;
+    int64_t waitingRegelCount(uint16_t today) override;
     void setOwnInfolineOnly(bool on) override;
     void calcKontoSummen(bool force) override;
 

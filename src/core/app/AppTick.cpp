@@ -2,6 +2,7 @@
 
 #include "core/app/ClTavo.h"
 #include "core/app/InitGlobals.h"
+#include "core/company/FolderSetup.h"
 #include "core/messages/Protocol.h"
 #include "core/shell/AppShell.h"
 #include "core/shell/MessageWindow.h"
@@ -33,8 +34,11 @@ void AppTick::run()
     if (today > lastDay) {
         logMessage(fmt(QStringLiteral("g.date = %@"), dayNumberText(today, 1)));
         // Only a real change of day shortens the protocol, never the first tick.
-        if (lastDay != 0) closeProtocol();
+        const bool dayChanged = lastDay != 0;
+        if (dayChanged) closeProtocol();
         lastDay = today;
+        // A program left running for days tells of the recurring bookings that came due meanwhile.
+        if (dayChanged) reportDueRecurringBookings();
     }
 
     updateCheck().tick();

@@ -103,17 +103,13 @@ int startupChecks() { return 0; }
 
 int64_t dueRecurringBookings(const QDate& today)
 {
-    BookkeepingServices& books = bookkeepingServices();
-    int64_t due = 0;
-    for (int64_t i = 0; i < books.regelCount(); ++i) {
-        if (books.isRegelDeleted(i) || !books.regelIsDue(i, today.month(), today.year())) continue;
-        // One never posted is not counted: it has no posting to follow.
-        uint16_t last = books.regelLastBuchDay(i);
-        if (last == 0) continue;
-        int day = std::min(qdateOfDayNumber(books.regelDay(i)).day(), today.daysInMonth());
-        if (last < dayNumberOfQDate(QDate(today.year(), today.month(), day))) ++due;
-    }
-    return due;
+    return bookkeepingServices().waitingRegelCount(uint16_t(dayNumberOfQDate(today)));
+}
+
+void reportDueRecurringBookings()
+{
+    const int64_t due = dueRecurringBookings(qdateOfDayNumber(todayDayNumber()));
+    if (due > 0) errList(fmt(QStringLiteral("%ld regelmäßige Buchungen sind fällig"), due));
 }
 
 void openWindows()
@@ -126,8 +122,7 @@ void openWindows()
         if (!prefBool(Key(name + QStringLiteral("Open")), false)) continue;
         if (moduleWindows().exists(name) && !moduleWindows().isVisible(name)) moduleWindows().open(name);
     }
-    int64_t due = dueRecurringBookings(qdateOfDayNumber(todayDayNumber()));
-    if (due > 0) errList(fmt(QStringLiteral("%ld regelmäßige Buchungen sind fällig"), due));
+    reportDueRecurringBookings();
 }
 
 void iniDataFolderDepend()

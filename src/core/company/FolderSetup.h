@@ -14,8 +14,10 @@ const QStringList& defaultFileNames();
 // Reopens the windows that were open at the last quit and tells of the
 // recurring bookings that are due.
 void openWindows();
-// The recurring bookings due this month whose last posting lies before this
-// month's occurrence (their day of the month, at most the month's last day).
+// The recurring bookings that wait for a posting (BookkeepingServices::waitingRegelCount).
 int64_t dueRecurringBookings(const QDate& today);
+// Tells of them in the message window, when there are any: at the company
+// start and at each change of day while the program runs.
+void reportDueRecurringBookings();
 // Operating-system reminders: none apply on this platform.
 int startupChecks();

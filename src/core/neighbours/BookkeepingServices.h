@@ -20,6 +20,11 @@ public:
     virtual uint16_t regelLastBuchDay(int64_t index) = 0;
     // Whether it falls due in that month (1 to 12) of that year.
     virtual bool regelIsDue(int64_t index, int month, int year) = 0;
+    // The recurring bookings not deleted that wait for a posting on the day:
+    // posted before, and due this month with their posting day (their day of
+    // the month, at most the month's last) after the last posting. The
+    // bookkeeping counts also a due date missed in an earlier month.
+    virtual int64_t waitingRegelCount(uint16_t today);
 
     // While set, the accounts window refreshes only its own info line, not the bookings window's too.
     virtual void setOwnInfolineOnly(bool on) = 0;

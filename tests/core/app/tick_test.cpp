@@ -4,6 +4,7 @@
 #include "core/app/TickGate.h"
 #include "core/messages/Protocol.h"
 #include "core/modules/ChangeFlags.h"
+#include "core/neighbours/BookkeepingServices.h"
 #include "core/shell/AppShell.h"
 #include "core/shell/MessageWindow.h"
 #include "core/units/Clock.h"
@@ -113,6 +114,37 @@ TEST_F(Tick, DayChangeShortensProtocolOnlyFromTheSecondDay)
     logInfo("danach");
     EXPECT_EQ(protocolText().count("Open protocol"), opens + 1) << "the new day closed and reopened the file";
     EXPECT_TRUE(protocolText().contains("g.date = 20.12.26"));
+}
+
+// A program left running over night tells of the recurring bookings that wait,
+// as the company start does; the first tick of a run leaves that to the start.
+TEST_F(Tick, EveryNewDayTellsOfTheRecurringBookingsThatWait)
+{
+    class Books : public InertBookkeepingServices {
+    public:
+        int64_t waitingRegelCount(uint16_t today) override
+        {
+            days.push_back(today);
+            return waiting;
+        }
+        std::vector<uint16_t> days;
+        int64_t waiting = 2;
+    } books;
+    setBookkeepingServices(&books);
+    setCompanyStarted(true);
+    tick();
+    EXPECT_TRUE(books.days.empty());
+    tick(1000);  // past midnight
+    EXPECT_EQ(books.days, (std::vector<uint16_t>{uint16_t(dayNumberOfQDate(QDate(2026, 12, 20)))}));
+    EXPECT_TRUE(messages.lines.contains("2 regelmäßige Buchungen sind fällig"));
+    tick();
+    EXPECT_EQ(books.days.size(), 1u) << "once a day";
+    books.waiting = 0;
+    messages.lines.clear();
+    tick(24 * 3600 * 1000);
+    EXPECT_EQ(books.days.size(), 2u);
+    EXPECT_TRUE(messages.lines.isEmpty()) << "nothing waits: no line";
+    setBookkeepingServices(nullptr);
 }
 
 TEST_F(Tick, UnsavedWarningEvery24Hours)
