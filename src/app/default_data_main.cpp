@@ -24,19 +24,23 @@
 #include <cstdio>
 
 namespace {
+// A page of A4 with the logo's place at the top right: it lies under the
+// first page of every document as it is, the rest of the page left free.
 bool writeLogo(const QString& path)
 {
     QPdfWriter pdf(path);
-    pdf.setPageSize(QPageSize(QSizeF(60, 25), QPageSize::Millimeter));
+    pdf.setPageSize(QPageSize(QPageSize::A4));
     pdf.setPageMargins(QMarginsF(0, 0, 0, 0));
+    pdf.setResolution(720);  // a tenth of a point
     pdf.setTitle(QStringLiteral("Firmen-Logo"));
     QPainter p(&pdf);
     if (!p.isActive()) return false;
-    QRect r = p.viewport();
-    p.setPen(QPen(QColor(40, 70, 120), r.height() / 40.0));
-    p.drawRoundedRect(r.adjusted(r.width() / 40, r.height() / 10, -r.width() / 40, -r.height() / 10), 10, 10);
+    const double mm = 720 / 25.4;
+    const QRectF r(134 * mm, 8 * mm, 60 * mm, 25 * mm);
+    p.setPen(QPen(QColor(40, 70, 120), 0.6 * mm));
+    p.drawRoundedRect(r.adjusted(0, 2.5 * mm, 0, -2.5 * mm), 2.5 * mm, 2.5 * mm);
     QFont f(QStringLiteral("DejaVu Sans"));
-    f.setPixelSize(r.height() / 4);
+    f.setPixelSize(int(6 * mm));
     p.setFont(f);
     p.drawText(r, Qt::AlignCenter, QStringLiteral("Ihr Firmen-Logo"));
     return p.end();
