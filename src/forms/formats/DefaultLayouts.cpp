@@ -101,7 +101,8 @@ QStringList lines(bool prices, const QString& terms, const QString& discountTerm
           << QStringLiteral("#B1<HR>")
           << QStringLiteral("#B2<\"Summe netto\",R70> <FNETTO,R83>")
           << QStringLiteral("#B3")
-          << QStringLiteral("#B4<\"zzgl.\",R58> <MWSTSATZX> % MwSt auf <FNETTOX><FMWSTX,R83>")
+          // The net amount stands in a column of its own, so that a large one does not run into the VAT.
+          << QStringLiteral("#B4<\"zzgl.\",R44> <MWSTSATZX> % MwSt auf<FNETTOX,R70><FMWSTX,R83>")
           << QStringLiteral("#N<HR>")
           << QStringLiteral("#N<\"Summe netto\",R70> <FNETTO,R83>")
           // Down payments: the total below is what is left to pay.

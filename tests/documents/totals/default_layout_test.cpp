@@ -7,6 +7,7 @@
 #include "forms/draw/PdfOutput.h"
 #include "forms/formats/DefaultLayouts.h"
 
+#include <QRegularExpression>
 #include <gtest/gtest.h>
 
 // A new company's documents print with the installation's form layout: every
@@ -160,4 +161,16 @@ TEST_F(DefaultLayout, DownPaymentsAreTakenOffTheTotal)
     EXPECT_TRUE(all.contains(QStringLiteral("Summe brutto 120,19"))) << all.toStdString();
     EXPECT_TRUE(all.contains(QStringLiteral("abzüglich Anzahlungen -50,00")));
     EXPECT_TRUE(all.contains(QStringLiteral("Gesamtbetrag EUR 70,19")));
+}
+
+TEST_F(DefaultLayout, ALargeVatRowKeepsTheNetAmountApartFromTheVat)
+{
+    const int invoice = document(FaktKind::rechnung, 0);
+    lines(invoice).append(Value(line(article(QStringLiteral("Anlage"), 11900), 1000000, 11900)));  // 10,000 pieces
+    // The text output puts each column where the page does.
+    const QStringList rows = faktPlainText(docs(), invoice, false).split(QLatin1Char('\n'));
+    const QStringList vat = rows.filter(QStringLiteral("MwSt auf"));
+    ASSERT_EQ(vat.size(), 1) << rows.join('\n').toStdString();
+    EXPECT_TRUE(QRegularExpression(QStringLiteral("1\\.000\\.000,00\\s+190\\.000,00$")).match(vat[0]).hasMatch())
+        << vat[0].toStdString();
 }
