@@ -15,6 +15,7 @@
 #include "core/tables/RecordHead.h"
 #include "core/tables/RecordLists.h"
 #include "core/text/Format.h"
+#include "core/units/AmountText.h"
 #include "core/units/Clock.h"
 #include "core/units/Currency.h"
 #include "core/units/DayNumbers.h"
@@ -362,4 +363,17 @@ uint16_t BookingStore::earliestDay() const
         if (first == 0 || r->date < first) first = r->date;
     }
     return first;
+}
+
+QString BookingStore::searchText(const Dict& record) const
+{
+    QString text = dicString(record, KEY("Name"));
+    const BuchRecord* r = this->record(indexOfLink(Link(uint32_t(dicLong(record, KEY("Link"))))));
+    if (!r) return text;
+    text += QLatin1Char('\n') + QString::number(r->buch_nr);
+    const QString plain = amountText(r->wert_brutto, QString(), false);
+    text += QLatin1Char('\n') + plain;
+    const QString grouped = amountText(r->wert_brutto, QString(), true);
+    if (grouped != plain) text += QLatin1Char('\n') + grouped;
+    return text;
 }

@@ -82,6 +82,10 @@ public:
     // Counts the numbers again (after the records changed outside).
     void rebuildNumbers();
 
+    // The search text of a booking: its text, its number and its amount
+    // ("1234,50" and "1.234,50"), found through the dictionary's Link.
+    QString searchText(const Dict& record) const override;
+
 private:
     int findKonto(int index, bool geld) const;
     void numberOut(int index);
