@@ -46,6 +46,7 @@ TEST_F(AppMenu, EveryEnabledItemOpensItsWindowOrRunsItsCommand)
         {"Bilder optimieren", [] {}},
         {"Personen", [] {}},
         {"Artikel", [] {}},
+        {"Buchungen", [] {}},
         {"Meldungen", [] { QTimer::singleShot(0, [] { EXPECT_TRUE(clApp->ErrorWin->isVisible()); }); }},
         {"Neues Angebot, Rechnung, …", [] {}},  // a document of the start kind in its window
         {"Neuer Brief", [] {}},
@@ -97,6 +98,7 @@ TEST_F(AppMenu, EveryEnabledItemOpensItsWindowOrRunsItsCommand)
     EXPECT_EQ(companyState().dataPath, firstCompany);
     EXPECT_TRUE(windowRegistry().window("Personen")->isVisible());
     EXPECT_TRUE(windowRegistry().window("Artikel")->isVisible());
+    EXPECT_TRUE(windowRegistry().window("Buchungen")->isVisible());
     EXPECT_EQ(panels.pageSetups, 1);
     // What no module provides yet is in the menu, disabled.
     for (const char* pending : {"Scanner …",
@@ -124,10 +126,8 @@ TEST_F(AppMenu, EveryEnabledItemOpensItsWindowOrRunsItsCommand)
 TEST_F(AppMenu, BookkeepingWindowsAskForThePasswordWhereTheSettingsSaySo)
 {
     start();
-    // A bookkeeping window of its own for the test: the bookkeeping's windows come later.
-    QWidget journal;
-    journal.setProperty("modulName", "Buchungen");
-    windowRegistry().registerWindow("Buchungen", &journal);
+    QWidget* journal = windowRegistry().window("Buchungen");
+    ASSERT_NE(journal, nullptr) << "the company start built the bookings window";
     dicSetString(secData, KEY("MasterPW"), storedMasterPassword("geheim"));
     dicSetBool(secData, KEY("BuchOnlyWithPW"), true);
     // Given for a minute: a controller tick between two openings does not ask again.
@@ -142,17 +142,16 @@ TEST_F(AppMenu, BookkeepingWindowsAskForThePasswordWhereTheSettingsSaySo)
     prompts.expectMessage();  // the wrong password
     prompts.expectMessage();  // the window stays closed
     choose(windows, item);
-    EXPECT_FALSE(journal.isVisible());
+    EXPECT_FALSE(journal->isVisible());
     EXPECT_EQ(prompts.shown.back().text, QStringLiteral("Dieses Fenster kann nur mit Passwort geöffnet werden"));
 
     prompts.enterPassword(QStringLiteral("geheim"));
     choose(windows, item);
-    EXPECT_TRUE(journal.isVisible());
-    journal.hide();
+    EXPECT_TRUE(journal->isVisible());
+    journal->hide();
     // Given a moment ago: no second question.
     choose(windows, item);
-    EXPECT_TRUE(journal.isVisible());
+    EXPECT_TRUE(journal->isVisible());
     EXPECT_TRUE(prompts.done());
-    windowRegistry().registerWindow("Buchungen", nullptr);
     ASSERT_EQ(ClTavo::adr4c()->applicationShouldTerminate(), 1);
 }

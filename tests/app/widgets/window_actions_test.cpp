@@ -305,6 +305,7 @@ TEST_F(WindowActions, APickListThePreviewAndTheMainToolbar)
     toolbarItems(clApp->mainWindow->toolbar(), items);
     walk(items,
          {{"Personen", {{}, [] { return moduleWindow("Personen")->isVisible(); }}},
-          {"Artikel", {{}, [] { return moduleWindow("Artikel")->isVisible(); }}}},
-         {"Fakturierung", "Buchungen"}, [] {});
+          {"Artikel", {{}, [] { return moduleWindow("Artikel")->isVisible(); }}},
+          {"Buchungen", {{}, [] { return moduleWindow("Buchungen")->isVisible(); }}}},
+         {"Fakturierung"}, [] {});
 }
