@@ -46,11 +46,25 @@ void BookingStore::CacheKeeper::storeChanged(RecordStore& store, Change change, 
     switch (change) {
     case Change::Record:
         if (const BuchRecord* r = list.record(index)) list.partCache_.forget(r->dicIdx);
+        list.packed_.recordChanged(index);
         break;
-    case Change::Appended:
-    case Change::Reordered: break;  // the dictionaries stayed where they were
-    default: list.partCache_.clear(); break;
+    case Change::Appended: list.packed_.recordAppended(index); break;  // the dictionaries stayed where they were
+    case Change::Reordered: list.packed_.markStale(); break;
+    case Change::Removed:
+        list.partCache_.clear();
+        list.packed_.recordRemoved(index);
+        break;
+    default:
+        list.partCache_.clear();
+        list.packed_.markStale();
+        break;
     }
+}
+
+const PackedSearchTexts& BookingStore::packedSearchTexts() const
+{
+    packed_.ensure(*this);
+    return packed_;
 }
 
 const BuchRecord* BookingStore::record(int index) const

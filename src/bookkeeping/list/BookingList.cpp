@@ -39,11 +39,10 @@ void BookingList::readAccounts() const
 
 int BookingList::accountOf(int32_t link) const { return books_.konten().lookup().find(Link(uint32_t(link))); }
 
-bool BookingList::test(int index, int64_t filter, int64_t now) const
+bool BookingList::test(int index, const BuchRecord& r, int64_t filter, int64_t now) const
 {
     using namespace BuchFilter;
     const BookingStore& journal = books_.bookings();
-    const BuchRecord& r = *journal.record(index);
     const bool deleted = r.bit & recordDeleted;
     if (filter == Deleted) return deleted;
     if (filter == NotSynchronised) {
@@ -78,7 +77,8 @@ bool BookingList::passesFilter(int index) const
     BuchContext& ctx = books_.ctx();
     ctx.zeitraumStart = uint16_t(std::clamp<int64_t>(prefLong(KEY("TimeStart"), 0), 0, maxDayNumber));
     ctx.zeitraumEnd = uint16_t(std::clamp<int64_t>(prefLong(KEY("TimeEnd"), maxDayNumber), 0, maxDayNumber));
-    return test(index, state_.aktFilter(), int64_t(dateOfDateTime(programClock().now()).secondsSince2001));
+    return test(index, *books_.bookings().record(index), state_.aktFilter(),
+                int64_t(dateOfDateTime(programClock().now()).secondsSince2001));
 }
 
 void BookingList::calcDisp()
@@ -106,16 +106,25 @@ void BookingList::calcDisp()
     if (narrowing) candidates.swap(shown_);
     shown_.clear();
 
+    // The records lie in one block: read in place, not through the store's bounds checks.
+    const int n = journal.count();
+    const BuchRecord* recs = n > 0 ? journal.record(0) : nullptr;
+    // Latin-1 words are looked for in the texts packed in one block, which reads memory in order.
+    const PackedSearchTexts* packed = !matcher.isEmpty() && matcher.latin1() ? &journal.packedSearchTexts() : nullptr;
+    auto search = [&](int i) {
+        if (matcher.isEmpty()) return true;
+        if (packed && packed->packed(i)) return matcher.matches(packed->data(i), packed->length(i));
+        return matcher.matches(journal.preparedSearchText(i));
+    };
     auto consider = [&](int i) {
-        if (!test(i, filter, now)) return;
-        if (!matcher.isEmpty() && !matcher.matches(journal.preparedSearchText(i))) return;
+        if (!test(i, recs[i], filter, now) || !search(i)) return;
         shown_.push_back(i);
         state_.appendToDisplay(i);
     };
     if (narrowing)
         for (int i : candidates) consider(i);
     else
-        for (int i = 0; i < journal.count(); ++i) consider(i);
+        for (int i = 0; i < n; ++i) consider(i);
     state_.endDisplay();
 
     shownValid_ = true;

@@ -1,4 +1,5 @@
 #pragma once
+#include "bookkeeping/records/BuchRecord.h"
 #include "core/values/Values.h"
 #include "framework/list/ListState.h"
 
@@ -52,7 +53,7 @@ private:
     };
     void readAccounts() const;
     int accountOf(int32_t link) const;
-    bool test(int index, int64_t filter, int64_t now) const;
+    bool test(int index, const BuchRecord& r, int64_t filter, int64_t now) const;
 
     Books& books_;
     ListState& state_;
