@@ -2,6 +2,8 @@
 
 #include "bookkeeping/Books.h"
 #include "bookkeeping/list/BookingCommands.h"
+#include "contacts/neighbours/CalendarBridge.h"
+#include "core/access/PrefAccess.h"
 #include "core/access/RecordAccess.h"
 #include "core/messages/MessageBoxes.h"
 #include "core/state/Globals.h"
@@ -427,8 +429,26 @@ int ClEditBuchung::collectData(bool ask)
         break;
     case BookingEdit::NumberCheck::Ok: break;
     }
-    if (edit_.store(sortNow_)) redisplayList();
+    if (edit_.store(sortNow_)) {
+        saveAppointment();
+        redisplayList();
+    }
     return 0;
+}
+
+void ClEditBuchung::saveAppointment()
+{
+    // The reminder as an event of the user's calendar; a new event's identifier is stored and sent too.
+    BookingStore& l = edit_.list();
+    const int i = edit_.index();
+    if (i < 0) return;
+    Dict live = l.dict(i);
+    CalendarBridge::Appointment a;
+    a.title = dicString(live, KEY("Name"));
+    if (const Value* t = live.find(KEY("RemindTime")); t && t->isDate()) a.start = t->toDate();
+    a.calendar = prefString(KEY("IcalCalendar"), QString());
+    a.idKey = KEY("IcalId");
+    if (calendarBridge().saveAppointment(live, a)) l.markBuchChanged(i);
 }
 
 void ClEditBuchung::redisplayList()

@@ -81,6 +81,7 @@ private:
     void changeUmbuchung();
     void changeKontoNr();
     void redisplayList();
+    void saveAppointment();
 
     Books& books_;
     BookingEdit edit_;

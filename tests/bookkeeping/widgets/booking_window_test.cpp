@@ -4,6 +4,8 @@
 #include "bookkeeping/widgets/ClBuchImport.h"
 #include "bookkeeping/widgets/ClBuchung.h"
 #include "bookkeeping/widgets/ClEditBuchung.h"
+#include "contacts/PersonEditFakes.h"
+#include "core/units/DayNumbers.h"
 #include "core/units/Currency.h"
 #include "core/units/Vat.h"
 #include "framework/widgets/ClMyDatePicker.h"
@@ -15,6 +17,7 @@
 
 #include <QApplication>
 #include <QButtonGroup>
+#include <QCheckBox>
 #include <QComboBox>
 #include <QFile>
 #include <QLabel>
@@ -317,4 +320,35 @@ TEST_F(BookingWindowTest, TheImportShowsTheLinesFirstAndBooksOnlyASoundFile)
     ASSERT_GE(miete, 0);
     EXPECT_EQ(journal().record(miete)->wert_brutto, 119000);
     EXPECT_EQ(journal().record(indexOfName(QStringLiteral("Bareinlage")))->gegenLinkNew, 2);
+}
+
+TEST_F(BookingWindowTest, AReminderBecomesACalendarEventOfTheBooking)
+{
+    FakeCalendar calendar;
+    setCalendarBridge(&calendar);
+    inBookingDialog([](ClEditBuchung& d) {
+        EXPECT_FALSE(d.remindDate->isVisible());
+        d.remindCheck->click();
+        EXPECT_TRUE(d.remindDate->isVisible());
+        d.remindDate->setDateTime(QDateTime(QDate(2025, 3, 20), QTime(9, 0)));
+        press(d, "okButton");
+    });
+    window->doubleClick(1);
+    const int i = indexOfName(QStringLiteral("Fachbuch"));
+    ASSERT_EQ(calendar.calls.size(), 1u);
+    EXPECT_EQ(calendar.calls[0].title, QStringLiteral("Fachbuch"));
+    ASSERT_TRUE(calendar.calls[0].start.has_value());
+    EXPECT_EQ(dateTimeOfDate(*calendar.calls[0].start), QDateTime(QDate(2025, 3, 20), QTime(9, 0)));
+    EXPECT_EQ(dicString(journal().dict(i), KEY("IcalId")), QStringLiteral("event-1"));
+
+    // Unchecked: the event goes with the reminder.
+    inBookingDialog([](ClEditBuchung& d) {
+        EXPECT_TRUE(d.remindCheck->isChecked());
+        d.remindCheck->click();
+        press(d, "okButton");
+    });
+    window->doubleClick(1);
+    EXPECT_FALSE(journal().dict(i).contains(KEY("RemindTime")));
+    EXPECT_FALSE(journal().dict(i).contains(KEY("IcalId")));
+    setCalendarBridge(nullptr);
 }
