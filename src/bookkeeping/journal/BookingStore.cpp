@@ -15,7 +15,6 @@
 #include "core/tables/RecordHead.h"
 #include "core/tables/RecordLists.h"
 #include "core/text/Format.h"
-#include "core/units/AmountText.h"
 #include "core/units/Clock.h"
 #include "core/units/Currency.h"
 #include "core/units/DayNumbers.h"
@@ -379,15 +378,41 @@ uint16_t BookingStore::earliestDay() const
     return first;
 }
 
+namespace {
+// Cents as the list shows them, without and with thousands marks ("1234,50",
+// "1.234,50"): written by hand, as a million bookings' texts are made at once.
+void appendAmounts(QString& text, int64_t cents)
+{
+    char digits[24];
+    int n = 0;
+    uint64_t v = cents < 0 ? uint64_t(0) - uint64_t(cents) : uint64_t(cents);
+    do {
+        digits[n++] = char('0' + v % 10);
+        v /= 10;
+    } while (v > 0 || n < 3);
+    auto write = [&](bool grouped) {
+        text += QLatin1Char('\n');
+        if (cents < 0) text += QLatin1Char('-');
+        for (int i = n - 1; i >= 2; --i) {
+            text += QLatin1Char(digits[i]);
+            if (grouped && i > 2 && (i - 2) % 3 == 0) text += QLatin1Char('.');
+        }
+        text += QLatin1Char(',');
+        text += QLatin1Char(digits[1]);
+        text += QLatin1Char(digits[0]);
+    };
+    write(false);
+    if (n > 5) write(true);
+}
+} // namespace
+
 QString BookingStore::searchText(const Dict& record) const
 {
     QString text = dicString(record, KEY("Name"));
     const BuchRecord* r = this->record(indexOfLink(Link(uint32_t(dicLong(record, KEY("Link"))))));
     if (!r) return text;
+    text.reserve(text.size() + 40);
     text += QLatin1Char('\n') + QString::number(r->buch_nr);
-    const QString plain = amountText(r->wert_brutto, QString(), false);
-    text += QLatin1Char('\n') + plain;
-    const QString grouped = amountText(r->wert_brutto, QString(), true);
-    if (grouped != plain) text += QLatin1Char('\n') + grouped;
+    appendAmounts(text, r->wert_brutto);
     return text;
 }

@@ -2,6 +2,7 @@
 #include "bookkeeping/list/BookingCommands.h"
 #include "bookkeeping/list/BookingFilters.h"
 #include "bookkeeping/list/BookingList.h"
+#include "core/units/AmountText.h"
 #include "core/units/Clock.h"
 #include "core/units/Vat.h"
 #include "framework/list/ListState.h"
@@ -207,4 +208,17 @@ TEST_F(BookingListTest, SortCodesOfTheColumns)
     const std::pair<const char*, int> cases[] = {{"Datum", 0}, {"Name", 3}, {"Brutto", 4}, {"Nr", 9}, {"Kurs", 17},
                                                  {"Netto", -1}, {"MwstBetrag", -1}};
     for (const auto& [ident, code] : cases) EXPECT_EQ(buchSortCodeOfColumn(QString::fromLatin1(ident)), code) << ident;
+}
+
+TEST_F(BookingListTest, TheAmountsOfTheSearchTextAreTheListsOwn)
+{
+    // The search text writes its amounts itself; they must read as the list shows them.
+    const int64_t amounts[] = {0, 5, -5, 99, 100, 123450, -123450, 100000, 99999999, 123456789012, INT64_MIN + 1};
+    for (int64_t cents : amounts) {
+        const int i = addBuchung(day(2025, 3, 3), cents, 1, 11, 0, 40);
+        const QString text = journal().searchText(journal().dict(i));
+        EXPECT_TRUE(text.contains(QLatin1Char('\n') + amountText(cents, QString(), false))) << cents << " " << text.toStdString();
+        EXPECT_TRUE(text.endsWith(QLatin1Char('\n') + amountText(cents, QString(), true))) << cents << " " << text.toStdString();
+        journal().deleteBuchRecord(i, false);
+    }
 }
