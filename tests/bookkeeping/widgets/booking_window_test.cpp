@@ -352,3 +352,19 @@ TEST_F(BookingWindowTest, AReminderBecomesACalendarEventOfTheBooking)
     EXPECT_FALSE(journal().dict(i).contains(KEY("IcalId")));
     setCalendarBridge(nullptr);
 }
+
+TEST_F(BookingWindowTest, AHeaderClickSortsTheJournalByItsCode)
+{
+    window->sortRequested(columnOf(QStringLiteral("Brutto")), false);
+    EXPECT_EQ(column("Brutto"), (QStringList{"595,00", "119,00", "10,70"}));
+    EXPECT_EQ(dicString(books().root(), KEY("SortKey")), QStringLiteral("Brutto"));
+    EXPECT_FALSE(dicBool(books().root(), KEY("SortReverse")));
+    EXPECT_EQ(journal().table()->sortCode, 4);
+    EXPECT_TRUE(journal().listChanged());
+    window->sortRequested(columnOf(QStringLiteral("Name")), true);
+    EXPECT_EQ(column("Name"), (QStringList{"Beratung", "Fachbuch", "Projekt Müller"}));
+    // The net amount is no sort code of the journal: the order stays.
+    window->sortRequested(columnOf(QStringLiteral("Netto")), false);
+    EXPECT_EQ(column("Name"), (QStringList{"Beratung", "Fachbuch", "Projekt Müller"}));
+    EXPECT_EQ(dicString(books().root(), KEY("SortKey")), QStringLiteral("Name"));
+}
