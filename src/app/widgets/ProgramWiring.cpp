@@ -1,5 +1,6 @@
 #include "app/widgets/ProgramWiring.h"
 
+#include "app/widgets/InstallBookkeepingWindows.h"
 #include "app/widgets/InstallCompanyWindows.h"
 #include "app/widgets/InstallPreferences.h"
 #include "articles/module/InstallArticles.h"
@@ -85,10 +86,11 @@ void installProgram(ClApp& app)
     installArticles(modules);
     installFormsWindows();
     installDocuments(modules);
-    installBookkeeping(modules);
+    BuchModule& bookkeeping = installBookkeeping(modules);
     installContactsWindows();
     installArticlesWindows();
     installDocumentsWindows();
+    installBookkeepingWindows(bookkeeping);
     installCompanyWindows();
     installPreferences();
     installEditorWindows();
@@ -112,6 +114,7 @@ void uninstallProgram()
     // The endpoint and its connections go while the event loop still exists.
     if (auto* sync = dynamic_cast<RealSyncServices*>(&syncServices())) sync->shutdown();
     setSyncServices(nullptr);
+    uninstallBookkeepingWindows();
     uninstallDocumentsWindows();
     uninstallFormsWindows();
     // The pick lists are windows: they go while the application is still there.

@@ -45,11 +45,25 @@ void BookingStore::CacheKeeper::storeChanged(RecordStore& store, Change change, 
     switch (change) {
     case Change::Record:
         if (const BuchRecord* r = list.record(index)) list.partCache_.forget(r->dicIdx);
+        list.packed_.recordChanged(index);
         break;
-    case Change::Appended:
-    case Change::Reordered: break;  // the dictionaries stayed where they were
-    default: list.partCache_.clear(); break;
+    case Change::Appended: list.packed_.recordAppended(index); break;  // the dictionaries stayed where they were
+    case Change::Reordered: list.packed_.markStale(); break;
+    case Change::Removed:
+        list.partCache_.clear();
+        list.packed_.recordRemoved(index);
+        break;
+    default:
+        list.partCache_.clear();
+        list.packed_.markStale();
+        break;
     }
+}
+
+const PackedSearchTexts& BookingStore::packedSearchTexts() const
+{
+    packed_.ensure(*this);
+    return packed_;
 }
 
 const BuchRecord* BookingStore::record(int index) const
@@ -362,4 +376,43 @@ uint16_t BookingStore::earliestDay() const
         if (first == 0 || r->date < first) first = r->date;
     }
     return first;
+}
+
+namespace {
+// Cents as the list shows them, without and with thousands marks ("1234,50",
+// "1.234,50"): written by hand, as a million bookings' texts are made at once.
+void appendAmounts(QString& text, int64_t cents)
+{
+    char digits[24];
+    int n = 0;
+    uint64_t v = cents < 0 ? uint64_t(0) - uint64_t(cents) : uint64_t(cents);
+    do {
+        digits[n++] = char('0' + v % 10);
+        v /= 10;
+    } while (v > 0 || n < 3);
+    auto write = [&](bool grouped) {
+        text += QLatin1Char('\n');
+        if (cents < 0) text += QLatin1Char('-');
+        for (int i = n - 1; i >= 2; --i) {
+            text += QLatin1Char(digits[i]);
+            if (grouped && i > 2 && (i - 2) % 3 == 0) text += QLatin1Char('.');
+        }
+        text += QLatin1Char(',');
+        text += QLatin1Char(digits[1]);
+        text += QLatin1Char(digits[0]);
+    };
+    write(false);
+    if (n > 5) write(true);
+}
+} // namespace
+
+QString BookingStore::searchText(const Dict& record) const
+{
+    QString text = dicString(record, KEY("Name"));
+    const BuchRecord* r = this->record(indexOfLink(Link(uint32_t(dicLong(record, KEY("Link"))))));
+    if (!r) return text;
+    text.reserve(text.size() + 40);
+    text += QLatin1Char('\n') + QString::number(r->buch_nr);
+    appendAmounts(text, r->wert_brutto);
+    return text;
 }

@@ -3,6 +3,7 @@
 #include "bookkeeping/journal/BuchSortKeys.h"
 #include "bookkeeping/records/BuchRecord.h"
 #include "core/tables/ListKind.h"
+#include "framework/list/PackedSearchTexts.h"
 #include "framework/store/TableStore.h"
 
 class Books;
@@ -82,6 +83,12 @@ public:
     // Counts the numbers again (after the records changed outside).
     void rebuildNumbers();
 
+    // The search text of a booking: its text, its number and its amount
+    // ("1234,50" and "1.234,50"), found through the dictionary's Link.
+    QString searchText(const Dict& record) const override;
+    // The search texts once more in one Latin-1 block, read in order by a search.
+    const PackedSearchTexts& packedSearchTexts() const;
+
 private:
     int findKonto(int index, bool geld) const;
     void numberOut(int index);
@@ -96,7 +103,8 @@ private:
     size_t spareBytes_ = 0;
     std::vector<BuchSortKey> sortKeys_, mergeBuffer_;
     DictPartCache partCache_;
-    // Forgets a record's cached part when it is reported changed.
+    mutable PackedSearchTexts packed_;
+    // Forgets a record's cached part and packed text when it is reported changed.
     struct CacheKeeper : StoreObserver {
         void storeChanged(RecordStore& store, Change change, int index) override;
     } cacheKeeper_;

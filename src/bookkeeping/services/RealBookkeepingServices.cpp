@@ -154,3 +154,18 @@ int RealBookkeepingServices::kontoKind(int64_t link)
     if (r->b & kontoGeldkto) return 0;
     return (r->b & kontoEinnahme) ? 2 : 1;
 }
+
+namespace {
+BookingEditor& bookingEditor()
+{
+    static BookingEditor editor;
+    return editor;
+}
+} // namespace
+
+void setBookingEditor(BookingEditor editor) { bookingEditor() = std::move(editor); }
+
+bool RealBookkeepingServices::editBooking(int64_t link, const QString& title)
+{
+    return bookingEditor() ? bookingEditor()(link, title) : true;
+}

@@ -1,6 +1,8 @@
 #pragma once
 #include "core/neighbours/BookkeepingServices.h"
 
+#include <functional>
+
 class Books;
 
 // The bookkeeping services over the company's books, wired by the program.
@@ -27,7 +29,13 @@ public:
     std::vector<int64_t> bookingsWithNumber(int32_t number) override;
     bool removeBooking(int64_t link) override;
     int kontoKind(int64_t link) override;
+    // Through the booking dialog the program installs (setBookingEditor); without one the booking stands.
+    bool editBooking(int64_t link, const QString& title) override;
 
 private:
     Books& books_;
 };
+
+// The booking dialog that editBooking opens: false when the user cancelled it.
+using BookingEditor = std::function<bool(int64_t link, const QString& title)>;
+void setBookingEditor(BookingEditor editor);

@@ -49,6 +49,7 @@ TEST_F(AppMenu, EveryEnabledItemOpensItsWindowOrRunsItsCommand)
         {"Personen", [] {}},
         {"Artikel", [] {}},
         {"Fakturierung", [] {}},
+        {"Buchungen", [] {}},
         {"Meldungen", [] { QTimer::singleShot(0, [] { EXPECT_TRUE(clApp->ErrorWin->isVisible()); }); }},
         {"Neues Angebot, Rechnung, …", [] {}},  // a document of the start kind in its window
         {"Neuer Brief", [] {}},
@@ -102,6 +103,7 @@ TEST_F(AppMenu, EveryEnabledItemOpensItsWindowOrRunsItsCommand)
     EXPECT_TRUE(windowRegistry().window("Personen")->isVisible());
     EXPECT_TRUE(windowRegistry().window("Artikel")->isVisible());
     EXPECT_TRUE(windowRegistry().window("Fakturierung")->isVisible());
+    EXPECT_TRUE(windowRegistry().window("Buchungen")->isVisible());
     EXPECT_EQ(panels.pageSetups, 1);
     // What no module provides yet is in the menu, disabled.
     for (const char* pending : {"Aufträge importieren …", "Nach Updates suchen …", "Änderungen"})
@@ -128,10 +130,8 @@ TEST_F(AppMenu, EveryEnabledItemOpensItsWindowOrRunsItsCommand)
 TEST_F(AppMenu, BookkeepingWindowsAskForThePasswordWhereTheSettingsSaySo)
 {
     start();
-    // A bookkeeping window of its own for the test: the bookkeeping's windows come later.
-    QWidget journal;
-    journal.setProperty("modulName", "Buchungen");
-    windowRegistry().registerWindow("Buchungen", &journal);
+    QWidget* journal = windowRegistry().window("Buchungen");
+    ASSERT_NE(journal, nullptr) << "the company start built the bookings window";
     dicSetString(secData, KEY("MasterPW"), storedMasterPassword("geheim"));
     dicSetBool(secData, KEY("BuchOnlyWithPW"), true);
     // Given for a minute: a controller tick between two openings does not ask again.
@@ -146,17 +146,16 @@ TEST_F(AppMenu, BookkeepingWindowsAskForThePasswordWhereTheSettingsSaySo)
     prompts.expectMessage();  // the wrong password
     prompts.expectMessage();  // the window stays closed
     choose(windows, item);
-    EXPECT_FALSE(journal.isVisible());
+    EXPECT_FALSE(journal->isVisible());
     EXPECT_EQ(prompts.shown.back().text, QStringLiteral("Dieses Fenster kann nur mit Passwort geöffnet werden"));
 
     prompts.enterPassword(QStringLiteral("geheim"));
     choose(windows, item);
-    EXPECT_TRUE(journal.isVisible());
-    journal.hide();
+    EXPECT_TRUE(journal->isVisible());
+    journal->hide();
     // Given a moment ago: no second question.
     choose(windows, item);
-    EXPECT_TRUE(journal.isVisible());
+    EXPECT_TRUE(journal->isVisible());
     EXPECT_TRUE(prompts.done());
-    windowRegistry().registerWindow("Buchungen", nullptr);
     ASSERT_EQ(ClTavo::adr4c()->applicationShouldTerminate(), 1);
 }

@@ -376,6 +376,7 @@ TEST_F(WindowActions, APickListThePreviewAndTheMainToolbar)
     walk(items,
          {{"Personen", {{}, [] { return moduleWindow("Personen")->isVisible(); }}},
           {"Artikel", {{}, [] { return moduleWindow("Artikel")->isVisible(); }}},
-          {"Fakturierung", {{}, [] { return moduleWindow("Fakturierung")->isVisible(); }}}},
-         {"Buchungen"}, [] {});
+          {"Fakturierung", {{}, [] { return moduleWindow("Fakturierung")->isVisible(); }}},
+          {"Buchungen", {{}, [] { return moduleWindow("Buchungen")->isVisible(); }}}},
+         {}, [] {});
 }

@@ -242,7 +242,7 @@ TEST_F(JournalOrderTest, ALargeJournalSortsLikeASmallOne)
                 // Half the search texts are prepared (none before the first sort): a
                 // prepared one moved with its record, as a fresh one would read.
                 if (i % 2 == 0) {
-                    ASSERT_EQ(journal().preparedSearchText(i), dicString(journal().dict(i), KEY("Name")).toCaseFolded())
+                    ASSERT_EQ(journal().preparedSearchText(i), journal().searchText(journal().dict(i)).toCaseFolded())
                         << code;
                 }
             }

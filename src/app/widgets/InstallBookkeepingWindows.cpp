@@ -1,0 +1,49 @@
+#include "app/widgets/InstallBookkeepingWindows.h"
+
+#include "bookkeeping/Books.h"
+#include "bookkeeping/file/BuchModule.h"
+#include "bookkeeping/services/RealBookkeepingServices.h"
+#include "bookkeeping/widgets/ClBuchung.h"
+#include "core/widgets/InterfaceBuilders.h"
+#include "core/widgets/WindowRegistry.h"
+#include "framework/widgets/ClZeitraum.h"
+#include "framework/widgets/PeriodDialogServices.h"
+#include "framework/widgets/SharedDialogs.h"
+
+namespace {
+const QString bookingsWindow = QStringLiteral("Buchungen");
+
+// One window for the program's run; a later company start finds it there.
+ClBuchung* bookings(Books& books)
+{
+    if (auto* w = qobject_cast<ClBuchung*>(windowRegistry().window(bookingsWindow))) return w;
+    auto* list = new ClBuchung(books);
+    list->awakeFromNib();
+    windowRegistry().registerWindow(bookingsWindow, list);
+    return list;
+}
+} // namespace
+
+void installBookkeepingWindows(BuchModule& module)
+{
+    Books& books = module.books();
+    addInterfaceBuilder(QStringLiteral("Buchung"), [&books](QObject*) -> QList<QObject*> {
+        if (windowRegistry().window(bookingsWindow)) return {};
+        return {bookings(books)};
+    });
+    setBookingEditor([&books](int64_t link, const QString& title) {
+        return !bookings(books)->editBooking(Link(uint64_t(link)), title);
+    });
+    periodDialogServices().setPeriodChangedHandler([&books] {
+        books.totals().calcKontoSummen(false);
+        if (auto* w = qobject_cast<ClBuchung*>(windowRegistry().window(bookingsWindow))) w->calcDisp(0);
+    });
+}
+
+void uninstallBookkeepingWindows()
+{
+    setBookingEditor(nullptr);
+    periodDialogServices().setPeriodChangedHandler(nullptr);
+    delete windowRegistry().window(bookingsWindow);
+    windowRegistry().registerWindow(bookingsWindow, nullptr);
+}
