@@ -3,7 +3,9 @@
 #include "bookkeeping/Books.h"
 #include "bookkeeping/file/BuchModule.h"
 #include "bookkeeping/services/RealBookkeepingServices.h"
+#include "bookkeeping/recurring/RegelPosting.h"
 #include "bookkeeping/widgets/ClBuchung.h"
+#include "bookkeeping/widgets/ClRegel.h"
 #include "core/widgets/InterfaceBuilders.h"
 #include "core/widgets/WindowRegistry.h"
 #include "framework/widgets/ClZeitraum.h"
@@ -12,6 +14,8 @@
 
 namespace {
 const QString bookingsWindow = QStringLiteral("Buchungen");
+const QString rulesWindow = QStringLiteral("Regel");
+int regelRedisplayToken = -1;
 
 // One window for the program's run; a later company start finds it there.
 ClBuchung* bookings(Books& books)
@@ -34,6 +38,11 @@ void installBookkeepingWindows(BuchModule& module)
     setBookingEditor([&books](int64_t link, const QString& title) {
         return !bookings(books)->editBooking(Link(uint64_t(link)), title);
     });
+    installRegelWindow(books);
+    // What a posting run posted shows in the booking list at once.
+    regelRedisplayToken = addRegelRedisplay([] {
+        if (auto* w = qobject_cast<ClBuchung*>(windowRegistry().window(bookingsWindow))) w->calcDisp(0);
+    });
     periodDialogServices().setPeriodChangedHandler([&books] {
         books.totals().calcKontoSummen(false);
         if (auto* w = qobject_cast<ClBuchung*>(windowRegistry().window(bookingsWindow))) w->calcDisp(0);
@@ -44,6 +53,9 @@ void uninstallBookkeepingWindows()
 {
     setBookingEditor(nullptr);
     periodDialogServices().setPeriodChangedHandler(nullptr);
-    delete windowRegistry().window(bookingsWindow);
-    windowRegistry().registerWindow(bookingsWindow, nullptr);
+    removeRegelRedisplay(regelRedisplayToken);
+    for (const QString& name : {bookingsWindow, rulesWindow}) {
+        delete windowRegistry().window(name);
+        windowRegistry().registerWindow(name, nullptr);
+    }
 }

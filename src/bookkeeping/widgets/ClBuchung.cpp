@@ -1,5 +1,8 @@
 #include "bookkeeping/widgets/ClBuchung.h"
 
+#include "bookkeeping/recurring/RegelCopy.h"
+#include "bookkeeping/recurring/RegelPosting.h"
+
 #include "bookkeeping/Books.h"
 #include "bookkeeping/import/BookingImport.h"
 #include "bookkeeping/list/BookingCommands.h"
@@ -111,6 +114,14 @@ void ClBuchung::buildMenus()
     addContextAction(QStringLiteral("Tausche Buchungsnummern …"), [this] { swapBuchNr(); });
     contextMenu()->addSeparator();
     addContextAction(QStringLiteral("Buchungen importieren …"), [this] { importBookings(); }, false);
+    contextMenu()->addSeparator();
+    addContextAction(QStringLiteral("Regelmäßige Buchungen buchen …"), [this] {
+        postDueRegeln(*books_);
+        calcDisp(0);
+    }, false);
+    addContextAction(QStringLiteral("Als regelmäßige Buchungen kopieren"), [this] {
+        copy2Regel(*books_, state().markedIndices());
+    });
     connect(contextMenu(), &QMenu::aboutToShow, this, [this] { enableSelectionActions(); });
 }
 
