@@ -235,16 +235,18 @@ void BuchList::applied(SyncSite& site, Books& books, int index)
 {
     BookingStore& l = books.list(recurring_);
     books.ctx().saldoInOrder = false;
-    // The booking's calendar event follows what arrived.
+    // The booking's calendar event follows what arrived (most bookings have none and never had one).
     Dict d = l.dict(index);
-    CalendarBridge::Appointment a;
-    a.title = dicString(d, KEY("Name"));
-    if (d.contains(KEY("RemindTime"))) a.start = dicDate(d, KEY("RemindTime"));
-    a.calendar = dicString(site.host().settings(), KEY("IcalCalendar"));
-    a.idKey = KEY("IcalId");
-    a.commit = true;
-    const bool hadEvent = d.contains(KEY("IcalId"));
-    if (calendarBridge().saveAppointment(d, a) && !hadEvent && d.contains(KEY("IcalId"))) l.markBuchChanged(index);
+    if (d.contains(KEY("RemindTime")) || d.contains(KEY("IcalId"))) {
+        CalendarBridge::Appointment a;
+        a.title = dicString(d, KEY("Name"));
+        if (d.contains(KEY("RemindTime"))) a.start = dicDate(d, KEY("RemindTime"));
+        a.calendar = dicString(site.host().settings(), KEY("IcalCalendar"));
+        a.idKey = KEY("IcalId");
+        a.commit = true;
+        const bool hadEvent = d.contains(KEY("IcalId"));
+        if (calendarBridge().saveAppointment(d, a) && !hadEvent && d.contains(KEY("IcalId"))) l.markBuchChanged(index);
+    }
     if (recurring_) return;
     startBuchResort(books);
     const QString duplicate = duplicateBuchLine(l, index);

@@ -8,6 +8,7 @@
 #include "bookkeeping/Books.h"
 #include "bookkeeping/file/BuchModule.h"
 #include "bookkeeping/sync/BookkeepingSync.h"
+#include "contacts/neighbours/CalendarBridge.h"
 #include "core/archive/KeyedArchiveWriter.h"
 #include "core/tables/RecordHead.h"
 #include "core/tables/RecordLists.h"
@@ -19,6 +20,19 @@
 namespace {
 constexpr int64_t buchFileId = 0x4242;
 constexpr std::array<ListKind, 5> bookTables{ListBuch, ListRegel, ListKonto, ListProfit, ListAfa};
+
+// Gives every record it is asked about an event of its own.
+class RecordingCalendar : public CalendarBridge {
+public:
+    bool saveAppointment(Dict& record, const Appointment& a) override
+    {
+        asked << a.title + "@" + a.calendar;
+        if (record.contains(a.idKey)) return false;
+        dicSetString(record, a.idKey, QStringLiteral("ev-%1").arg(asked.size()));
+        return true;
+    }
+    QStringList asked;
+};
 
 class BookkeepingSync : public SyncNetwork {
 protected:
@@ -597,4 +611,23 @@ TEST_F(BookkeepingSync, AnAcknowledgementClearsTheCopyEvenWhileTheDialogIsOpen)
     EXPECT_TRUE(hasSyncPending(gs.dict(indexIn(gs, link))));
     act(client());
     EXPECT_EQ(dicString(gc.dict(indexIn(gc, link)), KEY("Name")), "Kasse");
+}
+
+TEST_F(BookkeepingSync, AReceivedBookingWithAReminderGetsItsCalendarEventHere)
+{
+    RecordingCalendar calendar;
+    setCalendarBridge(&calendar);
+    client().host.prefs.set(KEY("IcalCalendar"), Value(QStringLiteral("Büro")));
+    join(server(), client());
+    const Link plain = newBooking(server(), "Ohne Termin", 1, day(2025, 3, 1));
+    const Link reminded = newBooking(server(), "Mit Termin", 2, day(2025, 3, 2));
+    act(server());
+    bookingDict(server(), reminded).set(KEY("RemindTime"), Value(dateOfDateTime(QDateTime(QDate(2025, 3, 9), QTime(8, 0)))));
+    pass(server());
+    setCalendarBridge(nullptr);
+    EXPECT_EQ(calendar.asked, QStringList{"Mit Termin@Büro"}) << "a booking without a reminder needs no event";
+    act(client());
+    EXPECT_FALSE(bookingDict(client(), plain).contains(KEY("IcalId")));
+    EXPECT_EQ(dicString(bookingDict(client(), reminded), KEY("IcalId")), "ev-1");
+    EXPECT_TRUE(hasSyncPending(bookingDict(client(), reminded))) << "the record changed here and goes back";
 }
