@@ -175,7 +175,8 @@ protected:
     Station& client(size_t i = 0) { return *stations.at(i + 1); }
 
     // The global state the stores read (the settings, the sync services) is that of the machine acting now.
-    void act(Station& s)
+    // A fixture whose machines hold more of it (tables of their own) adds that.
+    virtual void act(Station& s)
     {
         prefs = s.host.prefs;
         setSyncServices(s.services.get());

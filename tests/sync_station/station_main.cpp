@@ -14,6 +14,11 @@
 //   document <name>            a new document for that name; its Link
 //   documentName <link>        the document's name, or "-"
 //   renameDocument <link> <name>  "ok", or "-" without that document
+//   booking <number> <name>    a new booking of today with that number and name; its Link
+//   konto <number> <name>      a new account; its Link
+//   renameKonto <link> <name>  "ok", or "-" without that account
+//   bookings                   "link=number/name;..." of every booking, sorted by Link
+//   konten                     "link=number name;..." of every account, sorted by Link
 //   offline / online           the connection stops as while the machine sleeps
 //                              (no reconnect) / starts again; "ok"
 //   pending                    the records still to send or to be acknowledged
@@ -24,6 +29,8 @@
 #include "app/widgets/ProgramWiring.h"
 #include "articles/store/ArticleNew.h"
 #include "articles/store/Articles.h"
+#include "bookkeeping/Books.h"
+#include "bookkeeping/file/BuchModule.h"
 #include "contacts/functions/PersonAddress.h"
 #include "contacts/store/PersonNew.h"
 #include "contacts/store/Persons.h"
@@ -48,6 +55,8 @@
 #include <QStringList>
 #include <algorithm>
 #include <cstdio>
+#include <cstdlib>
+#include <functional>
 #include <unistd.h>
 
 namespace {
@@ -113,6 +122,30 @@ int documentIndex(const QString& linkText)
     return ok ? documents().store().indexOfLink(link) : -1;
 }
 
+Books& books()
+{
+    for (const auto& m : ClTavo::adr4c()->modules().all())
+        if (auto* b = dynamic_cast<BuchModule*>(m.get())) return b->books();
+    std::abort();  // the program always has its bookkeeping
+}
+
+int kontoIndex(const QString& linkText)
+{
+    bool ok = false;
+    const Link link = linkText.toLongLong(&ok);
+    return ok ? books().konten().indexOfLink(link) : -1;
+}
+
+// "link=text;..." of a list's records, sorted by Link.
+QString listed(const RecordStore& list, const std::function<QString(int)>& text)
+{
+    QStringList out;
+    for (int i = 0; i < list.count(); ++i)
+        out << QStringLiteral("%1=%2").arg(int64_t(list.linkAt(i)), 8, 16, QLatin1Char('0')).arg(text(i));
+    out.sort();
+    return out.join(QLatin1Char(';'));
+}
+
 void command(ClApp& app, const QString& line)
 {
     const QString verb = line.section(QLatin1Char(' '), 0, 0);
@@ -174,6 +207,41 @@ void command(ClApp& app, const QString& line)
         dicSetString(d, KEY("Name"), rest.section(QLatin1Char(' '), 1));
         markFakturChanged(documents(), d);
         say(QStringLiteral("ok"));
+    } else if (verb == QLatin1String("booking")) {
+        BookingStore& journal = books().bookings();
+        const int i = journal.newBuchRecord(nullptr, nullptr, true);
+        if (i < 0) return say(QStringLiteral("-"));
+        journal.setBuchNr(i, int32_t(rest.section(QLatin1Char(' '), 0, 0).toLong()));
+        Dict d = journal.dict(i);
+        dicSetString(d, KEY("Name"), rest.section(QLatin1Char(' '), 1));
+        journal.markBuchChanged(i);
+        say(QString::number(int64_t(journal.linkAt(i))));
+    } else if (verb == QLatin1String("konto")) {
+        AccountStore& konten = books().konten();
+        const int i = konten.newKontoEntry(nullptr, nullptr, true);
+        if (i < 0) return say(QStringLiteral("-"));
+        konten.record(i)->datev_nr = int32_t(rest.section(QLatin1Char(' '), 0, 0).toLong());
+        Dict d = konten.dict(i);
+        dicSetString(d, KEY("Name"), rest.section(QLatin1Char(' '), 1));
+        konten.markKontoChanged(i);
+        say(QString::number(int64_t(konten.linkAt(i))));
+    } else if (verb == QLatin1String("renameKonto")) {
+        const int i = kontoIndex(rest.section(QLatin1Char(' '), 0, 0));
+        if (i < 0) return say(QStringLiteral("-"));
+        Dict d = books().konten().dict(i);
+        dicSetString(d, KEY("Name"), rest.section(QLatin1Char(' '), 1));
+        books().konten().markKontoChanged(i);
+        say(QStringLiteral("ok"));
+    } else if (verb == QLatin1String("bookings")) {
+        const BookingStore& journal = books().bookings();
+        say(listed(journal, [&](int i) {
+            return QStringLiteral("%1/%2").arg(journal.record(i)->buch_nr).arg(dicString(journal.dict(i), KEY("Name")));
+        }));
+    } else if (verb == QLatin1String("konten")) {
+        const AccountStore& konten = books().konten();
+        say(listed(konten, [&](int i) {
+            return QStringLiteral("%1 %2").arg(konten.record(i)->datev_nr).arg(dicString(konten.dict(i), KEY("Name")));
+        }));
     } else if (verb == QLatin1String("offline")) {
         syncState().sleeping = 1;
         syncServices().stopConnection();
@@ -189,6 +257,10 @@ void command(ClApp& app, const QString& line)
             n += syncServices().hasSyncPending(articles().store().dict(i)) ? 1 : 0;
         for (int i = 0; i < documents().count(); ++i)
             n += syncServices().hasSyncPending(documents().dict(i)) ? 1 : 0;
+        Books& b = books();
+        for (const RecordStore* l : std::initializer_list<const RecordStore*>{&b.bookings(), &b.rules(), &b.konten(),
+                                                                                &b.gruppen()})
+            for (int i = 0; i < l->count(); ++i) n += syncServices().hasSyncPending(l->dict(i)) ? 1 : 0;
         say(QString::number(n));
     } else if (verb == QLatin1String("documents")) {
         QStringList out;

@@ -1,10 +1,13 @@
 #include "sync/services/ProgramLists.h"
 
 #include "articles/store/Articles.h"
+#include "bookkeeping/file/BuchModule.h"
 #include "contacts/functions/PersonAddress.h"
 #include "contacts/store/Persons.h"
+#include "core/app/ClTavo.h"
 #include "core/access/RecordAccess.h"
 #include "documents/store/Documents.h"
+#include "sync/dispatch/BookkeepingLists.h"
 #include "sync/dispatch/FakturList.h"
 #include "sync/dispatch/StoreList.h"
 #include "sync/dispatch/SyncCommand.h"
@@ -24,6 +27,16 @@ void add(SyncSite& site, uint32_t command, SyncList::Group group, const QString&
     s.name = std::move(name);
     site.addList(std::make_unique<StoreList>(std::move(s)));
 }
+
+// The bookkeeping of the running company, when the program has its module.
+Books* runningBooks()
+{
+    ClTavo* tavo = ClTavo::adr4c();
+    if (!tavo) return nullptr;
+    for (const auto& m : tavo->modules().all())
+        if (auto* b = dynamic_cast<BuchModule*>(m.get())) return &b->books();
+    return nullptr;
+}
 } // namespace
 
 void addProgramLists(SyncSite& site)
@@ -42,4 +55,10 @@ void addProgramLists(SyncSite& site)
     add(site, SYNC_ARTIKEL, G::Articles, QStringLiteral("Artikel"), [] { return &articles().store(); }, articlesRoot,
         [](const Dict& a) { return dicString(a, KEY("ArtklBezeich")); });
     site.addList(std::make_unique<FakturList>([] { return &documents(); }));
+    // The bookkeeping's lists go first in every pass (their group): the groups before the accounts they hold,
+    // the accounts before the bookings that name them.
+    site.addList(std::make_unique<ProfitList>(runningBooks));
+    site.addList(std::make_unique<KontoList>(runningBooks));
+    site.addList(std::make_unique<BuchList>(runningBooks, false));
+    site.addList(std::make_unique<BuchList>(runningBooks, true));
 }

@@ -2,8 +2,9 @@
 
 class SyncSite;
 
-// The lists of the running company that travel, in pass order, each under its
-// command: the person groups and projects, the payment methods and the persons
-// (from the persons file), the article groups and the articles (from the
-// articles file). The lists of later modules join here as they come.
+// The lists of the running company that travel, each under its command: the
+// account groups, accounts, bookings and recurring bookings (from the
+// bookkeeping file), the person groups and projects, the payment methods and
+// the persons (from the persons file), the article groups and the articles
+// (from the articles file) and the documents; the pass takes them in that order.
 void addProgramLists(SyncSite& site);

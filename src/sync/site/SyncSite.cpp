@@ -51,7 +51,13 @@ SyncSite::~SyncSite() = default;
 
 // ---- Lists
 
-void SyncSite::addList(std::unique_ptr<SyncList> list) { lists_.push_back(std::move(list)); }
+void SyncSite::addList(std::unique_ptr<SyncList> list)
+{
+    // The pass goes through the groups in their order, each group's lists in the order they came.
+    const auto after = std::upper_bound(lists_.begin(), lists_.end(), list->group(),
+                                        [](SyncList::Group g, const std::unique_ptr<SyncList>& l) { return g < l->group(); });
+    lists_.insert(after, std::move(list));
+}
 
 SyncList* SyncSite::listForCommand(uint32_t command) const
 {

@@ -33,7 +33,7 @@ public:
     SyncSite(const SyncSite&) = delete;
     SyncSite& operator=(const SyncSite&) = delete;
 
-    // ---- Lists, in pass order
+    // ---- Lists, in pass order: by their group, within it as added
     void addList(std::unique_ptr<SyncList> list);
     const std::vector<std::unique_ptr<SyncList>>& lists() const { return lists_; }
     SyncList* listForCommand(uint32_t command) const;

@@ -3,7 +3,8 @@
 // server, an edit on the server reaches the client, an article goes from the
 // server to the client, and after both quit both data folders hold the same
 // persons and articles. Documents the same way, and a document edited on both
-// machines while they were apart ends as its later edit on both.
+// machines while they were apart ends as its later edit on both. Bookings and
+// accounts the same way.
 #include <QDir>
 #include <QDirIterator>
 #include <QElapsedTimer>
@@ -250,4 +251,25 @@ TEST_F(TwoStations, ADocumentEditedOnBothMachinesApartEndsAsItsLaterEdit)
     const QString onServer = listedBy(serverHome.path(), "documents");
     EXPECT_TRUE(onServer.contains("=Fassung Server")) << onServer.toStdString();
     EXPECT_EQ(onServer, listedBy(clientHome.path(), "documents"));
+}
+
+TEST_F(TwoStations, ABookingFromTheClientAndAnAccountChangedOnTheServerEndEqualOnBoth)
+{
+    const QString konto = server->ask("konto 1200 Bank");
+    ASSERT_NE(konto, "-");
+    ASSERT_TRUE(client->awaits("konten", server->ask("konten")));
+    ASSERT_EQ(server->ask("renameKonto " + konto + " Hausbank"), "ok");
+    const QString booking = client->ask("booking 17 Miete Mai");
+    ASSERT_NE(booking, "-");
+    ASSERT_TRUE(server->awaits("bookings", client->ask("bookings")));
+    ASSERT_TRUE(client->awaits("konten", server->ask("konten")));
+    EXPECT_TRUE(client->ask("konten").contains("=1200 Hausbank"));
+    quitBoth();
+
+    for (const char* list : {"bookings", "konten"}) {
+        const QString onServer = listedBy(serverHome.path(), list);
+        EXPECT_EQ(onServer, listedBy(clientHome.path(), list)) << list;
+        EXPECT_TRUE(onServer.contains(QString(list) == "bookings" ? "=17/Miete Mai" : "=1200 Hausbank"))
+            << onServer.toStdString();
+    }
 }
