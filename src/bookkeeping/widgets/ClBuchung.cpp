@@ -120,7 +120,7 @@ void ClBuchung::buildMenus()
         calcDisp(0);
     }, false);
     addContextAction(QStringLiteral("Als regelmäßige Buchungen kopieren"), [this] {
-        copy2Regel(*books_, state().markedIndices());
+        if (!copy2Regel(*books_, state().markedIndices()).empty()) regelRedisplay();
     });
     connect(contextMenu(), &QMenu::aboutToShow, this, [this] { enableSelectionActions(); });
 }
