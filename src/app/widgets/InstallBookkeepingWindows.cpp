@@ -5,12 +5,15 @@
 #include "bookkeeping/services/RealBookkeepingServices.h"
 #include "bookkeeping/recurring/RegelPosting.h"
 #include "bookkeeping/widgets/ClBuchung.h"
+#include "bookkeeping/widgets/ClEditBuchung.h"
 #include "bookkeeping/widgets/ClRegel.h"
 #include "core/widgets/InterfaceBuilders.h"
 #include "core/widgets/WindowRegistry.h"
 #include "framework/widgets/ClZeitraum.h"
 #include "framework/widgets/PeriodDialogServices.h"
 #include "framework/widgets/SharedDialogs.h"
+
+#include <QPointer>
 
 namespace {
 const QString bookingsWindow = QStringLiteral("Buchungen");
@@ -39,6 +42,14 @@ void installBookkeepingWindows(BuchModule& module)
         return !bookings(books)->editBooking(Link(uint64_t(link)), title);
     });
     installRegelWindow(books);
+    // A rule is edited in the booking dialog made for the rules; Next and Previous step through the rules' list.
+    ClRegel::setRegelDialog([&books](BookingStore& rules, Link rule, bool newEntry) {
+        static QPointer<ClEditBuchung> dialog;
+        if (!dialog) dialog = new ClEditBuchung(books, nullptr, true);
+        dialog->setList(ClRegel::adr4c());
+        const int index = rules.indexOfLink(rule);
+        if (index >= 0) dialog->openBuchung(index, -1, newEntry);
+    });
     // What a posting run posted shows in the booking list at once.
     regelRedisplayToken = addRegelRedisplay([] {
         if (auto* w = qobject_cast<ClBuchung*>(windowRegistry().window(bookingsWindow))) w->calcDisp(0);
@@ -52,6 +63,7 @@ void installBookkeepingWindows(BuchModule& module)
 void uninstallBookkeepingWindows()
 {
     setBookingEditor(nullptr);
+    ClRegel::setRegelDialog(nullptr);
     periodDialogServices().setPeriodChangedHandler(nullptr);
     removeRegelRedisplay(regelRedisplayToken);
     for (const QString& name : {bookingsWindow, rulesWindow}) {

@@ -1,5 +1,7 @@
 #include "bookkeeping/widgets/ClEditBuchung.h"
 
+#include "bookkeeping/recurring/RegelList.h"
+
 #include "bookkeeping/Books.h"
 #include "bookkeeping/list/BookingCommands.h"
 #include "contacts/neighbours/CalendarBridge.h"
@@ -64,10 +66,11 @@ std::optional<Date> dateValue(const Dict& d, Key k)
 }
 } // namespace
 
-ClEditBuchung::ClEditBuchung(Books& books, QWidget* parent) : ClRecordDialog(parent), books_(books), edit_(books, false)
+ClEditBuchung::ClEditBuchung(Books& books, QWidget* parent, bool recurring)
+    : ClRecordDialog(parent), books_(books), edit_(books, recurring)
 {
     setModulName(QStringLiteral("EditBuchung"));
-    setObjectName(QStringLiteral("EditBuchung"));
+    setObjectName(recurring ? QStringLiteral("EditRegel") : QStringLiteral("EditBuchung"));
 
     auto* columns = new QHBoxLayout;
     auto* form = new QFormLayout;
@@ -101,11 +104,24 @@ ClEditBuchung::ClEditBuchung(Books& books, QWidget* parent) : ClRecordDialog(par
     dateRow->addWidget(datumField);
     dateRow->addWidget(weekdayTxt);
     dateRow->addStretch();
-    form->addRow(QStringLiteral("Buchungsdatum:"), dateRow);
+    form->addRow(recurring ? QStringLiteral("Schlußbuchung:") : QStringLiteral("Buchungsdatum:"), dateRow);
     nrField = new QLineEdit;
     nrField->setObjectName(QStringLiteral("nrField"));
     setFieldKind(nrField, FieldKind::Integer);
-    form->addRow(QStringLiteral("Buchungs-Nr.:"), nrField);
+    intervalPopup = new QComboBox;
+    intervalPopup->setObjectName(QStringLiteral("intervalPopup"));
+    for (uint16_t code = 0; code <= 5; ++code) intervalPopup->addItem(regelIntervalLabel(code), QVariant(int(code)));
+    lastBuchDate = new ClMyDatePicker;
+    lastBuchDate->setObjectName(QStringLiteral("lastBuchDate"));
+    if (recurring) {
+        form->addRow(QStringLiteral("Intervall:"), intervalPopup);
+        form->addRow(QStringLiteral("Zuletzt gebucht:"), lastBuchDate);
+        nrField->hide();
+    } else {
+        form->addRow(QStringLiteral("Buchungs-Nr.:"), nrField);
+        intervalPopup->hide();
+        lastBuchDate->hide();
+    }
 
     haushaltCheck = new QCheckBox(QStringLiteral("Haushalt"));
     haushaltCheck->setObjectName(QStringLiteral("haushaltCheck"));
@@ -126,7 +142,12 @@ ClEditBuchung::ClEditBuchung(Books& books, QWidget* parent) : ClRecordDialog(par
     remindRow->addWidget(remindCheck);
     remindRow->addWidget(remindDate);
     remindRow->addStretch();
-    form->addRow(QString(), remindRow);
+    if (recurring) {
+        remindCheck->hide();
+        remindDate->hide();
+    } else {
+        form->addRow(QString(), remindRow);
+    }
     connect(remindCheck, &QCheckBox::toggled, this, [this](bool on) {
         remindDate->setVisible(on);
         if (on && remindDate->holdsNoDate()) remindDate->setDateTime(QDateTime(programClock().now().date(), QTime(0, 0)));
@@ -217,7 +238,7 @@ ClEditBuchung::ClEditBuchung(Books& books, QWidget* parent) : ClRecordDialog(par
     setMinimumSize(760, 420);
 }
 
-RecordStore& ClEditBuchung::sortedStore() { return books_.bookings(); }
+RecordStore& ClEditBuchung::sortedStore() { return edit_.list(); }
 
 // ---- Opening
 
@@ -231,7 +252,10 @@ bool ClEditBuchung::openBuchung(int index, int64_t row, bool newEntry, const QSt
     const int64_t rows = list_ ? int64_t(list_->disp().size()) : 0;
     session().showNextButton = newEntry || (row >= 0 && row < rows - 1);
     sortLater = false;
-    setWindowTitle(title.isEmpty() ? QStringLiteral("Buchung editieren") : title);
+    const bool rule = edit_.recurring();
+    setWindowTitle(!title.isEmpty() ? title
+                   : rule         ? QStringLiteral("Regelmäßige Buchung editieren")
+                                  : QStringLiteral("Buchung editieren"));
 
     const BuchRecord& r = edit_.last();
     const Dict& d = edit_.dic();
@@ -251,6 +275,12 @@ bool ClEditBuchung::openBuchung(int index, int64_t row, bool newEntry, const QSt
     }
     datumField->setDate(r.date ? qdateOfDayNumber(r.date) : QDate());
     setFieldLong(nrField, r.buch_nr);
+    if (rule) {
+        const int at = intervalPopup->findData(int(r.interval));
+        intervalPopup->setCurrentIndex(at >= 0 ? at : 0);
+        const int64_t last = dicLong(d, KEY("RegelLastBuchDate"));
+        lastBuchDate->setDate(last > 0 ? qdateOfDayNumber(last) : QDate());
+    }
     haushaltCheck->setChecked(r.b_bit & buchHaushalt);
     noGeldKtoCheck->setChecked(r.b_bit & buchNoGeldKto);
     const std::optional<Date> remind = dateValue(d, KEY("RemindTime"));
@@ -390,7 +420,13 @@ void ClEditBuchung::readFields()
     if (mwstPopup->currentIndex() >= 0) edit_.setVatSlot(mwstPopup->currentIndex());
     r.date = uint16_t(datumField->holdsNoDate() ? 0 : dayNumberOfQDate(datumField->date()));
     r.buch_nr = int32_t(fieldString(nrField).trimmed().toLongLong());
-    if (remindCheck->isChecked() && !remindDate->holdsNoDate()) {
+    if (edit_.recurring()) {
+        r.interval = uint16_t(intervalPopup->currentData().toInt());
+        const int64_t last = lastBuchDate->holdsNoDate() ? 0 : dayNumberOfQDate(lastBuchDate->date());
+        if (last > 0) dicSetLong(d, KEY("RegelLastBuchDate"), last);
+        else d.remove(KEY("RegelLastBuchDate"));
+        // A rule has no reminder of its own.
+    } else if (remindCheck->isChecked() && !remindDate->holdsNoDate()) {
         const Date when = dateOfDateTime(remindDate->dateTime());
         dicSetDate(d, KEY("RemindTime"), when);
     } else {

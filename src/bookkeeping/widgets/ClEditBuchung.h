@@ -26,7 +26,8 @@ class QTableWidget;
 class ClEditBuchung : public ClRecordDialog {
     Q_OBJECT
 public:
-    explicit ClEditBuchung(Books& books, QWidget* parent = nullptr);
+    // With recurring the dialog edits the rules: their final booking day, interval and last posting.
+    explicit ClEditBuchung(Books& books, QWidget* parent = nullptr, bool recurring = false);
 
     // The list whose rows Next and Previous step through (none: the dialog closes at the end).
     void setList(ClBase* list) { list_ = list; }
@@ -50,6 +51,8 @@ public:
     ClMyDatePicker* datumField = nullptr;
     QLabel* weekdayTxt = nullptr;
     QLineEdit* nrField = nullptr;
+    QComboBox* intervalPopup = nullptr;       // rules only
+    ClMyDatePicker* lastBuchDate = nullptr;   // rules only: "RegelLastBuchDate"
     QCheckBox* haushaltCheck = nullptr;
     QCheckBox* noGeldKtoCheck = nullptr;
     QCheckBox* remindCheck = nullptr;

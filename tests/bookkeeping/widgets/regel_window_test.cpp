@@ -1,6 +1,8 @@
 #include "bookkeeping/BooksFixture.h"
 #include "bookkeeping/recurring/RegelPosting.h"
+#include "bookkeeping/widgets/ClEditBuchung.h"
 #include "bookkeeping/widgets/ClRegel.h"
+#include "framework/widgets/ClMyDatePicker.h"
 #include "core/widgets/InterfaceBuilders.h"
 #include "core/widgets/WindowRegistry.h"
 #include "framework/widgets/ClTableView.h"
@@ -10,6 +12,10 @@
 #include "support/Shots.h"
 
 #include <QApplication>
+#include <QComboBox>
+#include <QLineEdit>
+#include <QCheckBox>
+#include <QPushButton>
 #include <QBrush>
 #include <QComboBox>
 #include <QLabel>
@@ -351,4 +357,28 @@ TEST_F(RegelWindowTest, TheInterfaceBuildsTheWindowOnce)
     EXPECT_EQ(built->model()->rowCount(), 3);
     built.reset();
     EXPECT_EQ(ClRegel::adr4c(), nullptr);
+}
+
+TEST_F(RegelWindowTest, ARuleIsEditedInTheBookingDialogWithItsIntervalAndLastPosting)
+{
+    ClEditBuchung dialog(books(), nullptr, true);
+    EXPECT_FALSE(dialog.nrField->isVisibleTo(&dialog)) << "a rule has no number of its own";
+    EXPECT_FALSE(dialog.remindCheck->isVisibleTo(&dialog));
+    EXPECT_TRUE(dialog.intervalPopup->isVisibleTo(&dialog));
+    prompts.inDialogOf<ClEditBuchung>([](ClEditBuchung& d) {
+        EXPECT_EQ(d.windowTitle(), QStringLiteral("Regelmäßige Buchung editieren"));
+        EXPECT_EQ(d.intervalPopup->currentText(), QStringLiteral("1M"));
+        EXPECT_EQ(d.lastBuchDate->date(), QDate(2026, 2, 1));
+        d.intervalPopup->setCurrentIndex(d.intervalPopup->findText(QStringLiteral("3M")));
+        d.lastBuchDate->setDate(QDate(2026, 3, 1));
+        childNamed<QPushButton>(d, "okButton")->click();
+    });
+    const Link link = rules().linkAt(rent);
+    EXPECT_FALSE(dialog.openBuchung(rent, -1, false));
+    EXPECT_TRUE(prompts.done());
+    const int at = rules().indexOfLink(link);
+    ASSERT_GE(at, 0);
+    EXPECT_EQ(rules().record(at)->interval, 2);
+    EXPECT_EQ(dicLong(rules().dict(at), KEY("RegelLastBuchDate")), day(2026, 3, 1));
+    EXPECT_EQ(books().bookings().count(), 0) << "editing a rule books nothing";
 }
