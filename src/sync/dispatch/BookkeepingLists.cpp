@@ -14,7 +14,6 @@
 #include "sync/tracking/ChangeTracking.h"
 #include "sync/tracking/ClientList.h"
 
-#include <unordered_set>
 #include <vector>
 
 BookkeepingList::BookkeepingList(std::function<Books*()> books) : books_(std::move(books)) {}
@@ -40,7 +39,7 @@ int BookkeepingList::sendPass(SyncSite& site, bool deletedPass)
     TableStore& s = table(*b);
     const uint32_t file = fileId();
     int sent = 0;
-    std::vector<std::pair<Link, bool>> later;
+    HeldRecords later;
     // Answers false when the pass must stop (a partner's buffer is full).
     auto handle = [&](Link link) {
         const int i = s.indexOfLink(link);
@@ -66,27 +65,7 @@ int BookkeepingList::sendPass(SyncSite& site, bool deletedPass)
         site.placePending(*this, link, record, deleted, stop);
         return stop != SyncSite::SendStop::BufferFull;
     };
-    bool go = true;
-    // A record put back in the queue comes up again only in a later pass.
-    std::unordered_set<Link> seen;
-    auto takeQueued = [&](bool deleted) -> std::optional<Link> {
-        const std::optional<Link> l = pending().takeQueued(deleted);
-        if (!l || seen.insert(*l).second) return l;
-        pending().putFront(*l, deleted);
-        return std::nullopt;
-    };
-    while (go && !site.passFull())
-        if (auto l = takeQueued(deletedPass)) go = handle(*l);
-        else break;
-    if (!deletedPass) {
-        SyncHost& host = site.host();
-        const int64_t now = host.localSecondsNow();
-        const int64_t delay = secNextSync(host);
-        while (go && !site.passFull())
-            if (auto l = pending().takeDue(now, delay)) go = handle(*l);
-            else break;
-    }
-    for (const auto& [link, deleted] : later) pending().putBack(link, deleted);
+    walkPending(site, deletedPass, handle, later);
     if (sent) s.setListChanged(true);
     return sent;
 }

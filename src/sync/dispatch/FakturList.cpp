@@ -15,7 +15,6 @@
 #include "sync/tracking/ClientList.h"
 
 #include <optional>
-#include <unordered_set>
 #include <vector>
 
 FakturList::FakturList(std::function<Documents*()> docs) : docs_(std::move(docs)) {}
@@ -45,7 +44,7 @@ int FakturList::sendPass(SyncSite& site, bool deletedPass)
     DocumentStore& s = docs->store();
     const uint32_t file = fileId();
     int sent = 0;
-    std::vector<std::pair<Link, bool>> later;
+    HeldRecords later;
     // Answers false when the pass must stop (a partner's buffer is full).
     auto handle = [&](Link link) {
         const int i = s.indexOfLink(link);
@@ -71,27 +70,7 @@ int FakturList::sendPass(SyncSite& site, bool deletedPass)
         site.placePending(*this, link, record, deleted, stop);
         return stop != SyncSite::SendStop::BufferFull;
     };
-    bool go = true;
-    // A document put back in the queue comes up again only in a later pass.
-    std::unordered_set<Link> seen;
-    auto takeQueued = [&](bool deleted) -> std::optional<Link> {
-        const std::optional<Link> l = pending().takeQueued(deleted);
-        if (!l || seen.insert(*l).second) return l;
-        pending().putFront(*l, deleted);
-        return std::nullopt;
-    };
-    while (go && !site.passFull())
-        if (auto l = takeQueued(deletedPass)) go = handle(*l);
-        else break;
-    if (!deletedPass) {
-        SyncHost& host = site.host();
-        const int64_t now = host.localSecondsNow();
-        const int64_t delay = secNextSync(host);
-        while (go && !site.passFull())
-            if (auto l = pending().takeDue(now, delay)) go = handle(*l);
-            else break;
-    }
-    for (const auto& [link, deleted] : later) pending().putBack(link, deleted);
+    walkPending(site, deletedPass, handle, later);
     if (sent) {
         s.setListChanged(true);
         documentWindows().documentListChanged();

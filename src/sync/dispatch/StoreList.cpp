@@ -13,7 +13,6 @@
 #include "sync/tracking/ClientList.h"
 
 #include <algorithm>
-#include <unordered_set>
 #include <vector>
 
 namespace {
@@ -56,7 +55,7 @@ int StoreList::sendPass(SyncSite& site, bool deletedPass)
     }
     const uint32_t file = fileId();
     int sent = 0;
-    std::vector<std::pair<Link, bool>> later;
+    HeldRecords later;
     // Answers false when the pass must stop (a partner's buffer is full).
     auto handle = [&](Link link) {
         const int i = s->indexOfLink(link);
@@ -82,31 +81,7 @@ int StoreList::sendPass(SyncSite& site, bool deletedPass)
         site.placePending(*this, link, record, deleted, stop);
         return stop != SyncSite::SendStop::BufferFull;
     };
-    bool go = true;
-    // A record put back in the queue comes up again only in a later pass: once
-    // one that was handled comes up, the queue has gone round.
-    std::unordered_set<Link> seen;
-    auto takeQueued = [&](bool deleted) -> std::optional<Link> {
-        const std::optional<Link> l = pending().takeQueued(deleted);
-        if (!l || seen.insert(*l).second) return l;
-        pending().putFront(*l, deleted);
-        return std::nullopt;
-    };
-    if (deletedPass) {
-        while (go && !site.passFull())
-            if (auto l = takeQueued(true)) go = handle(*l);
-            else break;
-    } else {
-        while (go && !site.passFull())
-            if (auto l = takeQueued(false)) go = handle(*l);
-            else break;
-        const int64_t now = host.localSecondsNow();
-        const int64_t delay = secNextSync(host);
-        while (go && !site.passFull())
-            if (auto l = pending().takeDue(now, delay)) go = handle(*l);
-            else break;
-    }
-    for (const auto& [link, deleted] : later) pending().putBack(link, deleted);
+    walkPending(site, deletedPass, handle, later);
     if (sent) s->setListChanged(true);
     return sent;
 }

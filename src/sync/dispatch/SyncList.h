@@ -5,6 +5,9 @@
 #include <QByteArray>
 #include <QString>
 #include <cstdint>
+#include <functional>
+#include <utility>
+#include <vector>
 
 class RecordStore;
 class SyncConnection;
@@ -36,6 +39,14 @@ public:
                         const QByteArray& content, uint32_t payloadDigest) = 0;
 
     PendingIndex& pending() { return pending_; }
+
+protected:
+    // The records a pass holds back (Link, deleted), put back in the queue when it ends.
+    using HeldRecords = std::vector<std::pair<Link, bool>>;
+    // One pass over the pending records: those queued for this pass, each once,
+    // then in the ordinary pass those due again; handle() sends one and
+    // answers false to end the pass. The held records go back afterwards.
+    void walkPending(SyncSite& site, bool deletedPass, const std::function<bool(Link)>& handle, const HeldRecords& held);
 
 private:
     PendingIndex pending_;
