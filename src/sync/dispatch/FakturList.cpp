@@ -105,15 +105,8 @@ int FakturList::receive(SyncSite& site, SyncConnection& from, const SyncBlockHea
     const Link link = Link(h.recId);
     int index = s.indexOfLink(link);
 
-    if (result != 0) {
-        // Counted whether or not the document's window is open; one for a document gone meanwhile changes nothing.
-        if (result == SYNC_RET_OK && index >= 0) {
-            Dict local = s.dict(index);
-            updatePending(host, local, station, int64_t(h.sendtime), false, echoedDigest(content));
-            if (!hasSyncPending(local)) pending().forget(link);
-        }
-        return SYNC_RET_NO_ACK;
-    }
+    // Counted whether or not the record's dialog is open.
+    if (result != 0) return acknowledge(host, s, index, station, h, content, result);
 
     QString why;
     const Value decoded = readKeyedArchive(content, &why);

@@ -124,15 +124,8 @@ int StoreList::receive(SyncSite& site, SyncConnection& from, const SyncBlockHead
     const Link link = Link(h.recId);
     const int index = s->indexOfLink(link);
 
-    if (result != 0) {
-        // Acknowledgements count whether or not the list or the record's dialog is open.
-        if (result == SYNC_RET_OK && index >= 0) {
-            Dict local = s->dict(index);
-            updatePending(host, local, station, int64_t(h.sendtime), false, echoedDigest(content));
-            if (!hasSyncPending(local)) pending().forget(link);
-        }
-        return SYNC_RET_NO_ACK;
-    }
+    // Counted whether or not the record's dialog is open.
+    if (result != 0) return acknowledge(host, *s, index, station, h, content, result);
     if (s->syncHeldBack()) {
         host.log(fmt(QStringLiteral("Listbox is open / baseWin = 0x%lX"), int64_t(setup_.command)));
         return SYNC_RET_DIALOG_OPEN;

@@ -1,6 +1,9 @@
 #include "sync/dispatch/SyncList.h"
 
+#include "framework/store/RecordStore.h"
+#include "sync/dispatch/SyncCommand.h"
 #include "sync/site/SyncHost.h"
+#include "sync/tracking/ChangeTracking.h"
 #include "sync/site/SyncSite.h"
 
 #include <optional>
@@ -31,4 +34,15 @@ void SyncList::walkPending(SyncSite& site, bool deletedPass, const std::function
             else break;
     }
     for (const auto& [link, deleted] : held) pending().putBack(link, deleted);
+}
+
+int SyncList::acknowledge(SyncHost& host, RecordStore& store, int index, int64_t station, const SyncBlockHeader& h,
+                          const QByteArray& content, uint32_t result)
+{
+    if (result == SYNC_RET_OK && index >= 0) {
+        Dict local = store.dict(index);
+        updatePending(host, local, station, int64_t(h.sendtime), false, echoedDigest(content));
+        if (!hasSyncPending(local)) pending().forget(Link(h.recId));
+    }
+    return SYNC_RET_NO_ACK;
 }

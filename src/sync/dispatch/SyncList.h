@@ -11,6 +11,7 @@
 
 class RecordStore;
 class SyncConnection;
+class SyncHost;
 class SyncSite;
 
 // One list that travels between the machines under its own command: its
@@ -47,6 +48,11 @@ protected:
     // then in the ordinary pass those due again; handle() sends one and
     // answers false to end the pass. The held records go back afterwards.
     void walkPending(SyncSite& site, bool deletedPass, const std::function<bool(Link)>& handle, const HeldRecords& held);
+    // A partner's acknowledgement (result) of the record at index: an OK counts
+    // the partner off its pending keys, also while the record's dialog is open;
+    // one for a record gone meanwhile changes nothing. Answers SYNC_RET_NO_ACK.
+    int acknowledge(SyncHost& host, RecordStore& store, int index, int64_t station, const SyncBlockHeader& header,
+                    const QByteArray& content, uint32_t result);
 
 private:
     PendingIndex pending_;
