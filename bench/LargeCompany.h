@@ -10,6 +10,7 @@
 
 #include <QString>
 #include <cstdint>
+#include <memory>
 #include <vector>
 
 class Articles;
@@ -63,6 +64,12 @@ LargeBookkeeping makeBookkeeping(int bookings = largeCompanyBookings, uint32_t s
 
 // Puts the books into a bookkeeping module that was set up, as if it had read them.
 void installBookkeeping(BuchModule& module, const LargeBookkeeping& books);
+// The default books of makeBookkeeping, made once for the benchmark program.
+const LargeBookkeeping& largeBookkeeping();
+// The visible period set to the whole year.
+void setPeriodYear(int year);
+// The large books in a fresh bookkeeping module, the period the last year of them.
+std::unique_ptr<BuchModule> freshLargeBooks();
 // Writes the books of makeBookkeeping(bookings) as the bookkeeping file at path.
 IoResult writeLargeBookkeeping(const QString& path, int bookings = largeCompanyBookings);
 

@@ -2,6 +2,7 @@
 #include "LargeCompany.h"
 
 #include "bookkeeping/file/BuchModule.h"
+#include "core/access/PrefAccess.h"
 #include "core/tables/RecordLists.h"
 #include "core/units/DayNumbers.h"
 
@@ -122,6 +123,28 @@ IoResult writeLargeBookkeeping(const QString& path, int bookings)
     module.setUp();
     installBookkeeping(module, makeBookkeeping(bookings));
     return module.writeFile(path, false);
+}
+
+const LargeBookkeeping& largeBookkeeping()
+{
+    static const LargeBookkeeping b = makeBookkeeping();
+    return b;
+}
+
+void setPeriodYear(int year)
+{
+    prefSetLong(KEY("TimeStart"), dayNumberOfQDate(QDate(year, 1, 1)));
+    prefSetLong(KEY("TimeEnd"), dayNumberOfQDate(QDate(year, 12, 31)));
+}
+
+std::unique_ptr<BuchModule> freshLargeBooks()
+{
+    clearRecordLists();
+    auto m = std::make_unique<BuchModule>();
+    m->setUp();
+    installBookkeeping(*m, largeBookkeeping());
+    setPeriodYear(largeCompanyFirstYear + largeCompanyYears - 1);
+    return m;
 }
 
 } // namespace bench

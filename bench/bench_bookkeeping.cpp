@@ -23,33 +23,11 @@
 #include <random>
 
 namespace {
-const bench::LargeBookkeeping& company()
-{
-    static const bench::LargeBookkeeping b = bench::makeBookkeeping();
-    return b;
-}
-
-void setYear(int year)
-{
-    prefSetLong(KEY("TimeStart"), dayNumberOfQDate(QDate(year, 1, 1)));
-    prefSetLong(KEY("TimeEnd"), dayNumberOfQDate(QDate(year, 12, 31)));
-}
-
-// The company's books in a fresh module, dated in the last year.
-std::unique_ptr<BuchModule> freshBooks()
-{
-    clearRecordLists();
-    auto m = std::make_unique<BuchModule>();
-    m->setUp();
-    bench::installBookkeeping(*m, company());
-    setYear(bench::largeCompanyFirstYear + bench::largeCompanyYears - 1);
-    return m;
-}
 
 void BM_CalcKontoSummenOneYear(benchmark::State& state)
 {
-    auto m = freshBooks();
-    setYear(int(state.range(0)));
+    auto m = bench::freshLargeBooks();
+    bench::setPeriodYear(int(state.range(0)));
     for (auto _ : state) m->books().totals().calcKontoSummen(true);
     state.counters["einnahmen"] = double(m->books().totals().profit().einnahmen) / 100;
 }
@@ -58,10 +36,10 @@ BENCHMARK(BM_CalcKontoSummenOneYear)->Arg(2016)->Arg(2025)->Unit(benchmark::kMil
 // One recalculation per year, as the yearly account table makes them.
 void BM_CalcKontoSummenEachOfTenYears(benchmark::State& state)
 {
-    auto m = freshBooks();
+    auto m = bench::freshLargeBooks();
     for (auto _ : state) {
         for (int y = 0; y < bench::largeCompanyYears; ++y) {
-            setYear(bench::largeCompanyFirstYear + y);
+            bench::setPeriodYear(bench::largeCompanyFirstYear + y);
             m->books().totals().calcKontoSummen(true);
         }
     }
@@ -71,7 +49,7 @@ BENCHMARK(BM_CalcKontoSummenEachOfTenYears)->Unit(benchmark::kMillisecond);
 // One recalculation whose period spans all ten years.
 void BM_CalcKontoSummenTenYearPeriod(benchmark::State& state)
 {
-    auto m = freshBooks();
+    auto m = bench::freshLargeBooks();
     prefSetLong(KEY("TimeStart"), dayNumberOfQDate(QDate(bench::largeCompanyFirstYear, 1, 1)));
     for (auto _ : state) m->books().totals().calcKontoSummen(true);
 }
@@ -82,7 +60,7 @@ BENCHMARK(BM_CalcKontoSummenTenYearPeriod)->Unit(benchmark::kMillisecond);
 // column sorts the list again.
 void BM_ResortJournal(benchmark::State& state)
 {
-    auto m = freshBooks();
+    auto m = bench::freshLargeBooks();
     BookingStore& journal = m->books().bookings();
     const int code = int(state.range(0));
     for (auto _ : state) {
@@ -98,7 +76,7 @@ BENCHMARK(BM_ResortJournal)->DenseRange(0, 17)->Unit(benchmark::kMillisecond)->I
 // reads every dictionary (later sorts read only those of changed records).
 void BM_ResortJournalFirstTime(benchmark::State& state)
 {
-    auto m = freshBooks();
+    auto m = bench::freshLargeBooks();
     BookingStore& journal = m->books().bookings();
     const int code = int(state.range(0));
     for (auto _ : state) {
@@ -115,7 +93,7 @@ BENCHMARK(BM_ResortJournalFirstTime)->Arg(1)->Arg(3)->Arg(12)->Arg(14)->Arg(15)-
 // A new booking with a new Link, numbered for its year, on the full journal.
 void BM_NewBookingNumbered(benchmark::State& state)
 {
-    auto m = freshBooks();
+    auto m = bench::freshLargeBooks();
     BookingStore& journal = m->books().bookings();
     const int year = bench::largeCompanyFirstYear + bench::largeCompanyYears - 1;
     for (auto _ : state) {
@@ -142,7 +120,7 @@ RecordListHeader* table(ListKind kind) { return &recordList(kind); }
 
 void BM_ContainerSave(benchmark::State& state)
 {
-    auto m = freshBooks();
+    auto m = bench::freshLargeBooks();
     Dict root = m->rootDictionary();
     for (auto _ : state) {
         RecordListHeader* dict = packModuleData(&root);
@@ -162,7 +140,7 @@ BENCHMARK(BM_ContainerSave)->Unit(benchmark::kMillisecond)->Iterations(3)->UseRe
 
 void BM_BuchungenSave(benchmark::State& state)
 {
-    auto m = freshBooks();
+    auto m = bench::freshLargeBooks();
     for (auto _ : state) {
         if (!m->pack().result.ok() || !m->writeFile(files().module(), true).ok()) state.SkipWithError("write failed");
     }
@@ -171,7 +149,7 @@ BENCHMARK(BM_BuchungenSave)->Unit(benchmark::kMillisecond)->Iterations(3)->UseRe
 
 void BM_ContainerLoad(benchmark::State& state)
 {
-    auto m = freshBooks();
+    auto m = bench::freshLargeBooks();
     for (auto _ : state) {
         RecordListHeader* dict = packModuleData(nullptr);
         if (!readDataFile(files().container(),
@@ -190,7 +168,7 @@ BENCHMARK(BM_ContainerLoad)->Unit(benchmark::kMillisecond)->Iterations(3)->UseRe
 
 void BM_BuchungenLoad(benchmark::State& state)
 {
-    auto m = freshBooks();
+    auto m = bench::freshLargeBooks();
     m->setFilepath(files().module());
     for (auto _ : state) {
         m->setUp();

@@ -27,31 +27,10 @@
 #include <random>
 
 namespace {
-const bench::LargeBookkeeping& company()
-{
-    static const bench::LargeBookkeeping b = bench::makeBookkeeping();
-    return b;
-}
-
-void setYear(int year)
-{
-    prefSetLong(KEY("TimeStart"), dayNumberOfQDate(QDate(year, 1, 1)));
-    prefSetLong(KEY("TimeEnd"), dayNumberOfQDate(QDate(year, 12, 31)));
-}
-
-std::unique_ptr<BuchModule> freshBooks()
-{
-    clearRecordLists();
-    auto m = std::make_unique<BuchModule>();
-    m->setUp();
-    bench::installBookkeeping(*m, company());
-    setYear(bench::largeCompanyFirstYear + bench::largeCompanyYears - 1);
-    return m;
-}
 
 // The books in a shown booking list; the search texts prepared once, as the first search leaves them.
 struct Shown {
-    std::unique_ptr<BuchModule> module = freshBooks();
+    std::unique_ptr<BuchModule> module = bench::freshLargeBooks();
     std::unique_ptr<ClBuchung> window;
     Shown()
     {
@@ -134,7 +113,7 @@ void BM_PeriodChange(benchmark::State& state)
     Shown& s = shown();
     int year = bench::largeCompanyFirstYear;
     for (auto _ : state) {
-        setYear(year);
+        bench::setPeriodYear(year);
         year = year == bench::largeCompanyFirstYear ? bench::largeCompanyFirstYear + 5 : bench::largeCompanyFirstYear;
         s.module->books().totals().calcKontoSummen(false);
         s.window->calcDisp(0);
@@ -150,7 +129,7 @@ void BM_PeriodChangeListOnly(benchmark::State& state)
     Shown& s = shown();
     int year = bench::largeCompanyFirstYear;
     for (auto _ : state) {
-        setYear(year);
+        bench::setPeriodYear(year);
         year = year == bench::largeCompanyFirstYear ? bench::largeCompanyFirstYear + 5 : bench::largeCompanyFirstYear;
         s.window->calcDisp(0);
         s.paint();
@@ -164,7 +143,7 @@ void BM_PeriodFilterPass(benchmark::State& state)
     Shown& s = shown();
     int year = bench::largeCompanyFirstYear;
     for (auto _ : state) {
-        setYear(year);
+        bench::setPeriodYear(year);
         year = year == bench::largeCompanyFirstYear ? bench::largeCompanyFirstYear + 5 : bench::largeCompanyFirstYear;
         s.window->list().calcDisp();
     }
@@ -186,7 +165,7 @@ void BM_FirstSearchOfARun(benchmark::State& state)
 {
     for (auto _ : state) {
         state.PauseTiming();
-        auto m = freshBooks();
+        auto m = bench::freshLargeBooks();
         ClBuchung w(m->books());
         w.awakeFromNib();
         w.calcDisp(1);
@@ -229,7 +208,7 @@ void BM_Import10000Lines(benchmark::State& state)
     int64_t made = 0;
     for (auto _ : state) {
         state.PauseTiming();
-        auto m = freshBooks();
+        auto m = bench::freshLargeBooks();
         const QString path = importFile(dir, m->books());
         state.ResumeTiming();
         QString why;

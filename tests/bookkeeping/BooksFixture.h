@@ -77,6 +77,27 @@ protected:
         dicSetLong(d, KEY("Link"), link);
         return gruppen().newProfitEntry(&r, &d, false);
     }
+    // A rule with its name, final day, interval and last posting (0: never
+    // posted), from money account 1 to contra account 25 at 19 %.
+    int addRegel(const QString& name, uint16_t date, int interval, int64_t cents, uint16_t lastPosted = 0)
+    {
+        BuchRecord r{};
+        r.date = date;
+        r.interval = uint16_t(interval);
+        r.wert_brutto = cents;
+        r.geldLinkNew = 1;
+        r.gegenLinkNew = 25;
+        r.umst = 1900;
+        r.b_bit = buchEuro;
+        Dict d;
+        dicSetString(d, KEY("Name"), name);
+        const int i = books().rules().newBuchRecord(&r, &d, true);
+        if (lastPosted) {
+            Dict stored = books().rules().dict(i);
+            dicSetLong(stored, KEY("RegelLastBuchDate"), lastPosted);
+        }
+        return i;
+    }
     // A booking with a new Link and its number.
     int addBuchung(uint16_t date, int64_t cents, int32_t geld, int32_t gegen, int16_t umst = 0, int32_t nr = -1,
                    uint16_t bBit = buchEuro)

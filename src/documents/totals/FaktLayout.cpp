@@ -16,6 +16,7 @@
 #include "forms/text/FormatLookup.h"
 
 #include <algorithm>
+#include <optional>
 
 namespace {
 // The form text of the document's kind, brought up to date in its layout.
@@ -107,14 +108,10 @@ QString faktPlainText(Documents& docs, int index, bool mailTextOnly)
 {
     if (!docs.store().contains(index)) return QString();
     TextOutGuard out;
-    if (mailTextOnly) {
-        MailTextModeGuard mail;
-        FormRows rows;
-        if (layoutFaktur(docs, index, rows, false) < 0) return QString();
-    } else {
-        FormRows rows;
-        if (layoutFaktur(docs, index, rows, false) < 0) return QString();
-    }
+    std::optional<MailTextModeGuard> mail;
+    if (mailTextOnly) mail.emplace();
+    FormRows rows;
+    if (layoutFaktur(docs, index, rows, false) < 0) return QString();
     return out.text();
 }
 

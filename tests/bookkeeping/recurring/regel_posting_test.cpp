@@ -17,26 +17,6 @@ protected:
         forgetRegelRunYear();
     }
     BookingStore& rules() { return books().rules(); }
-    // A rule with its name, final day, interval and last posting (0: never posted).
-    int addRegel(const QString& name, uint16_t date, int interval, int64_t cents, uint16_t lastPosted = 0)
-    {
-        BuchRecord r{};
-        r.date = date;
-        r.interval = uint16_t(interval);
-        r.wert_brutto = cents;
-        r.geldLinkNew = 1;
-        r.gegenLinkNew = 25;
-        r.umst = 1900;
-        r.b_bit = buchEuro;
-        Dict d;
-        dicSetString(d, KEY("Name"), name);
-        const int i = rules().newBuchRecord(&r, &d, true);
-        if (lastPosted) {
-            Dict stored = rules().dict(i);
-            dicSetLong(stored, KEY("RegelLastBuchDate"), lastPosted);
-        }
-        return i;
-    }
     uint16_t lastPosted(int rule) { return uint16_t(dicLong(rules().dict(rule), KEY("RegelLastBuchDate"))); }
     // The journal as (date, number, name, cents) in its order.
     struct Row {

@@ -54,25 +54,6 @@ protected:
         BooksFixture::TearDown();
     }
     BookingStore& rules() { return books().rules(); }
-    int addRegel(const QString& name, uint16_t date, int interval, int64_t cents, uint16_t lastPosted = 0)
-    {
-        BuchRecord r{};
-        r.date = date;
-        r.interval = uint16_t(interval);
-        r.wert_brutto = cents;
-        r.geldLinkNew = 1;
-        r.gegenLinkNew = 25;
-        r.umst = 1900;
-        r.b_bit = buchEuro;
-        Dict d;
-        dicSetString(d, KEY("Name"), name);
-        const int i = rules().newBuchRecord(&r, &d, true);
-        if (lastPosted) {
-            Dict stored = rules().dict(i);
-            dicSetLong(stored, KEY("RegelLastBuchDate"), lastPosted);
-        }
-        return i;
-    }
     void showList()
     {
         window = std::make_unique<ClRegel>(books());
