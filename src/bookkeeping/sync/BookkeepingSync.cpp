@@ -1,5 +1,7 @@
 #include "bookkeeping/sync/BookkeepingSync.h"
 
+#include "core/tables/ReceivedRecord.h"
+
 #include "bookkeeping/Books.h"
 #include "core/access/RecordAccess.h"
 #include "core/tables/RecordHead.h"
@@ -30,24 +32,11 @@ template <class R>
 std::optional<R> recordBytes(const Value* structData, uint32_t link, const Dict& dictionary, int32_t R::*linkField,
                              QString* why)
 {
-    auto refuse = [why](const QString& text) -> std::optional<R> {
-        if (why) *why = text;
-        return std::nullopt;
-    };
-    if (!structData || !structData->isData()) return refuse(QStringLiteral("ohne Datensatz"));
-    const QByteArray bytes = structData->toData();
-    if (bytes.size() != qsizetype(sizeof(R)))
-        return refuse(fmt(QStringLiteral("Datensatz mit %ld statt %ld Bytes"), int64_t(bytes.size()),
-                          int64_t(sizeof(R))));
-    R r;
-    std::memcpy(&r, bytes.constData(), sizeof r);
-    if (link == 0 || uint32_t(r.*linkField) != link) return refuse(QStringLiteral("Link passt nicht"));
-    if (const Value* l = dictionary.find(KEY("Link")); l && (!l->isInteger() || uint32_t(l->toInt64()) != link))
-        return refuse(QStringLiteral("Link passt nicht"));
-    r.disp = 0;  // the sender's display column names rows of its list
+    std::optional<R> r = receivedRecordBytes(structData, link, dictionary, linkField, why);
+    if (!r) return r;
     // The deleted bit and "Deleted" say the same here, whichever the sender set.
-    const bool deleted = (r.bit & recordDeleted) || dicBool(dictionary, KEY("Deleted"));
-    r.bit = uint16_t((r.bit & ~(recordMark | recordDeleted)) | (deleted ? recordDeleted : 0));
+    const bool deleted = (r->bit & recordDeleted) || dicBool(dictionary, KEY("Deleted"));
+    r->bit = uint16_t((r->bit & ~(recordMark | recordDeleted)) | (deleted ? recordDeleted : 0));
     return r;
 }
 

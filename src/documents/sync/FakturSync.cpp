@@ -1,5 +1,7 @@
 #include "documents/sync/FakturSync.h"
 
+#include "core/tables/ReceivedRecord.h"
+
 #include "core/access/RecordAccess.h"
 #include "core/tables/RecordHead.h"
 #include "core/text/Format.h"
@@ -50,26 +52,16 @@ QString fakturSyncLabel(const FaktRecord& rec)
 std::optional<FaktRecord> receivedFaktRecord(const Value* structData, uint32_t link, const Dict& dictionary,
                                              QString* why)
 {
-    auto refuse = [why](const QString& text) -> std::optional<FaktRecord> {
-        if (why) *why = text;
+    std::optional<FaktRecord> r = receivedRecordBytes(structData, link, dictionary, &FaktRecord::f_link, why);
+    if (!r) return r;
+    if (r->fStatus >= FaktKind::count) {
+        if (why) *why = fmt(QStringLiteral("unbekannte Art %ld"), int64_t(r->fStatus));
         return std::nullopt;
-    };
-    if (!structData || !structData->isData()) return refuse(QStringLiteral("ohne Datensatz"));
-    const QByteArray bytes = structData->toData();
-    if (bytes.size() != qsizetype(sizeof(FaktRecord)))
-        return refuse(fmt(QStringLiteral("Datensatz mit %ld statt %ld Bytes"), int64_t(bytes.size()),
-                          int64_t(sizeof(FaktRecord))));
-    FaktRecord r;
-    std::memcpy(&r, bytes.constData(), sizeof r);
-    if (link == 0 || uint32_t(r.f_link) != link) return refuse(QStringLiteral("Link passt nicht"));
-    if (const Value* l = dictionary.find(KEY("Link")); l && (!l->isInteger() || uint32_t(l->toInt64()) != link))
-        return refuse(QStringLiteral("Link passt nicht"));
-    if (r.fStatus >= FaktKind::count) return refuse(fmt(QStringLiteral("unbekannte Art %ld"), int64_t(r.fStatus)));
-    r.setFDicIdx(0);
-    r.disp = 0;  // the sender's display column names rows of its list
-    uint16_t bits = uint16_t(r.bit & ~(recordMark | recordDeleted));
+    }
+    r->setFDicIdx(0);
+    uint16_t bits = uint16_t(r->bit & ~(recordMark | recordDeleted));
     if (dicBool(dictionary, KEY("Deleted"))) bits |= recordDeleted;
-    r.bit = bits;
+    r->bit = bits;
     return r;
 }
 
