@@ -6,6 +6,7 @@
 #include "bookkeeping/recurring/RegelPosting.h"
 #include "bookkeeping/widgets/ClBuchung.h"
 #include "bookkeeping/widgets/ClEditBuchung.h"
+#include "bookkeeping/widgets/ClKonto.h"
 #include "bookkeeping/widgets/ClRegel.h"
 #include "core/widgets/InterfaceBuilders.h"
 #include "core/widgets/WindowRegistry.h"
@@ -18,6 +19,7 @@
 namespace {
 const QString bookingsWindow = QStringLiteral("Buchungen");
 const QString rulesWindow = QStringLiteral("Regel");
+const QString accountsWindow = QStringLiteral("Konten");
 int regelRedisplayToken = -1;
 
 // One window for the program's run; a later company start finds it there.
@@ -42,6 +44,7 @@ void installBookkeepingWindows(BuchModule& module)
         return !bookings(books)->editBooking(Link(uint64_t(link)), title);
     });
     installRegelWindow(books);
+    installKontoWindow(books);
     // A rule is edited in the booking dialog made for the rules; Next and Previous step through the rules' list.
     ClRegel::setRegelDialog([&books](BookingStore& rules, Link rule, bool newEntry) {
         static QPointer<ClEditBuchung> dialog;
@@ -57,6 +60,7 @@ void installBookkeepingWindows(BuchModule& module)
     periodDialogServices().setPeriodChangedHandler([&books] {
         books.totals().calcKontoSummen(false);
         if (auto* w = qobject_cast<ClBuchung*>(windowRegistry().window(bookingsWindow))) w->calcDisp(0);
+        if (auto* w = qobject_cast<ClKonto*>(windowRegistry().window(accountsWindow)); w && w->isVisible()) w->calcDisp(0);
     });
 }
 
@@ -66,7 +70,7 @@ void uninstallBookkeepingWindows()
     ClRegel::setRegelDialog(nullptr);
     periodDialogServices().setPeriodChangedHandler(nullptr);
     removeRegelRedisplay(regelRedisplayToken);
-    for (const QString& name : {bookingsWindow, rulesWindow}) {
+    for (const QString& name : {bookingsWindow, rulesWindow, accountsWindow}) {
         delete windowRegistry().window(name);
         windowRegistry().registerWindow(name, nullptr);
     }

@@ -11,6 +11,7 @@
 #include "core/messages/Protocol.h"
 #include "core/neighbours/SyncServices.h"
 #include "core/settings/SecData.h"
+#include "core/shell/ModuleWindows.h"
 #include "core/state/Globals.h"
 #include "core/tables/RecordHead.h"
 #include "core/tables/RecordLists.h"
@@ -164,6 +165,22 @@ int BookingStore::newBuchRecord(const BuchRecord* tplRec, const Dict* tplDic, bo
         const AccountStore& konten = books_.konten();
         r->geldLinkNew = int32_t(konten.findKontoLinkByKind(0));
         r->gegenLinkNew = int32_t(konten.findKontoLinkByKind(1));
+        // The accounts marked in the accounts window on screen come first.
+        if (moduleWindows().isVisible(QStringLiteral("Konten"))) {
+            bool geldTaken = false, gegenTaken = false;
+            for (int k = 0; k < konten.count() && !(geldTaken && gegenTaken); ++k) {
+                const KontoRecord* a = konten.record(k);
+                if (!(a->bit & recordMark) || (a->bit & recordDeleted)) continue;
+                const bool money = a->b & kontoGeldkto;
+                if (money && !geldTaken) {
+                    r->geldLinkNew = a->ktoLink;
+                    geldTaken = true;
+                } else if (!money && !gegenTaken) {
+                    r->gegenLinkNew = a->ktoLink;
+                    gegenTaken = true;
+                }
+            }
+        }
         const KontoRecord* contra = konten.record(konten.lookup().find(r->gegenLinkNew));
         if (contra && contra->umst_satz < 7) r->umst = tavo.mwst[contra->umst_satz];
     }

@@ -9,9 +9,11 @@
 #include "bookkeeping/list/BookingFilters.h"
 #include "bookkeeping/widgets/ClBuchImport.h"
 #include "bookkeeping/widgets/ClEditBuchung.h"
+#include "bookkeeping/widgets/ClKonto.h"
 #include "core/access/PrefAccess.h"
 #include "core/access/RecordAccess.h"
 #include "core/messages/MessageBoxes.h"
+#include "core/shell/ModuleWindows.h"
 #include "core/tables/RecordHead.h"
 #include "core/text/Format.h"
 #include "core/ui/AskDelete.h"
@@ -20,6 +22,7 @@
 #include "core/widgets/UiState.h"
 #include "framework/dialog/DialogExit.h"
 #include "framework/list/CellValues.h"
+#include "framework/widgets/ClTableView.h"
 #include "framework/widgets/ClTrennfeld.h"
 #include "framework/widgets/SharedDialogs.h"
 
@@ -202,7 +205,38 @@ void ClBuchung::sortColumn(const ListColumn& column, bool ascending)
     setListChanged(true);
 }
 
+bool ClBuchung::prepareFilter(int64_t filterNumber)
+{
+    // The marked accounts are chosen in the accounts list.
+    const QString konten = QStringLiteral("Konten");
+    if (filterNumber == BuchFilter::MarkedAccount && moduleWindows().exists(konten) && !moduleWindows().isVisible(konten))
+        moduleWindows().open(konten);
+    return true;
+}
+
 // ---- Commands
+
+void ClBuchung::singleClick()
+{
+    if (!optionHeld() || !tableView()) return;
+    const QModelIndex at = tableView()->currentIndex();
+    if (!at.isValid() || at.column() >= int(columns().size())) return;
+    const QString& ident = columns()[size_t(at.column())].ident;
+    const bool geld = ident == QLatin1String("Von");
+    if (!geld && ident != QLatin1String("Nach")) return;
+    const int booking = disp().indexAt(at.row());
+    if (booking < 0) return;
+    const int konto = geld ? books_->bookings().findGeldKonto(booking) : books_->bookings().findGegenKonto(booking);
+    ClKonto* accounts = ClKonto::adr4c();
+    if (konto < 0 || !accounts) return;
+    if (!accounts->isVisible()) {
+        moduleWindows().open(QStringLiteral("Konten"));
+        raise();
+        activateWindow();
+    }
+    accounts->showKontoAlone(konto);
+    changeFilter(BuchFilter::MarkedAccount);
+}
 
 void ClBuchung::doubleClick(int row)
 {

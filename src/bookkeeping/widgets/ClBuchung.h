@@ -24,6 +24,9 @@ public:
     ClEditBuchung& dialog() const { return *dialog_; }
 
     // ---- Commands
+    // With Alt in "Von" or "Nach": that account alone marked in the accounts
+    // list (opened when it is not on screen), and this list shows its bookings.
+    void singleClick() override;
     void doubleClick(int row) override;
     void newEntry() override;
     void editEntry() override;
@@ -50,6 +53,7 @@ protected:
     QStringList toolbarAllowedItemIdentifiers() override;
     void fillDisp() override;
     InfoLine infoLine() override;
+    bool prepareFilter(int64_t filterNumber) override;
     void sortColumn(const ListColumn& column, bool ascending) override;
 
 private:

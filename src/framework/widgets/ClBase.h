@@ -249,6 +249,13 @@ protected:
     virtual void sortChanged(const SortSetting&) {}
     // Whether dragged rows may be dropped now.
     virtual bool dropAllowed() { return true; }
+    // A list of fixed-size records moves its dragged records itself (before `row`, -1: at the end).
+    virtual bool dropFixedRecords(const std::vector<Link>& links, int row)
+    {
+        (void)links;
+        (void)row;
+        return false;
+    }
     // The condition check of a condition group.
     virtual bool checkCondition(const Dict& record, const Dict& group);
 

@@ -344,7 +344,10 @@ bool ClBase::acceptDrop(const std::vector<Link>& links, int row)
 {
     if (!dropAllowed()) return false;
     auto* dicts = dynamic_cast<DictStore*>(store_);
-    if (!dicts) return false;
+    if (!dicts) {
+        RecalcGuard guard(recalcGuard_);
+        return dropFixedRecords(links, row);
+    }
     RecalcGuard guard(recalcGuard_);
     const Link before = row >= 0 ? linkOfRow(row) : 0;
     for (Link missing : dicts->moveBlockBefore(links, before)) {
