@@ -4,6 +4,7 @@
 #include "bookkeeping/file/BuchModule.h"
 #include "bookkeeping/services/RealBookkeepingServices.h"
 #include "bookkeeping/recurring/RegelPosting.h"
+#include "bookkeeping/widgets/ClAfa.h"
 #include "bookkeeping/widgets/ClBuchung.h"
 #include "bookkeeping/widgets/ClEditBuchung.h"
 #include "bookkeeping/widgets/ClRegel.h"
@@ -42,6 +43,7 @@ void installBookkeepingWindows(BuchModule& module)
         return !bookings(books)->editBooking(Link(uint64_t(link)), title);
     });
     installRegelWindow(books);
+    installAfaWindow(books);
     // A rule is edited in the booking dialog made for the rules; Next and Previous step through the rules' list.
     ClRegel::setRegelDialog([&books](BookingStore& rules, Link rule, bool newEntry) {
         static QPointer<ClEditBuchung> dialog;
@@ -66,6 +68,8 @@ void uninstallBookkeepingWindows()
     ClRegel::setRegelDialog(nullptr);
     periodDialogServices().setPeriodChangedHandler(nullptr);
     removeRegelRedisplay(regelRedisplayToken);
+    delete windowRegistry().window(QStringLiteral("AfA"));
+    windowRegistry().registerWindow(QStringLiteral("AfA"), nullptr);
     for (const QString& name : {bookingsWindow, rulesWindow}) {
         delete windowRegistry().window(name);
         windowRegistry().registerWindow(name, nullptr);
