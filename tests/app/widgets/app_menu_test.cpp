@@ -51,6 +51,7 @@ TEST_F(AppMenu, EveryEnabledItemOpensItsWindowOrRunsItsCommand)
         {"Fakturierung", [] {}},
         {"Buchungen", [] {}},
         {"Automatische Buchungen", [] {}},
+        {"AfA", [] {}},
         {"Meldungen", [] { QTimer::singleShot(0, [] { EXPECT_TRUE(clApp->ErrorWin->isVisible()); }); }},
         {"Neues Angebot, Rechnung, …", [] {}},  // a document of the start kind in its window
         {"Neuer Brief", [] {}},
