@@ -70,6 +70,12 @@ const LargeBookkeeping& largeBookkeeping();
 void setPeriodYear(int year);
 // The large books in a fresh bookkeeping module, the period the last year of them.
 std::unique_ptr<BuchModule> freshLargeBooks();
+// Fixed assets as the depreciation list keeps them: purchased over the ten
+// years, 1 to 20 years, net 100.00 to 500,000.00 at 19 %, 7 % or no VAT, two
+// in three set up, one in fifty in the other currency; into the table and
+// the root dictionary's "AfaArray". The same seed gives the same assets.
+constexpr int largeCompanyAssets = 1'000;
+void addLargeCompanyAfa(Dict& root, int count = largeCompanyAssets, uint32_t seed = 1);
 // Writes the books of makeBookkeeping(bookings) as the bookkeeping file at path.
 IoResult writeLargeBookkeeping(const QString& path, int bookings = largeCompanyBookings);
 

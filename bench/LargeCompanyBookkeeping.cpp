@@ -114,6 +114,7 @@ void installBookkeeping(BuchModule& module, const LargeBookkeeping& books)
     root.set(KEY("BuchArray"), Value(books.bookingDicts.deepCopy()));
     root.set(KEY("KontoArray"), Value(books.accountDicts.deepCopy()));
     root.set(KEY("ProfitArray"), Value(books.groupDicts.deepCopy()));
+    addLargeCompanyAfa(root);
     module.books().attach(root);
 }
 

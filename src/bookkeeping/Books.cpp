@@ -32,7 +32,7 @@ Dict freshBuchRoot()
 
 Books::Books()
     : bookings_(*this, false), rules_(*this, true), konten_(*this), gruppen_(*this),
-      afa_(QStringLiteral("Afa"), &recordList(ListAfa), offsetof(AfaRecord, aDicIdx), offsetof(AfaRecord, afaLink)),
+      afa_(*this),
       totals_(*this)
 {
     for (RecordStore* s : std::initializer_list<RecordStore*>{&bookings_, &rules_, &konten_, &gruppen_, &afa_})

@@ -1,5 +1,6 @@
 #pragma once
 #include "bookkeeping/accounts/AccountStore.h"
+#include "bookkeeping/afa/AfaStore.h"
 #include "bookkeeping/groups/AccountGroupStore.h"
 #include "bookkeeping/journal/BuchContext.h"
 #include "bookkeeping/journal/BookingStore.h"
@@ -29,7 +30,8 @@ public:
     const AccountStore& konten() const { return konten_; }
     AccountGroupStore& gruppen() { return gruppen_; }
     const AccountGroupStore& gruppen() const { return gruppen_; }
-    TableStore& afa() { return afa_; }
+    AfaStore& afa() { return afa_; }
+    const AfaStore& afa() const { return afa_; }
     BuchContext& ctx() { return ctx_; }
     const BuchContext& ctx() const { return ctx_; }
     KontoView& view() { return view_; }
@@ -52,7 +54,7 @@ private:
     BookingStore rules_;
     AccountStore konten_;
     AccountGroupStore gruppen_;
-    TableStore afa_;
+    AfaStore afa_;
     BuchContext ctx_;
     KontoView view_;
     StatementTotals totals_;

@@ -4,6 +4,7 @@
 #include "bookkeeping/file/BuchModule.h"
 #include "bookkeeping/services/RealBookkeepingServices.h"
 #include "bookkeeping/recurring/RegelPosting.h"
+#include "bookkeeping/widgets/ClAfa.h"
 #include "bookkeeping/widgets/ClBuchung.h"
 #include "bookkeeping/widgets/ClEditBuchung.h"
 #include "bookkeeping/widgets/ClKonto.h"
@@ -45,6 +46,7 @@ void installBookkeepingWindows(BuchModule& module)
     });
     installRegelWindow(books);
     installKontoWindow(books);
+    installAfaWindow(books);
     // A rule is edited in the booking dialog made for the rules; Next and Previous step through the rules' list.
     ClRegel::setRegelDialog([&books](BookingStore& rules, Link rule, bool newEntry) {
         static QPointer<ClEditBuchung> dialog;
@@ -70,7 +72,7 @@ void uninstallBookkeepingWindows()
     ClRegel::setRegelDialog(nullptr);
     periodDialogServices().setPeriodChangedHandler(nullptr);
     removeRegelRedisplay(regelRedisplayToken);
-    for (const QString& name : {bookingsWindow, rulesWindow, accountsWindow}) {
+    for (const QString& name : {bookingsWindow, rulesWindow, accountsWindow, QStringLiteral("AfA")}) {
         delete windowRegistry().window(name);
         windowRegistry().registerWindow(name, nullptr);
     }

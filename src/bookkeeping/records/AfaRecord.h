@@ -42,3 +42,5 @@ static_assert(offsetof(AfaRecord, vongeldkontoLink) == 168);
 static_assert(offsetof(AfaRecord, aDicIdx) == 172);
 static_assert(offsetof(AfaRecord, afaLink) == 176);
 static_assert(offsetof(AfaRecord, nettopreis) == 192);
+
+constexpr uint16_t afaEuro = 0x0002;  // b_bit: the amounts are in the Euro currency

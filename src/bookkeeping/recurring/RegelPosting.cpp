@@ -1,6 +1,7 @@
 #include "bookkeeping/recurring/RegelPosting.h"
 
 #include "bookkeeping/Books.h"
+#include "bookkeeping/afa/AfaBookings.h"
 #include "bookkeeping/recurring/RegelDates.h"
 #include "core/access/PrefAccess.h"
 #include "core/access/RecordAccess.h"
@@ -51,7 +52,7 @@ void regelRedisplay()
     for (const auto& [token, hook] : hooks) hook();
 }
 
-int postRegelBuchung(Books& books, int ruleIndex, uint16_t day)
+int postRegelBuchung(Books& books, int ruleIndex, uint16_t day, std::optional<int64_t> amount)
 {
     BookingStore& rules = books.rules();
     BookingStore& journal = books.bookings();
@@ -66,6 +67,7 @@ int postRegelBuchung(Books& books, int ruleIndex, uint16_t day)
     r->bit = uint16_t(r->bit & ~(recordMark | recordDeleted));
     Dict d = journal.dict(i);
     for (Key k : {KEY("Deleted"), KEY("Mark"), KEY("StructIdx")}) d.remove(k);
+    if (amount) r->wert_brutto = *amount;
     journal.setDate(i, day);
     journal.setBuchNr(i, journal.nextFreeBuchNr(civilOfDayNumber(day).year));
     journal.markBuchChanged(i);
@@ -126,7 +128,9 @@ int postDueRegelnIn(Books& books, uint16_t start, uint16_t end)
                 // (a depreciation below zero).
                 if (finalMonth < mi) skip = true;
             }
-            if (!skip && inPeriod) postRegelBuchung(books, ri, posting);
+            std::optional<int64_t> amount;
+            if (rule.date != 0 && finalMonth == mi) amount = afaFinalMonthAmount(rule, d);
+            if (!skip && inPeriod) postRegelBuchung(books, ri, posting, amount);
             if (remove) {
                 rules.deleteBuchRecord(ri, true);
                 regelRedisplay();

@@ -1,6 +1,7 @@
 #pragma once
 #include <cstdint>
 #include <functional>
+#include <optional>
 #include <vector>
 
 class Books;
@@ -16,15 +17,18 @@ class Books;
 // Posts the rule once on the day: a copy of the rule, with a new Link and the
 // next free number of the day's year, sorted into the journal; the rule
 // remembers the day and is marked changed. The booking's index, or -1 when
-// none could be made (a box said why) or the rule is not there.
-int postRegelBuchung(Books& books, int ruleIndex, uint16_t day);
+// none could be made (a box said why) or the rule is not there. An amount
+// given is posted in place of the rule's.
+int postRegelBuchung(Books& books, int ruleIndex, uint16_t day, std::optional<int64_t> amount = std::nullopt);
 
 // The posting run over the days from start to end: every rule not deleted,
 // every month from the start's on that it is due in. A month already posted
 // (the rule's last posting on or after the posting day) is posted again only
 // on "Nochmal"; a rule whose last month has come is offered for deletion, and
-// kept it posts no month after that one (a rule without a final day has none). 0, or -1 when the user cancelled
-// (what was posted stays).
+// kept it posts no month after that one (a rule without a final day has none).
+// The final month of a depreciation's rule posts what the other months left
+// of the asset's net price, so that it is written off to the cent. 0, or -1
+// when the user cancelled (what was posted stays).
 int postDueRegelnIn(Books& books, uint16_t start, uint16_t end);
 
 // The menu command: asks for the period (the year chosen last in this run of

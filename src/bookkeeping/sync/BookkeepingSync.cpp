@@ -82,6 +82,8 @@ QString kontoSyncLabel(const KontoRecord& rec) { return fmt(QStringLiteral("Kto%
 
 QString profitSyncLabel(const ProfitRecord& rec) { return fmt(QStringLiteral("Prf%ld"), int64_t(rec.nr)); }
 
+QString afaSyncLabel(const Dict& entry) { return QStringLiteral("AfA") + dicString(entry, KEY("Name")); }
+
 std::optional<BuchRecord> receivedBuchRecord(const Value* structData, uint32_t link, const Dict& dictionary,
                                              QString* why)
 {
@@ -120,6 +122,23 @@ std::optional<ProfitRecord> receivedProfitRecord(const Value* structData, uint32
 {
     std::optional<ProfitRecord> r = recordBytes(structData, link, dictionary, &ProfitRecord::p_link, why);
     if (r) r->pDicIdx = 0;
+    return r;
+}
+
+std::optional<AfaRecord> receivedAfaRecord(const Value* structData, uint32_t link, const Dict& dictionary,
+                                           QString* why)
+{
+    std::optional<AfaRecord> r = recordBytes(structData, link, dictionary, &AfaRecord::afaLink, why);
+    if (!r) return r;
+    auto refuse = [why](const QString& text) -> std::optional<AfaRecord> {
+        if (why) *why = text;
+        return std::nullopt;
+    };
+    // The months and the VAT of an asset are worked out from these.
+    if (r->jahre < 0 || r->jahre > 20) return refuse(fmt(QStringLiteral("unmögliche Jahre %ld"), int64_t(r->jahre)));
+    if (r->mwst < 0 || r->mwst > 10000)
+        return refuse(fmt(QStringLiteral("unmöglicher Mwst-Satz %ld"), int64_t(r->mwst)));
+    r->aDicIdx = 0;
     return r;
 }
 
@@ -179,6 +198,25 @@ int applyReceivedProfit(Books& books, int index, const ProfitRecord& rec, const 
     return index;
 }
 
+int applyReceivedAfa(Books& books, int index, const AfaRecord& rec, const Dict& receivedDict)
+{
+    AfaStore& list = books.afa();
+    const Dict received = cleanedDict(receivedDict, uint32_t(rec.afaLink), rec.bit & recordDeleted);
+    if (index >= 0 && list.contains(index)) {
+        AfaRecord* r = list.record(index);
+        AfaRecord n = rec;
+        n.disp = r->disp;
+        n.aDicIdx = r->aDicIdx;
+        *r = n;
+        replaceDict(list.dict(index), received);
+    } else {
+        index = list.newAfaRecord(&rec, &received, false);
+        if (index < 0) return -1;
+    }
+    finishApplied(list, index);
+    return index;
+}
+
 QString overwrittenBuchLine(const BookingStore& list, int index)
 {
     const BuchRecord* r = list.record(index);
@@ -205,6 +243,13 @@ QString overwrittenProfitLine(const Books& books, int index)
     if (!r) return {};
     return fmt(QStringLiteral("Geänderte Kontengruppe \"%@\" (Nr. %d) wurde von neuerem Datensatz überschrieben."),
                dicString(books.gruppen().dict(index), KEY("Name")), int64_t(r->nr));
+}
+
+QString overwrittenAfaLine(const Books& books, int index)
+{
+    if (!books.afa().contains(index)) return {};
+    return fmt(QStringLiteral("Geänderte Abschreibung \"%@\" wurde von neuerem Datensatz überschrieben."),
+               dicString(books.afa().dict(index), KEY("Name")));
 }
 
 QString duplicateBuchLine(const BookingStore& list, int index)

@@ -1,4 +1,5 @@
 #pragma once
+#include "bookkeeping/records/AfaRecord.h"
 #include "bookkeeping/records/BuchRecord.h"
 #include "bookkeeping/records/KontoRecord.h"
 #include "bookkeeping/records/ProfitRecord.h"
@@ -12,8 +13,8 @@
 class Books;
 class BookingStore;
 
-// What the bookkeeping does with a booking, recurring booking, account or
-// account group another machine sent: the record's fixed-size bytes
+// What the bookkeeping does with a booking, recurring booking, account,
+// account group or depreciation entry another machine sent: the record's fixed-size bytes
 // ("StructData" inside the archived dictionary) and its dictionary. The
 // synchronisation carries the blocks and keeps the receive contract (file,
 // acknowledgement, conflict); these functions check and apply what arrived.
@@ -29,6 +30,7 @@ QString buchSyncLabel(const BuchRecord& rec);   // "B<number>/<year modulo 100>"
 QString regelSyncLabel(const Dict& rule);       // "Rgl<name>"
 QString kontoSyncLabel(const KontoRecord& rec); // "Kto<number>"
 QString profitSyncLabel(const ProfitRecord& rec); // "Prf<number>"
+QString afaSyncLabel(const Dict& entry);          // "AfA<name>"
 
 // The checked record, or none with the reason in *why.
 std::optional<BuchRecord> receivedBuchRecord(const Value* structData, uint32_t link, const Dict& dictionary,
@@ -37,6 +39,8 @@ std::optional<KontoRecord> receivedKontoRecord(const Value* structData, uint32_t
                                                QString* why);
 std::optional<ProfitRecord> receivedProfitRecord(const Value* structData, uint32_t link, const Dict& dictionary,
                                                  QString* why);
+std::optional<AfaRecord> receivedAfaRecord(const Value* structData, uint32_t link, const Dict& dictionary,
+                                           QString* why);
 
 // Applies a received record at `index` (its place and the identity of its
 // dictionary stay, so whoever holds it sees the new state), or appends it with
@@ -46,11 +50,13 @@ std::optional<ProfitRecord> receivedProfitRecord(const Value* structData, uint32
 int applyReceivedBuch(BookingStore& list, int index, const BuchRecord& rec, const Dict& received);
 int applyReceivedKonto(Books& books, int index, const KontoRecord& rec, const Dict& received);
 int applyReceivedProfit(Books& books, int index, const ProfitRecord& rec, const Dict& received);
+int applyReceivedAfa(Books& books, int index, const AfaRecord& rec, const Dict& received);
 
 // The message of a local change that a newer received record overwrote.
 QString overwrittenBuchLine(const BookingStore& list, int index);
 QString overwrittenKontoLine(const Books& books, int index);
 QString overwrittenProfitLine(const Books& books, int index);
+QString overwrittenAfaLine(const Books& books, int index);
 
 // The red line about a number another machine gave as well; empty when the
 // record is deleted or no other record not deleted has its number.

@@ -301,3 +301,35 @@ void ProfitList::applied(SyncSite& site, Books& books, int index)
     const QString duplicate = duplicateProfitLine(books, index);
     if (!duplicate.isEmpty()) site.host().errorLine(duplicate, true);
 }
+
+// ---- Depreciation entries
+
+AfaList::AfaList(std::function<Books*()> books) : BookkeepingList(std::move(books)) {}
+
+uint32_t AfaList::command() const { return SYNC_AFA; }
+
+QString AfaList::title() const { return QStringLiteral("AfA"); }
+
+BookkeepingList::Texts AfaList::texts() const
+{
+    return {QStringLiteral("afa"), QStringLiteral("AfA"), QStringLiteral("AfA-Dialog is open")};
+}
+
+TableStore& AfaList::table(Books& books) const { return books.afa(); }
+
+QString AfaList::label(Books& books, int index) const { return afaSyncLabel(books.afa().dict(index)); }
+
+bool AfaList::take(const Dict& received, uint32_t link, QString* why)
+{
+    taken_ = receivedAfaRecord(received.find(KEY("StructData")), link, received, why);
+    return taken_.has_value();
+}
+
+int AfaList::apply(Books& books, int index, const Dict& received)
+{
+    return taken_ ? applyReceivedAfa(books, index, *taken_, received) : -1;
+}
+
+QString AfaList::overwrittenLine(Books& books, int index) const { return overwrittenAfaLine(books, index); }
+
+void AfaList::applied(SyncSite&, Books&, int) {}

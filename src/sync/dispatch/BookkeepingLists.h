@@ -1,4 +1,5 @@
 #pragma once
+#include "bookkeeping/records/AfaRecord.h"
 #include "bookkeeping/records/BuchRecord.h"
 #include "bookkeeping/records/KontoRecord.h"
 #include "bookkeeping/records/ProfitRecord.h"
@@ -14,8 +15,8 @@ class TableStore;
 // The bookkeeping's lists as they travel: each record as its fixed-size bytes
 // under "StructData" inside its archived dictionary. The bookings
 // (SYNC_BUCHUNGEN) and the recurring bookings (SYNC_REGEL) share one receiver;
-// the accounts (SYNC_KONTEN) and the account groups (SYNC_PROFIT) have their
-// own. Each sender sends the pending records of one pass (a record whose
+// the accounts (SYNC_KONTEN), the account groups (SYNC_PROFIT) and the
+// depreciation entries (SYNC_AFA) have their own. Each sender sends the pending records of one pass (a record whose
 // dialog is open waits); each receiver keeps the receive contract of every
 // list (see StoreList):
 //   1. another command: 3; a block of another bookkeeping file: 6;
@@ -131,4 +132,24 @@ protected:
 
 private:
     std::optional<ProfitRecord> taken_;
+};
+
+// The depreciation entries.
+class AfaList : public BookkeepingList {
+public:
+    explicit AfaList(std::function<Books*()> books);
+    uint32_t command() const override;
+    QString title() const override;
+
+protected:
+    Texts texts() const override;
+    TableStore& table(Books& books) const override;
+    QString label(Books& books, int index) const override;
+    bool take(const Dict& received, uint32_t link, QString* why) override;
+    int apply(Books& books, int index, const Dict& received) override;
+    QString overwrittenLine(Books& books, int index) const override;
+    void applied(SyncSite& site, Books& books, int index) override;
+
+private:
+    std::optional<AfaRecord> taken_;
 };

@@ -61,4 +61,5 @@ void addProgramLists(SyncSite& site)
     site.addList(std::make_unique<KontoList>(runningBooks));
     site.addList(std::make_unique<BuchList>(runningBooks, false));
     site.addList(std::make_unique<BuchList>(runningBooks, true));
+    site.addList(std::make_unique<AfaList>(runningBooks));
 }

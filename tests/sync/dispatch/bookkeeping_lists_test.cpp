@@ -89,6 +89,7 @@ protected:
         s.site->addList(std::make_unique<KontoList>(books));
         s.site->addList(std::make_unique<BuchList>(books, false));
         s.site->addList(std::make_unique<BuchList>(books, true));
+        s.site->addList(std::make_unique<AfaList>(books));
         return s;
     }
     // Two fresh machines.
@@ -155,6 +156,35 @@ protected:
         const int i = books(s).gruppen().newProfitEntry(&r, &d, true);
         return books(s).gruppen().linkAt(i);
     }
+    // A depreciation entry of the machine, marked changed.
+    Link newAfa(Station& s, const QString& name, int64_t netto)
+    {
+        act(s);
+        AfaStore& a = books(s).afa();
+        const int i = a.newAfaRecord(nullptr, nullptr, true);
+        a.record(i)->nettopreis = netto;
+        a.record(i)->jahre = 5;
+        Dict d = a.dict(i);
+        dicSetString(d, KEY("Name"), name);
+        a.markAfaChanged(i);
+        return a.linkAt(i);
+    }
+    Dict afaDict(Station& s, Link link) { return books(s).afa().dict(books(s).afa().indexOfLink(link)); }
+    QString afaName(Station& s, Link link)
+    {
+        const int i = books(s).afa().indexOfLink(link);
+        return i < 0 ? QStringLiteral("<fehlt>") : dicString(books(s).afa().dict(i), KEY("Name"));
+    }
+    static QByteArray afaBytes(int32_t link, int64_t netto, int jahre = 3)
+    {
+        AfaRecord r{};
+        r.afaLink = link;
+        r.nettopreis = netto;
+        r.jahre = jahre;
+        r.mwst = 1900;
+        r.kaufdatum = 9000;
+        return QByteArray(reinterpret_cast<const char*>(&r), sizeof r);
+    }
     static int indexIn(const RecordStore& l, Link link) { return l.indexOfLink(link); }
     int bookingIndex(Station& s, Link link) { return indexIn(journal(s), link); }
     Dict bookingDict(Station& s, Link link) { return journal(s).dict(bookingIndex(s, link)); }
@@ -180,6 +210,7 @@ protected:
         if constexpr (std::is_same_v<R, BuchRecord>) c.dicIdx = 0;
         if constexpr (std::is_same_v<R, KontoRecord>) c.kDicIdx = 0;
         if constexpr (std::is_same_v<R, ProfitRecord>) c.pDicIdx = 0;
+        if constexpr (std::is_same_v<R, AfaRecord>) c.aDicIdx = 0;
         return QByteArray(reinterpret_cast<const char*>(&c), sizeof c);
     }
     bool pendingAnywhere()
@@ -187,7 +218,8 @@ protected:
         for (auto& [s, m] : machines_) {
             act(*s);
             Books& b = m.module->books();
-            for (RecordStore* l : std::initializer_list<RecordStore*>{&b.bookings(), &b.rules(), &b.konten(), &b.gruppen()})
+            for (RecordStore* l :
+                 std::initializer_list<RecordStore*>{&b.bookings(), &b.rules(), &b.konten(), &b.gruppen(), &b.afa()})
                 for (int i = 0; i < l->count(); ++i)
                     if (hasSyncPending(l->dict(i))) return true;
         }
@@ -262,7 +294,8 @@ TEST_F(BookkeepingSync, TheListsGoFirstInThePassInTheirOrder)
 {
     std::vector<uint32_t> order;
     for (const auto& l : server().site->lists()) order.push_back(l->command());
-    EXPECT_EQ(order, (std::vector<uint32_t>{SYNC_PROFIT, SYNC_KONTEN, SYNC_BUCHUNGEN, SYNC_REGEL, SYNC_PERSONEN}));
+    EXPECT_EQ(order,
+              (std::vector<uint32_t>{SYNC_PROFIT, SYNC_KONTEN, SYNC_BUCHUNGEN, SYNC_REGEL, SYNC_AFA, SYNC_PERSONEN}));
 }
 
 TEST_F(BookkeepingSync, TheServerPassesABookingOnToItsOtherClientsButNotBack)
@@ -630,4 +663,93 @@ TEST_F(BookkeepingSync, AReceivedBookingWithAReminderGetsItsCalendarEventHere)
     EXPECT_FALSE(bookingDict(client(), plain).contains(KEY("IcalId")));
     EXPECT_EQ(dicString(bookingDict(client(), reminded), KEY("IcalId")), "ev-1");
     EXPECT_TRUE(hasSyncPending(bookingDict(client(), reminded))) << "the record changed here and goes back";
+}
+
+TEST_F(BookkeepingSync, ADepreciationEntryTravelsAsRecordAndDictionaryButNotWhileItsDialogIsOpen)
+{
+    join(server(), client());
+    const Link sent = newAfa(server(), "Drehbank", 500000);
+    const Link held = newAfa(server(), "Im Dialog", 1000);
+    act(server());
+    afaDict(server(), held).set(KEY("OpenDialog"), Value::int64(1));
+    EXPECT_EQ(pass(server()), 1) << "the one whose dialog is open waits";
+    act(client());
+    EXPECT_EQ(afaName(client(), sent), "Drehbank");
+    EXPECT_EQ(afaName(client(), held), "<fehlt>");
+    AfaStore& ac = books(client()).afa();
+    const int at = ac.indexOfLink(sent);
+    ASSERT_GE(at, 0);
+    EXPECT_EQ(ac.record(at)->nettopreis, 500000);
+    EXPECT_EQ(ac.record(at)->aDicIdx, at) << "the record names its own dictionary";
+    EXPECT_FALSE(ac.dict(at).contains(KEY("StructData")));
+    EXPECT_TRUE(dicBool(ac.dict(at), KEY("Changed")));
+    const QByteArray there = sharedBytes(*ac.record(at));
+    act(server());
+    EXPECT_EQ(sharedBytes(*books(server()).afa().record(books(server()).afa().indexOfLink(sent))), there);
+    act(server());
+    afaDict(server(), held).remove(KEY("OpenDialog"));
+    clock.advanceMs(20'000);
+    settle();
+    act(client());
+    EXPECT_EQ(afaName(client(), held), "Im Dialog");
+    EXPECT_FALSE(pendingAnywhere());
+}
+
+TEST_F(BookkeepingSync, AReceivedDepreciationEntryKeepsTheReceiveContract)
+{
+    join(server(), client());
+    const Link link = 0x2000010;
+    // Wrong command for the list.
+    SyncBlockHeader h;
+    h.bef = SYNC_PERSONEN;
+    h.recId = link;
+    h.fileId = buchFileId;
+    act(server());
+    EXPECT_EQ(list(server(), SYNC_AFA).receive(*server().site, serverSide(), h, QByteArray(), 0), SYNC_RET_NO_ACK);
+    EXPECT_EQ(server().host.errors.filter("afa::handleBonjour: Wrong bef=30200").size(), 1);
+    // Another bookkeeping file.
+    EXPECT_EQ(receiveOnServer(SYNC_AFA, link, archive(afaBytes(link, 1000), link), 0x9999), SYNC_RET_WRONG_FILEID);
+    EXPECT_TRUE(server().host.logs.contains("Falsche AfA-Daten-Basis 9999 != 4242"));
+    EXPECT_EQ(server().host.lines.filter("Falsche Buchungen-Daten-Basis!\nDie Datei Buchungen wurde nicht vom "
+                                         "Server auf den Client kopiert")
+                  .size(),
+              1);
+    // Bytes that do not fit, or values an asset cannot have.
+    for (const QByteArray& bad : {afaBytes(link, 1000).left(511), afaBytes(0x2000011, 1000), afaBytes(link, 1000, 21),
+                                  afaBytes(link, 1000, -1)})
+        EXPECT_EQ(receiveOnServer(SYNC_AFA, link, archive(bad, link)), SYNC_RET_NO_ACK);
+    EXPECT_EQ(books(server()).afa().count(), 0) << "nothing was created";
+
+    // An unknown Link is appended with its own Link.
+    EXPECT_EQ(receiveOnServer(SYNC_AFA, link, archive(afaBytes(link, 1000), link, "Neu")), SYNC_RET_OK);
+    AfaStore& as = books(server()).afa();
+    ASSERT_EQ(as.count(), 1);
+    EXPECT_EQ(afaName(server(), link), "Neu");
+    EXPECT_EQ(uint32_t(as.record(0)->afaLink), uint32_t(link));
+    // A known one is overwritten in place and keeps its dictionary slot, display column and place.
+    newAfa(server(), "Vorher", 5);
+    act(server());
+    std::swap(*as.record(0), *as.record(1));  // the received one now names dictionary 0 from place 1
+    as.tableReordered();
+    const int at = as.indexOfLink(link);
+    ASSERT_EQ(at, 1);
+    as.record(at)->disp = 7;
+    as.setMarked(at, true);
+    const int32_t dicIdx = as.record(at)->aDicIdx;
+    const Dict before = as.dict(at);
+    EXPECT_EQ(receiveOnServer(SYNC_AFA, link, archive(afaBytes(link, 2500), link, "Geändert")), SYNC_RET_OK);
+    EXPECT_EQ(as.indexOfLink(link), at);
+    EXPECT_EQ(as.record(at)->aDicIdx, dicIdx);
+    EXPECT_EQ(as.record(at)->disp, 7);
+    EXPECT_FALSE(as.isMarked(at));
+    EXPECT_EQ(as.record(at)->nettopreis, 2500);
+    EXPECT_TRUE(as.dict(at).sameAs(before));
+    EXPECT_EQ(afaName(server(), link), "Geändert");
+    EXPECT_TRUE(dicBool(as.dict(at), KEY("Changed")));
+    // While its dialog is open: 5, and nothing taken.
+    as.dict(at).set(KEY("OpenDialog"), Value::int64(1));
+    EXPECT_EQ(receiveOnServer(SYNC_AFA, link, archive(afaBytes(link, 9999), link, "Später")), SYNC_RET_DIALOG_OPEN);
+    EXPECT_TRUE(server().host.logs.contains("AfA-Dialog is open"));
+    EXPECT_EQ(as.record(at)->nettopreis, 2500);
+    EXPECT_EQ(afaName(server(), link), "Geändert");
 }
