@@ -52,7 +52,15 @@ uint16_t afaRuleDate(uint16_t kaufdatum, int jahre)
 int64_t afaMonthlyAmount(int64_t nettopreis, int jahre)
 {
     if (jahre <= 0) return 0;
-    return divideRounded(__int128(nettopreis), __int128(jahre) * 12, Rounding::HalfAwayFromZero);
+    const __int128 months = __int128(jahre) * 12;
+    const int64_t rounded = divideRounded(__int128(nettopreis), months, Rounding::HalfAwayFromZero);
+    // Rounded up, the months before the last could book more than the price
+    // (a small price over many years): the last month would then be negative
+    // and the asset worth less than nothing. The amount is cut down then, so
+    // that the last month takes a rest of a few cents instead.
+    const __int128 beforeLast = __int128(rounded) * (months - 1);
+    if (nettopreis > 0 && beforeLast > nettopreis) return int64_t(__int128(nettopreis) / months);
+    return rounded;
 }
 
 std::optional<int64_t> afaFinalMonthAmount(const BuchRecord& rule, const Dict& ruleDict)

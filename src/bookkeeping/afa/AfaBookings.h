@@ -23,7 +23,8 @@ int newKonto(Books& books, bool money, const QString& name, int32_t number, int3
 // The rule's final day: the purchase day moved by the years forward and one
 // month back, its day cut to that month's length.
 uint16_t afaRuleDate(uint16_t kaufdatum, int jahre);
-// The monthly amount: net / (years * 12), half away from zero, in exact cents.
+// The monthly amount: net / (years * 12), half away from zero, in exact cents;
+// cut down where rounding up would leave the last month negative.
 int64_t afaMonthlyAmount(int64_t nettopreis, int jahre);
 
 // A rule made by the set-up carries the asset's Link ("AfaLink"), the net

@@ -131,17 +131,22 @@ TEST_F(AfaTest, TheRulesLastMonthAndTheMonthlyAmount)
             << c.kauf.toString(Qt::ISODate).toStdString();
 
     EXPECT_EQ(afaMonthlyAmount(100000, 3), 2778);  // 2777.78
-    EXPECT_EQ(afaMonthlyAmount(42, 1), 4);         // 3.5: half up
-    EXPECT_EQ(afaMonthlyAmount(41, 1), 3);
-    EXPECT_EQ(afaMonthlyAmount(-42, 1), -4);       // half away from zero
+    EXPECT_EQ(afaMonthlyAmount(1206, 1), 101);     // 100.5: half up
+    EXPECT_EQ(afaMonthlyAmount(1205, 1), 100);
+    EXPECT_EQ(afaMonthlyAmount(-1206, 1), -101);   // half away from zero
+    EXPECT_EQ(afaMonthlyAmount(42, 1), 3);         // 3.5 up would book 44 in eleven months
     EXPECT_EQ(afaMonthlyAmount(1000, 0), 0);
+    // 100.00 over 20 years: 41.67 cents rounded up would book 100.38 before the
+    // last month; cut down to 41, the last month takes 2.01 and nothing is negative.
+    EXPECT_EQ(afaMonthlyAmount(10000, 20), 41);
+    EXPECT_EQ(10000 - 41 * 239, 201);
     // Beyond what a double holds to the cent: the exact quotient.
     const int64_t big = 9'007'199'254'740'993;  // 2^53 + 1
     EXPECT_EQ(afaMonthlyAmount(big, 1), (big + 6) / 12);
     EXPECT_EQ(afaMonthlyAmount(big * 2 + 1, 20), int64_t((__int128(big * 2 + 1) * 2 + 240) / 480));
 
     // The final month takes the rest, so that the months add up to the net price.
-    for (int64_t net : {int64_t(100000), int64_t(1), int64_t(99999), big}) {
+    for (int64_t net : {int64_t(100000), int64_t(1), int64_t(99999), int64_t(10000), int64_t(28680), big}) {
         for (int jahre : {1, 3, 20}) {
             BuchRecord rule{};
             rule.wert_brutto = afaMonthlyAmount(net, jahre);
@@ -152,6 +157,7 @@ TEST_F(AfaTest, TheRulesLastMonthAndTheMonthlyAmount)
             const std::optional<int64_t> last = afaFinalMonthAmount(rule, d);
             ASSERT_TRUE(last.has_value());
             EXPECT_EQ(__int128(rule.wert_brutto) * (jahre * 12 - 1) + *last, __int128(net)) << net << " " << jahre;
+            EXPECT_GE(*last, 0) << net << " " << jahre;
         }
     }
     BuchRecord other{};
