@@ -7,6 +7,10 @@
 #include "articles/widgets/ArticlePickLists.h"
 #include "articles/widgets/InstallArticlesWindows.h"
 #include "bookkeeping/file/InstallBookkeeping.h"
+#include "bookkeeping/file/BuchModule.h"
+#include "bookkeeping/listoutput/BookingListSource.h"
+#include "articles/listoutput/ArticleListSource.h"
+#include "contacts/listoutput/PersonListSource.h"
 #include "contacts/calendar/CalendarEvents.h"
 #include "contacts/module/InstallContacts.h"
 #include "contacts/widgets/InstallContactsWindows.h"
@@ -91,6 +95,11 @@ void installProgram(ClApp& app)
     installArticlesWindows();
     installDocumentsWindows();
     installBookkeepingWindows(bookkeeping);
+    // What each list puts out through the list output (the documents name their bookings).
+    installPersonListSource();
+    installArticleListSource();
+    BuchModule* bookkeepingModule = &bookkeeping;
+    installBookingListSources([bookkeepingModule] { return &bookkeepingModule->books(); });
     installCompanyWindows();
     installPreferences();
     installEditorWindows();
