@@ -11,6 +11,9 @@
 #include "bookkeeping/listoutput/BookingListSource.h"
 #include "articles/listoutput/ArticleListSource.h"
 #include "contacts/listoutput/PersonListSource.h"
+#include "contacts/store/Persons.h"
+#include "documents/listoutput/DocumentListSource.h"
+#include "documents/store/Documents.h"
 #include "contacts/calendar/CalendarEvents.h"
 #include "contacts/module/InstallContacts.h"
 #include "contacts/widgets/InstallContactsWindows.h"
@@ -99,7 +102,13 @@ void installProgram(ClApp& app)
     installPersonListSource();
     installArticleListSource();
     BuchModule* bookkeepingModule = &bookkeeping;
-    installBookingListSources([bookkeepingModule] { return &bookkeepingModule->books(); });
+    installBookingListSources([bookkeepingModule] { return &bookkeepingModule->books(); },
+                              [](int64_t faktLink, ListOutputEntry& entry) {
+                                  fillDocumentOfBooking(documents(), persons(), faktLink, entry);
+                              });
+    installDocumentListSource([bookkeepingModule](int32_t number, int year) -> int64_t {
+        return bookingIndexByNumber(bookkeepingModule->books(), number, year);
+    });
     installCompanyWindows();
     installPreferences();
     installEditorWindows();

@@ -34,6 +34,17 @@ ListOutputEntry DocumentListSource::entry(int row)
     return e;
 }
 
+void fillDocumentOfBooking(Documents& docs, Persons& persons, int64_t faktLink, ListOutputEntry& e)
+{
+    const int doc = faktLink > 0 ? docs.store().indexOfLink(faktLink) : -1;
+    const FaktRecord* f = doc >= 0 ? docs.record(doc) : nullptr;
+    if (!f) return;
+    e.f_pos = doc;
+    // No box per booking for a customer who is gone: the fields stay empty.
+    if (f->fPersLink > 0) e.pers = pers4Link(persons, f->fPersLink);
+    e.rechAdrLink = dicLong(docs.dict(doc), KEY("FaktRechAdrLink"));
+}
+
 void installDocumentListSource(DocumentListSource::BookingFinder findBooking)
 {
     setListOutputSourceMaker(ListFaktur, [findBooking](const ListState& state) -> std::unique_ptr<ListOutputSource> {

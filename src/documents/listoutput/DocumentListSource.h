@@ -27,6 +27,10 @@ private:
     BookingFinder findBooking_;
 };
 
+// What a booking's entry takes of the document it was made for (by its Link):
+// the document, its customer and its invoice address; nothing when it is gone.
+void fillDocumentOfBooking(Documents& docs, Persons& persons, int64_t faktLink, ListOutputEntry& entry);
+
 // The document list's list output for the program; the bookkeeping names the
 // documents' bookings once it is there.
 void installDocumentListSource(DocumentListSource::BookingFinder findBooking = {});
