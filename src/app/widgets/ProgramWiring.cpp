@@ -7,6 +7,13 @@
 #include "articles/widgets/ArticlePickLists.h"
 #include "articles/widgets/InstallArticlesWindows.h"
 #include "bookkeeping/file/InstallBookkeeping.h"
+#include "bookkeeping/file/BuchModule.h"
+#include "bookkeeping/listoutput/BookingListSource.h"
+#include "articles/listoutput/ArticleListSource.h"
+#include "contacts/listoutput/PersonListSource.h"
+#include "contacts/store/Persons.h"
+#include "documents/listoutput/DocumentListSource.h"
+#include "documents/store/Documents.h"
 #include "contacts/calendar/CalendarEvents.h"
 #include "contacts/module/InstallContacts.h"
 #include "contacts/widgets/InstallContactsWindows.h"
@@ -91,6 +98,17 @@ void installProgram(ClApp& app)
     installArticlesWindows();
     installDocumentsWindows();
     installBookkeepingWindows(bookkeeping);
+    // What each list puts out through the list output (the documents name their bookings).
+    installPersonListSource();
+    installArticleListSource();
+    BuchModule* bookkeepingModule = &bookkeeping;
+    installBookingListSources([bookkeepingModule] { return &bookkeepingModule->books(); },
+                              [](int64_t faktLink, ListOutputEntry& entry) {
+                                  fillDocumentOfBooking(documents(), persons(), faktLink, entry);
+                              });
+    installDocumentListSource([bookkeepingModule](int32_t number, int year) -> int64_t {
+        return bookingIndexByNumber(bookkeepingModule->books(), number, year);
+    });
     installCompanyWindows();
     installPreferences();
     installEditorWindows();

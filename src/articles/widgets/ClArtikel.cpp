@@ -11,6 +11,7 @@
 #include "articles/widgets/ArticlePickLists.h"
 #include "articles/widgets/ClArtikelGroupBox.h"
 #include "core/access/PrefAccess.h"
+#include "core/neighbours/FormServices.h"
 #include "core/access/RecordAccess.h"
 #include "core/messages/MessageBoxes.h"
 #include "core/messages/Protocol.h"
@@ -163,6 +164,7 @@ void ClArtikel::buildMenus()
     add(QStringLiteral("Bearbeiten"), [this] { editEntry(); });
     add(QStringLiteral("Löschen …"), [this] { deleteEntry(); });
     add(QStringLiteral("In das Formular übernehmen"), [this] { takeEntry(); });
+    add(QStringLiteral("Drucken/Exportieren …"), [this] { print(); }, false)->setEnabled(printsList());
     contextMenu()->addSeparator();
     lieferantenMenu_ = contextMenu()->addMenu(QStringLiteral("1. Lieferant setzen"));
     lieferantenMenu_->setObjectName(QStringLiteral("lieferantenMenu"));
@@ -346,4 +348,12 @@ void ClArtikel::calcSoll(int64_t sollIntervall)
     setSollIntervall(*arts_, sollIntervall);
     setToolbarFilterColumns();
     calcDisp(0);
+}
+
+bool ClArtikel::printsList() const { return formServices().listOutputAvailable(); }
+
+void ClArtikel::print()
+{
+    formServices().openListenausgabeBox(ListArtikel, this, QStringLiteral("Artikel drucken/exportieren"),
+                                        arts_->artklBaseDic());
 }

@@ -34,6 +34,8 @@ public:
     void newEntry() override;
     void editEntry() override;
     void takeEntry() override;
+    // The list output of the articles.
+    void print() override;
     void deleteEntry() override;
     void showInaktive(bool on);
     void searchOnlyBezeich(bool on);
@@ -51,6 +53,7 @@ public:
 
 protected:
     void didAwake() override;
+    bool printsList() const override;
     void iniToolbar() override;
     QStringList toolbarDefaultItemIdentifiers() override;
     QStringList toolbarAllowedItemIdentifiers() override;

@@ -12,6 +12,7 @@
 #include "bookkeeping/widgets/ClKonto.h"
 #include "core/access/PrefAccess.h"
 #include "core/access/RecordAccess.h"
+#include "core/neighbours/FormServices.h"
 #include "core/messages/MessageBoxes.h"
 #include "core/shell/ModuleWindows.h"
 #include "core/tables/RecordHead.h"
@@ -117,6 +118,7 @@ void ClBuchung::buildMenus()
     addContextAction(QStringLiteral("Tausche Buchungsnummern …"), [this] { swapBuchNr(); });
     contextMenu()->addSeparator();
     addContextAction(QStringLiteral("Buchungen importieren …"), [this] { importBookings(); }, false);
+    addContextAction(QStringLiteral("Drucken/Exportieren …"), [this] { print(); }, false)->setEnabled(printsList());
     contextMenu()->addSeparator();
     addContextAction(QStringLiteral("Regelmäßige Buchungen buchen …"), [this] {
         postDueRegeln(*books_);
@@ -365,4 +367,11 @@ bool ClBuchung::editBooking(Link link, const QString& title)
     const bool left = dialog_->openBuchung(at, rowOfIndex(at), false, title);
     if (isVisible()) calcDisp(0);
     return left;
+}
+
+bool ClBuchung::printsList() const { return formServices().listOutputAvailable(); }
+
+void ClBuchung::print()
+{
+    formServices().openListenausgabeBox(ListBuch, this, QStringLiteral("Buchungen drucken/exportieren"), books_->root());
 }

@@ -33,6 +33,8 @@ public:
     void takeEntry() override { editEntry(); }
     void deleteEntry() override;
     void duplizieren() override;
+    // The list output of the bookings.
+    void print() override;
     void swapBuchNr();
     void setGeldKto(Link account);
     void setGegenKto(Link account);
@@ -48,6 +50,7 @@ public:
 
 protected:
     void didAwake() override;
+    bool printsList() const override;
     void iniToolbar() override;
     QStringList toolbarDefaultItemIdentifiers() override;
     QStringList toolbarAllowedItemIdentifiers() override;

@@ -126,6 +126,12 @@ private:
     static bool value(int id, PlaceholderCall& c)
     {
         if (id >= AEinzelOhneFl && id <= AEndeDatum) return lineValue(id, c);
+        // The text of a line being placed needs no document: a list's bundle members show theirs.
+        if (id == FText) {
+            if (lay.lineText.isNull()) return false;
+            putText(c, lay.lineText);
+            return true;
+        }
         FormDocumentSource& src = formDocumentSource();
         const int64_t index = recordContext.f_pos;
         const std::optional<FormDocumentRecord> rec = src.documentRecord(index);
@@ -224,10 +230,6 @@ private:
         case FGewicht: putNumber(c, dicDouble(d, KEY("Gewicht"))); return true;
         case FVolumen: putNumber(c, dicDouble(d, KEY("Volumen"))); return true;
         case FBemerk: putText(c, dicString(d, KEY("Remark"))); return true;
-        case FText:
-            if (lay.lineText.isNull()) return false;
-            putText(c, lay.lineText);
-            return true;
         case FInfoFix: putAttriText(c, tavo.textWidth, true); return true;
         case FInfo: putAttriText(c, tavo.textWidth, false); return true;
         case FPos: putInteger(c, ++lay.posNr); return true;

@@ -48,7 +48,7 @@ bool slotEnabled(FamilySlot slot, const RecordContext& ctx)
     case FamilySlot::General: return true;
     case FamilySlot::Persons: return ctx.pers || ctx.pers2 || ctx.pers3;
     case FamilySlot::Articles: return bool(ctx.artkl);
-    case FamilySlot::Documents: return ctx.f_pos >= 0;
+    case FamilySlot::Documents: return ctx.f_pos >= 0 || !lay.lineText.isNull();
     case FamilySlot::Bookings: return ctx.buch >= 0 || ctx.regel >= 0;
     case FamilySlot::Accounts: return ctx.konto >= 0;
     case FamilySlot::AccountGroups: return ctx.gruppe >= 0;

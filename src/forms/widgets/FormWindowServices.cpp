@@ -1,7 +1,9 @@
 #include "forms/widgets/FormWindowServices.h"
 
 #include "forms/services/FormEngineServices.h"
+#include "forms/widgets/ClAusgabe.h"
 #include "forms/widgets/ClFormularListbox.h"
+#include "framework/neighbours/ListOutputSource.h"
 
 #include <QPointer>
 
@@ -19,6 +21,12 @@ public:
     {
         formularListbox()->openFormateBox(documentKind);
     }
+    void openListenausgabeBox(ListKind list, QObject* listWindow, const QString& header, const Dict& baseDic) override
+    {
+        openAusgabeWindow(list, listWindow, header, baseDic);
+    }
+    // The lists whose module says how its records go out.
+    bool listOutputAvailable() const override { return true; }
 };
 
 } // namespace
@@ -37,6 +45,7 @@ ClFormularListbox* formularListbox()
 void uninstallFormsWindows()
 {
     delete listbox().data();
+    closeAusgabeWindow();
     setFormServices(nullptr);
 }
 

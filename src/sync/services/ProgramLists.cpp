@@ -7,6 +7,7 @@
 #include "core/app/ClTavo.h"
 #include "core/access/RecordAccess.h"
 #include "documents/store/Documents.h"
+#include "forms/listoutput/ListFormats.h"
 #include "sync/dispatch/BookkeepingLists.h"
 #include "sync/dispatch/FakturList.h"
 #include "sync/dispatch/StoreList.h"
@@ -47,6 +48,8 @@ void addProgramLists(SyncSite& site)
         [] { return &persons().groups(); }, personsRoot);
     add(site, SYNC_ZAHLART, G::Persons, QStringLiteral("Zahlarten"), [] { return &persons().zahlarten(); },
         personsRoot);
+    add(site, SYNC_PERSFORMATE, G::Persons, QStringLiteral("Personen Formate"),
+        [] { return &listFormatStore(ListPersonLegacy, persons().personenDic()); }, personsRoot);
     add(site, SYNC_PERSONEN, G::Persons, QStringLiteral("Personen"), [] { return &persons().store(); }, personsRoot,
         [](const Dict& p) { return persAdrName1Disp(p, 0); });
     auto articlesRoot = [] { return articles().artklBaseDic(); };
@@ -54,6 +57,11 @@ void addProgramLists(SyncSite& site)
         articlesRoot);
     add(site, SYNC_ARTIKEL, G::Articles, QStringLiteral("Artikel"), [] { return &articles().store(); }, articlesRoot,
         [](const Dict& a) { return dicString(a, KEY("ArtklBezeich")); });
+    add(site, SYNC_ARTKLFORMATE, G::Articles, QStringLiteral("Artikel Formate"),
+        [] { return &listFormatStore(ListArtikel, articles().artklBaseDic()); }, articlesRoot);
+    auto documentsRoot = [] { return documents().root(); };
+    add(site, SYNC_FAKTFORMATE, G::Documents, QStringLiteral("Faktur Formate"),
+        [] { return &listFormatStore(ListFaktur, documents().root()); }, documentsRoot);
     site.addList(std::make_unique<FakturList>([] { return &documents(); }));
     // The bookkeeping's lists go first in every pass (their group): the groups before the accounts they hold,
     // the accounts before the bookings that name them.
@@ -62,4 +70,16 @@ void addProgramLists(SyncSite& site)
     site.addList(std::make_unique<BuchList>(runningBooks, false));
     site.addList(std::make_unique<BuchList>(runningBooks, true));
     site.addList(std::make_unique<AfaList>(runningBooks));
+    // The bookkeeping's list-output formats, while the program has the bookkeeping.
+    add(site, SYNC_BUCHFORMATE, G::Bookkeeping, QStringLiteral("Buchungs Formate"),
+        []() -> DictStore* {
+            Books* books = runningBooks();
+            if (!books) return nullptr;
+            Dict root = books->root();
+            return &listFormatStore(ListBuch, root);
+        },
+        [] {
+            Books* books = runningBooks();
+            return books ? books->root() : Dict();
+        });
 }

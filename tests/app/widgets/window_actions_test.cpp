@@ -8,6 +8,7 @@
 #include "articles/store/ArticleNew.h"
 #include "articles/store/Articles.h"
 #include "articles/widgets/ClArtikel.h"
+#include "forms/widgets/ClAusgabe.h"
 #include "contacts/functions/PersonAddress.h"
 #include "contacts/store/PersonNew.h"
 #include "contacts/store/Persons.h"
@@ -236,10 +237,12 @@ TEST_F(WindowActions, ThePersonList)
         {"Umsatz und Gewinn berechnen …", runsModal("ClZeitraum")},
         {"Schrift", opensWindowOf(QFontDialog::staticMetaObject)},
         {"Farbe", opensWindowOf(QColorDialog::staticMetaObject)},
+        {"Drucken", opensWindowOf(ClAusgabe::staticMetaObject)},
+        {"Drucken/Exportieren …", opensWindowOf(ClAusgabe::staticMetaObject)},
     };
-    // What has no window of its own yet: list output, dialling, the sales history.
+    // What has no window of its own yet: dialling, the sales history.
     walk(items, effects,
-         {"Drucken", "Drucken/Exportieren …", "Telefon wählen …", "Mobil wählen …", "Verkaufs-History …",
+         {"Telefon wählen …", "Mobil wählen …", "Verkaufs-History …",
           "Keine Mitarbeiter"},
          select);
 }
@@ -271,6 +274,8 @@ TEST_F(WindowActions, TheArticleList)
         {"In das Formular übernehmen", message("Es ist kein Formular offen")},
         {"Schrift", opensWindowOf(QFontDialog::staticMetaObject)},
         {"Farbe", opensWindowOf(QColorDialog::staticMetaObject)},
+        {"Drucken", opensWindowOf(ClAusgabe::staticMetaObject)},
+        {"Drucken/Exportieren …", opensWindowOf(ClAusgabe::staticMetaObject)},
         // The supplier menu: its two modes become the setting, "Kein Lieferant" asks first.
         {"Lieferanten anzeigen", {[] { prefSetLong(KEY("LieferantShowMode"), 1); },
                                   [] { return prefLong(KEY("LieferantShowMode"), -1) == 0; }}},
@@ -284,7 +289,7 @@ TEST_F(WindowActions, TheArticleList)
         effects.insert(a->text(), {[chosen] { prefSetLong(KEY("SollIntervall"), chosen == 0 ? 1 : 0); },
                                    [chosen] { return prefLong(KEY("SollIntervall"), -1) == chosen; }});
     }
-    walk(items, effects, {"Drucken"}, select);
+    walk(items, effects, {}, select);
 }
 
 TEST_F(WindowActions, TheDocumentList)
@@ -320,6 +325,8 @@ TEST_F(WindowActions, TheDocumentList)
         {"Farbe der Belegart …", opensWindowOf(QColorDialog::staticMetaObject)},
         {"Schrift", opensWindowOf(QFontDialog::staticMetaObject)},
         {"Farbe", opensWindowOf(QColorDialog::staticMetaObject)},
+        {"Drucken", opensWindowOf(ClAusgabe::staticMetaObject)},
+        {"Drucken/Exportieren …", opensWindowOf(ClAusgabe::staticMetaObject)},
         // The document has no customer: the batch output says so before anything goes out.
         {"Markierte drucken …", message("Empfänger fehlt")},
         {"Markierte als PDF sichern …", message("Empfänger fehlt")},
@@ -337,7 +344,7 @@ TEST_F(WindowActions, TheDocumentList)
         {"Übersicht für Vendrik drucken …", message("kein Artikel")},
     };
     // What other parts of the program do is there, disabled, until they are wired.
-    walk(items, effects, {"Banking", "Drucken", "Drucken/Exportieren …", "An Bank X Pro/MacGiro übergeben …"}, select);
+    walk(items, effects, {"Banking", "An Bank X Pro/MacGiro übergeben …"}, select);
 }
 
 TEST_F(WindowActions, APickListThePreviewAndTheMainToolbar)
