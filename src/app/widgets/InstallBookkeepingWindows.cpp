@@ -6,6 +6,7 @@
 #include "bookkeeping/recurring/RegelPosting.h"
 #include "bookkeeping/widgets/ClBuchung.h"
 #include "bookkeeping/widgets/ClEditBuchung.h"
+#include "bookkeeping/widgets/ClPerformance.h"
 #include "bookkeeping/widgets/ClRegel.h"
 #include "core/widgets/InterfaceBuilders.h"
 #include "core/widgets/WindowRegistry.h"
@@ -42,6 +43,7 @@ void installBookkeepingWindows(BuchModule& module)
         return !bookings(books)->editBooking(Link(uint64_t(link)), title);
     });
     installRegelWindow(books);
+    installInvestmentWindows(books);
     // A rule is edited in the booking dialog made for the rules; Next and Previous step through the rules' list.
     ClRegel::setRegelDialog([&books](BookingStore& rules, Link rule, bool newEntry) {
         static QPointer<ClEditBuchung> dialog;
@@ -66,6 +68,7 @@ void uninstallBookkeepingWindows()
     ClRegel::setRegelDialog(nullptr);
     periodDialogServices().setPeriodChangedHandler(nullptr);
     removeRegelRedisplay(regelRedisplayToken);
+    uninstallInvestmentWindows();
     for (const QString& name : {bookingsWindow, rulesWindow}) {
         delete windowRegistry().window(name);
         windowRegistry().registerWindow(name, nullptr);
