@@ -61,7 +61,7 @@ public:
     int64_t openCompositionGroupBox(bool assign);
     // Keeps the filter mode, confirms, and lets the list rebuild its filter menu when the groups changed.
     void ok() override;
-    void filter_all() { cancel(); }
+    void filter_all() override { cancel(); }
     void setOnGroupsChanged(std::function<void()> f) { onGroupsChanged_ = std::move(f); }
 
 protected:
