@@ -8,6 +8,7 @@
 #include "bookkeeping/widgets/ClBuchung.h"
 #include "bookkeeping/widgets/ClEditBuchung.h"
 #include "bookkeeping/widgets/ClKonto.h"
+#include "bookkeeping/widgets/ClPerformance.h"
 #include "bookkeeping/widgets/ClRegel.h"
 #include "core/widgets/InterfaceBuilders.h"
 #include "core/widgets/WindowRegistry.h"
@@ -47,6 +48,7 @@ void installBookkeepingWindows(BuchModule& module)
     installRegelWindow(books);
     installKontoWindow(books);
     installAfaWindow(books);
+    installInvestmentWindows(books);
     // A rule is edited in the booking dialog made for the rules; Next and Previous step through the rules' list.
     ClRegel::setRegelDialog([&books](BookingStore& rules, Link rule, bool newEntry) {
         static QPointer<ClEditBuchung> dialog;
@@ -72,6 +74,7 @@ void uninstallBookkeepingWindows()
     ClRegel::setRegelDialog(nullptr);
     periodDialogServices().setPeriodChangedHandler(nullptr);
     removeRegelRedisplay(regelRedisplayToken);
+    uninstallInvestmentWindows();
     for (const QString& name : {bookingsWindow, rulesWindow, accountsWindow, QStringLiteral("AfA")}) {
         delete windowRegistry().window(name);
         windowRegistry().registerWindow(name, nullptr);

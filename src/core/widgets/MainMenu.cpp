@@ -83,6 +83,12 @@ void provideCoreCommands(ClApp* app)
         cmd.provide(QString::fromLatin1(w.id), [c, open = w.open] { (c->*open)(); },
                     [name] { return moduleWindows().exists(name); });
     }
+    // The investment views open as the other bookkeeping windows do.
+    for (const char* name : {"Performance", "Assets", "Composition"}) {
+        const QString window = QString::fromLatin1(name);
+        cmd.provide(QStringLiteral("open%1Window").arg(window), [c, window] { c->loadBuchWindow(window); },
+                    [window] { return moduleWindows().exists(window); });
+    }
     cmd.provide(QStringLiteral("saveAll"), [c] { c->saveAll(); });
     cmd.provide(QStringLiteral("saveAllAs"), [c] { c->saveAllAs(); });
     cmd.provide(QStringLiteral("saveWindowPositions"), [c] { c->saver().saveWindowPositions(0); });
@@ -225,6 +231,9 @@ void buildMainMenu(ClApp* app, QMenuBar* bar)
     addWindowItem(windows, nullptr, QStringLiteral("Kontengruppen/Gewinn"), QStringLiteral("openProfitWindow"), nullptr,
                   QString());
     addWindowItem(windows, nullptr, QStringLiteral("AfA"), QStringLiteral("openAfaWindow"), nullptr, QString());
+    for (const char* name : {"Performance", "Assets", "Composition"})
+        addWindowItem(windows, nullptr, QString::fromLatin1(name), QStringLiteral("open%1Window").arg(QLatin1String(name)),
+                      nullptr, QString());
     windows->addSeparator();
     addCommand(windows, QStringLiteral("Formular nach vorne"), QStringLiteral("topFormularWindow"));
     addCommand(windows, QStringLiteral("Meldungen"), QStringLiteral("openMeldungen"));

@@ -53,6 +53,9 @@ TEST_F(AppMenu, EveryEnabledItemOpensItsWindowOrRunsItsCommand)
         {"Automatische Buchungen", [] {}},
         {"Konten", [] {}},
         {"AfA", [] {}},
+        {"Performance", [] {}},  // no securities account: an empty view
+        {"Assets", [] {}},
+        {"Composition", [] {}},
         {"Meldungen", [] { QTimer::singleShot(0, [] { EXPECT_TRUE(clApp->ErrorWin->isVisible()); }); }},
         {"Neues Angebot, Rechnung, …", [] {}},  // a document of the start kind in its window
         {"Neuer Brief", [] {}},

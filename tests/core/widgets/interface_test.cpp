@@ -50,7 +50,8 @@ TEST_F(Interface, SharedWindowsAndTheDesktopsMenus)
     ASSERT_TRUE(windows);
     EXPECT_EQ(titles(windows->actions()),
               (QStringList{"Personen", "Artikel", "Fakturierung", "Buchungen", "Automatische Buchungen", "Konten",
-                           "Kontengruppen/Gewinn", "AfA", "Formular nach vorne", "Meldungen"}));
+                           "Kontengruppen/Gewinn", "AfA", "Performance", "Assets", "Composition", "Formular nach vorne",
+                           "Meldungen"}));
     for (QAction* a : windows->actions())
         if (!a->isSeparator()) {
             EXPECT_EQ(a->isEnabled(), a->text() == "Meldungen" || a->text() == "Formular nach vorne")
