@@ -6,6 +6,7 @@
 #include "bookkeeping/recurring/RegelPosting.h"
 #include "bookkeeping/widgets/ClBuchung.h"
 #include "bookkeeping/widgets/ClEditBuchung.h"
+#include "bookkeeping/widgets/ClProfit.h"
 #include "bookkeeping/widgets/ClRegel.h"
 #include "core/widgets/InterfaceBuilders.h"
 #include "core/widgets/WindowRegistry.h"
@@ -18,6 +19,7 @@
 namespace {
 const QString bookingsWindow = QStringLiteral("Buchungen");
 const QString rulesWindow = QStringLiteral("Regel");
+const QString profitWindow = QStringLiteral("Profit");
 int regelRedisplayToken = -1;
 
 // One window for the program's run; a later company start finds it there.
@@ -57,16 +59,20 @@ void installBookkeepingWindows(BuchModule& module)
     periodDialogServices().setPeriodChangedHandler([&books] {
         books.totals().calcKontoSummen(false);
         if (auto* w = qobject_cast<ClBuchung*>(windowRegistry().window(bookingsWindow))) w->calcDisp(0);
+        if (auto* w = qobject_cast<ClProfit*>(windowRegistry().window(profitWindow)); w && w->isVisible()) w->calcDisp(0);
     });
+    // The account groups with the period's totals; the statements are printed once a report printer is set.
+    installProfitWindow(books);
 }
 
 void uninstallBookkeepingWindows()
 {
     setBookingEditor(nullptr);
     ClRegel::setRegelDialog(nullptr);
+    ClProfit::setReportPrinter(nullptr);
     periodDialogServices().setPeriodChangedHandler(nullptr);
     removeRegelRedisplay(regelRedisplayToken);
-    for (const QString& name : {bookingsWindow, rulesWindow}) {
+    for (const QString& name : {bookingsWindow, rulesWindow, profitWindow}) {
         delete windowRegistry().window(name);
         windowRegistry().registerWindow(name, nullptr);
     }
