@@ -70,10 +70,6 @@ ClEditKontengruppe::ClEditKontengruppe(Books& books, QWidget* parent) : ClDialog
     form->addRow(QString(), ignoreCheck);
     body()->addLayout(form);
 
-    // Whatever ends the run, the group loses "OpenDialog".
-    connect(this, &QDialog::finished, this, [this] {
-        if (edit_.isOpen()) edit_.close();
-    });
     setMinimumSize(460, 300);
     resize(560, 340);
 }
@@ -107,6 +103,8 @@ bool ClEditKontengruppe::openKontengruppe(int index, int64_t row, bool newEntry)
     bezeichnungField->setFocus();
     bezeichnungField->selectAll();
     const int exit = openDialog(0, true);
+    // However the run ended, the group loses "OpenDialog".
+    if (edit_.isOpen()) edit_.close();
     return exit != ExitOk;
 }
 

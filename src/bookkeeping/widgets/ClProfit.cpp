@@ -183,6 +183,7 @@ void ClProfit::didAwake()
         header->setSectionsClickable(true);
         header->setSortIndicatorShown(true);
         // A drop is the groups' move: the rows are records of a fixed-size table.
+        view->installEventFilter(this);
         view->viewport()->installEventFilter(this);
     }
     showSortIndicator();
@@ -234,6 +235,8 @@ void ClProfit::buildTotals()
     mwstTable_->horizontalHeader()->setSectionResizeMode(QHeaderView::Stretch);
     mwstTable_->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     mwstTable_->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    mwstTable_->verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
+    mwstTable_->verticalHeader()->setDefaultSectionSize(mwstTable_->fontMetrics().height() + 8);
     int height = mwstTable_->horizontalHeader()->sizeHint().height() + 2 * mwstTable_->frameWidth();
     for (int r = 0; r < vatTableRows; ++r) height += mwstTable_->verticalHeader()->sectionSize(r);
     mwstTable_->setFixedHeight(height);
@@ -398,20 +401,18 @@ void ClProfit::sortColumn(const ListColumn& column, bool ascending)
 bool ClProfit::eventFilter(QObject* watched, QEvent* event)
 {
     ClTableView* view = tableView();
-    if (view && watched == view->viewport() && event->type() == QEvent::Drop) {
+    if (view && (watched == view->viewport() || watched == view) && event->type() == QEvent::Drop) {
         auto* drop = static_cast<QDropEvent*>(event);
         const QMimeData* data = drop->mimeData();
         if (!data || !data->hasFormat(dragType())) return false;
         const std::optional<std::vector<Link>> links = decodeRecordDrag(data->data(dragType()));
-        const QPoint at = drop->position().toPoint();
+        const QPoint at = view->viewport()->mapFrom(static_cast<QWidget*>(watched), drop->position().toPoint());
         const QModelIndex over = view->indexAt(at);
         int row = over.isValid() ? over.row() : -1;
         // Below the middle of a row means after it.
         if (row >= 0 && at.y() > view->visualRect(over).center().y()) row = row + 1 < disp().size() ? row + 1 : -1;
         if (links) dropGroups(*links, row);
-        // Taken as a copy, so the view removes no rows of its own after the drag.
-        drop->setDropAction(Qt::CopyAction);
-        drop->accept();
+        drop->acceptProposedAction();
         return true;
     }
     return ClBase::eventFilter(watched, event);

@@ -51,6 +51,7 @@ TEST_F(AppMenu, EveryEnabledItemOpensItsWindowOrRunsItsCommand)
         {"Fakturierung", [] {}},
         {"Buchungen", [] {}},
         {"Automatische Buchungen", [] {}},
+        {"Kontengruppen/Gewinn", [] {}},
         {"Meldungen", [] { QTimer::singleShot(0, [] { EXPECT_TRUE(clApp->ErrorWin->isVisible()); }); }},
         {"Neues Angebot, Rechnung, …", [] {}},  // a document of the start kind in its window
         {"Neuer Brief", [] {}},
@@ -105,6 +106,7 @@ TEST_F(AppMenu, EveryEnabledItemOpensItsWindowOrRunsItsCommand)
     EXPECT_TRUE(windowRegistry().window("Artikel")->isVisible());
     EXPECT_TRUE(windowRegistry().window("Fakturierung")->isVisible());
     EXPECT_TRUE(windowRegistry().window("Buchungen")->isVisible());
+    EXPECT_TRUE(windowRegistry().window("Profit")->isVisible());
     EXPECT_EQ(panels.pageSetups, 1);
     // What no module provides yet is in the menu, disabled.
     for (const char* pending : {"Aufträge importieren …", "Nach Updates suchen …", "Änderungen"})
