@@ -9,6 +9,7 @@
 #include "bookkeeping/widgets/ClEditBuchung.h"
 #include "bookkeeping/widgets/ClKonto.h"
 #include "bookkeeping/widgets/ClPerformance.h"
+#include "bookkeeping/widgets/ClProfit.h"
 #include "bookkeeping/widgets/ClRegel.h"
 #include "core/widgets/InterfaceBuilders.h"
 #include "core/widgets/WindowRegistry.h"
@@ -22,6 +23,7 @@ namespace {
 const QString bookingsWindow = QStringLiteral("Buchungen");
 const QString rulesWindow = QStringLiteral("Regel");
 const QString accountsWindow = QStringLiteral("Konten");
+const QString profitWindow = QStringLiteral("Profit");
 int regelRedisplayToken = -1;
 
 // One window for the program's run; a later company start finds it there.
@@ -65,17 +67,21 @@ void installBookkeepingWindows(BuchModule& module)
         books.totals().calcKontoSummen(false);
         if (auto* w = qobject_cast<ClBuchung*>(windowRegistry().window(bookingsWindow))) w->calcDisp(0);
         if (auto* w = qobject_cast<ClKonto*>(windowRegistry().window(accountsWindow)); w && w->isVisible()) w->calcDisp(0);
+        if (auto* w = qobject_cast<ClProfit*>(windowRegistry().window(profitWindow)); w && w->isVisible()) w->calcDisp(0);
     });
+    // The account groups with the period's totals; the statements are printed once a report printer is set.
+    installProfitWindow(books);
 }
 
 void uninstallBookkeepingWindows()
 {
     setBookingEditor(nullptr);
     ClRegel::setRegelDialog(nullptr);
+    ClProfit::setReportPrinter(nullptr);
     periodDialogServices().setPeriodChangedHandler(nullptr);
     removeRegelRedisplay(regelRedisplayToken);
     uninstallInvestmentWindows();
-    for (const QString& name : {bookingsWindow, rulesWindow, accountsWindow, QStringLiteral("AfA")}) {
+    for (const QString& name : {bookingsWindow, rulesWindow, accountsWindow, profitWindow, QStringLiteral("AfA")}) {
         delete windowRegistry().window(name);
         windowRegistry().registerWindow(name, nullptr);
     }

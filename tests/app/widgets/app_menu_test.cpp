@@ -56,6 +56,7 @@ TEST_F(AppMenu, EveryEnabledItemOpensItsWindowOrRunsItsCommand)
         {"Performance", [] {}},  // no securities account: an empty view
         {"Assets", [] {}},
         {"Composition", [] {}},
+        {"Kontengruppen/Gewinn", [] {}},
         {"Meldungen", [] { QTimer::singleShot(0, [] { EXPECT_TRUE(clApp->ErrorWin->isVisible()); }); }},
         {"Neues Angebot, Rechnung, …", [] {}},  // a document of the start kind in its window
         {"Neuer Brief", [] {}},
@@ -110,6 +111,7 @@ TEST_F(AppMenu, EveryEnabledItemOpensItsWindowOrRunsItsCommand)
     EXPECT_TRUE(windowRegistry().window("Artikel")->isVisible());
     EXPECT_TRUE(windowRegistry().window("Fakturierung")->isVisible());
     EXPECT_TRUE(windowRegistry().window("Buchungen")->isVisible());
+    EXPECT_TRUE(windowRegistry().window("Profit")->isVisible());
     EXPECT_EQ(panels.pageSetups, 1);
     // What no module provides yet is in the menu, disabled.
     for (const char* pending : {"Aufträge importieren …", "Nach Updates suchen …", "Änderungen"})
