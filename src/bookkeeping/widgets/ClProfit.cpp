@@ -22,14 +22,12 @@
 
 #include <QApplication>
 #include <QCheckBox>
-#include <QDropEvent>
 #include <QFormLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QLabel>
 #include <QMenu>
-#include <QMimeData>
 #include <QTableWidget>
 #include <QTimer>
 #include <QVBoxLayout>
@@ -182,9 +180,6 @@ void ClProfit::didAwake()
         QHeaderView* header = view->horizontalHeader();
         header->setSectionsClickable(true);
         header->setSortIndicatorShown(true);
-        // A drop is the groups' move: the rows are records of a fixed-size table.
-        view->installEventFilter(this);
-        view->viewport()->installEventFilter(this);
     }
     showSortIndicator();
     resize(1240, 600);
@@ -396,26 +391,6 @@ void ClProfit::sortColumn(const ListColumn& column, bool ascending)
     sortGroups(*books_, column.ident, ascending);
     showSortIndicator();
     calcDisp(0);
-}
-
-bool ClProfit::eventFilter(QObject* watched, QEvent* event)
-{
-    ClTableView* view = tableView();
-    if (view && (watched == view->viewport() || watched == view) && event->type() == QEvent::Drop) {
-        auto* drop = static_cast<QDropEvent*>(event);
-        const QMimeData* data = drop->mimeData();
-        if (!data || !data->hasFormat(dragType())) return false;
-        const std::optional<std::vector<Link>> links = decodeRecordDrag(data->data(dragType()));
-        const QPoint at = view->viewport()->mapFrom(static_cast<QWidget*>(watched), drop->position().toPoint());
-        const QModelIndex over = view->indexAt(at);
-        int row = over.isValid() ? over.row() : -1;
-        // Below the middle of a row means after it.
-        if (row >= 0 && at.y() > view->visualRect(over).center().y()) row = row + 1 < disp().size() ? row + 1 : -1;
-        if (links) dropGroups(*links, row);
-        drop->acceptProposedAction();
-        return true;
-    }
-    return ClBase::eventFilter(watched, event);
 }
 
 bool ClProfit::dropGroups(const std::vector<Link>& links, int row)

@@ -90,7 +90,7 @@ protected:
     void fillDisp() override;
     InfoLine infoLine() override;
     void sortColumn(const ListColumn& column, bool ascending) override;
-    bool eventFilter(QObject* watched, QEvent* event) override;
+    bool dropFixedRecords(const std::vector<Link>& links, int row) override { return dropGroups(links, row); }
     void showEvent(QShowEvent* event) override;
     void hideEvent(QHideEvent* event) override;
     void changeEvent(QEvent* event) override;

@@ -20,7 +20,6 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
-#include <QMimeData>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QTableWidget>
@@ -323,17 +322,8 @@ TEST_F(ProfitWindowTest, GroupsAreReorderedByDragOnlyInPositionOrder)
 {
     const QString type = window->dragType();
     EXPECT_EQ(type, recordDragType(QStringLiteral("Profit")));
-    // "Leer" dropped on the first row's upper half goes first.
-    ClTableView* view = window->tableView();
-    const QRect first = view->visualRect(window->model()->index(0, 1));
-    QMimeData data;
-    data.setData(type, encodeRecordDrag({3}));
-    const QPoint at(first.center().x(), first.top() + 2);
-    // What the viewport's filter gets of a real drag (Qt hands a drop only to the target of a drag it started).
-    QDropEvent drop(QPointF(at), Qt::MoveAction, &data, Qt::LeftButton, Qt::NoModifier);
-    QObject* filter = window.get();
-    EXPECT_TRUE(filter->eventFilter(view->viewport(), &drop));
-    EXPECT_TRUE(drop.isAccepted());
+    // "Leer" dropped on the first row goes first.
+    EXPECT_TRUE(window->acceptDrop({3}, 0));
     EXPECT_EQ(column("Name"), (QStringList{"Leer", "Geld", "Betrieb"}));
     EXPECT_EQ(column("Pos"), (QStringList{"1", "2", "3"}));
     // Two at once keep their order at the end.
