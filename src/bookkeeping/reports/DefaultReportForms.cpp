@@ -37,7 +37,7 @@ RichText formText(const QStringList& lines)
 QStringList head(const QString& title)
 {
     return {QStringLiteral("!#K ") + title, QStringLiteral("#K<LNAME1>"),
-            QStringLiteral("#KZeitraum: <ZEITRAUM><\"Stand vom\",R70> <DATUM,R83>"), QStringLiteral("#K")};
+            QStringLiteral("#KZeitraum: <ZEITRAUM><\"Stand vom\",R70> <DATUM,R83,D>"), QStringLiteral("#K")};
 }
 
 // The head of every page after the first (not for the balance sheet, whose "#P" lines would find it).
@@ -55,10 +55,10 @@ QStringList columns(const QString& headings)
 const QString bookingColumns = QStringLiteral(
     "<\"Datum\",0><\"Nr.\",R15><\"Text\",17><\"%1\",40><\"USt %\",R52><\"Netto\",R63><\"USt\",R73><\"Brutto\",R83>");
 const QString bookingRow =
-    QStringLiteral("<BDATUM,0><BNR,R15><BTEXT,17,22><GABK,40,8><BSATZ,R52><BNETTO,R63><BMWST,R73><BBRUTTO,R83>");
+    QStringLiteral("<BDATUM,0,D><BNR,R15><BTEXT,17,22><GABK,40,8><BSATZ,R52><BNETTO,R63><BMWST,R73><BBRUTTO,R83>");
 // A booking on the input-VAT account is VAT as a whole.
 const QString inputVatRow =
-    QStringLiteral("<BDATUM,0><BNR,R15><BTEXT,17,22><GABK,40,8><\"Vorst.\",R52><BBRUTTO,R73><BBRUTTO,R83>");
+    QStringLiteral("<BDATUM,0,D><BNR,R15><BTEXT,17,22><GABK,40,8><\"Vorst.\",R52><BBRUTTO,R73><BBRUTTO,R83>");
 
 } // namespace
 
@@ -91,8 +91,8 @@ RichText defaultKontoReportForm(int tag)
         l << head(QStringLiteral("Buchungen Geldkonto <GKTONR> <GNAME>"))
           << columns(QStringLiteral("<\"Datum\",0><\"Nr.\",R15><\"Text\",17><\"Gegenkonto\",42><\"Einnahme\",R61>"
                                     "<\"Ausgabe\",R72><\"Saldo\",R83>"))
-          << QStringLiteral("#D<BDATUM,0><BNR,R15><BTEXT,17,24><GABK,42,9><BBRUTTO,R72><BSALDO,R83>")
-          << QStringLiteral("#E<BDATUM,0><BNR,R15><BTEXT,17,24><GABK,42,9><BBRUTTO,R61><BSALDO,R83>")
+          << QStringLiteral("#D<BDATUM,0,D><BNR,R15><BTEXT,17,24><GABK,42,9><BBRUTTO,R72><BSALDO,R83>")
+          << QStringLiteral("#E<BDATUM,0,D><BNR,R15><BTEXT,17,24><GABK,42,9><BBRUTTO,R61><BSALDO,R83>")
           << QStringLiteral("#Z<HR>") << QStringLiteral("#ZVeränderung im Zeitraum<GSUMME,R83>")
           << QStringLiteral("#ZBestand am Ende des Zeitraums<GSTAND,R83>") << pageHead(name);
         break;
@@ -197,7 +197,7 @@ RichText defaultAfaTabelleForm()
     l << head(QStringLiteral("Anlagen und Abschreibungen (AfA-Tabelle)"))
       << columns(QStringLiteral("<\"Kaufdatum\",0><\"Bezeichnung\",12><\"Jahre\",R48><\"Netto\",R60><\"MwSt\",R71>"
                                 "<\"Bemerkung\",73>"))
-      << QStringLiteral("#D<AF_DATUM,0><AF_BEZEICH,12,30><AF_JAHRE,R48><AF_NETTO,R60><AF_MWST,R71><AF_BEMERK,73,11>")
+      << QStringLiteral("#D<AF_DATUM,0,D><AF_BEZEICH,12,30><AF_JAHRE,R48><AF_NETTO,R60><AF_MWST,R71><AF_BEMERK,73,11>")
       << QStringLiteral("#Z<HR>") << pageHead(afaTabelleName());
     return formText(l);
 }
