@@ -19,10 +19,14 @@ enum class Output { Cancel, File, Print };
 Output askOutput(bool withCancel)
 {
     const QString question = QStringLiteral("Drucken oder in Datei ausgeben?");
-    const BoxAnswer a = askBox(question, QStringLiteral("In Datei"), withCancel ? QStringLiteral("Abbrechen") : QString(),
-                               QStringLiteral("Drucken"));
-    if (a == BoxAnswer::First) return Output::File;
-    if (a == BoxAnswer::Last) return Output::Print;
+    const QString toFile = QStringLiteral("In Datei"), print = QStringLiteral("Drucken");
+    // Return prints; Escape cancels where the question can be cancelled.
+    if (!withCancel) return askBox(question, toFile, QString(), print) == BoxAnswer::First ? Output::File : Output::Print;
+    switch (askBox(question, QStringLiteral("Abbrechen"), toFile, print)) {
+    case BoxAnswer::Middle: return Output::File;
+    case BoxAnswer::Last: return Output::Print;
+    case BoxAnswer::First: break;
+    }
     return Output::Cancel;
 }
 
