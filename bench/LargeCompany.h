@@ -59,7 +59,8 @@ struct LargeBookkeeping {
 // 280 contra accounts of which 60 are income accounts, some with a private
 // share, one the input-VAT account) and the bookings spread evenly over the
 // ten years from 2016, in date order and numbered per year, at the seven VAT
-// rates, one in fifty in the other currency. The same seed gives the same books.
+// rates, one in fifty in the other currency; every tenth booking's money
+// account is the first one. The same seed gives the same books.
 LargeBookkeeping makeBookkeeping(int bookings = largeCompanyBookings, uint32_t seed = 1);
 
 // Puts the books into a bookkeeping module that was set up, as if it had read them.

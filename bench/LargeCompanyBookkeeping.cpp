@@ -85,7 +85,10 @@ LargeBookkeeping makeBookkeeping(int bookings, uint32_t seed)
         year = y;
         r.buch_nr = numberInYear;
         const int contra = number(moneyAccounts, largeCompanyAccounts - 1);
-        r.geldLinkNew = number(1, moneyAccounts);
+        // Every tenth booking goes through the first money account, so that one
+        // account's report spans some 100,000 bookings of the ten years.
+        const int geld = number(1, moneyAccounts);
+        r.geldLinkNew = i % 10 == 0 ? 1 : geld;
         r.gegenLinkNew = rng() % 40 == 0 ? number(1, moneyAccounts) : contra + 1;  // a few transfers
         r.umst = rates[rng() % 7];
         r.wert_brutto = int64_t(number(100, 500'000));

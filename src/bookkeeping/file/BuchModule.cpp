@@ -2,6 +2,7 @@
 
 #include "bookkeeping/file/BuchConversions.h"
 #include "bookkeeping/file/BuchTables.h"
+#include "bookkeeping/placeholders/BookkeepingPlaceholders.h"
 #include "core/access/RecordAccess.h"
 #include "core/app/VersionText.h"
 #include "core/container/DataFile.h"
@@ -105,6 +106,8 @@ void BuchModule::setUp()
 {
     TableModule::setUp();
     books_->attach(rootDictionary());
+    placeholders_.reset();
+    placeholders_ = std::make_unique<BookkeepingPlaceholders>(*books_);
 }
 
 IoResult BuchModule::load()

@@ -4,6 +4,8 @@
 
 #include <memory>
 
+class BookkeepingPlaceholders;
+
 // The module of the bookkeeping file "Buchungen": the tables of bookings,
 // recurring bookings, accounts, account groups and depreciation entries,
 // then the packed root dictionary. Loading refuses files before data version
@@ -34,4 +36,6 @@ protected:
 
 private:
     std::unique_ptr<Books> books_;
+    // The reports' placeholders read these books from the module's start on.
+    std::unique_ptr<BookkeepingPlaceholders> placeholders_;
 };

@@ -27,6 +27,8 @@ public:
     void calcGewinn();
     // The period totals, recomputed first when an input changed.
     const ProfitTotals& profit();
+    // The period totals of the last recalculation, as they are.
+    const ProfitTotals& lastProfit() const { return profit_; }
     // Forgets the last run (a new company).
     void reset();
 
