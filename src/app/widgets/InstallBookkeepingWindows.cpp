@@ -11,6 +11,7 @@
 #include "bookkeeping/widgets/ClPerformance.h"
 #include "bookkeeping/widgets/ClProfit.h"
 #include "bookkeeping/widgets/ClRegel.h"
+#include "bookkeeping/widgets/ReportOutput.h"
 #include "core/widgets/InterfaceBuilders.h"
 #include "core/widgets/WindowRegistry.h"
 #include "framework/widgets/ClZeitraum.h"
@@ -71,13 +72,20 @@ void installBookkeepingWindows(BuchModule& module)
     });
     // The account groups with the period's totals; the statements are printed once a report printer is set.
     installProfitWindow(books);
+    // The reports and statements print through their forms.
+    ClKonto::setReportPrinter([&books](int tag) { return printKontoReport(books, tag, ClKonto::adr4c()); });
+    ClProfit::setReportPrinter([&books](uint32_t code) { return printStatement(books, code, ClProfit::adr4c()); });
+    ClAfa::setReportPrinter(
+        [&books](const QList<int>& marked) { return printAfaTable(books, marked, ClAfa::adr4c()); });
 }
 
 void uninstallBookkeepingWindows()
 {
     setBookingEditor(nullptr);
     ClRegel::setRegelDialog(nullptr);
+    ClKonto::setReportPrinter(nullptr);
     ClProfit::setReportPrinter(nullptr);
+    ClAfa::setReportPrinter(nullptr);
     periodDialogServices().setPeriodChangedHandler(nullptr);
     removeRegelRedisplay(regelRedisplayToken);
     uninstallInvestmentWindows();
