@@ -15,6 +15,7 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QHash>
 #include <QMenu>
 #include <QMenuBar>
 #include <QPainter>
@@ -25,6 +26,7 @@
 namespace {
 const char* const partnerItem = "networkPartner";
 const char* const hiddenAlone = "hiddenWhileAlone";
+const char* const aloneName = "networkAlone";
 
 QIcon stateIcon(bool connected)
 {
@@ -49,39 +51,64 @@ void showNetworkMenu(QMenu* menu, const NetworkMenuModel& model, bool build, boo
     if (!menu) return;
     menu->setTitle(model.title);
     // An open menu keeps its items: they name their partners by number, not by place.
+    // The items stay the same objects while their partners stay, so that every
+    // window's menu bar shows the very same items.
     if (build && !menu->isVisible()) {
-        for (QAction* a : menu->actions())
-            if (a->objectName() == QLatin1String(partnerItem)) {
-                menu->removeAction(a);
-                a->deleteLater();
-            }
+        QAction* aloneItem = nullptr;
+        QHash<qlonglong, QAction*> kept;
         for (QAction* a : menu->actions()) {
-            if (!a->property(hiddenAlone).toBool()) continue;
-            a->setProperty(hiddenAlone, false);
-            a->setVisible(true);
+            if (a->objectName() == QLatin1String(aloneName)) aloneItem = a;
+            else if (a->objectName() == QLatin1String(partnerItem)) kept.insert(a->data().toLongLong(), a);
+            else if (a->property(hiddenAlone).toBool()) {
+                a->setProperty(hiddenAlone, false);
+                a->setVisible(true);
+            }
         }
-        QAction* first = menu->actions().isEmpty() ? nullptr : menu->actions().first();
+        QAction* first = nullptr;
+        for (QAction* a : menu->actions())
+            if (a->objectName() != QLatin1String(partnerItem) && a->objectName() != QLatin1String(aloneName)) {
+                first = a;
+                break;
+            }
         if (model.alone) {
             for (QAction* a : menu->actions())
-                if (a->isVisible()) {
+                if (a->isVisible() && a->objectName() != QLatin1String(aloneName)
+                    && a->objectName() != QLatin1String(partnerItem)) {
                     a->setProperty(hiddenAlone, true);
                     a->setVisible(false);
                 }
-            auto* item = new QAction(QStringLiteral("Kein Netzwerk aktiv"), menu);
-            item->setObjectName(QLatin1String(partnerItem));
-            item->setEnabled(false);
+            if (!aloneItem) {
+                aloneItem = new QAction(QStringLiteral("Kein Netzwerk aktiv"), menu);
+                aloneItem->setObjectName(QLatin1String(aloneName));
+                aloneItem->setEnabled(false);
+                menu->insertAction(first, aloneItem);
+            }
+        }
+        if (aloneItem) aloneItem->setVisible(model.alone);
+        for (const NetworkMenuItem& p : model.partners) {
+            QAction* item = kept.take(qlonglong(p.clientNo));
+            if (!item) {
+                item = new QAction(menu);
+                item->setObjectName(QLatin1String(partnerItem));
+                item->setData(qlonglong(p.clientNo));
+                const int64_t no = p.clientNo;
+                // The action itself is the context: a menu drops what ties an action to it when the action moves.
+                QObject::connect(item, &QAction::triggered, item, [choose, no] {
+                    if (choose) choose(no);
+                });
+            }
+            if (item->text() != p.title) item->setText(p.title);
+            if (!item->property("connected").isValid() || item->property("connected").toBool() != p.connected) {
+                item->setIcon(stateIcon(p.connected));
+                item->setProperty("connected", p.connected);
+            }
+            // In the model's order, above every other item.
+            menu->removeAction(item);
             menu->insertAction(first, item);
         }
-        for (const NetworkMenuItem& p : model.partners) {
-            auto* item = new QAction(stateIcon(p.connected), p.title, menu);
-            item->setObjectName(QLatin1String(partnerItem));
-            item->setData(qlonglong(p.clientNo));
-            item->setProperty("connected", p.connected);
-            const int64_t no = p.clientNo;
-            QObject::connect(item, &QAction::triggered, menu, [choose, no] {
-                if (choose) choose(no);
-            });
-            menu->insertAction(first, item);
+        for (QAction* gone : kept) {
+            menu->removeAction(gone);
+            gone->deleteLater();
         }
     }
     if (!now) return;
