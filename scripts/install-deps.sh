@@ -12,6 +12,7 @@ packages=(
   fonts-dejavu-core fonts-liberation2
   libpoppler-qt6-dev libqpdf-dev libzint-dev
   default-jre-headless libsaxonhe-java libxml2-utils
+  libavahi-client-dev avahi-daemon
 )
 missing=()
 for p in "${packages[@]}"; do

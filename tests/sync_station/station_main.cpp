@@ -5,6 +5,11 @@
 // answers each on its output with one line:
 //   network <station> <port>   this machine becomes the server (1) or a client
 //                              (2 and up) of 127.0.0.1:<port>; "ok"
+//   discover <station> <port>  the same, but a client finds the server through the
+//                              discovery (no address set; the server announces
+//                              127.0.0.1, its earlier choice); "ok"
+//   found                      "<ms> <address>": the time from "discover" until a
+//                              client took the server's address, or "-"
 //   ready                      the number of connections whose status passed
 //   add <name>                 a new person of that name; its Link
 //   rename <link> <name>       "ok", or "-" without that person
@@ -24,6 +29,7 @@
 //   pending                    the records still to send or to be acknowledged
 //   list                       "link=name;..." of every person and article, sorted by Link
 //   documents                  "link=name;..." of every document, sorted by Link
+//   protocol <text>            the protocol's lines that hold the text, joined by " | "
 //   messages <text>            how many lines of the message window hold the text
 //   quit                       saves and ends; "bye"
 #include "app/widgets/ProgramWiring.h"
@@ -49,6 +55,9 @@
 #include "documents/store/FaktNew.h"
 #include "platform/Prompter.h"
 #include "support/Fakes.h"
+#include "sync/discovery/ClBonjour.h"
+#include "sync/services/RealSyncServices.h"
+#include "core/units/Clock.h"
 
 #include <QLocale>
 #include <QSocketNotifier>
@@ -99,6 +108,8 @@ public:
     QStringList lines;
 };
 KeptMessages keptMessages;
+int64_t discoverStart_ms = 0;
+MemorySystemLog* protocolLog = nullptr;
 
 void say(const QString& line)
 {
@@ -161,6 +172,31 @@ void command(ClApp& app, const QString& line)
         syncServices().updateActiveClients();
         if (syncServices().createSyncServer(port)) syncServices().startConnection();
         say(QStringLiteral("ok"));
+    } else if (verb == QLatin1String("discover")) {
+        const int64_t station = rest.section(QLatin1Char(' '), 0, 0).toLongLong();
+        const int64_t port = rest.section(QLatin1Char(' '), 1, 1).toLongLong();
+        auto* sync = dynamic_cast<RealSyncServices*>(&syncServices());
+        if (!sync || !sync->bonjour()) return say(QStringLiteral("-"));
+        prefs.set(KEY("ClientServer"), Value::int64(station));
+        prefs.set(KEY("TcpPort"), Value::int64(port));
+        prefs.set(KEY("ConnectionTyp"), Value::int64(0));
+        prefs.remove(KEY("ServerIP"));
+        prefs.remove(KEY("BonjourServerIP"));
+        // The test's network is this machine's loopback: no address of another
+        // network, so the server keeps announcing the one chosen before.
+        prefs.set(KEY("AktServerIP"), Value(QStringLiteral("127.0.0.1")));
+        sync->bonjour()->setHostAddresses([] { return QList<QHostAddress>{}; });
+        syncServices().updateActiveClients();
+        if (syncServices().createSyncServer(port)) syncServices().startConnection();
+        g.protocol = 1;  // what the discovery did, for the test's message when it fails
+        discoverStart_ms = msClock();
+        syncServices().startBonjourServer();
+        say(QStringLiteral("ok"));
+    } else if (verb == QLatin1String("found")) {
+        auto* sync = dynamic_cast<RealSyncServices*>(&syncServices());
+        const int64_t at = sync && sync->bonjour() ? sync->bonjour()->serverTaken_ms() : -1;
+        if (at < 0) return say(QStringLiteral("-"));
+        say(QStringLiteral("%1 %2").arg(at - discoverStart_ms).arg(dicString(prefs, KEY("BonjourServerIP"))));
     } else if (verb == QLatin1String("ready")) {
         say(QString::number(syncServices().countReadyConnections()));
     } else if (verb == QLatin1String("add")) {
@@ -286,6 +322,8 @@ void command(ClApp& app, const QString& line)
         }
         out.sort();
         say(out.join(QLatin1Char(';')));
+    } else if (verb == QLatin1String("protocol")) {
+        say(protocolLog ? protocolLog->lines.filter(rest).join(QStringLiteral(" | ")).replace('\n', ' ') : QString());
     } else if (verb == QLatin1String("messages")) {
         say(QString::number(keptMessages.lines.filter(rest).size()));
     } else if (verb == QLatin1String("quit")) {
@@ -309,6 +347,7 @@ int main(int argc, char** argv)
     ReturnPrompter prompts;
     setPrompter(&prompts);
     MemorySystemLog log;
+    protocolLog = &log;
     FakeSwitches switches;
     FakeWorkspace workspace;
     FakeKeychain keychain;

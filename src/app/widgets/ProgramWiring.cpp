@@ -44,6 +44,7 @@
 #include "platform/CrashHandler.h"
 #include "sync/services/InstallSync.h"
 #include "sync/services/RealSyncServices.h"
+#include "sync/widgets/NetworkMenu.h"
 #include "sync/widgets/NetworkMenuNote.h"
 
 #include <QAction>
@@ -115,7 +116,8 @@ void installProgram(ClApp& app)
     ClEditor::setPrinter(printText);
     addPageSetupItem(app);
     installUpdateWindows(app);
-    installSync([&app](const QString& note) { showNetworkMenuNote(app.netzwerkMenu, note); });
+    RealSyncServices& sync = installSync([&app](const QString& note) { showNetworkMenuNote(app.netzwerkMenu, note); });
+    installNetworkMenu(app.netzwerkMenu, sync);
     // The core reaches the windows only through these.
     setAppShell(&app);
     setProgressWindow(app.timebar);
@@ -130,7 +132,11 @@ void installProgram(ClApp& app)
 void uninstallProgram()
 {
     // The endpoint and its connections go while the event loop still exists.
-    if (auto* sync = dynamic_cast<RealSyncServices*>(&syncServices())) sync->shutdown();
+    if (auto* sync = dynamic_cast<RealSyncServices*>(&syncServices())) {
+        sync->shutdown();
+        sync->setMenuShow({});
+    }
+    uninstallNetworkMenu();
     setSyncServices(nullptr);
     uninstallBookkeepingWindows();
     uninstallDocumentsWindows();

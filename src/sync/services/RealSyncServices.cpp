@@ -6,8 +6,10 @@
 #include "core/text/Format.h"
 #include "framework/store/RecordStore.h"
 #include "sync/connection/SyncConnection.h"
+#include "sync/discovery/ClBonjour.h"
 #include "sync/dispatch/SyncList.h"
 #include "sync/net/SyncEndpoint.h"
+#include "sync/services/NetworkMenuModel.h"
 #include "sync/site/SyncHost.h"
 #include "sync/site/SyncKey.h"
 #include "sync/site/SyncSite.h"
@@ -35,6 +37,7 @@ RealSyncServices::~RealSyncServices() = default;
 void RealSyncServices::shutdown()
 {
     nextPass_.stop();
+    if (bonjour_) bonjour_->stopBonjourServer();
     if (endpoint_) endpoint_->stopConnection();
     endpoint_.reset();
     site_.idleCheck();  // lets the closed connections go
@@ -64,6 +67,40 @@ void RealSyncServices::stopConnection()
 
 int RealSyncServices::countReadyConnections() { return site_.countReadyConnections(); }
 
+void RealSyncServices::startBonjourServer()
+{
+    if (bonjour_) bonjour_->startBonjourServer();
+}
+
+void RealSyncServices::stopBonjourServer()
+{
+    if (bonjour_) bonjour_->stopBonjourServer();
+}
+
+void RealSyncServices::reconnect()
+{
+    if (bonjour_) bonjour_->reconnect();
+}
+
+void RealSyncServices::changeClientActive(int64_t clientNo)
+{
+    ClientList clients(host_);
+    const int64_t station = clients.station();
+    if (station >= 2) {
+        stopConnection();
+        startConnection();
+    } else if (station == 1) {
+        const Value c = clients.find(clientNo);
+        const QString name = c.isDict() ? dicString(c.toDict(), KEY("ClientName")) : QString();
+        if (c.isDict()
+            && askBox(removeClientQuestion(name), QStringLiteral("Nein"), QString(), QStringLiteral("Ja"),
+                      BoxAnswer::First)
+                   == BoxAnswer::Last)
+            site_.removeClient(clientNo);
+    }
+    setNetworkMenu(true, true);
+}
+
 // ---- Passes and counters
 
 int64_t RealSyncServices::sendSyncAll()
@@ -75,8 +112,9 @@ int64_t RealSyncServices::sendSyncAll()
 
 void RealSyncServices::checkAnzChanged(bool secondCounter) { site_.recount(secondCounter); }
 
-void RealSyncServices::setNetworkMenu(bool, bool)
+void RealSyncServices::setNetworkMenu(bool build, bool redraw)
 {
+    if (menuShow_) menuShow_(networkMenuModel(host_, site_.countReadyConnections()), build, redraw);
     if (menuNote_) menuNote_(ClientList(host_).station() > 0 ? syncKeyNote() : QString());
 }
 

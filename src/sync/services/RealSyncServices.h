@@ -7,9 +7,11 @@
 #include <functional>
 #include <memory>
 
+class ClBonjour;
 class SyncEndpoint;
 class SyncHost;
 class SyncSite;
+struct NetworkMenuModel;
 
 // The synchronisation as the core and the record modules call it: the change
 // tracking of every record, the passes with their pacing, the counters and the
@@ -31,13 +33,22 @@ public:
     void setMayPass(std::function<bool()> mayPass) { mayPass_ = std::move(mayPass); }
     // Shows the network menu's note (the built-in sync key in use); empty hides it.
     void setMenuNote(std::function<void(const QString&)> show) { menuNote_ = std::move(show); }
+    // Shows the network menu (rebuilt with build; with now at once, at most every 500 ms).
+    using MenuShow = std::function<void(const NetworkMenuModel& menu, bool build, bool now)>;
+    void setMenuShow(MenuShow show) { menuShow_ = std::move(show); }
+    // The announcement and the machines found; null leaves this machine unannounced.
+    void setBonjour(ClBonjour* bonjour) { bonjour_ = bonjour; }
+    ClBonjour* bonjour() { return bonjour_; }
+    // A partner chosen in the network menu: a client connects again; the server
+    // asks and, on "Ja", removes the client from its list, so nothing more waits for it.
+    void changeClientActive(int64_t clientNo);
 
     bool createSyncServer(int64_t port) override;
     void startConnection() override;
     void stopConnection() override;
-    void startBonjourServer() override {}
-    void stopBonjourServer() override {}
-    void reconnect() override {}
+    void startBonjourServer() override;
+    void stopBonjourServer() override;
+    void reconnect() override;
     int countReadyConnections() override;
 
     int64_t sendSyncAll() override;
@@ -64,5 +75,7 @@ private:
     QTimer nextPass_;
     std::function<bool()> mayPass_;
     std::function<void(const QString&)> menuNote_;
+    MenuShow menuShow_;
+    ClBonjour* bonjour_ = nullptr;
     int64_t lastWarning_ms_ = -1;
 };
