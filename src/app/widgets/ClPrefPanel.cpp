@@ -31,7 +31,6 @@
 #include <QPushButton>
 #include <QScrollArea>
 #include <QSlider>
-#include <QStandardItemModel>
 #include <QTabBar>
 #include <QTabWidget>
 #include <QTimeEdit>
@@ -164,12 +163,6 @@ void ClPrefPanel::buildNetworkPage()
     connectionPopup = named(new QComboBox, "connectionPopup");
     connectionPopup->addItem(QStringLiteral("Server im Netzwerk suchen"), 0);
     connectionPopup->addItem(QStringLiteral("Feste Adresse des Servers"), 1);
-    // Machines are not found on the network yet: a client connects to the address typed.
-    if (auto* model = qobject_cast<QStandardItemModel*>(connectionPopup->model())) {
-        QStandardItem* search = model->item(0);
-        search->setEnabled(false);
-        search->setToolTip(QStringLiteral("Die Suche nach dem Server im Netzwerk gibt es noch nicht"));
-    }
     connect(connectionPopup, &QComboBox::activated, this, [this] { changeConnectionTyp(); });
     f->addRow(QStringLiteral("Verbindung:"), connectionPopup);
     serverIP = named(new QLineEdit, "serverIP");
