@@ -1,5 +1,6 @@
 // The value model: build, read and deep-copy 200,000 records of 40 keys of mixed kinds.
 #include "MixedRecords.h"
+#include "core/units/DayNumbers.h"
 
 #include <benchmark/benchmark.h>
 #include <malloc.h>
@@ -55,3 +56,16 @@ BENCHMARK(BM_DeepCopy)->Unit(benchmark::kMillisecond);
 } // namespace
 
 BENCHMARK_MAIN();
+
+// A day number as a date value: what every dated row of a report or list pays.
+static void BM_DateOfDayNumber(benchmark::State& state)
+{
+    int64_t day = 40000;
+    double sum = 0;
+    for (auto _ : state) {
+        sum += dateOfDayNumber(day).secondsSince2001;
+        day = day < 50000 ? day + 1 : 40000;
+    }
+    benchmark::DoNotOptimize(sum);
+}
+BENCHMARK(BM_DateOfDayNumber);

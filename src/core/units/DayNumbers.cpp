@@ -40,7 +40,11 @@ int64_t dayNumberOfDate(const Date& d) { return dayNumberOfQDate(dateTimeOfDate(
 
 Date dateOfDayNumber(int64_t day)
 {
-    return dateOfDateTime(QDateTime(qdateOfDayNumber(day), QTime(12, 0)));
+    // Noon of the day in the machine's zone. Through the zone Qt keeps, not
+    // the C library's local time, which looks at the zone file on every call
+    // and made a report of many dated rows wait on the file system.
+    static const QTimeZone zone = QTimeZone::systemTimeZone();
+    return dateOfDateTime(QDateTime(qdateOfDayNumber(day), QTime(12, 0), zone));
 }
 
 uint16_t todayDayNumber()
