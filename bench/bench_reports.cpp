@@ -79,6 +79,21 @@ void BM_AccountReport(benchmark::State& state)
 }
 BENCHMARK(BM_AccountReport)->Arg(0)->Arg(100)->Unit(benchmark::kMillisecond)->Iterations(3);
 
+// The depreciation table of the company's 1,000 assets, every one marked.
+void BM_AfaTable(benchmark::State& state)
+{
+    auto m = bench::freshLargeBooks();
+    Books& books = m->books();
+    QList<int> entries;
+    for (int i = 0; i < books.afa().count(); ++i) entries.append(i);
+    FormRows rows;
+    for (auto _ : state)
+        if (layoutAfaTabelle(books, entries, rows) < 0) state.SkipWithError("layout failed");
+    state.counters["assets"] = double(entries.size());
+    state.counters["rows"] = rows.size();
+}
+BENCHMARK(BM_AfaTable)->Unit(benchmark::kMillisecond);
+
 } // namespace
 
 int main(int argc, char** argv)
