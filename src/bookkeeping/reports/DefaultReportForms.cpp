@@ -1,37 +1,14 @@
 #include "bookkeeping/reports/DefaultReportForms.h"
 
 #include "bookkeeping/reports/ReportNames.h"
+#include "forms/formats/DefaultLayouts.h"
 #include "core/richtext/TextAttributes.h"
 
 #include <QStringList>
 
 namespace {
 
-Dict font(const char* name, double size)
-{
-    Dict a;
-    a.set(textattr::font(), fontValue(FontChoice{QString::fromLatin1(name), size, std::nullopt}));
-    return a;
-}
-
-// Lines in the body font; a line beginning with "!" is set larger and bold
-// after its keyword (the report's title).
-RichText formText(const QStringList& lines)
-{
-    RichText t;
-    const Dict body = font("Helvetica", 9), title = font("Helvetica-Bold", 13);
-    for (const QString& l : lines) {
-        if (l.startsWith(QLatin1Char('!'))) {
-            const int keyword = int(l.indexOf(QLatin1Char(' ')));
-            t.append(l.mid(1, keyword - 1), body);
-            t.append(l.mid(keyword + 1), title);
-        } else {
-            t.append(l, body);
-        }
-        t.append(QStringLiteral("\n"), body);
-    }
-    return t;
-}
+RichText formText(const QStringList& lines) { return formTextOfLines(lines, 9, 13); }
 
 // The title, the firm, the period and the day of the print.
 QStringList head(const QString& title)

@@ -14,31 +14,7 @@ enum Kind {
     LetzteMahnung = 7, Bestellung = 8, Gutschrift = 9, Brief = 10, Spare = 11, Preisanfrage = 12
 };
 
-Dict font(const char* name, double size)
-{
-    Dict a;
-    a.set(textattr::font(), fontValue(FontChoice{QString::fromLatin1(name), size, std::nullopt}));
-    return a;
-}
-
-// Lines in the body font; a line beginning with "!" is set larger and bold (the title).
-RichText formText(const QStringList& lines)
-{
-    RichText t;
-    const Dict body = font("Helvetica", 10), title = font("Helvetica-Bold", 14);
-    for (const QString& l : lines) {
-        if (l.startsWith(QLatin1Char('!'))) {
-            // The keyword keeps the body font: the line's rows take the attributes of their characters.
-            const int keyword = int(l.indexOf(QLatin1Char(' ')));
-            t.append(l.mid(1, keyword - 1), body);
-            t.append(l.mid(keyword + 1), title);
-        } else {
-            t.append(l, body);
-        }
-        t.append(QStringLiteral("\n"), body);
-    }
-    return t;
-}
+RichText formText(const QStringList& lines) { return formTextOfLines(lines, 10, 14); }
 
 // The address window, the document's facts on the right and its title.
 QStringList head(bool withNumber)
@@ -144,6 +120,29 @@ QStringList byInvoiceNumber(QStringList l)
 }
 
 } // namespace
+
+RichText formTextOfLines(const QStringList& lines, double bodySize, double titleSize)
+{
+    const auto font = [](const char* name, double size) {
+        Dict a;
+        a.set(textattr::font(), fontValue(FontChoice{QString::fromLatin1(name), size, std::nullopt}));
+        return a;
+    };
+    RichText t;
+    const Dict body = font("Helvetica", bodySize), title = font("Helvetica-Bold", titleSize);
+    for (const QString& l : lines) {
+        if (l.startsWith(QLatin1Char('!'))) {
+            // The keyword keeps the body font: the line's rows take the attributes of their characters.
+            const int keyword = int(l.indexOf(QLatin1Char(' ')));
+            t.append(l.mid(1, keyword - 1), body);
+            t.append(l.mid(keyword + 1), title);
+        } else {
+            t.append(l, body);
+        }
+        t.append(QStringLiteral("\n"), body);
+    }
+    return t;
+}
 
 RichText defaultFormText(int kind)
 {
