@@ -13,6 +13,8 @@ void resetRunState()
     fresh.pictureList = lay.pictureList;
     fresh.pageCountRequest = lay.pageCountRequest;
     fresh.suppressOutput = lay.suppressOutput;
+    fresh.textOnly = lay.textOnly;
+    fresh.csvQuoting = lay.csvQuoting;
     fresh.listSum = lay.listSum;
     fresh.listSumNeg = lay.listSumNeg;
     fresh.listPos = lay.listPos;

@@ -43,6 +43,8 @@ struct LayState {
     int64_t discountBase = 0;
     Array orderList;
     bool suppressOutput = false;            // place_row and placeText do nothing
+    bool textOnly = false;                  // the rows go to tavo.textOut alone: no items, no pages
+    bool csvQuoting = false;                // text output doubles the quotes of a value inside a quoted field
     bool missingKind = false;               // a required line kind was missing
     bool centred = false;                   // the placeholder being expanded asked for centring
     // The line from the placeholder being expanded to its end: characters

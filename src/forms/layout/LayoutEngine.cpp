@@ -19,6 +19,7 @@
 #include "forms/text/LineKinds.h"
 #include "forms/text/PreparedFormText.h"
 
+#include <algorithm>
 #include <cmath>
 #include <optional>
 
@@ -37,6 +38,7 @@ struct Run {
     bool sameLineDistance = false;
     bool showIntern = false;
     bool rowDiagnostics = false;  // Option with Master: rows show their kind, index and height
+    QString numberedStem;         // see setNumberedLineKind
 };
 Run run;
 
@@ -63,6 +65,17 @@ void appendRow(double height, int rowKind, int64_t rowIndex)
 
 double fixedPitch() { return 72.0 * run.zoom / boundedLinesPerInch(tavo.linesZoll); }
 
+bool isAsciiDigit(QChar c) { return c >= QLatin1Char('0') && c <= QLatin1Char('9'); }
+
+// Whether the kind is the run's numbered stem or the stem with a number.
+bool isNumberedKind(const QString& kind)
+{
+    if (run.numberedStem.isEmpty() || !kind.startsWith(run.numberedStem)) return false;
+    for (qsizetype i = run.numberedStem.size(); i < kind.size(); ++i)
+        if (!isAsciiDigit(kind[i])) return false;
+    return true;
+}
+
 int pendingProgress()
 {
     return (lay.pendingText ? lay.pendingText->length() : -1) * 7919 + int(lay.pictureIdx);
@@ -76,6 +89,7 @@ double footerHeight() { return run.footer; }
 bool layoutRunActive() { return run.active; }
 FormRows* layoutRows() { return run.rows; }
 const PreparedFormText* layoutText() { return run.active ? &run.text : nullptr; }
+void setNumberedLineKind(const QString& stem) { run.numberedStem = stem; }
 
 void layoutGeometryChanged()
 {
@@ -166,12 +180,18 @@ int place_row(const QString& kind, int missingMode, int rowKind, int64_t rowInde
     }
     const std::vector<int>& places = run.text.occurrences(kind);
     const QString& s = run.text.plain();
+    // A numbered kind is found only where no further digit follows it.
+    const bool whole = isNumberedKind(kind);
+    auto isPlace = [&](int at) {
+        const qsizetype after = at + kind.size();
+        return !whole || after >= s.size() || !isAsciiDigit(s[after]);
+    };
     size_t next = 0;
     int searchFrom = 0, current = -1, repeats = 0;
     bool placed = false;
     for (;;) {
         if (!lay.pending || current < 0) {
-            while (next < places.size() && places[next] < searchFrom) ++next;
+            while (next < places.size() && (places[next] < searchFrom || !isPlace(places[next]))) ++next;
             if (next >= places.size()) break;
             current = places[next];
         }
@@ -218,7 +238,7 @@ int placeText(const RichText& text, const QString& kind, int rowKind, int64_t ro
 
 void addRow(double height, int rowKind, int64_t rowIndex)
 {
-    if (!run.rows) return;
+    if (!run.rows || lay.textOnly) return;
     appendRow(height, rowKind, rowIndex);
     ++run.contentRows;
 }
@@ -233,6 +253,16 @@ void newPage()
 int placeLine(const RichText& formText, int start, int length, bool pageRow, int rowKind, int64_t rowIndex)
 {
     if (!run.rows) return -1;
+    if (lay.textOnly) {
+        // A text file has no pages: the row is neither measured nor kept.
+        QString buffer;
+        layoutLine(formText, start, length, buffer, -1);
+        if (tavo.textOut && !lay.measuringFooter && !pageRow) {
+            tavo.textOut->append(buffer);
+            tavo.textOut->append(QLatin1Char('\n'));
+        }
+        return 0;
+    }
     const std::optional<RichText> keptOverride = lay.itemOverride;
     const std::optional<RichText> keptPending = lay.pendingText;
     const bool keptPendingFlag = lay.pending;
@@ -275,18 +305,32 @@ int placeLine(const RichText& formText, int start, int length, bool pageRow, int
     return 0;
 }
 
-int putAtColumn(QString& lineBuffer, int column, int length, const QString& text)
+namespace {
+// putAtColumn of a piece of text; a null piece only pads.
+int putPieceAtColumn(QString& lineBuffer, int column, int length, QStringView text, bool isNull)
 {
     column = std::max(column, 0);
     length = std::max(length, 0);
     while (lineBuffer.size() < column + length) lineBuffer += QString(64, QLatin1Char(' '));
-    if (!text.isNull()) lineBuffer.replace(column, length, text.left(length).leftJustified(length, QLatin1Char(' ')));
+    if (!isNull) {
+        // The text cut or filled with blanks to the length, in place.
+        QChar* at = lineBuffer.data() + column;
+        const qsizetype n = std::min<qsizetype>(text.size(), length);
+        std::copy_n(text.data(), n, at);
+        std::fill(at + n, at + length, QLatin1Char(' '));
+    }
     return column + length;
+}
+} // namespace
+
+int putAtColumn(QString& lineBuffer, int column, int length, const QString& text)
+{
+    return putPieceAtColumn(lineBuffer, column, length, text, text.isNull());
 }
 
 void placeItem(const RichText& item, ItemType type, int rowIndex, double x, double y)
 {
-    if (!run.rows || rowIndex < 0 || rowIndex >= run.rows->size() || item.isEmpty()) return;
+    if (!run.rows || lay.textOnly || rowIndex < 0 || rowIndex >= run.rows->size() || item.isEmpty()) return;
     run.rows->rows[size_t(rowIndex)].items.push_back({type, item, x, y});
     const double h = textMeasurer().measure(item).height() - 2.0;
     if (h > run.rowHeight) run.rowHeight = h;
@@ -315,8 +359,11 @@ QString layoutLine(const RichText& formText, int start, int length, QString& lin
 
     int p = start, c = 0;
     const int textColumns = int(lay.textColumns);
+    bool quoted = false;  // inside a "..." field of the line's literal text
     auto literal = [&](int from, int n) {
-        c = putAtColumn(lineBuffer, c + textColumns, n, s.mid(from, n));
+        const QStringView piece = QStringView(s).mid(from, n);
+        if (lay.csvQuoting && piece.count(QLatin1Char('"')) % 2) quoted = !quoted;
+        c = putPieceAtColumn(lineBuffer, c + textColumns, n, piece, false);
         if (row) {
             RichText piece = richTextMid(src->text(), from, n);
             if (run.zoom != 1.0) piece = zoomedText(piece, run.zoom);
@@ -342,6 +389,7 @@ QString layoutLine(const RichText& formText, int start, int length, QString& lin
             ++p;
             continue;
         }
+        if (quoted && value.contains(QLatin1Char('"'))) value.replace(QLatin1Char('"'), QLatin1String("\"\""));
         const int n = int(value.size());
         if (column == columnFlowing) c = putAtColumn(lineBuffer, c, n, value);
         else if (column == columnRule) c = putAtColumn(lineBuffer, c, 83, QString(83, QLatin1Char('-')));

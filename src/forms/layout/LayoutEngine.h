@@ -49,6 +49,11 @@ void placeItem(const RichText& item, ItemType type, int rowIndex, double x, doub
 // The in-form settings changed the borders: the rows take the geometry now in force.
 void layoutGeometryChanged();
 
+// For the rest of the run the stem followed by digits ("#I1", "#I12") is a
+// kind of its own: the stem and each numbered kind are found only where no
+// further digit follows, so that "#I" does not find "#I1", nor "#I1" "#I12".
+void setNumberedLineKind(const QString& stem);
+
 // The run's position.
 int aktPage();
 double aktY();

@@ -33,6 +33,18 @@ private:
     ScopedValue<QString*> set_;
 };
 
+// A text file of the rows alone: while the guard lives the engine neither
+// measures nor keeps the rows' items and breaks no pages, since a file has
+// none. With csv a placeholder's value inside a quoted field of its line
+// ("...") has its double quotes doubled, as CSV readers expect.
+class TextFileOutGuard : public TextOutGuard {
+public:
+    explicit TextFileOutGuard(bool csv);
+
+private:
+    ScopedValue<bool> textOnly_, csv_;
+};
+
 // Layout without output: place_row and placeText do nothing.
 class SuppressOutputGuard : ScopedValue<bool> {
 public:

@@ -72,14 +72,14 @@ Defaults defaultsOf(FormatFile file)
         return {QStringLiteral("Personenliste"),
                 QStringLiteral("#K<\"Personenliste\"><DATUM,R90>\n#K<HR>\n"
                                "#KNr.<\"Name\",10><\"Straße\",45><\"PLZ Ort\",70>\n#K<HR>\n"
-                               "#D<KNUMMER><KNAME1,10><KSTRASSE,45><KPLZ,70> <KORT>\n"
-                               "#A<KNAME1,10><KSTRASSE,45><KPLZ,70> <KORT>\n"
+                               "#D<KNUMMER><KNAME1,10><KSTRASSE,45><KORT,70>\n"
+                               "#A<KNAME1,10><KSTRASSE,45><KORT,70>\n"
                                "#Z<HR>\n#Z<LISTPOS> Personen, Umsatz <LISTSUMME,R90>\n"),
                 QStringLiteral("Personen CSV"),
                 QStringLiteral("#K\"Nummer\";\"Anrede\";\"Vorname\";\"Nachname\";\"Firma\";\"Straße\";\"PLZ\";"
                                "\"Ort\";\"Land\";\"Telefon\";\"E-Mail\";\"Umsatz\"\n"
                                "#D\"<KNUMMER>\";\"<KANREDE>\";\"<KVORNAME>\";\"<KNACHNAME>\";\"<KFIRMA>\";"
-                               "\"<KSTRASSE>\";\"<KPLZ>\";\"<KORT>\";\"<KLAND>\";\"<KTEL>\";\"<KEMAIL>\";\"<KUMSATZ>\"\n"),
+                               "\"<KSTRASSE>\";\"<KPLZ>\";\"<KSTADT>\";\"<KLAND>\";\"<KTEL>\";\"<KEMAIL>\";\"<KUMSATZ>\"\n"),
                 QStringLiteral("Personen.csv")};
     case FormatFile::Artikel:
         return {QStringLiteral("Artikelliste"),

@@ -39,6 +39,8 @@ void useEntry(const ListOutputEntry& e, bool persons)
 
 } // namespace
 
+bool isCsvPath(const QString& path) { return path.endsWith(QLatin1String(".csv"), Qt::CaseInsensitive); }
+
 ListOutput::ListOutput(ListOutputSource& source, const Dict& format) : source_(source), format_(format) {}
 
 bool ListOutput::start(FormRows& rows, const ListOutputChoice& choice)
@@ -66,7 +68,10 @@ bool ListOutput::start(FormRows& rows, const ListOutputChoice& choice)
     newPage_ = dicBool(format_, KEY("newPageEachEntry"));
     zoom_.emplace(1.0);
     const RichText text = dicAttributedString(format_, KEY("Text"));
-    return loadFormat(rows, QString(), QStringLiteral("Listenausgabe"), -1, &text, false).result >= 0;
+    if (loadFormat(rows, QString(), QStringLiteral("Listenausgabe"), -1, &text, false).result < 0) return false;
+    // An article's texts go under "#I1", "#I2", ...: none of them is found on another's line.
+    setNumberedLineKind(QStringLiteral("#I"));
+    return true;
 }
 
 int ListOutput::draw()
@@ -158,7 +163,7 @@ int ListOutput::drawToFile(const QString& path)
     int entries = 0;
     QString text;
     {
-        TextOutGuard out;
+        TextFileOutGuard out(isCsvPath(path));
         entries = draw();
         text = out.text();
     }

@@ -17,6 +17,9 @@ struct ListOutputChoice {
     int64_t startField = 1;
 };
 
+// Whether the output file is a CSV file (by its extension).
+bool isCsvPath(const QString& path);
+
 // One output of a list through a format: the choice is checked and the
 // layout run started (start), then the entries are placed (draw). The run
 // lays out at zoom 1 while the object lives. Messages go through errBox.
@@ -31,7 +34,8 @@ public:
     int draw();
     bool stopped() const { return stopped_; }
     // draw() as plain text into the file in the format's encoding; the file is
-    // written also without entries. The entries, or -1 when the file could not
+    // written also without entries. Into a ".csv" file a value inside a quoted
+    // field has its quotes doubled. The entries, or -1 when the file could not
     // be written (after a message).
     int drawToFile(const QString& path);
 

@@ -39,7 +39,9 @@ bool isDigit(char ch) { return ch >= '0' && ch <= '9'; }
 void putText(PlaceholderCall& c, const QString& text)
 {
     finishArgs(c, c.nameLength);
-    QString t = lineBreaksToBar(text);
+    // Most values have no line break: they are taken as they are, without a copy.
+    const bool breaks = std::any_of(text.cbegin(), text.cend(), [](QChar ch) { return ch == u'\r' || ch == u'\n'; });
+    QString t = breaks ? lineBreaksToBar(text) : text;
     // A format letter cuts as its number does (E 1, D 2, I 3, W 4; L is none).
     if (c.format >= 0 && c.format <= 254) t.truncate(c.format);
     c.result += t;

@@ -10,19 +10,43 @@ NameTable::NameTable(std::vector<Entry> entries) : entries_(std::move(entries))
     }
     std::stable_sort(entries_.begin(), entries_.end(),
                      [](const Entry& a, const Entry& b) { return a.name.size() > b.name.size(); });
-    for (int i = 0; i < int(entries_.size()); ++i)
-        if (!entries_[size_t(i)].name.isEmpty()) bucket_[uint8_t(entries_[size_t(i)].name[0])].push_back(i);
+    for (int i = 0; i < int(entries_.size()); ++i) {
+        const Entry& e = entries_[size_t(i)];
+        if (e.name.isEmpty()) continue;
+        const uint8_t first = uint8_t(e.name[0]);
+        if (e.second < 0) {
+            single_[first].push_back(i);
+            continue;
+        }
+        std::vector<int>& pairs = pairOf_[first];
+        if (pairs.empty()) pairs.assign(256, -1);
+        int& group = pairs[size_t(e.second)];
+        if (group < 0) {
+            group = int(groups_.size());
+            groups_.emplace_back();
+        }
+        groups_[size_t(group)].push_back(i);
+    }
+    for (size_t first = 0; first < pairOf_.size(); ++first)
+        for (int group : pairOf_[first])
+            if (group >= 0) groups_[size_t(group)].insert(groups_[size_t(group)].end(), single_[first].begin(), single_[first].end());
+}
+
+const std::vector<int>& NameTable::candidates(uint8_t first, int second) const
+{
+    const std::vector<int>& pairs = pairOf_[first];
+    if (second >= 0 && !pairs.empty() && pairs[size_t(second)] >= 0) return groups_[size_t(pairs[size_t(second)])];
+    return single_[first];
 }
 
 bool NameTable::match(PlaceholderCall& call, const std::function<bool(int, PlaceholderCall&)>& handler) const
 {
     const PlaceholderBytes& b = call.bytes;
     if (b.size < 2) return false;
-    // A family's names mostly share their first letter: the second sorts most out before comparing.
-    const int second = b.size > 2 ? uint8_t(b.at(2)) : -2;
-    for (int i : bucket_[uint8_t(b.at(1))]) {
+    // The names are looked up by the first two bytes after "<"; only those are compared.
+    const int second = b.size > 2 ? uint8_t(b.at(2)) : -1;
+    for (int i : candidates(uint8_t(b.at(1)), second)) {
         const Entry& e = entries_[size_t(i)];
-        if (e.second >= 0 && e.second != second) continue;
         const int n = int(e.name.size());
         if (n > b.size - 1 || memcmp(b.data + 1, e.name.constData(), size_t(n)) != 0) continue;
         call.nameLength = n + 1;

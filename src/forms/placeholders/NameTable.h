@@ -4,6 +4,7 @@
 #include <QByteArray>
 #include <QList>
 #include <array>
+#include <cstdint>
 #include <functional>
 #include <vector>
 
@@ -28,6 +29,14 @@ public:
     QList<QByteArray> names() const;
 
 private:
-    std::vector<Entry> entries_;                // longest first
-    std::array<std::vector<int>, 256> bucket_;  // by first byte: indices into entries_
+    // The names a placeholder's first two bytes can begin, longest first.
+    const std::vector<int>& candidates(uint8_t first, int second) const;
+
+    std::vector<Entry> entries_;  // longest first
+    // The names that begin with two bytes: indices into entries_, the one-letter
+    // names of the first byte at the end (they are the shortest). pairOf_[first]
+    // is empty or gives for each second byte its group (-1: none).
+    std::vector<std::vector<int>> groups_;
+    std::array<std::vector<int>, 256> pairOf_;
+    std::array<std::vector<int>, 256> single_;  // by first byte: the one-letter names
 };

@@ -74,7 +74,8 @@ QString isoCountry(const QString& country)
 }
 
 // The persons and addresses one placeholder reads (built per placeholder:
-// the record context may change between two of them).
+// the record context may change between two of them); the delivery person
+// only for the delivery placeholders.
 struct Persons4Call {
     std::optional<Dict> p;  // the customer at its invoice address a
     int64_t a = 0;
@@ -82,14 +83,15 @@ struct Persons4Call {
     int64_t l = 1;
 };
 
-Persons4Call personsOfContext()
+Persons4Call personsOfContext(bool withDelivery)
 {
     Persons4Call r;
     const RecordContext& ctx = recordContext;
     if (!ctx.pers) return r;
     r.a = ctx.rechAdrLink == -1 ? 0 : adrIdx4Link(*ctx.pers, ctx.rechAdrLink, 0);
-    r.l = ctx.liefAdrLink == -1 ? 1 : adrIdx4Link(*ctx.pers, ctx.liefAdrLink, 1);
     r.p = resolvePersAltKdNr(persons(), *ctx.pers, r.a);
+    if (!withDelivery) return r;
+    r.l = ctx.liefAdrLink == -1 ? 1 : adrIdx4Link(*ctx.pers, ctx.liefAdrLink, 1);
     r.d = resolvePersAltKdNr(persons(), *r.p, r.l);
     return r;
 }
@@ -141,7 +143,8 @@ private:
     {
         if (id >= K2Anrede && id <= K3Nummer) return otherPerson(id, c);
         if (id >= KMaName1) return employee(id, c);
-        const Persons4Call ps = personsOfContext();
+        const bool forDelivery = id >= KLAnrede && id <= KLZeichen;
+        const Persons4Call ps = personsOfContext(forDelivery);
         if (!ps.p) {
             // Only a second or third person is set: the customer's values are empty.
             putText(c, QString());
@@ -149,7 +152,7 @@ private:
         }
         const Dict& p = *ps.p;
         const int64_t a = ps.a;
-        if (id >= KLAnrede && id <= KLZeichen) return delivery(id, c, p, a, *ps.d, ps.l);
+        if (forDelivery) return delivery(id, c, p, a, *ps.d, ps.l);
         switch (id) {
         case KNummer: putText(c, dicString(p, KEY("Nr"))); return true;
         case KAnrede: putText(c, persAdrTitel(p, a)); return true;

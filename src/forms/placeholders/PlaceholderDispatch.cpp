@@ -132,16 +132,18 @@ int expandPlaceholder(const PreparedFormText& text, int pos, int lineEnd, int ro
         return 0;
     }
     const int consumed = std::clamp(call.consumed, 1, std::max(lineEnd - pos, 1));
-    RichText item;
-    if (lay.itemOverride) item = *lay.itemOverride;
-    else item.append(call.result, text.attributesAt(pos));
-    const FormRows* rows = layoutRows();
-    const double zoom = rows ? rows->geometry.zoom : 1.0;
-    if (zoom != 1.0) item = zoomedText(item, zoom);
+    std::optional<RichText> overridden = std::move(lay.itemOverride);
     lay.itemOverride.reset();
     value = call.result;
     column = call.column;
+    // The item only for a row that keeps it (a text file's rows keep none).
     if (rowIndex >= 0 && call.column != columnNone) {
+        RichText item;
+        if (overridden) item = std::move(*overridden);
+        else item.append(call.result, text.attributesAt(pos));
+        const FormRows* rows = layoutRows();
+        const double zoom = rows ? rows->geometry.zoom : 1.0;
+        if (zoom != 1.0) item = zoomedText(item, zoom);
         const double scale = pointsPerMm * zoom;
         if (tavo.itemY >= 0) {
             // Without an X the item stands at X = -1 mm, just left of the border.

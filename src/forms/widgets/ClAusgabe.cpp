@@ -216,6 +216,9 @@ void ClAusgabe::selectionChanged()
     const bool labels = isLabelFormat(selectedIndex());
     startFieldText->setVisible(labels);
     startField->setVisible(labels);
+    // Without a format there is nothing to put out.
+    const bool chosen = selectedIndex() >= 0;
+    for (QPushButton* b : {druckenButton, dateiButton, vorschauButton}) b->setEnabled(chosen);
 }
 
 void ClAusgabe::markListWindowChanged() { changeFlags().setListChanged(listFormatChangeFlag(list_), true); }
@@ -366,7 +369,7 @@ void ClAusgabe::vorschau()
 {
     std::unique_ptr<Run> run = setBereich();
     if (!run || run->output->draw() <= 0) return;
-    openGraphicWindow(printData_, QStringLiteral("Vorschau Listenausgabe"), false);
+    openGraphicWindow(printData_, QStringLiteral("Vorschau Listenausgabe"), false)->showWindow(true);
 }
 
 void ClAusgabe::inDatei()

@@ -257,6 +257,110 @@ TEST_F(ListOutputTest, TheDefaultPersonFormatsGiveACsvAndAPdfThatReadBack)
     EXPECT_TRUE(text.contains(QStringLiteral("4 Personen"))) << text.toStdString();
 }
 
+TEST_F(ListOutputTest, Latin1IsWrittenByteExactAndACharacterItCannotHoldKeepsTheOldFile)
+{
+    people.show({person(1, "Müller Straße © ½")});
+    people.state.markRow(0, true);
+    PersonListSource source(people.state);
+    const QString path = dataFolder() + QStringLiteral("latin1.txt");
+    ListOutput out(source, listFormat("#D<KNAME1>", false, false, 2));
+    ASSERT_TRUE(out.start(rows, {}));
+    EXPECT_EQ(out.drawToFile(path), 1);
+    QFile f(path);
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+    EXPECT_EQ(f.readAll(), QByteArray("M\xFCller Stra\xDF" "e \xA9 \xBD\n"));
+    f.close();
+
+    people.show({person(1, "Preis in €")});
+    people.state.markRow(0, true);
+    prompts.expectMessage();
+    ListOutput euro(source, listFormat("#D<KNAME1>", false, false, 2));
+    ASSERT_TRUE(euro.start(rows, {}));
+    EXPECT_EQ(euro.drawToFile(path), -1);
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+    EXPECT_EQ(f.readAll(), QByteArray("M\xFCller Stra\xDF" "e \xA9 \xBD\n"));
+}
+
+TEST_F(ListOutputTest, AValueWithQuotesStaysOneFieldOfACsvFile)
+{
+    // A person's name is kept as "last name<first name"; a firm's as it is.
+    Dict firm = person(2, "Schmidt; Söhne \"Ost\"");
+    Dict firmAddress = firm.find(KEY("PersAdrArray"))->toArray().at(0).toDict();
+    dicSetBool(firmAddress, KEY("IsFirma"), true);
+    people.show({person(1, "Meier \"Ede\"<Otto", 1234, "Bonn \"Süd\""), firm});
+    people.state.markRow(0, true);
+    people.state.markRow(1, true);
+    PersonListSource source(people.state);
+    Dict root;
+    addDefaultListFormats(ListPersonLegacy, root);
+    const Dict csvFormat = listFormatStore(ListPersonLegacy, root).dict(1);
+    const QString csv = dataFolder() + QStringLiteral("Quotes.csv");
+    ListOutput file(source, csvFormat);
+    ASSERT_TRUE(file.start(rows, {}));
+    EXPECT_EQ(file.drawToFile(csv), 2);
+    const std::vector<QStringList> read = csvRows(csv, QStringLiteral("utf-8-sig"));
+    ASSERT_EQ(read.size(), 3u);
+    for (const QStringList& r : read) EXPECT_EQ(r.size(), 12) << r.join('|').toStdString();
+    EXPECT_EQ(read[1].mid(2, 2), QStringList({"Otto", "Meier \"Ede\""}));
+    EXPECT_EQ(read[1].value(7), QStringLiteral("Bonn \"Süd\""));
+    EXPECT_EQ(read[2].value(4), QStringLiteral("Schmidt; Söhne \"Ost\""));
+
+    // Only inside a quoted field, and only in a CSV file: a text file keeps the value as it is.
+    const Dict plain = listFormat("#D<KNACHNAME>|\"<KNACHNAME>\"|<KSTADT>");
+    const struct {
+        const char* file;
+        QByteArray line;
+    } cases[] = {
+        {"liste.csv", "Meier \"Ede\"|\"Meier \"\"Ede\"\"\"|Bonn \"S\xC3\xBC" "d\""},
+        {"liste.txt", "Meier \"Ede\"|\"Meier \"Ede\"\"|Bonn \"S\xC3\xBC" "d\""},
+    };
+    for (const auto& c : cases) {
+        ListOutput out(source, plain);
+        ASSERT_TRUE(out.start(rows, {true, 1, 1, 1}));
+        const QString path = dataFolder() + QLatin1String(c.file);
+        EXPECT_EQ(out.drawToFile(path), 1);
+        QFile f(path);
+        ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+        EXPECT_EQ(f.readAll(), QByteArray("\xEF\xBB\xBF") + c.line + "\n") << c.file;
+    }
+    // The printed list shows the value once, as it is.
+    ListOutput print(source, plain);
+    ASSERT_TRUE(print.start(rows, {true, 1, 1, 1}));
+    EXPECT_EQ(print.draw(), 1);
+    EXPECT_EQ(rowTexts(rows), QStringList({"Meier \"Ede\"|\"Meier \"Ede\"\"|Bonn \"Süd\""}));
+}
+
+TEST_F(ListOutputTest, ALongListGivesTheFileThePrintedEntriesWithoutThePages)
+{
+    std::vector<Dict> many;
+    for (int i = 1; i <= 120; ++i) many.push_back(person(i, QStringLiteral("Person %1").arg(i), 100));
+    people.show(many);
+    for (int i = 0; i < 120; ++i) people.state.markRow(i, true);
+    PersonListSource source(people.state);
+    const Dict format = listFormat("#P1Kopf Seite <SEITE>\n#P2Fuß\n#KListe\n#D<LISTPOS> <KNAME1>\n#ZSumme <LISTSUMME>");
+
+    ListOutput print(source, format);
+    ASSERT_TRUE(print.start(rows, {}));
+    EXPECT_EQ(print.draw(), 120);
+    ASSERT_GT(rows.pageCount(), 1) << "the printed list breaks its pages";
+    // The entries as printed, without the page heads and feet.
+    QStringList printed = rowTexts(rows);
+    EXPECT_TRUE(printed.contains(QStringLiteral("Kopf Seite 2")));
+    printed.removeIf([](const QString& t) { return t.startsWith(QStringLiteral("Kopf")) || t == QStringLiteral("Fuß"); });
+    ASSERT_EQ(printed.size(), 122);
+
+    const QString path = dataFolder() + QStringLiteral("lang.txt");
+    ListOutput file(source, format);
+    ASSERT_TRUE(file.start(rows, {}));
+    EXPECT_EQ(file.drawToFile(path), 120);
+    QFile f(path);
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+    const QString text = QString::fromUtf8(f.readAll().mid(3));
+    EXPECT_EQ(text, printed.join(QLatin1Char('\n')) + QLatin1Char('\n'));
+    EXPECT_FALSE(text.contains(QStringLiteral("Kopf")) || text.contains(QStringLiteral("Fuß")));
+    EXPECT_TRUE(text.endsWith(QStringLiteral("120 Person 120\nSumme 120,00\n"))) << text.right(40).toStdString();
+}
+
 // ---- Articles
 
 Dict article(int64_t link, const QString& nr, const QString& text)
@@ -308,6 +412,87 @@ TEST_F(ListOutputTest, AnArticleBringsItsNumberedTextsItsEndAndItsBundle)
     // Without a line of its own a text and a member go under "#I".
     EXPECT_EQ(run(source, listFormat("#D<ATEXT>\n#I* <AINFO>")), 1);
     EXPECT_EQ(rowTexts(rows), QStringList({"Korb", "* Weide", "* "}));
+}
+
+TEST_F(ListOutputTest, AnArticlesTextFindsOnlyTheLineOfItsOwnNumber)
+{
+    // Texts 1 and 12 of twelve, the others empty.
+    Dict a = article(1, "A-1", "Korb");
+    Array texts;
+    for (int i = 1; i <= 12; ++i)
+        texts.append(Value(infoText(i == 1 ? QStringLiteral("erster") : i == 12 ? QStringLiteral("zwölfter") : QString())));
+    a.set(KEY("ArtklTextArray"), Value(texts));
+    Articles arts;
+    Persons pers;
+    Array all;
+    all.append(Value(a));
+    arts.store().setData(all);
+    ShownList list{QStringLiteral("Artikel")};
+    list.show({a});
+    list.state.markRow(0, true);
+    ArticleListSource source(list.state, arts, pers);
+
+    const struct {
+        const char* form;
+        QStringList rows;
+    } cases[] = {
+        // Text 12 has no line: it goes under "#I", which is not the "#I1" line.
+        {"#D<ATEXT>\n#I1eins <AINFO>\n#I* <AINFO>", {"Korb", "eins erster", "* zwölfter"}},
+        // "#I1" is not "#I12".
+        {"#D<ATEXT>\n#I1eins <AINFO>\n#I12zwölf <AINFO>", {"Korb", "eins erster", "zwölf zwölfter"}},
+        {"#D<ATEXT>\n#I12zwölf <AINFO>\n#I1eins <AINFO>", {"Korb", "eins erster", "zwölf zwölfter"}},
+        // Neither has a line of its own.
+        {"#D<ATEXT>\n#I* <AINFO>", {"Korb", "* erster", "* zwölfter"}},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(run(source, listFormat(QString::fromUtf8(c.form))), 1) << c.form;
+        EXPECT_EQ(rowTexts(rows), c.rows) << c.form;
+    }
+}
+
+TEST_F(ListOutputTest, TheDefaultArticleFormatsGiveACsvAndAPdfThatReadBack)
+{
+    Dict a = article(1, "A-1", "Rohr 3/4\" verzinkt");
+    dicSetLong(a, KEY("Bestand"), 1250);
+    a.set(KEY("ArtkllEinheit"), Value("Stk."));
+    Dict b = article(2, "A-2", "Muffe; klein");
+    Dict c = article(3, "A-3", "Bogen");
+    Articles arts;
+    Persons pers;
+    Array all;
+    for (const Dict& d : {a, b, c}) all.append(Value(d));
+    arts.store().setData(all);
+    ShownList list{QStringLiteral("Artikel")};
+    list.show({a, b, c});
+    list.state.markRow(0, true);
+    list.state.markRow(1, true);
+    ArticleListSource source(list.state, arts, pers);
+    Dict root;
+    ASSERT_TRUE(addDefaultListFormats(ListArtikel, root));
+    DictStore& formats = listFormatStore(ListArtikel, root);
+
+    const QString csv = dataFolder() + QStringLiteral("Artikel.csv");
+    ListOutput file(source, formats.dict(1));
+    ASSERT_TRUE(file.start(rows, {}));
+    EXPECT_EQ(file.drawToFile(csv), 2);
+    const std::vector<QStringList> read = csvRows(csv, QStringLiteral("utf-8-sig"));
+    ASSERT_EQ(read.size(), 3u);
+    EXPECT_EQ(read[0], QStringList({"Nummer", "Bezeichnung", "Einheit", "Bestand", "Netto", "Brutto", "Einkauf netto"}));
+    for (const QStringList& r : read) EXPECT_EQ(r.size(), 7) << r.join('|').toStdString();
+    EXPECT_EQ(read[1].mid(0, 4), QStringList({"A-1", "Rohr 3/4\" verzinkt", "Stk.", "12,5"}));
+    EXPECT_EQ(read[2].mid(0, 2), QStringList({"A-2", "Muffe; klein"}));
+
+    ListOutput print(source, formats.dict(0));
+    ASSERT_TRUE(print.start(rows, {}));
+    EXPECT_EQ(print.draw(), 2);
+    const QString pdf = dataFolder() + QStringLiteral("Artikel.pdf");
+    ASSERT_TRUE(saveFormPdf(rows, pdf, false));
+    const QString text = pdfText(pdf);
+    EXPECT_TRUE(text.contains(QStringLiteral("Artikelliste"))) << text.toStdString();
+    EXPECT_TRUE(text.contains(QStringLiteral("Rohr 3/4\" verzinkt")) && text.contains(QStringLiteral("Muffe; klein")))
+        << text.toStdString();
+    EXPECT_FALSE(text.contains(QStringLiteral("Bogen")));
+    EXPECT_TRUE(text.contains(QStringLiteral("2 Artikel"))) << text.toStdString();
 }
 
 } // namespace
