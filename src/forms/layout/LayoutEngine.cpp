@@ -311,7 +311,10 @@ int putPieceAtColumn(QString& lineBuffer, int column, int length, QStringView te
 {
     column = std::max(column, 0);
     length = std::max(length, 0);
-    while (lineBuffer.size() < column + length) lineBuffer += QString(64, QLatin1Char(' '));
+    if (lineBuffer.size() < column + length) {
+        const qsizetype grown = lineBuffer.size() + (column + length - lineBuffer.size() + 63) / 64 * 64;
+        lineBuffer.resize(grown, QLatin1Char(' '));
+    }
     if (!isNull) {
         // The text cut or filled with blanks to the length, in place.
         QChar* at = lineBuffer.data() + column;
@@ -339,7 +342,7 @@ void placeItem(const RichText& item, ItemType type, int rowIndex, double x, doub
 QString layoutLine(const RichText& formText, int start, int length, QString& lineBuffer, int rowIndex)
 {
     run.rowHeight = 0;
-    lineBuffer = QString(128, QLatin1Char(' '));
+    lineBuffer.fill(QLatin1Char(' '), 128);
     std::optional<PreparedFormText> own;
     const PreparedFormText* src = &run.text;
     if (!run.active || !formText.sameAs(run.text.text())) src = &own.emplace(formText);

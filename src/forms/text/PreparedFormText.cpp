@@ -53,6 +53,8 @@ PreparedFormText::PreparedFormText(const RichText& text) : text_(text)
         const bool beforeEnd = i + 1 < upper_.size() && (u[i + 1] == '>' || u[i + 1] == ',');
         if (afterLt || (b != lowQuote && beforeEnd)) u[i] = '"';
     }
+    for (qsizetype i = 0; i < s.size(); ++i)
+        if (isFormLineBreak(s[i].unicode())) lineBreaks_.push_back(int(i));
     runStarts_.reserve(text.runs().size());
     int pos = 0;
     for (const RichTextRun& r : text.runs()) {
@@ -82,8 +84,6 @@ Dict PreparedFormText::attributesAt(int i) const
 
 int PreparedFormText::lineEnd(int from) const
 {
-    const QString& s = plain();
-    for (int i = std::max(from, 0); i < s.size(); ++i)
-        if (isFormLineBreak(s[i].unicode())) return i;
-    return int(s.size());
+    const auto next = std::lower_bound(lineBreaks_.begin(), lineBreaks_.end(), std::max(from, 0));
+    return next != lineBreaks_.end() ? *next : length();
 }

@@ -32,6 +32,7 @@ private:
     RichText text_;
     QByteArray upper_;
     std::vector<int> runStarts_;
+    std::vector<int> lineBreaks_;  // the places of the line breaks, in order
     // Node-based: the places of one kind stay where they are while others are added.
     struct KindHash {
         size_t operator()(const QString& s) const noexcept { return qHash(s); }
