@@ -54,11 +54,14 @@ IoResult writeTextFile(const QString& text, const QString& path, int code)
     QString why;
     std::optional<QByteArray> bytes = encodeText(text, enc, &why);
     if (!bytes) return fileError(path, why, -2);
-    if (code == 0 && !bytes->startsWith("\xEF\xBB\xBF")) bytes->prepend("\xEF\xBB\xBF");  // the text may bring its mark
+    // The mark is written before the text rather than put in front of it: a
+    // list's text file can be large, and prepending copies it all once more.
+    const bool mark = code == 0 && !bytes->startsWith("\xEF\xBB\xBF");  // the text may bring its mark
     FileHandle rec;
     IoResult result = fileCreate(rec, path, false, creatorTextEdit, typeText);
     if (!result.ok()) return result;
-    result = fileWrite(rec, bytes->constData(), bytes->size());
+    if (mark) result = fileWrite(rec, "\xEF\xBB\xBF", 3);
+    if (result.ok()) result = fileWrite(rec, bytes->constData(), bytes->size());
     if (!result.ok()) {
         fileDiscard(rec);
         return result;

@@ -136,8 +136,8 @@ std::optional<QByteArray> encodeUtf(const QString& text, TextEncoding enc, QStri
     }
     if (enc == EncodingUtf8) {
         // Reading drops one leading mark: a text that starts with U+FEFF gets one before it.
-        QByteArray out = text.startsWith(QChar(0xFEFF)) ? QByteArray(bomUtf8, 3) : QByteArray();
-        return out + text.toUtf8();
+        if (!text.startsWith(QChar(0xFEFF))) return text.toUtf8();
+        return QByteArray(bomUtf8, 3) + text.toUtf8();
     }
     QByteArray out(bomLittle, 2);
     out.reserve(2 + 2 * text.size());
