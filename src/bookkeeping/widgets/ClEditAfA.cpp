@@ -130,12 +130,13 @@ ClEditAfA::ClEditAfA(Books& books, QWidget* parent) : ClDialog(parent, Body::Scr
 
 // ---- Opening
 
-int ClEditAfA::openAfA(int index, int row, bool newEntry)
+int ClEditAfA::openAfA(int index, int /*row*/, bool newEntry)
 {
     if (edit_.isOpen()) edit_.close();
     if (!edit_.open(index, newEntry)) return ExitCancel;
     session().record().clear();
-    session().disp_pos = row;
+    // This dialog does not step through the list: neither Next nor Previous is offered.
+    session().disp_pos = -1;
     session().newEntry = newEntry;
     session().showNextButton = false;
     const AfaRecord& r = edit_.last();

@@ -74,12 +74,13 @@ ClEditKontengruppe::ClEditKontengruppe(Books& books, QWidget* parent) : ClDialog
     resize(560, 340);
 }
 
-bool ClEditKontengruppe::openKontengruppe(int index, int64_t row, bool newEntry)
+bool ClEditKontengruppe::openKontengruppe(int index, int64_t /*row*/, bool newEntry)
 {
     if (edit_.isOpen()) edit_.close();
     if (!edit_.open(index, newEntry)) return true;
     session().record().clear();
-    session().disp_pos = row;
+    // This dialog does not step through the list: neither Next nor Previous is offered.
+    session().disp_pos = -1;
     session().newEntry = newEntry;
     session().showNextButton = false;
     const ProfitRecord& r = edit_.last();

@@ -120,12 +120,13 @@ ClEditKonto::ClEditKonto(Books& books, QWidget* parent) : ClDialog(parent, Body:
     resize(560, 520);
 }
 
-int ClEditKonto::openKonto(int index, int64_t row, bool newEntry)
+int ClEditKonto::openKonto(int index, int64_t /*row*/, bool newEntry)
 {
     if (edit_.isOpen()) edit_.close();
     if (!edit_.open(index, newEntry)) return ExitCancel;
     session().record().clear();
-    session().disp_pos = row;
+    // This dialog does not step through the list: neither Next nor Previous is offered.
+    session().disp_pos = -1;
     session().newEntry = newEntry;
     session().showNextButton = false;
 

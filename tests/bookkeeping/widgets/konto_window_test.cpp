@@ -168,8 +168,12 @@ TEST_F(KontoWindowTest, TheDialogOfBothKindsRefusesAMissingOrTakenNumber)
 
     window->changeFilter(KontoFilter::Contra);
     const int row = int(column("Name").indexOf(QStringLiteral("Mehrwertsteuer Solo")));
+    ASSERT_GE(row, 1);
     prompts.inDialogOf<ClEditKonto>([](ClEditKonto& d) {
         EXPECT_EQ(d.windowTitle(), QStringLiteral("Gegenkonto  Einstellung"));
+        // The dialog does not step through the list, so it offers no Previous that would close it unsaved.
+        EXPECT_FALSE(d.findChild<QPushButton*>(QStringLiteral("previousButton"))->isVisibleTo(&d));
+        EXPECT_FALSE(d.findChild<QPushButton*>(QStringLiteral("nextButton"))->isVisibleTo(&d));
         EXPECT_FALSE(d.anfangsstandField->isVisibleTo(&d));
         EXPECT_TRUE(d.privatanteilField->isVisibleTo(&d));
         EXPECT_TRUE(d.mwstPopup->isVisibleTo(&d));
