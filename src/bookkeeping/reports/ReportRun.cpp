@@ -50,39 +50,39 @@ QString formFile(const char* folder, const QString& name)
 }
 } // namespace
 
-std::optional<ReportSpec> kontoReportSpec(int tag)
+std::optional<ReportForm> kontoReportForm(int tag)
 {
     const QString name = kontoReportName(tag);
     if (name.isEmpty()) return std::nullopt;
-    ReportSpec spec{name, name, formFile("Konten", name), defaultKontoReportForm(tag)};
+    ReportForm report{name, name, formFile("Konten", name), defaultKontoReportForm(tag)};
     if (tag == KontoReport::tagesjournal) {
         // The installation's own form, where it brings one.
         const QString bundled = resourceFolder().isEmpty() ? QString() : resourceFolder() + QStringLiteral("Tagesjournal.rtf");
-        if (!bundled.isEmpty() && QFileInfo(bundled).isFile()) spec.formPath = bundled;
+        if (!bundled.isEmpty() && QFileInfo(bundled).isFile()) report.formPath = bundled;
     }
-    return spec;
+    return report;
 }
 
-std::optional<ReportSpec> statementSpec(uint32_t code)
+std::optional<ReportForm> statementForm(uint32_t code)
 {
     const QString name = statementName(code);
     if (name.isEmpty()) return std::nullopt;
-    return ReportSpec{name, name, formFile("Gewinn", name), defaultStatementForm(code)};
+    return ReportForm{name, name, formFile("Gewinn", name), defaultStatementForm(code)};
 }
 
-ReportSpec afaTabelleSpec()
+ReportForm afaTabelleForm()
 {
     return {afaTabelleTitle(), afaTabelleName() + QStringLiteral(".Form"), formFile("Gewinn", afaTabelleName()),
             defaultAfaTabelleForm()};
 }
 
-bool ensureReportForm(const ReportSpec& spec)
+bool ensureReportForm(const ReportForm& report)
 {
-    if (spec.formPath.isEmpty() || QFileInfo::exists(spec.formPath) || spec.defaultForm.isEmpty()) return true;
-    QDir().mkpath(QFileInfo(spec.formPath).absolutePath());
-    const IoResult written = writeFileAtomically(spec.formPath, writeRtf(spec.defaultForm), false);
+    if (report.formPath.isEmpty() || QFileInfo::exists(report.formPath) || report.defaultForm.isEmpty()) return true;
+    QDir().mkpath(QFileInfo(report.formPath).absolutePath());
+    const IoResult written = writeFileAtomically(report.formPath, writeRtf(report.defaultForm), false);
     if (written.ok()) return true;
-    logError(QStringLiteral("Das Format \"%1\" konnte nicht angelegt werden: %2").arg(spec.formPath, written.failureText()));
+    logError(QStringLiteral("Das Format \"%1\" konnte nicht angelegt werden: %2").arg(report.formPath, written.failureText()));
     return false;
 }
 
@@ -90,12 +90,12 @@ ReportRun::ReportRun(Books& books) : books_(books), zoom_(1.0) {}
 
 ReportRun::~ReportRun() { clearRecordContext(); }
 
-int ReportRun::start(const ReportSpec& spec, FormRows& rows)
+int ReportRun::start(const ReportForm& report, FormRows& rows)
 {
     // Every figure a report prints is one of the period's totals as they are now.
     books_.totals().calcKontoSummen(false);
-    ensureReportForm(spec);
-    return loadFormat(rows, spec.formPath, spec.title, -1, nullptr, false).result < 0 ? -1 : 0;
+    ensureReportForm(report);
+    return loadFormat(rows, report.formPath, report.title, -1, nullptr, false).result < 0 ? -1 : 0;
 }
 
 void ReportRun::startTextOutput()
@@ -107,11 +107,11 @@ IoResult writeReportText(const QString& text, const QString& path) { return writ
 
 namespace {
 template <class Place>
-int layoutReport(Books& books, const std::optional<ReportSpec>& spec, FormRows& rows, QString* text, Place place)
+int layoutReport(Books& books, const std::optional<ReportForm>& report, FormRows& rows, QString* text, Place place)
 {
-    if (!spec) return -1;
+    if (!report) return -1;
     ReportRun run(books);
-    if (run.start(*spec, rows) < 0) return -1;
+    if (run.start(*report, rows) < 0) return -1;
     if (text) run.startTextOutput();
     const int result = place();
     if (text) *text = run.text();
@@ -121,15 +121,15 @@ int layoutReport(Books& books, const std::optional<ReportSpec>& spec, FormRows& 
 
 int layoutKontoReport(Books& books, int tag, FormRows& rows, QString* text)
 {
-    return layoutReport(books, kontoReportSpec(tag), rows, text, [&] { return putKontoReport(books, tag); });
+    return layoutReport(books, kontoReportForm(tag), rows, text, [&] { return putKontoReport(books, tag); });
 }
 
 int layoutStatement(Books& books, uint32_t code, FormRows& rows, QString* text)
 {
-    return layoutReport(books, statementSpec(code), rows, text, [&] { return putStatement(books, code); });
+    return layoutReport(books, statementForm(code), rows, text, [&] { return putStatement(books, code); });
 }
 
 int layoutAfaTabelle(Books& books, const QList<int>& entries, FormRows& rows, QString* text)
 {
-    return layoutReport(books, afaTabelleSpec(), rows, text, [&] { return putAfaTabelle(books, entries); });
+    return layoutReport(books, afaTabelleForm(), rows, text, [&] { return putAfaTabelle(books, entries); });
 }

@@ -41,23 +41,23 @@ void printRows(const FormRows& rows, const QString& header)
 
 // The question, the file, the rows and their output; a report whose form
 // lacks a required line still puts out the rows placed before it.
-int outputReport(Books& books, const ReportSpec& spec, bool withCancel, const std::function<int()>& place)
+int outputReport(Books& books, const ReportForm& report, bool withCancel, const std::function<int()>& place)
 {
     ReportRun run(books);
     FormRows rows;
-    if (run.start(spec, rows) < 0) return -1;
+    if (run.start(report, rows) < 0) return -1;
     const Output output = askOutput(withCancel);
     if (output == Output::Cancel) return 0;
     QString path;
     if (output == Output::File) {
         path = saveFilePanel(KEY("LastListOutputDirectory"), QStringLiteral("Ausgabe-Datei wählen"),
-                             spec.name + QStringLiteral(".txt"), QStringLiteral("txt"), QString());
+                             report.name + QStringLiteral(".txt"), QStringLiteral("txt"), QString());
         if (path.isEmpty()) return -1;
         run.startTextOutput();
     }
     place();
     if (output == Output::Print) {
-        printRows(rows, spec.name);
+        printRows(rows, report.name);
         return 0;
     }
     const IoResult written = writeReportText(run.text(), path);
@@ -69,16 +69,16 @@ int outputReport(Books& books, const ReportSpec& spec, bool withCancel, const st
 
 int printKontoReport(Books& books, int tag, QWidget* /*parent*/)
 {
-    const std::optional<ReportSpec> spec = kontoReportSpec(tag);
-    if (!spec) return -1;
-    return outputReport(books, *spec, true, [&] { return putKontoReport(books, tag); });
+    const std::optional<ReportForm> report = kontoReportForm(tag);
+    if (!report) return -1;
+    return outputReport(books, *report, true, [&] { return putKontoReport(books, tag); });
 }
 
 int printStatement(Books& books, uint32_t code, QWidget* /*parent*/)
 {
-    const std::optional<ReportSpec> spec = statementSpec(code);
-    if (!spec) return -1;
-    return outputReport(books, *spec, false, [&] { return putStatement(books, code); });
+    const std::optional<ReportForm> report = statementForm(code);
+    if (!report) return -1;
+    return outputReport(books, *report, false, [&] { return putStatement(books, code); });
 }
 
 int printAfaTable(Books& books, const QList<int>& markedShownIndexes, QWidget* /*parent*/)
