@@ -32,18 +32,7 @@ int KontoEdit::index() const { return link_ != 0 ? books_.konten().findKontoByLi
 bool KontoEdit::open(int index, bool newEntry)
 {
     AccountStore& konten = books_.konten();
-    const KontoRecord* r = konten.record(index);
-    if (!r) return false;
-    link_ = konten.linkAt(index);
-    newEntry_ = newEntry;
-    last_ = *r;
-    opened_ = *r;
-    Dict live = konten.dict(index);
-    live.remove(KEY("OpenDialog"));
-    original_ = live.deepCopy();
-    working_ = live.deepCopy();
-    dicSetLong(live, KEY("OpenDialog"), 1);
-    return true;
+    return openIn(konten, konten.record(index), index, newEntry);
 }
 
 bool KontoEdit::fixedAccount() const
@@ -160,11 +149,5 @@ void KontoEdit::cancel()
 
 void KontoEdit::close()
 {
-    const int i = index();
-    if (i >= 0) {
-        Dict live = books_.konten().dict(i);
-        live.remove(KEY("OpenDialog"));
-    }
-    link_ = 0;
-    newEntry_ = false;
+    closeIn(books_.konten());
 }

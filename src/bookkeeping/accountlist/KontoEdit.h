@@ -1,6 +1,7 @@
 #pragma once
 #include "bookkeeping/records/KontoRecord.h"
 #include "core/values/Values.h"
+#include "bookkeeping/records/RecordWorkingCopy.h"
 #include "framework/store/Link.h"
 
 #include <QString>
@@ -12,21 +13,22 @@ class Books;
 // (`last`) and a copy of its dictionary, found again by Link, so a sort
 // while the dialog is open moves nothing under it. While it is open the
 // account carries "OpenDialog" (the other machines' copies wait).
-class KontoEdit {
+class KontoEdit : private RecordWorkingCopy<KontoRecord> {
 public:
+    using RecordWorkingCopy::isOpen;
+    using RecordWorkingCopy::link;
+    using RecordWorkingCopy::newEntry;
+    // Read only: the dialog changes the account through ok.
+    const KontoRecord& last() const { return last_; }
+    const Dict& dic() const { return working_; }
     explicit KontoEdit(Books& books) : books_(books) {}
 
     bool open(int index, bool newEntry);
-    bool isOpen() const { return link_ != 0; }
-    bool newEntry() const { return newEntry_; }
-    Link link() const { return link_; }
     int index() const;
     // The pure input-VAT account: its name, group, VAT and private share stay as they are.
     bool fixedAccount() const;
     bool money() const { return (last_.b & kontoGeldkto) != 0; }
 
-    const KontoRecord& last() const { return last_; }
-    const Dict& dic() const { return working_; }
 
     // What the dialog's fields hold.
     struct Fields {
@@ -61,10 +63,4 @@ private:
     bool changed() const;
 
     Books& books_;
-    Link link_ = 0;
-    bool newEntry_ = false;
-    KontoRecord last_{};
-    KontoRecord opened_{};
-    Dict working_;
-    Dict original_;
 };

@@ -7,7 +7,6 @@
 #include "framework/dialog/RecordEdit.h"
 
 #include <algorithm>
-#include <cstring>
 
 namespace {
 void setOrRemove(Dict& d, Key k, const QString& text)
@@ -30,15 +29,7 @@ bool AfaEdit::open(int index, bool newEntry)
     const AfaRecord* r = afa.record(index);
     if (!r) return false;
     if (isOpen()) close();
-    link_ = afa.linkAt(index);
-    newEntry_ = newEntry;
-    last_ = opened_ = *r;
-    Dict live = afa.dict(index);
-    live.remove(KEY("OpenDialog"));
-    original_ = live.deepCopy();
-    working_ = live.deepCopy();
-    dicSetLong(live, KEY("OpenDialog"), 1);
-    return true;
+    return openIn(afa, r, index, newEntry);
 }
 
 int AfaEdit::index() const { return link_ ? books_.afa().indexOfLink(link_) : -1; }
@@ -96,12 +87,7 @@ QString AfaEdit::take(const Fields& f)
 bool AfaEdit::changed() const
 {
     if (opened_.bit & recordDeleted) return true;  // storing restores it
-    AfaRecord a = last_, b = opened_;
-    // The display column and the mark are the list's, not the entry's.
-    a.disp = b.disp = 0;
-    a.bit &= uint16_t(~recordMark);
-    b.bit &= uint16_t(~recordMark);
-    return std::memcmp(&a, &b, sizeof a) != 0 || !RecordEdit::sameData(working_, original_);
+    return bytesOrDataChanged();
 }
 
 bool AfaEdit::store()
@@ -141,7 +127,5 @@ void AfaEdit::cancel()
 
 void AfaEdit::close()
 {
-    const int i = index();
-    if (i >= 0) books_.afa().dict(i).remove(KEY("OpenDialog"));
-    link_ = 0;
+    closeIn(books_.afa());
 }

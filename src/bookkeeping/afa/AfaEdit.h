@@ -1,6 +1,7 @@
 #pragma once
 #include "bookkeeping/records/AfaRecord.h"
 #include "core/values/Values.h"
+#include "bookkeeping/records/RecordWorkingCopy.h"
 #include "framework/store/Link.h"
 
 #include <QString>
@@ -14,23 +15,16 @@ class Books;
 // the accounts and groups it offers, the checks and the write-back. The
 // entry is found again by its Link whenever it is read or written, so a sort
 // or a received record while the dialog is open moves nothing under it.
-class AfaEdit {
+class AfaEdit : public RecordWorkingCopy<AfaRecord> {
 public:
     explicit AfaEdit(Books& books) : books_(books) {}
 
     // Opens on the entry at the index; false when there is none. Its
     // dictionary gets "OpenDialog" while it is open, which holds the sync back.
     bool open(int index, bool newEntry);
-    bool isOpen() const { return link_ != 0; }
-    Link link() const { return link_; }
-    bool newEntry() const { return newEntry_; }
     // The entry's index now, or -1 when it is gone.
     int index() const;
 
-    AfaRecord& last() { return last_; }
-    const AfaRecord& last() const { return last_; }
-    Dict& dic() { return working_; }
-    const Dict& dic() const { return working_; }
 
     // ---- Amounts (cents; rates in hundredths of a percent). Net is what is
     // kept; the gross and the VAT are always worked out from it.
@@ -73,12 +67,6 @@ public:
 
 private:
     Books& books_;
-    Link link_ = 0;
-    bool newEntry_ = false;
-    AfaRecord last_{};
-    AfaRecord opened_{};
-    Dict working_;
-    Dict original_;
 };
 
 // The years the dialog keeps: at most 20.

@@ -5,34 +5,18 @@
 #include "core/tables/RecordHead.h"
 #include "framework/dialog/RecordEdit.h"
 
-#include <cstring>
 
 int GroupEdit::index() const { return link_ ? books_.gruppen().indexOfLink(link_) : -1; }
 
 bool GroupEdit::open(int index, bool newEntry)
 {
     AccountGroupStore& groups = books_.gruppen();
-    const ProfitRecord* r = groups.record(index);
-    if (!r || groups.linkAt(index) == 0) return false;
-    link_ = groups.linkAt(index);
-    newEntry_ = newEntry;
-    last_ = *r;
-    opened_ = *r;
-    Dict live = groups.dict(index);
-    live.remove(KEY("OpenDialog"));
-    original_ = live.deepCopy();
-    working_ = live.deepCopy();
-    dicSetLong(live, KEY("OpenDialog"), 1);
-    return true;
+    return openIn(groups, groups.record(index), index, newEntry);
 }
 
 void GroupEdit::close()
 {
-    if (const int i = index(); i >= 0) {
-        Dict live = books_.gruppen().dict(i);
-        live.remove(KEY("OpenDialog"));
-    }
-    link_ = 0;
+    closeIn(books_.gruppen());
 }
 
 void GroupEdit::setName(const QString& name) { dicSetString(working_, KEY("Name"), name); }
@@ -59,12 +43,7 @@ QString GroupEdit::checkMessage(Check c)
 
 bool GroupEdit::changed() const
 {
-    // The display column and the mark are the list's, not the group's data.
-    ProfitRecord a = last_, b = opened_;
-    a.disp = b.disp = 0;
-    a.bit = uint16_t(a.bit & ~recordMark);
-    b.bit = uint16_t(b.bit & ~recordMark);
-    return std::memcmp(&a, &b, sizeof a) != 0 || !RecordEdit::sameData(working_, original_);
+    return bytesOrDataChanged();
 }
 
 bool GroupEdit::store()

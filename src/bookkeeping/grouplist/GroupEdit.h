@@ -1,6 +1,7 @@
 #pragma once
 #include "bookkeeping/records/ProfitRecord.h"
 #include "core/values/Values.h"
+#include "bookkeeping/records/RecordWorkingCopy.h"
 #include "framework/store/Link.h"
 
 #include <QString>
@@ -12,22 +13,15 @@ class Books;
 // its Link whenever it is read or written, so a re-sort or a drag while the
 // dialog is open moves nothing under it. While it is open the group carries
 // "OpenDialog", and the other machines leave it alone.
-class GroupEdit {
+class GroupEdit : public RecordWorkingCopy<ProfitRecord> {
 public:
     explicit GroupEdit(Books& books) : books_(books) {}
 
     // Opens on the group at the index; false when there is none.
     bool open(int index, bool newEntry);
-    bool isOpen() const { return link_ != 0; }
-    Link link() const { return link_; }
-    bool newEntry() const { return newEntry_; }
     // The group's index now, or -1 when it is gone.
     int index() const;
 
-    ProfitRecord& last() { return last_; }
-    const ProfitRecord& last() const { return last_; }
-    Dict& dic() { return working_; }
-    const Dict& dic() const { return working_; }
 
     // The fields of the dialog.
     void setName(const QString& name);
@@ -54,10 +48,4 @@ public:
 
 private:
     Books& books_;
-    Link link_ = 0;
-    bool newEntry_ = false;
-    ProfitRecord last_{};
-    ProfitRecord opened_{};
-    Dict working_;
-    Dict original_;
 };
