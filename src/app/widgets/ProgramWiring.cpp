@@ -16,6 +16,7 @@
 #include "documents/store/Documents.h"
 #include "contacts/calendar/CalendarEvents.h"
 #include "contacts/module/InstallContacts.h"
+#include "contacts/widgets/ClDialPhone.h"
 #include "contacts/widgets/InstallContactsWindows.h"
 #include "contacts/widgets/PersonPickLists.h"
 #include "core/mail/ProcessMailHandover.h"
@@ -127,6 +128,7 @@ void installProgram(ClApp& app)
     setCalendarBridge(&calendar);
     static ProcessMailHandover mail;
     setMailHandover(&mail);
+    installDialPhone();
 }
 
 void uninstallProgram()
@@ -148,6 +150,7 @@ void uninstallProgram()
     ClEditor::setPrinter(nullptr);
     setCalendarBridge(nullptr);
     setMailHandover(nullptr);
+    uninstallDialPhone();
     removeUpdateWindows();
     setProgressWindow(nullptr);
     setMessageWindow(nullptr);

@@ -2,6 +2,7 @@
 #include "contacts/list/PersonCells.h"
 #include "contacts/neighbours/AddressBookLink.h"
 #include "contacts/widgets/ClEditPerson.h"
+#include "contacts/widgets/ClPerson.h"
 #include "contacts/widgets/FormParts.h"
 #include "contacts/widgets/RichTextField.h"
 #include "core/widgets/TextFields.h"
@@ -147,15 +148,19 @@ QWidget* ClEditPerson::buildAddressPart()
     mobil = formField();
     privat = formField();
     fax = formField();
-    auto dialButton = [this](void (ClEditPerson::*dial)()) {
+    auto dialButton = [this](void (ClEditPerson::*dial)(), const char* name) {
         QToolButton* b = sideButton(QStringLiteral("Wählen"), QStringLiteral("Nummer wählen"));
+        b->setObjectName(QString::fromLatin1(name));
+        b->setEnabled(ClPerson::dialsTelephone());  // only where a router dials
         connect(b, &QToolButton::clicked, this, [this, dial] { (this->*dial)(); });
         return b;
     };
-    r->addRow(QStringLiteral("Telefon:"), formRow({tel, dialButton(&ClEditPerson::dialTel), rowLabel(QStringLiteral("Mobil:")),
-                                                    mobil, dialButton(&ClEditPerson::dialMobil)},
+    r->addRow(QStringLiteral("Telefon:"), formRow({tel, dialButton(&ClEditPerson::dialTel, "dialTelButton"),
+                                                    rowLabel(QStringLiteral("Mobil:")), mobil,
+                                                    dialButton(&ClEditPerson::dialMobil, "dialMobilButton")},
                                                    {1, 0, 0, 1, 0}));
-    r->addRow(QStringLiteral("Privat:"), formRow({privat, dialButton(&ClEditPerson::dialPrivat), rowLabel(QStringLiteral("Fax:")), fax},
+    r->addRow(QStringLiteral("Privat:"), formRow({privat, dialButton(&ClEditPerson::dialPrivat, "dialPrivatButton"),
+                                                   rowLabel(QStringLiteral("Fax:")), fax},
                                                   {1, 0, 0, 1}));
     email = formField();
     auto* mailButton = sideButton(QStringLiteral("Mail"), QStringLiteral("E-Mail schreiben"));

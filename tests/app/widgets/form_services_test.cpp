@@ -7,6 +7,7 @@
 #include "articles/widgets/ArticlePickLists.h"
 #include "contacts/functions/PersonAddress.h"
 #include "contacts/store/Persons.h"
+#include "contacts/widgets/ClDialPhone.h"
 #include "contacts/widgets/ClEditPerson.h"
 #include "contacts/widgets/ClPerson.h"
 #include "contacts/widgets/PersonPickLists.h"
@@ -62,6 +63,8 @@ TEST_F(ProgramServices, TheWiringInstallsTheRealServicesOfEverySubsystem)
     EXPECT_EQ(dynamic_cast<InertBookkeepingServices*>(&bookkeepingServices()), nullptr) << "bookkeeping";
     EXPECT_EQ(dynamic_cast<InertSyncServices*>(&syncServices()), nullptr) << "sync";
     EXPECT_NE(dynamic_cast<ProcessMailHandover*>(&mailHandover()), nullptr) << "mail program";
+    EXPECT_NE(dynamic_cast<DialPhoneBox*>(&dialer()), nullptr) << "dialling";
+    EXPECT_TRUE(ClPerson::dialsTelephone());
     EXPECT_EQ(&documentWindows(), static_cast<DocumentWindows*>(&formularWindows())) << "document windows";
     EXPECT_TRUE(appCommands().isProvided(QStringLiteral("neuesFormular")));
     EXPECT_TRUE(appCommands().isProvided(QStringLiteral("neuerBrief")));
