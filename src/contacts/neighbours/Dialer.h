@@ -1,8 +1,9 @@
 #pragma once
 #include <QString>
 
-// Dialling a telephone number through the router. The dialling dialog
-// implements it with its own issue; until then nothing is dialled.
+// Dialling a telephone number through the router. The program puts the dial
+// dialog in place (installDialPhone); with the inert one nothing is dialled
+// and the dial commands stay disabled.
 class Dialer {
 public:
     virtual ~Dialer() = default;
