@@ -239,10 +239,12 @@ TEST_F(WindowActions, ThePersonList)
         {"Farbe", opensWindowOf(QColorDialog::staticMetaObject)},
         {"Drucken", opensWindowOf(ClAusgabe::staticMetaObject)},
         {"Drucken/Exportieren …", opensWindowOf(ClAusgabe::staticMetaObject)},
+        {"Telefon wählen …", runsModal("ClDialPhone")},
+        {"Mobil wählen …", message("Telefonnummer fehlt")},
     };
-    // What has no window of its own yet: dialling, the sales history.
+    // What has no window of its own yet: the sales history.
     walk(items, effects,
-         {"Telefon wählen …", "Mobil wählen …", "Verkaufs-History …",
+         {"Verkaufs-History …",
           "Keine Mitarbeiter"},
          select);
 }
