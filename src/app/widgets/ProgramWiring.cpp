@@ -34,6 +34,7 @@
 #include "core/widgets/InstallUpdateWindows.h"
 #include "core/widgets/WindowRegistry.h"
 #include "documents/module/InstallDocuments.h"
+#include "documents/widgets/ClArtikelHistory.h"
 #include "documents/widgets/FormularWindows.h"
 #include "forms/widgets/FormWindowServices.h"
 #include "forms/widgets/PrintPanels.h"
@@ -98,6 +99,7 @@ void installProgram(ClApp& app)
     installContactsWindows();
     installArticlesWindows();
     installDocumentsWindows();
+    installArtikelHistory();
     installBookkeepingWindows(bookkeeping);
     // What each list puts out through the list output (the documents name their bookings).
     installPersonListSource();
@@ -140,6 +142,7 @@ void uninstallProgram()
     setSyncServices(nullptr);
     uninstallBookkeepingWindows();
     uninstallDocumentsWindows();
+    uninstallArtikelHistory();
     uninstallFormsWindows();
     // The pick lists are windows: they go while the application is still there.
     resetArticlePickLists();

@@ -4,6 +4,7 @@
 #include "documents/neighbours/DocumentWindows.h"
 #include "documents/widgets/FormularWindows.h"
 
+#include "articles/neighbours/ArticleHistory.h"
 #include "articles/widgets/ArticlePickLists.h"
 #include "contacts/functions/PersonAddress.h"
 #include "contacts/store/Persons.h"
@@ -12,6 +13,7 @@
 #include "contacts/widgets/PersonPickLists.h"
 #include "core/access/RecordAccess.h"
 #include "contacts/neighbours/AddressBookLink.h"
+#include "contacts/neighbours/PersonListServices.h"
 #include "core/neighbours/AddressBookServices.h"
 #include "core/neighbours/BookkeepingServices.h"
 #include "core/neighbours/DocumentServices.h"
@@ -66,6 +68,8 @@ TEST_F(ProgramServices, TheWiringInstallsTheRealServicesOfEverySubsystem)
     EXPECT_TRUE(appCommands().isProvided(QStringLiteral("neuesFormular")));
     EXPECT_TRUE(appCommands().isProvided(QStringLiteral("neuerBrief")));
     EXPECT_TRUE(appCommands().isProvided(QStringLiteral("openScanner")));
+    EXPECT_TRUE(articleHistoryAvailable()) << "sales history";
+    EXPECT_TRUE(personListServices().opensSalesHistory()) << "sales history of the person list";
 }
 
 // The address book link and the web-shop order import are not built yet: the
