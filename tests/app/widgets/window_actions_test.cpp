@@ -20,6 +20,7 @@
 #include "core/widgets/WindowRegistry.h"
 #include "documents/store/Documents.h"
 #include "documents/store/FaktNew.h"
+#include "documents/widgets/ClArtikelHistory.h"
 #include "documents/widgets/ClFaktur.h"
 #include "documents/widgets/ClFormular.h"
 #include "forms/rows/FormRows.h"
@@ -235,14 +236,15 @@ TEST_F(WindowActions, ThePersonList)
           },
           [p] { return dicString(p, KEY("Konto")) == "DE89370400440532013000"; }}},
         {"Umsatz und Gewinn berechnen …", runsModal("ClZeitraum")},
+        {"Verkaufs-History …", opensWindowOf(ClArtikelHistory::staticMetaObject)},
         {"Schrift", opensWindowOf(QFontDialog::staticMetaObject)},
         {"Farbe", opensWindowOf(QColorDialog::staticMetaObject)},
         {"Drucken", opensWindowOf(ClAusgabe::staticMetaObject)},
         {"Drucken/Exportieren …", opensWindowOf(ClAusgabe::staticMetaObject)},
     };
-    // What has no window of its own yet: dialling, the sales history.
+    // What has no window of its own yet: dialling.
     walk(items, effects,
-         {"Telefon wählen …", "Mobil wählen …", "Verkaufs-History …",
+         {"Telefon wählen …", "Mobil wählen …",
           "Keine Mitarbeiter"},
          select);
 }
@@ -282,6 +284,7 @@ TEST_F(WindowActions, TheArticleList)
         {"Personen der Personenliste anzeigen", {[] { prefSetLong(KEY("LieferantShowMode"), 0); },
                                                  [] { return prefLong(KEY("LieferantShowMode"), -1) == 1; }}},
         {"Kein Lieferant", question("1. Lieferanten von allen markierten Artikeln", "Nein")},
+        {"Verkaufs-History …", opensWindowOf(ClArtikelHistory::staticMetaObject)},
     };
     // The look-back windows of the automatic target each become the setting.
     for (QAction* a : childNamed<QMenu>(*list, "calcSollMenu")->actions()) {
