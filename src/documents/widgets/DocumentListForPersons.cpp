@@ -27,6 +27,11 @@ void DocumentListForPersons::showDocumentsOfMarkedPersons()
     if (clApp) clApp->openWindow(list_, QStringLiteral("Fakturierung"));
 }
 
-void DocumentListForPersons::openSalesHistory(Link customer) { articleHistory().openHistory({}, customer); }
+void DocumentListForPersons::openSalesHistory(Link customer)
+{
+    // Those before open the article window first.
+    before_.openSalesHistory(customer);
+    articleHistory().openHistory({}, customer);
+}
 
 bool DocumentListForPersons::opensSalesHistory() { return articleHistoryAvailable(); }

@@ -13,7 +13,6 @@
 #include "contacts/widgets/PersonPickLists.h"
 #include "core/access/RecordAccess.h"
 #include "contacts/neighbours/AddressBookLink.h"
-#include "contacts/neighbours/PersonListServices.h"
 #include "core/neighbours/AddressBookServices.h"
 #include "core/neighbours/BookkeepingServices.h"
 #include "core/neighbours/DocumentServices.h"
@@ -69,7 +68,6 @@ TEST_F(ProgramServices, TheWiringInstallsTheRealServicesOfEverySubsystem)
     EXPECT_TRUE(appCommands().isProvided(QStringLiteral("neuerBrief")));
     EXPECT_TRUE(appCommands().isProvided(QStringLiteral("openScanner")));
     EXPECT_TRUE(articleHistoryAvailable()) << "sales history";
-    EXPECT_TRUE(personListServices().opensSalesHistory()) << "sales history of the person list";
 }
 
 // The address book link and the web-shop order import are not built yet: the

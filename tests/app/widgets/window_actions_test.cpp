@@ -236,7 +236,15 @@ TEST_F(WindowActions, ThePersonList)
           },
           [p] { return dicString(p, KEY("Konto")) == "DE89370400440532013000"; }}},
         {"Umsatz und Gewinn berechnen …", runsModal("ClZeitraum")},
-        {"Verkaufs-History …", opensWindowOf(ClArtikelHistory::staticMetaObject)},
+        // The customer's history, beside the article window.
+        {"Verkaufs-History …",
+         {[] {
+              if (QWidget* articles = moduleWindow("Artikel")) articles->hide();
+          },
+          [] {
+              return visibleWindowOf(ClArtikelHistory::staticMetaObject) && moduleWindow("Artikel")
+                  && moduleWindow("Artikel")->isVisible();
+          }}},
         {"Schrift", opensWindowOf(QFontDialog::staticMetaObject)},
         {"Farbe", opensWindowOf(QColorDialog::staticMetaObject)},
         {"Drucken", opensWindowOf(ClAusgabe::staticMetaObject)},
