@@ -35,6 +35,7 @@
 #include "core/widgets/InstallUpdateWindows.h"
 #include "core/widgets/WindowRegistry.h"
 #include "documents/module/InstallDocuments.h"
+#include "documents/widgets/ClArtikelHistory.h"
 #include "documents/widgets/FormularWindows.h"
 #include "forms/widgets/FormWindowServices.h"
 #include "forms/widgets/PrintPanels.h"
@@ -99,6 +100,7 @@ void installProgram(ClApp& app)
     installContactsWindows();
     installArticlesWindows();
     installDocumentsWindows();
+    installArtikelHistory();
     installBookkeepingWindows(bookkeeping);
     // What each list puts out through the list output (the documents name their bookings).
     installPersonListSource();
@@ -142,6 +144,7 @@ void uninstallProgram()
     setSyncServices(nullptr);
     uninstallBookkeepingWindows();
     uninstallDocumentsWindows();
+    uninstallArtikelHistory();
     uninstallFormsWindows();
     // The pick lists are windows: they go while the application is still there.
     resetArticlePickLists();

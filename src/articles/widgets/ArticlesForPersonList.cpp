@@ -4,6 +4,7 @@
 #include "articles/store/Articles.h"
 #include "articles/widgets/ClArtikel.h"
 #include "core/access/RecordAccess.h"
+#include "core/shell/ModuleWindows.h"
 #include "framework/list/ListState.h"
 
 ArticlesForPersonList::ArticlesForPersonList(ClArtikel* list, PersonListServices& documents)
@@ -37,4 +38,10 @@ void ArticlesForPersonList::setArticleSupplierFilter(Link supplier)
     if (context.supplierFilter == supplier) return;
     context.supplierFilter = supplier;
     if (list_ && list_->isVisible()) list_->calcDisp(0);
+}
+
+void ArticlesForPersonList::openSalesHistory(Link customer)
+{
+    moduleWindows().open(QStringLiteral("Artikel"));
+    documents_.openSalesHistory(customer);
 }

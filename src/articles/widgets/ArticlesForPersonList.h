@@ -21,7 +21,9 @@ public:
     std::optional<DocumentUse> documentWithZahlart(Link z) override { return documents_.documentWithZahlart(z); }
     Array additionalTexts() override { return documents_.additionalTexts(); }
     void showDocumentsOfMarkedPersons() override { documents_.showDocumentsOfMarkedPersons(); }
-    void openSalesHistory(Link customer) override { documents_.openSalesHistory(customer); }
+    // Opens the article window, then the documents' history for the customer.
+    void openSalesHistory(Link customer) override;
+    bool opensSalesHistory() override { return documents_.opensSalesHistory(); }
     void calcGewinn(bool optionKey) override { documents_.calcGewinn(optionKey); }
 
 private:

@@ -7,6 +7,7 @@
 #include "articles/list/ArticleInfoLine.h"
 #include "articles/list/SupplierMenu.h"
 #include "articles/neighbours/ArticleDialogs.h"
+#include "articles/neighbours/ArticleHistory.h"
 #include "articles/store/Articles.h"
 #include "articles/widgets/ArticlePickLists.h"
 #include "articles/widgets/ClArtikelGroupBox.h"
@@ -180,6 +181,20 @@ void ClArtikel::buildMenus()
         connect(a, &QAction::triggered, this, [this, i] { calcSoll(i); });
     }
     connect(contextMenu(), &QMenu::aboutToShow, this, [this] { enableSelectionActions(); });
+    // The history comes with the documents; without them the item stays disabled.
+    QAction* history = add(QStringLiteral("Verkaufs-History …"), [this] { artikelHistory(); });
+    history->setObjectName(QStringLiteral("artikelHistory"));
+    connect(contextMenu(), &QMenu::aboutToShow, history,
+            [history] { history->setEnabled(history->isEnabled() && articleHistoryAvailable()); });
+    history->setEnabled(history->isEnabled() && articleHistoryAvailable());
+}
+
+void ClArtikel::artikelHistory()
+{
+    std::vector<Link> links;
+    for (int i : state().markedIndices()) links.push_back(dicLong(arts_->store().dict(i), KEY("Link")));
+    if (links.empty()) return;
+    articleHistory().openHistory(links, 0);
 }
 
 void ClArtikel::buildLiefMenu()

@@ -50,6 +50,8 @@ public:
     void buildLiefMenu();
     void changeLieferantShowMode(int64_t mode);
     void changeLieferantNr(int64_t personLink);
+    // The sales history of the marked articles.
+    void artikelHistory();
 
 protected:
     void didAwake() override;

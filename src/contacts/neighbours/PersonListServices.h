@@ -45,6 +45,8 @@ public:
     // The stored additional texts of the documents ("ZusatztextArray": "Name", "Link"),
     // which the person dialog offers as the lower text of a customer's documents.
     virtual Array additionalTexts() { return Array(); }
+    // Whether openSalesHistory opens a window (the person list offers it only then).
+    virtual bool opensSalesHistory() { return false; }
 };
 
 PersonListServices& personListServices();

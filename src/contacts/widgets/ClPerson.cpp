@@ -169,6 +169,8 @@ bool ClPerson::dialsTelephone()
     return typeid(d) != typeid(InertDialer);
 }
 
+bool ClPerson::showsSalesHistory() { return personListServices().opensSalesHistory(); }
+
 void ClPerson::setToolbarFilterColumns()
 {
     if (showInaktiveBut_) {

@@ -44,8 +44,8 @@ public:
     void print() override;
     // A dialler is in place (the dialling dialog provides it).
     static bool dialsTelephone();
-    // The sales history window is not built yet: its commands are disabled.
-    static bool showsSalesHistory() { return false; }
+    // A sales history is in place (the documents provide it); without it its commands are disabled.
+    static bool showsSalesHistory();
     void openNewEditPerson(const Dict& person, int64_t disp, bool newEntry, int64_t ansprech, int64_t faktLink,
                            bool modal);
     void copy();

@@ -1,5 +1,6 @@
 #include "documents/widgets/DocumentListForPersons.h"
 
+#include "articles/neighbours/ArticleHistory.h"
 #include "core/widgets/ClApp.h"
 #include "documents/list/FaktListFilter.h"
 #include "documents/store/Documents.h"
@@ -25,3 +26,12 @@ void DocumentListForPersons::showDocumentsOfMarkedPersons()
     list_->showDocumentsOfPerson(0);
     if (clApp) clApp->openWindow(list_, QStringLiteral("Fakturierung"));
 }
+
+void DocumentListForPersons::openSalesHistory(Link customer)
+{
+    // Those before open the article window first.
+    before_.openSalesHistory(customer);
+    articleHistory().openHistory({}, customer);
+}
+
+bool DocumentListForPersons::opensSalesHistory() { return articleHistoryAvailable(); }

@@ -21,7 +21,9 @@ public:
     std::optional<DocumentUse> documentWithZahlart(Link z) override { return before_.documentWithZahlart(z); }
     std::optional<QString> articleSuppliedBy(Link p) override { return before_.articleSuppliedBy(p); }
     void setArticleSupplierFilter(Link s) override { before_.setArticleSupplierFilter(s); }
-    void openSalesHistory(Link customer) override { before_.openSalesHistory(customer); }
+    // The sales history of all articles for the customer.
+    void openSalesHistory(Link customer) override;
+    bool opensSalesHistory() override;
     void calcGewinn(bool optionKey) override { before_.calcGewinn(optionKey); }
     Array additionalTexts() override { return before_.additionalTexts(); }
 

@@ -4,6 +4,7 @@
 #include "documents/neighbours/DocumentWindows.h"
 #include "documents/widgets/FormularWindows.h"
 
+#include "articles/neighbours/ArticleHistory.h"
 #include "articles/widgets/ArticlePickLists.h"
 #include "contacts/functions/PersonAddress.h"
 #include "contacts/store/Persons.h"
@@ -69,6 +70,7 @@ TEST_F(ProgramServices, TheWiringInstallsTheRealServicesOfEverySubsystem)
     EXPECT_TRUE(appCommands().isProvided(QStringLiteral("neuesFormular")));
     EXPECT_TRUE(appCommands().isProvided(QStringLiteral("neuerBrief")));
     EXPECT_TRUE(appCommands().isProvided(QStringLiteral("openScanner")));
+    EXPECT_TRUE(articleHistoryAvailable()) << "sales history";
 }
 
 // The address book link and the web-shop order import are not built yet: the

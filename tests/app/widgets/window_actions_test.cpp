@@ -20,6 +20,7 @@
 #include "core/widgets/WindowRegistry.h"
 #include "documents/store/Documents.h"
 #include "documents/store/FaktNew.h"
+#include "documents/widgets/ClArtikelHistory.h"
 #include "documents/widgets/ClFaktur.h"
 #include "documents/widgets/ClFormular.h"
 #include "forms/rows/FormRows.h"
@@ -235,6 +236,15 @@ TEST_F(WindowActions, ThePersonList)
           },
           [p] { return dicString(p, KEY("Konto")) == "DE89370400440532013000"; }}},
         {"Umsatz und Gewinn berechnen …", runsModal("ClZeitraum")},
+        // The customer's history, beside the article window.
+        {"Verkaufs-History …",
+         {[] {
+              if (QWidget* articles = moduleWindow("Artikel")) articles->hide();
+          },
+          [] {
+              return visibleWindowOf(ClArtikelHistory::staticMetaObject) && moduleWindow("Artikel")
+                  && moduleWindow("Artikel")->isVisible();
+          }}},
         {"Schrift", opensWindowOf(QFontDialog::staticMetaObject)},
         {"Farbe", opensWindowOf(QColorDialog::staticMetaObject)},
         {"Drucken", opensWindowOf(ClAusgabe::staticMetaObject)},
@@ -242,10 +252,9 @@ TEST_F(WindowActions, ThePersonList)
         {"Telefon wählen …", runsModal("ClDialPhone")},
         {"Mobil wählen …", message("Telefonnummer fehlt")},
     };
-    // What has no window of its own yet: the sales history.
+    // Disabled by nature: a menu with nothing to choose.
     walk(items, effects,
-         {"Verkaufs-History …",
-          "Keine Mitarbeiter"},
+         {"Keine Mitarbeiter"},
          select);
 }
 
@@ -284,6 +293,7 @@ TEST_F(WindowActions, TheArticleList)
         {"Personen der Personenliste anzeigen", {[] { prefSetLong(KEY("LieferantShowMode"), 0); },
                                                  [] { return prefLong(KEY("LieferantShowMode"), -1) == 1; }}},
         {"Kein Lieferant", question("1. Lieferanten von allen markierten Artikeln", "Nein")},
+        {"Verkaufs-History …", opensWindowOf(ClArtikelHistory::staticMetaObject)},
     };
     // The look-back windows of the automatic target each become the setting.
     for (QAction* a : childNamed<QMenu>(*list, "calcSollMenu")->actions()) {
