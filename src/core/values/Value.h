@@ -140,6 +140,7 @@ public:
     // The dictionary or index set itself without a new reference to it (null
     // for another kind): for reading on a thread that must not change any count.
     const DictNode* dictNode() const { return t_ == ValueType::Dict ? u_.dict : nullptr; }
+    const ArrayNode* arrayNode() const { return t_ == ValueType::Array ? u_.array : nullptr; }
     const IndexSetNode* indexSetNode() const { return t_ == ValueType::IndexSet ? u_.indexSet : nullptr; }
 
     // Deep equality (containers compared by content; numbers by kind group and value).

@@ -16,8 +16,11 @@
 #include "documents/store/Documents.h"
 #include "documents/store/FaktKinds.h"
 #include "framework/list/SearchWords.h"
+#include "framework/store/SideBySide.h"
 
 #include <algorithm>
+#include <utility>
+#include <vector>
 #include <unordered_set>
 
 namespace {
@@ -75,6 +78,45 @@ Dict makeRow(Articles& arts, int docIndex, const FaktRecord& rec, const Dict& do
         if (const Value* d = line.find(from); d && d->isDate()) row.set(to, *d);
     return row;
 }
+// A line of an asked article with its quantity, found by the scan.
+struct Found {
+    int doc;
+    int line;
+    int64_t quantity;
+};
+
+// The lines of the asked articles in every document, in document order. The
+// scan reads the records' nodes only and changes no count, so it runs side by
+// side; the rows are made afterwards, here.
+std::vector<Found> findAskedLines(Documents& docs, const std::unordered_set<Link>& asked, int64_t kindFilter)
+{
+    const Key linesKey = KEY("FormArtklArray"), linkKey = KEY("ArtklLink"), anzahlKey = KEY("ArtklAnzahl");
+    const Array& table = docs.faktArray();
+    const int n = docs.count();
+    std::vector<std::vector<Found>> parts(size_t(sideBySideThreads(0)));
+    const int used = readSideBySide(n, 4096, int(parts.size()), [&](int from, int to, int part) {
+        std::vector<Found>& found = parts[size_t(part)];
+        for (int i = from; i < to; ++i) {
+            const FaktRecord* rec = docs.record(i);
+            if (!rec || rec->isDeleted() || !kindPasses(kindFilter, rec->fStatus)) continue;
+            const int dicIdx = rec->fDicIdx();
+            if (dicIdx < 0 || dicIdx >= table.size()) continue;
+            const DictNode* docNode = table.items()[size_t(dicIdx)].dictNode();
+            const Value* linesValue = docNode ? Dict::find(*docNode, linesKey) : nullptr;
+            const ArrayNode* lines = linesValue ? linesValue->arrayNode() : nullptr;
+            if (!lines) continue;
+            for (size_t l = 0; l < lines->items.size(); ++l) {
+                const DictNode* lineNode = lines->items[l].dictNode();
+                if (!lineNode || asked.count(numberAt(*lineNode, linkKey)) == 0) continue;
+                if (const int64_t quantity = numberAt(*lineNode, anzahlKey); quantity != 0)
+                    found.push_back({i, int(l), quantity});
+            }
+        }
+    });
+    std::vector<Found> all;
+    for (int p = 0; p < used; ++p) all.insert(all.end(), parts[size_t(p)].begin(), parts[size_t(p)].end());
+    return all;
+}
 } // namespace
 
 Array calcHistory(Documents& docs, Articles& arts, const HistoryRequest& request)
@@ -84,6 +126,22 @@ Array calcHistory(Documents& docs, Articles& arts, const HistoryRequest& request
     const bool bundles = request.addBundleMembers && request.customer == 0;
     const Array& table = docs.faktArray();
     Array rows;
+    if (request.customer == 0 && !bundles) {
+        // Only the asked articles' lines list anything: found side by side first.
+        int visibleDoc = -1, visible = 0;
+        for (const Found& f : findAskedLines(docs, asked, request.kindFilter)) {
+            const FaktRecord& rec = *docs.record(f.doc);
+            const Dict document = docs.dict(f.doc);
+            if (f.doc != visibleDoc) {
+                visibleDoc = f.doc;
+                visible = isFakturVisible(document) ? 1 : 0;
+            }
+            if (visible == 0) continue;
+            const Dict line = document.value(linesKey).toArray().at(f.line).toDict();
+            rows.append(Value(makeRow(arts, f.doc, rec, document, line, f.quantity, false)));
+        }
+        return rows;
+    }
     for (int i = 0; i < docs.count(); ++i) {
         const FaktRecord* rec = docs.record(i);
         if (!rec || rec->isDeleted() || !kindPasses(request.kindFilter, rec->fStatus)) continue;
