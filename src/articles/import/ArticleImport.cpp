@@ -46,6 +46,8 @@ ArticleImportReader::ArticleImportReader(const Articles& arts, const Persons& pe
     const ImportCharset fallback = options.kind == ArticleImportKind::Datanorm ? ImportCharset::Cp850 : ImportCharset::Windows1252;
     plan_.charset = options.charset == ImportCharset::Detect ? detectImportCharset(bytes_, fallback) : options.charset;
     lines_ = std::make_unique<ImportLines>(bytes_, plan_.charset);
+    // Rehashing a large table would stall a slice: room for one article in two lines.
+    staged_.reserve(qsizetype(std::min<qsizetype>(bytes_.count('\n') / 2 + 1, 1 << 22)));
 }
 
 ArticleImportReader::~ArticleImportReader() = default;
@@ -55,14 +57,14 @@ bool ArticleImportReader::step(int budgetMs)
     if (done_) return true;
     QElapsedTimer clock;
     clock.start();
-    // The clock is read every 256 lines: a line takes some microseconds.
+    // The clock is read every 32 lines: a line takes some microseconds.
     for (int n = 0;; ++n) {
         if (!lines_->next()) {
             done_ = true;
             break;
         }
         readLine();
-        if ((n & 255) == 255 && budgetMs >= 0 && clock.elapsed() >= budgetMs) break;
+        if ((n & 31) == 31 && budgetMs >= 0 && clock.elapsed() >= budgetMs) break;
     }
     return done_;
 }
@@ -337,7 +339,7 @@ bool applyArticleImport(Articles& arts, const ArticleImportPlan& plan, size_t& n
     clock.start();
     for (int n = 0; next < plan.articles.size(); ++n) {
         applyOne(arts, plan.articles[next++], plan.newNumbers);
-        if ((n & 127) == 127 && budgetMs >= 0 && clock.elapsed() >= budgetMs) break;
+        if ((n & 31) == 31 && budgetMs >= 0 && clock.elapsed() >= budgetMs) break;
     }
     return next >= plan.articles.size();
 }

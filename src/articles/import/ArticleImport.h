@@ -4,6 +4,7 @@
 #include "framework/store/Link.h"
 
 #include <QHash>
+#include <deque>
 #include <memory>
 #include <optional>
 #include <vector>
@@ -45,7 +46,7 @@ struct ArticleImportPlan {
     ArticleImportKind kind = ArticleImportKind::Standard;
     ImportCharset charset = ImportCharset::Utf8;
     bool newNumbers = false;
-    std::vector<StagedArticle> articles;
+    std::deque<StagedArticle> articles;  // grows without moving what it holds
     ImportSummary summary;
 };
 

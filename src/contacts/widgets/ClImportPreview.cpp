@@ -126,11 +126,11 @@ bool runImportSlices(QWidget* parent, const QString& title, bool cancellable, co
     dlg.setMinimumDuration(300);
     dlg.setAutoClose(false);
     dlg.setAutoReset(false);
-    // Slices of 40 ms keep the window answering well within a tenth of a second.
+    // Slices of 25 ms keep the window answering well within a tenth of a second.
     QElapsedTimer shown;
     shown.start();
     while (true) {
-        const bool done = step(40);
+        const bool done = step(25);
         const auto [value, text] = progress();
         dlg.setValue(int(std::clamp(value, 0.0, 1024.0)));
         if (!text.isEmpty()) dlg.setLabelText(title + QLatin1Char('\n') + text);
