@@ -14,10 +14,20 @@
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
+#include <QFile>
 #include <benchmark/benchmark.h>
 
 namespace {
 constexpr int fileArticles = 200'000;
+
+// The resident memory of the process in MB.
+double residentMB()
+{
+    QFile f(QStringLiteral("/proc/self/statm"));
+    if (!f.open(QIODevice::ReadOnly)) return 0;
+    const QList<QByteArray> fields = f.readAll().split(' ');
+    return fields.size() > 1 ? fields[1].toDouble() * 4096.0 / 1e6 : 0;
+}
 
 struct Company {
     Company()
@@ -55,6 +65,7 @@ void importInto(benchmark::State& st, Articles& arts)
     benchmark::DoNotOptimize(arts.store().numbers());
     st.counters["number_index_ms"] = double(slice.elapsed());
     int64_t longest = 0, longestRead = 0;
+    const double before = residentMB();
     ArticleImportReader reader(arts, c.pers, c.file, o);
     for (bool done = false; !done;) {
         slice.start();
@@ -64,12 +75,16 @@ void importInto(benchmark::State& st, Articles& arts)
     longestRead = longest;
     longest = 0;
     ArticleImportPlan plan = reader.takePlan();
+    const double planned = residentMB();
     size_t next = 0;
     for (bool done = false; !done;) {
         slice.start();
         done = applyArticleImport(arts, plan, next, 25);
         longest = std::max<int64_t>(longest, slice.elapsed());
     }
+    // What the plan holds beside the file, and what the store grew by.
+    st.counters["plan_MB"] = planned - before;
+    st.counters["stored_MB"] = residentMB() - planned;
     if (plan.articles.size() != size_t(fileArticles)) st.SkipWithError("articles");
     st.counters["added"] = plan.summary.added;
     st.counters["changed"] = plan.summary.changed;
