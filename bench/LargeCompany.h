@@ -8,6 +8,7 @@
 #include "core/files/IoResult.h"
 #include "core/values/Values.h"
 
+#include <QByteArray>
 #include <QString>
 #include <cstdint>
 #include <memory>
@@ -132,5 +133,10 @@ QByteArray makeLargeRtf(qsizetype bytes = 1024 * 1024, uint32_t seed = 1);
 QString writeLargeCompany(const QString& folder, int persons = largeCompanyPersons,
                           int bookings = largeCompanyBookings, int articles = -1,
                           int documents = -1);
+
+// A supplier's Datanorm price file of `count` articles numbered from firstNr
+// (code page 850, CR LF, a final ^Z): an "A" and a "B" record per article and
+// a "P" record for every tenth.
+QByteArray makeLargeCompanyDatanorm(int count, int firstNr, uint32_t seed = 1);
 
 } // namespace bench

@@ -162,6 +162,9 @@ void ClArtikel::buildMenus()
         return addContextAction(title, std::move(action), needsSelection);
     };
     add(QStringLiteral("Neuer Artikel"), [this] { newEntry(); }, false);
+    add(QStringLiteral("Artikel importieren …"), [this] { import(); }, false);
+    add(QStringLiteral("Artikel importieren (Nummer, Bezeichnung, EK) …"), [this] { importNumberNamePrice(); }, false);
+    add(QStringLiteral("Datanorm importieren …"), [this] { importDatanorm(); }, false);
     add(QStringLiteral("Bearbeiten"), [this] { editEntry(); });
     add(QStringLiteral("Löschen …"), [this] { deleteEntry(); });
     add(QStringLiteral("In das Formular übernehmen"), [this] { takeEntry(); });

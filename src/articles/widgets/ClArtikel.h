@@ -41,6 +41,11 @@ public:
     void searchOnlyBezeich(bool on);
     // The look-back window of the automatic target stock (0 off).
     void calcSoll(int64_t sollIntervall);
+    // Articles from a separated text file or a Datanorm price file (ClArtikelImport.cpp);
+    // importNumberNamePrice reads tab-separated number, name and purchase price.
+    void import();
+    void importNumberNamePrice();
+    void importDatanorm();
 
     // The row of an article in the display list, or -1.
     int rowOf(const Dict& article) const;

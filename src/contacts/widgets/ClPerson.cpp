@@ -196,6 +196,7 @@ void ClPerson::buildMenus()
         return addContextAction(title, std::move(action), needsSelection);
     };
     add(QStringLiteral("Neue Person"), [this] { newEntry(); }, false);
+    add(QStringLiteral("Personen/Firmen importieren …"), [this] { import(); }, false);
     add(QStringLiteral("Bearbeiten"), [this] { editEntry(); });
     add(QStringLiteral("Duplizieren"), [this] { duplizieren(); });
     add(QStringLiteral("Löschen …"), [this] { deleteEntry(); });

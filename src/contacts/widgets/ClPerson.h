@@ -61,6 +61,8 @@ public:
     void setMitarbeiter(Link employee);
     // The groups and projects of the marked persons, through the group list.
     void setGroup();
+    // Persons and firms from a separated text file (ClPersonImport.cpp).
+    void import();
     // A new person as "Neu" makes it, shown and selected in the list, without opening its dialog.
     std::optional<Dict> makeNewPerson();
     // The list of the person groups and projects (made when first needed).

@@ -217,6 +217,7 @@ TEST_F(WindowActions, ThePersonList)
     const QHash<QString, Effect> effects = {
         {"Neu", {{}, [morePersons] { return morePersons() && dialogShown(); }}},
         {"Neue Person", {{}, [morePersons] { return morePersons() && dialogShown(); }}},
+        {"Personen/Firmen importieren …", runsModal("ClTrennfeld")},
         {"Bearbeiten", {{}, [] { return dialogShown(); }}},
         {"Duplizieren", {{}, [morePersons] { return morePersons() && dialogShown(); }}},
         {"Löschen", question("wirklich löschen", "Nein")},
@@ -277,6 +278,10 @@ TEST_F(WindowActions, TheArticleList)
     QHash<QString, Effect> effects = {
         {"Neu", {{}, [articles0] { return articles().store().count() > articles0 && dialogShown(); }}},
         {"Neuer Artikel", {{}, [articles0] { return articles().store().count() > articles0 && dialogShown(); }}},
+        {"Artikel importieren …", runsModal("ClTrennfeld")},
+        {"Artikel importieren (Nummer, Bezeichnung, EK) …", cancelsPanel("Artikel importieren")},
+        // No supplier is chosen in the person list: the Datanorm import says so.
+        {"Datanorm importieren …", message("Lieferanten markieren")},
         {"Bearbeiten", {{}, [] { return dialogShown(); }}},
         {"Löschen", question("wirklich löschen", "Nein")},
         {"Löschen …", question("wirklich löschen", "Nein")},
