@@ -33,6 +33,7 @@
 #include "core/widgets/ClTimebarWindow.h"
 #include "core/widgets/InstallUpdateWindows.h"
 #include "core/widgets/WindowRegistry.h"
+#include "documents/module/DocumentsForArticleList.h"
 #include "documents/module/InstallDocuments.h"
 #include "documents/widgets/FormularWindows.h"
 #include "forms/widgets/FormWindowServices.h"
@@ -94,6 +95,8 @@ void installProgram(ClApp& app)
     installArticles(modules);
     installFormsWindows();
     installDocuments(modules);
+    static DocumentsForArticleList forArticleList;  // the article list's sales figures of a period
+    setArticleListServices(&forArticleList);
     BuchModule& bookkeeping = installBookkeeping(modules);
     installContactsWindows();
     installArticlesWindows();
@@ -147,6 +150,7 @@ void uninstallProgram()
     uninstallEditorWindows();
     ClEditor::setPrinter(nullptr);
     setCalendarBridge(nullptr);
+    setArticleListServices(nullptr);
     setMailHandover(nullptr);
     removeUpdateWindows();
     setProgressWindow(nullptr);
