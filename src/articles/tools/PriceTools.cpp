@@ -214,8 +214,10 @@ ToolResult setIndividualPrices(ArticleStore& store, const std::vector<Dict>& art
     std::vector<Row> plan;
     for (const Dict& a : articles) {
         if (dicBool(a, KEY("Deleted"))) continue;
-        const int64_t price =
-            divideRounded(__int128(artklVk(a, baseLevel)) * (10000 - discount), 10000, Rounding::TowardZero);
+        // A customer's row of price 0 is a price: a level without one gives none.
+        const int64_t base = artklVk(a, baseLevel);
+        if (base == 0) continue;
+        const int64_t price = divideRounded(__int128(base) * (10000 - discount), 10000, Rounding::TowardZero);
         if (price < 0) return {0, negativeRefusal(a)};
         plan.push_back({a, price});
     }

@@ -91,6 +91,7 @@ QString individualPriceName(int64_t discount, int64_t baseLevel);
 // persLink (a person's Link, or PRICE_GROUP_OFF + a group's Link): the price
 // of level baseLevel (0..4) less the discount (hundredths of a percent),
 // cut to whole cents. The row for persLink from row 5 on is updated, else
-// one is appended after the five levels (padded as needed).
+// one is appended after the five levels (padded as needed). An article whose
+// base level has no price gets no row.
 ToolResult setIndividualPrices(ArticleStore& store, const std::vector<Dict>& articles, int64_t persLink,
                                int64_t baseLevel, int64_t discount);

@@ -57,7 +57,7 @@ public:
     void changeLieferantNr(int64_t personLink);
 
     // ---- The actions on the marked articles and the tools they open
-    void duplizieren();
+    void duplizieren() override;
     void showWarenwert();
     void changeArtklGroup();
     // The sales figures of a period (from the documents).

@@ -193,6 +193,11 @@ TEST_F(PriceTools, IndividualPricesGoAfterTheFiveLevelsAndAreUpdatedInPlace)
     EXPECT_EQ(artklVk(b, 6), 1932);  // 19,99 less 3,33 %: 19,3243 cut
     EXPECT_EQ(dicLong(dicArray(b, KEY("VkArray")).at(6).toDict(), KEY("ArtklVkKundenID")), group);
 
+    // A level without a price gives no customer a price of 0.
+    Dict free = priced("Ohne VK3", {500, 400});
+    EXPECT_EQ(setIndividualPrices(arts->store(), {free}, customer, 2, 1000).changed, 0);
+    EXPECT_EQ(artklVkCount(free), 2);
+
     // More than 100 % is refused for the whole batch.
     ToolResult r = setIndividualPrices(arts->store(), {a, b}, 0x10009, 0, 10100);
     EXPECT_EQ(r.changed, 0);
