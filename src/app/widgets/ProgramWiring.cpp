@@ -34,6 +34,7 @@
 #include "core/widgets/ClTimebarWindow.h"
 #include "core/widgets/InstallUpdateWindows.h"
 #include "core/widgets/WindowRegistry.h"
+#include "documents/module/DocumentsForArticleList.h"
 #include "documents/module/InstallDocuments.h"
 #include "documents/widgets/ClArtikelHistory.h"
 #include "documents/widgets/FormularWindows.h"
@@ -96,6 +97,8 @@ void installProgram(ClApp& app)
     installArticles(modules);
     installFormsWindows();
     installDocuments(modules);
+    static DocumentsForArticleList forArticleList;  // the article list's sales figures of a period
+    setArticleListServices(&forArticleList);
     BuchModule& bookkeeping = installBookkeeping(modules);
     installContactsWindows();
     installArticlesWindows();
@@ -152,6 +155,7 @@ void uninstallProgram()
     uninstallEditorWindows();
     ClEditor::setPrinter(nullptr);
     setCalendarBridge(nullptr);
+    setArticleListServices(nullptr);
     setMailHandover(nullptr);
     uninstallDialPhone();
     removeUpdateWindows();

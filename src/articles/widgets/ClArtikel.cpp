@@ -11,6 +11,14 @@
 #include "articles/store/Articles.h"
 #include "articles/widgets/ArticlePickLists.h"
 #include "articles/widgets/ClArtikelGroupBox.h"
+#include "articles/neighbours/ArticleListServices.h"
+#include "articles/tools/ArticleListTools.h"
+#include "articles/widgets/ClChangePrice.h"
+#include "articles/widgets/ClChangeWandrupVK.h"
+#include "articles/widgets/ClWarenwert.h"
+#include "articles/widgets/ClZusatzRabatt.h"
+#include "contacts/functions/PersonAddress.h"
+#include "contacts/list/PersonActions.h"
 #include "core/access/PrefAccess.h"
 #include "core/neighbours/FormServices.h"
 #include "core/access/RecordAccess.h"
@@ -183,7 +191,12 @@ void ClArtikel::buildMenus()
         windows->addAction(a);
         connect(a, &QAction::triggered, this, [this, i] { calcSoll(i); });
     }
-    connect(contextMenu(), &QMenu::aboutToShow, this, [this] { enableSelectionActions(); });
+    buildToolMenus();
+    connect(contextMenu(), &QMenu::aboutToShow, this, [this] {
+        enableSelectionActions();
+        enableToolItems();
+    });
+    enableToolItems();
     // The history comes with the documents; without them the item stays disabled.
     QAction* history = add(QStringLiteral("Verkaufs-History …"), [this] { artikelHistory(); });
     history->setObjectName(QStringLiteral("artikelHistory"));
@@ -374,4 +387,169 @@ void ClArtikel::print()
 {
     formServices().openListenausgabeBox(ListArtikel, this, QStringLiteral("Artikel drucken/exportieren"),
                                         arts_->artklBaseDic());
+}
+
+// ---- The actions on the marked articles and the tools
+
+void ClArtikel::buildToolMenus()
+{
+    auto add = [this](const QString& title, std::function<void()> action, bool needsSelection = true) {
+        return addContextAction(title, std::move(action), needsSelection);
+    };
+    contextMenu()->addSeparator();
+    add(QStringLiteral("Duplizieren"), [this] { duplizieren(); });
+    add(QStringLiteral("Bundle aus Markierten erstellen"), [this] { buildBundle(); });
+    add(QStringLiteral("Bundle-Preise neu berechnen …"), [this] { calcBundlePrice(); });
+    add(QStringLiteral("Artikelgruppen für Markierte einstellen …"), [this] { changeArtklGroup(); });
+    mitarbeiterMenu_ = contextMenu()->addMenu(QStringLiteral("Mitarbeiter setzen"));
+    mitarbeiterMenu_->setObjectName(QStringLiteral("mitarbeiterMenu"));
+    addSelectionAction(mitarbeiterMenu_->menuAction());
+    connect(mitarbeiterMenu_, &QMenu::aboutToShow, this, [this] {
+        mitarbeiterMenu_->clear();
+        for (const Dict& e : personEmployees(persons())) {
+            const int64_t link = dicLong(e, KEY("Link"));
+            mitarbeiterMenu_->addAction(persAdrName1Disp(e, 0), this, [this, link] { setMitarbeiter(link); });
+        }
+        if (mitarbeiterMenu_->isEmpty()) mitarbeiterMenu_->addAction(QStringLiteral("Keine Mitarbeiter"))->setEnabled(false);
+    });
+    add(QStringLiteral("Als Zeitartikel setzen"), [this] { setZeitArtikel(); });
+    add(QStringLiteral("Auf inaktiv setzen …"), [this] { setInaktiv(); });
+    add(QStringLiteral("In Euro umrechnen …"), [this] { convToEuro(); });
+    contextMenu()->addSeparator();
+    add(QStringLiteral("Warenwert …"), [this] { showWarenwert(); });
+    add(QStringLiteral("Preise ändern …"), [this] { changeVK(); });
+    add(QStringLiteral("VK-Preise aus EK-Preis und Aufschlag …"), [this] { changeWandrupVK(); });
+    add(QStringLiteral("Individuelle Kundenpreise …"), [this] { zusatzRabatt(); });
+    umsatzMenuItem_ = add(QStringLiteral("Umsatz und Gewinn berechnen …"), [this] { calcGewinn(); }, false);
+    // The profit table is a tool of the diagnostic mode, as the Option key on "Preise ändern" is.
+    tabelleMenuItem_ = add(QStringLiteral("Gewinn-Tabelle nach Jahren exportieren …"), [this] { exportTabelle(); });
+}
+
+void ClArtikel::enableToolItems()
+{
+    // What the documents compute stays disabled until they answer.
+    const bool figures = articleListServices().available();
+    umsatzMenuItem_->setEnabled(figures);
+    tabelleMenuItem_->setVisible(g.master != 0);
+    if (!figures) tabelleMenuItem_->setEnabled(false);
+}
+
+ClWarenwert& ClArtikel::warenwertWin()
+{
+    if (!warenwertWin_) warenwertWin_ = new ClWarenwert(this);
+    return *warenwertWin_;
+}
+
+ClChangePrice& ClArtikel::changePriceWin()
+{
+    if (!changePriceWin_) changePriceWin_ = new ClChangePrice(this);
+    return *changePriceWin_;
+}
+
+ClChangeWandrupVK& ClArtikel::changeWandrupVKWin()
+{
+    if (!changeWandrupVKWin_) changeWandrupVKWin_ = new ClChangeWandrupVK(this);
+    return *changeWandrupVKWin_;
+}
+
+ClZusatzRabatt& ClArtikel::zusatzRabattWin()
+{
+    if (!zusatzRabattWin_) zusatzRabattWin_ = new ClZusatzRabatt(this);
+    return *zusatzRabattWin_;
+}
+
+namespace {
+std::vector<Dict> markedOf(const ListState& state)
+{
+    std::vector<Dict> out;
+    for (int i : state.markedIndices()) out.push_back(state.store().dict(i));
+    return out;
+}
+} // namespace
+
+void ClArtikel::duplizieren()
+{
+    const std::optional<Dict> copy = duplicateArticle(list_);
+    if (!copy) return;
+    calcDisp(0);
+    if (const int row = rowOf(*copy); row >= 0) markRow(row, false);
+}
+
+void ClArtikel::showWarenwert() { warenwertWin().openWarenwert(markedOf(state())); }
+
+void ClArtikel::changeArtklGroup()
+{
+    artklGroupBox().setGroupWithBox(this, QStringLiteral("Artikelgruppen für Markierte einstellen"));
+    calcDisp(0);
+}
+
+void ClArtikel::calcGewinn()
+{
+    if (articleListServices().calcGewinn(optionHeld())) calcDisp(0);
+}
+
+void ClArtikel::buildBundle()
+{
+    const std::optional<Dict> bundle = ::buildBundle(list_);
+    if (!bundle) return;
+    calcDisp(0);
+    if (const int row = rowOf(*bundle); row >= 0) markRow(row, false);
+}
+
+void ClArtikel::calcBundlePrice()
+{
+    if (calcBundlePrices(list_) > 0) redrawTable();
+}
+
+void ClArtikel::setMitarbeiter(int64_t employeeLink)
+{
+    if (setMitarbeiterOfMarked(list_, employeeLink) > 0) calcDisp(0);
+}
+
+void ClArtikel::setZeitArtikel()
+{
+    if (setZeitArtikelOfMarked(list_) > 0) redrawTable();
+}
+
+void ClArtikel::convToEuro()
+{
+    if (convMarkedToEuro(list_) > 0) redrawTable();
+}
+
+void ClArtikel::changeVK()
+{
+    if (optionHeld() && g.master != 0) {
+        exportTabelle();
+        return;
+    }
+    if (changePriceWin().openChangePrice(arts_->store(), markedOf(state())) == 0) redrawTable();
+}
+
+void ClArtikel::changeWandrupVK()
+{
+    std::vector<Dict> selected;
+    for (int row : selectedRows())
+        if (disp().valid(row)) selected.push_back(state().recordAt(row));
+    if (changeWandrupVKWin().openChangePrice(arts_->store(), selected) == 0) redrawTable();
+}
+
+void ClArtikel::setInaktiv()
+{
+    if (setInaktivOfMarked(list_) > 0) calcDisp(0);
+}
+
+void ClArtikel::zusatzRabatt()
+{
+    const auto personList = []() -> const ListState* {
+        auto* people = qobject_cast<ClBase*>(windowRegistry().window(QStringLiteral("Personen")));
+        return people ? &people->state() : nullptr;
+    };
+    if (zusatzRabattWin().openZusatzRabatt(arts_->store(), markedOf(state()), personList) == 0) redrawTable();
+}
+
+void ClArtikel::exportTabelle()
+{
+    if (!articleListServices().available()) return;
+    exportProfitTable(list_, articleListServices(), false);
+    redrawTable();
 }

@@ -4,6 +4,11 @@
 #include "framework/widgets/ClBase.h"
 
 class Articles;
+class ClChangePrice;
+class ClChangeWandrupVK;
+class ClWarenwert;
+class ClZusatzRabatt;
+class QAction;
 class QCheckBox;
 class QMenu;
 
@@ -58,6 +63,30 @@ public:
     // The sales history of the marked articles.
     void artikelHistory();
 
+    // ---- The actions on the marked articles and the tools they open
+    void duplizieren() override;
+    void showWarenwert();
+    void changeArtklGroup();
+    // The sales figures of a period (from the documents).
+    void calcGewinn();
+    void buildBundle();
+    void calcBundlePrice();
+    void setMitarbeiter(int64_t employeeLink);
+    void setZeitArtikel();
+    void convToEuro();
+    // The bulk price change; with the Option key while "Master" is on the profit table.
+    void changeVK();
+    // The markup from the purchase price, on the selected rows.
+    void changeWandrupVK();
+    void setInaktiv();
+    void zusatzRabatt();
+    void exportTabelle();
+    // The tools, one of each for the window.
+    ClWarenwert& warenwertWin();
+    ClChangePrice& changePriceWin();
+    ClChangeWandrupVK& changeWandrupVKWin();
+    ClZusatzRabatt& zusatzRabattWin();
+
 protected:
     void didAwake() override;
     bool printsList() const override;
@@ -84,4 +113,14 @@ private:
     QCheckBox* searchOnlyBezeichBut_ = nullptr;
     QMenu* calcSollMenu_ = nullptr;
     QMenu* lieferantenMenu_ = nullptr;
+    // The tools' items and windows.
+    void buildToolMenus();
+    void enableToolItems();
+    QMenu* mitarbeiterMenu_ = nullptr;
+    QAction* umsatzMenuItem_ = nullptr;
+    QAction* tabelleMenuItem_ = nullptr;
+    ClWarenwert* warenwertWin_ = nullptr;
+    ClChangePrice* changePriceWin_ = nullptr;
+    ClChangeWandrupVK* changeWandrupVKWin_ = nullptr;
+    ClZusatzRabatt* zusatzRabattWin_ = nullptr;
 };

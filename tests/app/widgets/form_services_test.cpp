@@ -1,6 +1,7 @@
 #include "app/widgets/ProgramFixture.h"
 #include "core/mail/ProcessMailHandover.h"
 #include "core/shell/AppCommands.h"
+#include "documents/module/DocumentsForArticleList.h"
 #include "documents/neighbours/DocumentWindows.h"
 #include "documents/widgets/FormularWindows.h"
 
@@ -71,6 +72,7 @@ TEST_F(ProgramServices, TheWiringInstallsTheRealServicesOfEverySubsystem)
     EXPECT_TRUE(appCommands().isProvided(QStringLiteral("neuerBrief")));
     EXPECT_TRUE(appCommands().isProvided(QStringLiteral("openScanner")));
     EXPECT_TRUE(articleHistoryAvailable()) << "sales history";
+    EXPECT_NE(dynamic_cast<DocumentsForArticleList*>(&articleListServices()), nullptr) << "article list's sales figures";
 }
 
 // The address book link and the web-shop order import are not built yet: the

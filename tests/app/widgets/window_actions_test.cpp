@@ -299,6 +299,23 @@ TEST_F(WindowActions, TheArticleList)
                                                  [] { return prefLong(KEY("LieferantShowMode"), -1) == 1; }}},
         {"Kein Lieferant", question("1. Lieferanten von allen markierten Artikeln", "Nein")},
         {"Verkaufs-History …", opensWindowOf(ClArtikelHistory::staticMetaObject)},
+        // The actions on the marked articles and the tools.
+        {"Duplizieren", {{}, [] { return dialogShown(); }}},
+        {"Bundle aus Markierten erstellen", {{}, [] { return dialogShown(); }}},
+        {"Bundle-Preise neu berechnen …", question("Preise für alle markierten Bundles", "Abbrechen")},
+        {"Artikelgruppen für Markierte einstellen …", runsModal("ClArtikelGroupBox")},
+        {"Als Zeitartikel setzen", {{}, [a] { return dicLong(a, KEY("FormArtklType")) == 6; }}},
+        {"Auf inaktiv setzen …", question("auf Inaktiv setzen", "Nein")},
+        {"In Euro umrechnen …", {[this] {
+                                     prefSetDouble(KEY("EuroFaktor"), 1.95583);
+                                     prompts.answer("Abbrechen");
+                                 },
+                                 [this] { return prompts.shown.back().text.contains("in Euro umrechnen"); }}},
+        {"Warenwert …", runsModal("ClWarenwert")},
+        {"Preise ändern …", runsModal("ClChangePrice")},
+        {"VK-Preise aus EK-Preis und Aufschlag …", runsModal("ClChangeWandrupVK")},
+        {"Individuelle Kundenpreise …", runsModal("ClZusatzRabatt")},
+        {"Umsatz und Gewinn berechnen …", runsModal("ClZeitraum")},
     };
     // The look-back windows of the automatic target each become the setting.
     for (QAction* a : childNamed<QMenu>(*list, "calcSollMenu")->actions()) {
@@ -306,7 +323,7 @@ TEST_F(WindowActions, TheArticleList)
         effects.insert(a->text(), {[chosen] { prefSetLong(KEY("SollIntervall"), chosen == 0 ? 1 : 0); },
                                    [chosen] { return prefLong(KEY("SollIntervall"), -1) == chosen; }});
     }
-    walk(items, effects, {}, select);
+    walk(items, effects, {"Keine Mitarbeiter"}, select);
 }
 
 TEST_F(WindowActions, TheDocumentList)

@@ -4,6 +4,7 @@
 #include "contacts/picklists/ZahlartUse.h"
 #include "core/company/RecurringInvoices.h"
 #include "core/units/PeriodChoice.h"
+#include "documents/module/DocumentsForArticleList.h"
 #include "documents/module/DocumentsForPersonList.h"
 #include "documents/module/RealDocumentServices.h"
 
@@ -142,5 +143,40 @@ TEST_F(DocumentServicesTest, TheTurnoverOfThePersonsIsComputedForThePeriodChosen
     answers.calcGewinn(false);
     EXPECT_EQ(dicLong(customer, KEY("Käufe")), 1);
     EXPECT_EQ(dicMoney(customer, KEY("Umsatz")), 23800) << "two at 119.00, gross";
+    setPeriodServices(nullptr);
+}
+
+TEST_F(DocumentServicesTest, TheArticlesSalesFiguresAreComputedForThePeriodChosen)
+{
+    setToday(QDate(2026, 5, 20));  // 400 days before is in 2025
+    DocumentsForArticleList answers;
+    EXPECT_TRUE(answers.available());
+    ScriptedPeriod period;
+    setPeriodServices(&period);
+    Dict customer = addPerson("Kunde AG");
+    Dict item = article("Schraube", 11900);
+    const int inside = addDoc(FaktKind::rechnung, {{4, todayDayNumber()}}, 1, 1);
+    const int outside = addDoc(FaktKind::rechnung, {{4, uint16_t(todayDayNumber() - 400)}}, 2, 2);
+    for (int i : {inside, outside}) {
+        docs().record(i)->fPersLink = int32_t(linkOf(customer));
+        Dict d = docs().dict(i);
+        dicArray(d, KEY("FormArtklArray")).append(Value(line(item, 200, 11900)));
+    }
+    dicSetLong(customer, KEY("Käufe"), 7);
+
+    period.confirm = false;
+    EXPECT_FALSE(answers.calcGewinn(false));
+    EXPECT_EQ(dicLong(item, KEY("Verkauft")), 0) << "cancelled: nothing recomputed";
+    period.confirm = true;
+    EXPECT_TRUE(answers.calcGewinn(false));
+    EXPECT_EQ(dicLong(item, KEY("Verkauft")), 200);
+    EXPECT_EQ(dicMoney(item, KEY("Umsatz")), 23800);
+    EXPECT_EQ(dicLong(customer, KEY("Käufe")), 7) << "the persons' figures are the person list's";
+
+    // A whole calendar year, as the profit table asks for it.
+    answers.sumUmsatzZeitraum(uint16_t(dayNumberOfQDate(QDate(2025, 1, 1))), uint16_t(dayNumberOfQDate(QDate(2025, 12, 31))));
+    EXPECT_EQ(dicLong(item, KEY("Verkauft")), 200);
+    answers.sumUmsatzZeitraum(uint16_t(dayNumberOfQDate(QDate(2024, 1, 1))), uint16_t(dayNumberOfQDate(QDate(2024, 12, 31))));
+    EXPECT_EQ(dicLong(item, KEY("Verkauft")), 0);
     setPeriodServices(nullptr);
 }
