@@ -59,6 +59,10 @@ public:
     void setInaktiv();
     void artikelHistory();
     void setMitarbeiter(Link employee);
+    // Serial letters: the open Entwurf becomes one document per marked person.
+    void serienbrief();
+    // Serial e-mails: one mail per selected person from a template, noted in its "Info".
+    void serienEmails();
     // The groups and projects of the marked persons, through the group list.
     void setGroup();
     // A new person as "Neu" makes it, shown and selected in the list, without opening its dialog.
