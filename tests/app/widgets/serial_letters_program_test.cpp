@@ -1,5 +1,7 @@
 #include "app/widgets/ProgramFixture.h"
 
+#include "articles/store/ArticleNew.h"
+#include "articles/store/Articles.h"
 #include "contacts/functions/PersonAddress.h"
 #include "contacts/serial/SerialMails.h"
 #include "contacts/store/PersonNew.h"
@@ -9,6 +11,7 @@
 #include "core/access/PrefAccess.h"
 #include "core/access/RecordAccess.h"
 #include "core/mail/ProcessMailHandover.h"
+#include "core/neighbours/DocumentServices.h"
 #include "core/shell/ModuleWindows.h"
 #include "core/widgets/WindowRegistry.h"
 #include "documents/store/Documents.h"
@@ -72,6 +75,11 @@ TEST_F(SerialLettersProgram, AThousandSerialLettersArePrintedIntoOnePdf)
     choose(menuNamed(QStringLiteral("Funktionen")), clApp->newFormularMenuItem);
     const int entwurf = formularWindows().frontDocument();
     ASSERT_GE(entwurf, 0);
+    // A letter needs a line: the catalogue it sends.
+    Dict catalogue = newArtkl(articles(), nullptr, true, true).value();
+    dicSetString(catalogue, KEY("ArtklBezeich"), QStringLiteral("Katalog 2027"));
+    articles().store().setChanged(catalogue);
+    ASSERT_GE(documentServices().addArtikelToFakt(entwurf, catalogue), 0);
     const Link entwurfLink = Link(uint32_t(documents().record(entwurf)->f_link));
     const int kind = documents().record(entwurf)->fStatus;
 
@@ -114,6 +122,7 @@ TEST_F(SerialLettersProgram, AThousandSerialLettersArePrintedIntoOnePdf)
     for (int page : {0, 1, 499, 998, 999}) {
         const QString want = QStringLiteral("Vera Kunde%1").arg(page + 1, 4, 10, QLatin1Char('0'));
         EXPECT_TRUE(pageText(*printed, page).contains(want)) << page << ": " << pageText(*printed, page).toStdString();
+        EXPECT_TRUE(pageText(*printed, page).contains(QStringLiteral("Katalog 2027")));
     }
     int named = 0;
     for (int page = 0; page < count; ++page)

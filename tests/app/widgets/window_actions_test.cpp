@@ -235,6 +235,8 @@ TEST_F(WindowActions, ThePersonList)
           },
           [p] { return dicString(p, KEY("Konto")) == "DE89370400440532013000"; }}},
         {"Umsatz und Gewinn berechnen …", runsModal("ClZeitraum")},
+        {"Serienbriefe/-rechnungen erstellen …", message("Entwurf")},
+        {"Serien-E-Mails senden …", runsModal("ClEditMailText")},
         {"Schrift", opensWindowOf(QFontDialog::staticMetaObject)},
         {"Farbe", opensWindowOf(QColorDialog::staticMetaObject)},
         {"Drucken", opensWindowOf(ClAusgabe::staticMetaObject)},
