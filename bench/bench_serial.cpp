@@ -95,7 +95,11 @@ void BM_SerialLettersOf1000IntoOnePdf(benchmark::State& state)
             if (before.contains(c.docs().record(i)->f_link)) continue;
             FormRows rows;
             if (layoutFaktur(c.docs(), i, rows, false) < 0 || !job.add(rows, false)) {
-                state.SkipWithError("a letter was not printed");
+                const QString why = QStringLiteral("letter %1 of %2 was not printed: %3")
+                                        .arg(job.pages())
+                                        .arg(letters)
+                                        .arg(c.prompts.messages.join(QStringLiteral(" / ")));
+                state.SkipWithError(why.toStdString().c_str());
                 return;
             }
         }
