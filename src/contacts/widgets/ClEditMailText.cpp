@@ -69,7 +69,7 @@ ClEditMailText::ClEditMailText(QWidget* parent) : ClDialog(parent)
         case save: saveListeMailText(); break;
         case edit: editListeMailText(); break;
         case insert: insertFile(); break;
-        default: takeListeMailText(tag); break;
+        default: takeListeMailText(tag); return;  // the popup shows the chosen template
         }
         mailtextPopup->setCurrentIndex(0);
     });

@@ -12,6 +12,7 @@
 #include "contacts/widgets/PersonPickLists.h"
 #include "core/access/RecordAccess.h"
 #include "contacts/neighbours/AddressBookLink.h"
+#include "contacts/neighbours/PersonListServices.h"
 #include "core/neighbours/AddressBookServices.h"
 #include "core/neighbours/BookkeepingServices.h"
 #include "core/neighbours/DocumentServices.h"
@@ -63,6 +64,7 @@ TEST_F(ProgramServices, TheWiringInstallsTheRealServicesOfEverySubsystem)
     EXPECT_EQ(dynamic_cast<InertSyncServices*>(&syncServices()), nullptr) << "sync";
     EXPECT_NE(dynamic_cast<ProcessMailHandover*>(&mailHandover()), nullptr) << "mail program";
     EXPECT_EQ(&documentWindows(), static_cast<DocumentWindows*>(&formularWindows())) << "document windows";
+    EXPECT_EQ(dynamic_cast<InertPersonListServices*>(&personListServices()), nullptr) << "serial letters and more";
     EXPECT_TRUE(appCommands().isProvided(QStringLiteral("neuesFormular")));
     EXPECT_TRUE(appCommands().isProvided(QStringLiteral("neuerBrief")));
     EXPECT_TRUE(appCommands().isProvided(QStringLiteral("openScanner")));

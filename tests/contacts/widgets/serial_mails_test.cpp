@@ -193,8 +193,14 @@ TEST_F(SerialMails, TheEditorSavesChoosesAndInsertsTemplates)
             d.insertFile();
             EXPECT_TRUE(prompts.shown.back().text.contains(QStringLiteral("fehlt.txt")));
 
-            // Saved as a template: in the list and in the popup, between its first item and its commands.
-            d.saveListeMailText();
+            // Saved as a template from the popup: in the list and in the popup, between its first item and its commands.
+            const auto choose = [&d](const QString& title) {
+                const int i = d.mailtextPopup->findText(title);
+                ASSERT_GE(i, 0) << title.toStdString();
+                d.mailtextPopup->setCurrentIndex(i);
+                emit d.mailtextPopup->activated(i);
+            };
+            choose(QStringLiteral("Als neue Vorlage sichern"));
             ASSERT_EQ(mailTextArray().size(), 1);
             EXPECT_EQ(d.mailtextPopup->itemText(1), QStringLiteral("Neujahr"));
             EXPECT_EQ(d.mailtextPopup->count(), 1 + 1 + 4);
@@ -204,8 +210,9 @@ TEST_F(SerialMails, TheEditorSavesChoosesAndInsertsTemplates)
 
             // Another text, then the saved one chosen again: a copy of it, the list untouched.
             d.subjectField->setText(QStringLiteral("Anderes"));
-            d.takeListeMailText(d.mailtextPopup->itemData(1).toLongLong());
+            choose(QStringLiteral("Neujahr"));
             EXPECT_EQ(d.subjectField->text(), QStringLiteral("Gutes neues Jahr, <NAME>"));
+            EXPECT_EQ(d.mailtextPopup->currentText(), QStringLiteral("Neujahr"));
             d.subjectField->setText(QStringLiteral("Frohes neues Jahr, <NAME>"));
             EXPECT_EQ(dicString(mailTextArray().at(0).toDict(), KEY("EmailSubject")),
                       QStringLiteral("Gutes neues Jahr, <NAME>"));
