@@ -119,14 +119,14 @@ TEST_F(SerialLettersProgram, AThousandSerialLettersArePrintedIntoOnePdf)
     std::unique_ptr<Poppler::Document> printed = readPdf(pdf.output);
     ASSERT_TRUE(printed);
     ASSERT_EQ(printed->numPages(), count);
-    for (int page : {0, 1, 499, 998, 999}) {
-        const QString want = QStringLiteral("Vera Kunde%1").arg(page + 1, 4, 10, QLatin1Char('0'));
-        EXPECT_TRUE(pageText(*printed, page).contains(want)) << page << ": " << pageText(*printed, page).toStdString();
-        EXPECT_TRUE(pageText(*printed, page).contains(QStringLiteral("Katalog 2027")));
-    }
+    // Page by page the persons in order, each letter with the Entwurf's line.
     int named = 0;
-    for (int page = 0; page < count; ++page)
-        if (pageText(*printed, page).contains(QStringLiteral("Vera Kunde"))) ++named;
+    for (int page = 0; page < count; ++page) {
+        const QString text = pageText(*printed, page);
+        const QString want = QStringLiteral("Vera Kunde%1").arg(page + 1, 4, 10, QLatin1Char('0'));
+        if (text.contains(want) && text.contains(QStringLiteral("Katalog 2027"))) ++named;
+        else ADD_FAILURE() << page << ": " << text.toStdString();
+    }
     EXPECT_EQ(named, count);
     setPrintPanels(&panels);
 }
