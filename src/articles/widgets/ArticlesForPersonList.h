@@ -25,6 +25,11 @@ public:
     void openSalesHistory(Link customer) override;
     bool opensSalesHistory() override { return documents_.opensSalesHistory(); }
     void calcGewinn(bool optionKey) override { documents_.calcGewinn(optionKey); }
+    std::optional<int64_t> frontEntwurf() override { return documents_.frontEntwurf(); }
+    int64_t makeSerialLetters(int64_t entwurf, const std::vector<Dict>& persons) override
+    {
+        return documents_.makeSerialLetters(entwurf, persons);
+    }
 
 private:
     QPointer<ClArtikel> list_;

@@ -6,6 +6,7 @@
 #include <QString>
 #include <cstdint>
 #include <optional>
+#include <vector>
 
 // What the person list asks of the articles and the documents: the records
 // marked in their lists, whether a person is still used, and the windows it
@@ -47,6 +48,15 @@ public:
     virtual Array additionalTexts() { return Array(); }
     // Whether openSalesHistory opens a window (the person list offers it only then).
     virtual bool opensSalesHistory() { return false; }
+
+    // Serial letters: the front document window's document (its table index)
+    // when it has no document number yet; none without such a window.
+    virtual std::optional<int64_t> frontEntwurf() { return std::nullopt; }
+    // The Entwurf becomes the document of the first person; for every further
+    // one a copy of the document made for the previous person is appended with
+    // that person as customer. The list is sorted again afterwards. Answers
+    // how many documents were made (the Entwurf counted).
+    virtual int64_t makeSerialLetters(int64_t /*entwurf*/, const std::vector<Dict>& /*persons*/) { return 0; }
 };
 
 PersonListServices& personListServices();

@@ -8,6 +8,8 @@
 #include "contacts/neighbours/Dialer.h"
 #include "contacts/neighbours/PersonDialogs.h"
 #include "contacts/neighbours/PersonListServices.h"
+#include "contacts/serial/SerialMails.h"
+#include "contacts/widgets/ClEditMailText.h"
 #include "contacts/store/PersonRemove.h"
 #include "contacts/store/Persons.h"
 #include "core/access/PrefAccess.h"
@@ -221,6 +223,9 @@ void ClPerson::buildMenus()
     add(QStringLiteral("Gruppen/Projekte für Markierte einstellen …"), [this] { setGroup(); });
     add(QStringLiteral("Auf inaktiv setzen …"), [this] { setInaktiv(); });
     add(QStringLiteral("Kontonummern in IBAN umrechnen"), [this] { calcIBAN(); });
+    contextMenu()->addSeparator();
+    add(QStringLiteral("Serienbriefe/-rechnungen erstellen …"), [this] { serienbrief(); });
+    add(QStringLiteral("Serien-E-Mails senden …"), [this] { serienEmails(); });
     contextMenu()->addSeparator();
     historyItem_ = add(QStringLiteral("Verkaufs-History …"), [this] { artikelHistory(); });
     add(QStringLiteral("Umsatz und Gewinn berechnen …"), [this] { calcGewinn(); }, false);
@@ -542,4 +547,38 @@ void ClPerson::setMitarbeiter(Link employee)
         pers_->store().setChanged(p);
     }
     calcDisp(0);
+}
+
+void ClPerson::serienbrief()
+{
+    const std::optional<int64_t> entwurf = personListServices().frontEntwurf();
+    if (!entwurf) {
+        errBox(QStringLiteral("|Bitte erst ein Formular (Entwurf) öffnen!"));
+        return;
+    }
+    if (askBox(fmt(QStringLiteral("||%ld Serienbriefe/-rechnungen erstellen?"), int64_t(selectedRows().size())),
+               QStringLiteral("Abbrechen"), QString(), QStringLiteral("Erstellen"))
+        != BoxAnswer::Last)
+        return;
+    const std::vector<Dict> marked = markedPersons();
+    // While set, the documents keep the copied kind and form layout.
+    pers_->serienbrief = true;
+    personListServices().makeSerialLetters(*entwurf, marked);
+    pers_->serienbrief = false;
+}
+
+void ClPerson::serienEmails()
+{
+    std::vector<Dict> selected;
+    for (int row : selectedRows())
+        if (disp().valid(row)) selected.push_back(state().recordAt(row));
+    if (selected.empty()) return;
+    if (const std::optional<QString> missing = personWithoutEmail(selected)) {
+        errBox(fmt(QStringLiteral("|E-Mail-Adresse von|%@|fehlt!"), *missing));  // with its beep
+        return;
+    }
+    const std::optional<Dict> templ = editMailText()->openMailText(mailTextArray());
+    if (!templ) return;
+    sendSerialMails(selected, *templ, [this](Dict& p) { pers_->store().setChanged(p); });
+    redrawTable();
 }

@@ -59,6 +59,10 @@ public:
     void setInaktiv();
     void artikelHistory();
     void setMitarbeiter(Link employee);
+    // Serial letters: the open Entwurf becomes one document per marked person.
+    void serienbrief();
+    // Serial e-mails: one mail per selected person from a template, noted in its "Info".
+    void serienEmails();
     // The groups and projects of the marked persons, through the group list.
     void setGroup();
     // Persons and firms from a separated text file (ClPersonImport.cpp).

@@ -11,6 +11,10 @@ struct MailRequest {
     QStringList attachments;  // paths
     bool sendNow = false;
     QString purpose;      // what the program wants to do, for the user's consent
+    // A copy to an accounting service: 1 as a blind copy to serviceAddress,
+    // 2 to serviceAddress alone in place of the recipients (0: none).
+    int serviceMode = 0;
+    QString serviceAddress;
 };
 
 // The one way the program composes an e-mail. The mail program's hand-over

@@ -32,13 +32,31 @@ QString fileUrls(const QStringList& paths)
     return urls.join(QLatin1Char(','));
 }
 
-QString mailtoUri(const QString& recipients)
+// The name shown with the first address: braces for parentheses, and nothing
+// that would end the name or the address inside the mailto: URI.
+QString recipientDisplayName(QString name)
+{
+    name.replace(QLatin1Char('('), QLatin1Char('{')).replace(QLatin1Char(')'), QLatin1Char('}'));
+    for (QChar c : {QLatin1Char('<'), QLatin1Char('>'), QLatin1Char('"'), QLatin1Char(','), QLatin1Char('\n'),
+                    QLatin1Char('\r')})
+        name.replace(c, QLatin1Char(' '));
+    return name.simplified();
+}
+
+QString mailtoUri(const QString& recipients, const QString& recipientName)
 {
     QStringList parts;
-    for (const QString& a : recipients.split(QLatin1Char(','), Qt::SkipEmptyParts))
-        if (const QString t = a.trimmed(); !t.isEmpty()) parts << QString::fromLatin1(QUrl::toPercentEncoding(t, "@+."));
+    for (const QString& a : recipients.split(QLatin1Char(','), Qt::SkipEmptyParts)) {
+        const QString t = a.trimmed();
+        if (t.isEmpty()) continue;
+        const QString name = parts.isEmpty() ? recipientDisplayName(recipientName) : QString();
+        const QString full = name.isEmpty() ? t : QStringLiteral("\"%1\" <%2>").arg(name, t);
+        parts << QString::fromLatin1(QUrl::toPercentEncoding(full, "@+."));
+    }
     return QStringLiteral("mailto:") + parts.join(QLatin1Char(','));
 }
+
+constexpr char serviceName[] = "Scopevisio";
 } // namespace
 
 MailCommand mailCommand(const MailRequest& mail, int client, const QString& sender)
@@ -58,7 +76,13 @@ MailCommand mailCommand(const MailRequest& mail, int client, const QString& send
     c.arguments << QStringLiteral("--utf8") << QStringLiteral("--subject") << mail.subject;
     if (!mail.body.isEmpty()) c.arguments << QStringLiteral("--body") << mail.body;
     for (const QString& a : mail.attachments) c.arguments << QStringLiteral("--attach") << a;
-    c.arguments << mailtoUri(mail.recipients);
+    const QString service = mail.serviceAddress.trimmed();
+    if (mail.serviceMode == 1 && !service.isEmpty())
+        c.arguments << QStringLiteral("--bcc") << service;
+    if (mail.serviceMode == 2 && !service.isEmpty())
+        c.arguments << mailtoUri(service, QString::fromLatin1(serviceName));
+    else
+        c.arguments << mailtoUri(mail.recipients, mail.recipientName);
     return c;
 }
 

@@ -16,7 +16,11 @@
 #include "documents/widgets/ClProjektBox.h"
 #include "documents/widgets/ClZusammenfassen.h"
 #include "forms/rows/FormRows.h"
-#include "forms/widgets/ClGraphic.h"
+#include "forms/widgets/PrintPanels.h"
+#include "forms/widgets/PrintSettings.h"
+
+#include <QPrinter>
+#include <memory>
 
 namespace {
 QString pdfFileName(const QString& title)
@@ -28,16 +32,56 @@ QString pdfFileName(const QString& title)
 
 bool askSubject(bool* sendNow) { return eMailBetreff()->open(sendNow) == 0; }
 
+// The batch's print job: the print panel before the first document, then every
+// document's pages into the same job, so that a batch printed into a file is
+// one file.
+struct BatchPrint {
+    std::unique_ptr<QPrinter> printer;
+    std::unique_ptr<FormPrintJob> job;
+};
+BatchPrint& batchPrint()
+{
+    static BatchPrint p;
+    return p;
+}
+
 // The copy in the PDF folder comes first, as for one document: without it nothing goes out.
-bool printOne(int at, const QString& title, int batchPos)
+bool printOne(int at, const QString&, int batchPos)
 {
     Documents& docs = documents();
     if (!writeFaktPdfCopy(docs, at)) return false;
     FormRows rows;
     if (layoutFaktur(docs, at, rows, false) < 0) return false;
-    ClGraphic graphic;
-    graphic.setData(rows, title, !prefBool(KEY("NoPrintLogo"), false));
-    return graphic.printView(batchPos < 2);
+    BatchPrint& run = batchPrint();
+    if (batchPos < 2 || !run.job) {
+        run.job.reset();
+        run.printer = std::make_unique<QPrinter>(QPrinter::HighResolution);
+        applyPrintSettings(*run.printer, printSettingsForNextPrint());
+        // A cancelled panel leaves the kept settings as they were.
+        if (!printPanels().print(*run.printer, nullptr)) {
+            run.printer.reset();
+            return false;
+        }
+        run.job = std::make_unique<FormPrintJob>(*run.printer);
+    }
+    if (run.job->add(rows, !prefBool(KEY("NoPrintLogo"), false))) return true;
+    errBox(QStringLiteral("Der Druck konnte nicht ausgeführt werden"));
+    return false;
+}
+
+// Ends the batch's print job; false when its end failed.
+bool finishBatchPrint()
+{
+    BatchPrint& run = batchPrint();
+    bool ok = true;
+    if (run.job) {
+        ok = run.job->finish();
+        if (ok) keptPrintSettings() = printSettingsOf(*run.printer);
+        else errBox(QStringLiteral("Der Druck konnte nicht ausgeführt werden"));
+    }
+    run.job.reset();
+    run.printer.reset();
+    return ok;
 }
 
 bool saveOne(int at, const QString& title, int)
@@ -59,7 +103,9 @@ int batch(const std::vector<int>& marked, OutputMode mode)
     steps.askSubject = askSubject;
     if (mode == OutputMode::print) steps.deliver = printOne;
     if (mode == OutputMode::savePdf) steps.deliver = saveOne;
-    return stapelausgabe(documents(), marked, mode, steps);
+    const int result = stapelausgabe(documents(), marked, mode, steps);
+    if (mode == OutputMode::print && !finishBatchPrint()) return -1;
+    return result;
 }
 } // namespace
 

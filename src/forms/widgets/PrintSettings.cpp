@@ -81,20 +81,51 @@ bool runPageSetup(QWidget* parent)
 
 bool printFormRows(QPrinter& printer, const FormRows& rows, bool withBackgrounds)
 {
-    printer.setFullPage(true);
-    QPainter painter;
-    if (!painter.begin(&printer)) return false;
+    FormPrintJob job(printer);
+    return job.add(rows, withBackgrounds) && job.finish();
+}
+
+FormPrintJob::FormPrintJob(QPrinter& printer) : printer_(printer) { printer_.setFullPage(true); }
+
+FormPrintJob::~FormPrintJob()
+{
+    if (painter_ && painter_->isActive()) painter_->end();
+}
+
+bool FormPrintJob::add(const FormRows& rows, bool withBackgrounds)
+{
+    if (failed_) return false;
+    if (!painter_) {
+        painter_ = std::make_unique<QPainter>();
+        if (!painter_->begin(&printer_)) {
+            failed_ = true;
+            return false;
+        }
+    }
+    QPainter& painter = *painter_;
     const double dpi = painterDpi(painter);
-    const QSizeF paper = printer.pageLayout().fullRect(QPageLayout::Point).size();
+    const QSizeF paper = printer_.pageLayout().fullRect(QPageLayout::Point).size();
     const double w = rows.geometry.pageWidth(), h = rows.geometry.pageHeight();
     const double fit = paper.isEmpty() || w <= 0 || h <= 0 ? 1.0 : std::min(paper.width() / w, paper.height() / h);
     const int pages = std::max(rows.pageCount(), 1);
     for (int p = 0; p < pages; ++p) {
-        if (p && !printer.newPage()) return false;
+        if (pages_ && !printer_.newPage()) {
+            failed_ = true;
+            return false;
+        }
         painter.save();
         painter.scale(dpi / 72.0 * fit, dpi / 72.0 * fit);
         drawFormPageWithBackground(painter, rows, p, QPointF(0, 0), dpi, withBackgrounds);
         painter.restore();
+        ++pages_;
     }
-    return painter.end();
+    return true;
+}
+
+bool FormPrintJob::finish()
+{
+    if (!painter_) return !failed_;
+    const bool ended = painter_->end();
+    painter_.reset();
+    return ended && !failed_;
 }

@@ -2,6 +2,9 @@
 #include <QPageLayout>
 #include <QPrinter>
 #include <QString>
+#include <memory>
+
+class QPainter;
 
 class FormRows;
 class QWidget;
@@ -35,3 +38,25 @@ bool runPageSetup(QWidget* parent);
 
 // Prints every page of the rows, scaled to the printer's paper where it differs.
 bool printFormRows(QPrinter& printer, const FormRows& rows, bool withBackgrounds);
+
+// One print job over the layouts of several documents, page after page: a
+// batch printed into a file is one file, not one file per document that
+// overwrites the one before.
+class FormPrintJob {
+public:
+    explicit FormPrintJob(QPrinter& printer);
+    ~FormPrintJob();
+    FormPrintJob(const FormPrintJob&) = delete;
+    FormPrintJob& operator=(const FormPrintJob&) = delete;
+    // The pages of one layout after those printed so far.
+    bool add(const FormRows& rows, bool withBackgrounds);
+    // Ends the job; false when a page or the end failed.
+    bool finish();
+    int pages() const { return pages_; }
+
+private:
+    QPrinter& printer_;
+    std::unique_ptr<QPainter> painter_;
+    int pages_ = 0;
+    bool failed_ = false;
+};

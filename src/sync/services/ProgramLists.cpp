@@ -3,6 +3,7 @@
 #include "articles/store/Articles.h"
 #include "bookkeeping/file/BuchModule.h"
 #include "contacts/functions/PersonAddress.h"
+#include "contacts/serial/SerialMails.h"
 #include "contacts/store/Persons.h"
 #include "core/app/ClTavo.h"
 #include "core/access/RecordAccess.h"
@@ -50,6 +51,8 @@ void addProgramLists(SyncSite& site)
         personsRoot);
     add(site, SYNC_PERSFORMATE, G::Persons, QStringLiteral("Personen Formate"),
         [] { return &listFormatStore(ListPersonLegacy, persons().personenDic()); }, personsRoot);
+    add(site, SYNC_EMAILTEXT, G::Persons, QStringLiteral("Serien-E-Mail-Texte"), [] { return &mailTextStore(); },
+        personsRoot);
     add(site, SYNC_PERSONEN, G::Persons, QStringLiteral("Personen"), [] { return &persons().store(); }, personsRoot,
         [](const Dict& p) { return persAdrName1Disp(p, 0); });
     auto articlesRoot = [] { return articles().artklBaseDic(); };

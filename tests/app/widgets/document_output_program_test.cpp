@@ -176,7 +176,9 @@ TEST_F(DocumentOutputProgram, AnInvoiceGoesOutAsPdfXRechnungAndMailAndIsBookedAn
     ASSERT_TRUE(args.open(QIODevice::ReadOnly));
     const QStringList got = QString::fromUtf8(args.readAll()).split('\n');
     EXPECT_EQ(got.value(got.indexOf("--subject") + 1), QStringLiteral("Rechnung Nr.1 an Dieter Schmid"));
-    EXPECT_EQ(got.filter(QStringLiteral("mailto:")), QStringList{"mailto:dieter.schmid@example.de"});
+    const QStringList to = got.filter(QStringLiteral("mailto:"));
+    ASSERT_EQ(to.size(), 1);
+    EXPECT_EQ(QUrl::fromPercentEncoding(to[0].toLatin1()), QStringLiteral("mailto:\"Dieter Schmid\" <dieter.schmid@example.de>"));
     EXPECT_TRUE(QFile::exists(home() + "Post/Rechnung Nr.1 an Dieter Schmid.pdf"));
     EXPECT_TRUE(QFile::exists(home() + "Post/Rechnung Nr.1 an Dieter Schmid.xml"));
     EXPECT_TRUE(documents().record(findFakturByLink(documents(), doc))->has(FaktBit::e_mail));

@@ -15,6 +15,7 @@
 #include "contacts/widgets/PersonPickLists.h"
 #include "core/access/RecordAccess.h"
 #include "contacts/neighbours/AddressBookLink.h"
+#include "contacts/neighbours/PersonListServices.h"
 #include "core/neighbours/AddressBookServices.h"
 #include "core/neighbours/BookkeepingServices.h"
 #include "core/neighbours/DocumentServices.h"
@@ -68,6 +69,7 @@ TEST_F(ProgramServices, TheWiringInstallsTheRealServicesOfEverySubsystem)
     EXPECT_NE(dynamic_cast<DialPhoneBox*>(&dialer()), nullptr) << "dialling";
     EXPECT_TRUE(ClPerson::dialsTelephone());
     EXPECT_EQ(&documentWindows(), static_cast<DocumentWindows*>(&formularWindows())) << "document windows";
+    EXPECT_EQ(dynamic_cast<InertPersonListServices*>(&personListServices()), nullptr) << "serial letters and more";
     EXPECT_TRUE(appCommands().isProvided(QStringLiteral("neuesFormular")));
     EXPECT_TRUE(appCommands().isProvided(QStringLiteral("neuerBrief")));
     EXPECT_TRUE(appCommands().isProvided(QStringLiteral("openScanner")));

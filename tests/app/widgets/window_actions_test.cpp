@@ -246,6 +246,8 @@ TEST_F(WindowActions, ThePersonList)
               return visibleWindowOf(ClArtikelHistory::staticMetaObject) && moduleWindow("Artikel")
                   && moduleWindow("Artikel")->isVisible();
           }}},
+        {"Serienbriefe/-rechnungen erstellen …", message("Entwurf")},
+        {"Serien-E-Mails senden …", runsModal("ClEditMailText")},
         {"Schrift", opensWindowOf(QFontDialog::staticMetaObject)},
         {"Farbe", opensWindowOf(QColorDialog::staticMetaObject)},
         {"Drucken", opensWindowOf(ClAusgabe::staticMetaObject)},

@@ -7,6 +7,7 @@
 #include <QFile>
 #include <QTemporaryDir>
 #include <QThread>
+#include <QUrl>
 #include <gtest/gtest.h>
 
 namespace {
@@ -77,7 +78,7 @@ TEST_F(ProcessMail, TheDesktopsMailProgramGetsEverythingAsArgumentsAndNoOption)
     ASSERT_TRUE(handover.sendMailWithAttachments(mail()));
     EXPECT_EQ(received(), (QStringList{"--utf8", "--subject", "Rechnung Nr.1 an Müller, Hans", "--body", "Guten Tag,",
                                        "anbei <die Rechnung>.", "--attach", dir.path() + "/Rechnung 1.pdf",
-                                       "mailto:info@mueller.example,-x@evil.example", ""}))
+                                       "mailto:%22Hans%20M%C3%BCller%22%20%3Cinfo@mueller.example%3E,-x@evil.example", ""}))
         << "the address that looks like an option stays inside the mailto: URI";
     EXPECT_TRUE(prompts.done());
 }
@@ -129,4 +130,43 @@ TEST_F(ProcessMail, ThunderbirdGetsItsComposeLineWithValuesThatCannotSplitIt)
     EXPECT_TRUE(compose.contains(QStringLiteral(",body=Guten%20Tag%2C%0Aanbei%20%3Cdie%20Rechnung%3E.,")));
     EXPECT_TRUE(compose.endsWith(QStringLiteral(",from=buero@muster.example")));
     EXPECT_FALSE(compose.contains(' '));
+}
+
+// The recipient's name goes with the first address only, parentheses as
+// braces; the service modes add the service address as a blind copy or send
+// to it alone.
+TEST_F(ProcessMail, TheRecipientsNameAndTheServiceModesShapeTheRecipients)
+{
+    struct Case {
+        int mode;
+        const char* service;
+        QStringList tail;  // the arguments after the body
+    };
+    const std::vector<Case> cases{
+        {0, "buha@service.example", {"mailto:\"Hans M\u00fcller {B\u00fcro}\" <info@mueller.example>,zwei@mueller.example"}},
+        {1, "buha@service.example",
+         {"--bcc", "buha@service.example", "mailto:\"Hans M\u00fcller {B\u00fcro}\" <info@mueller.example>,zwei@mueller.example"}},
+        {1, "", {"mailto:\"Hans M\u00fcller {B\u00fcro}\" <info@mueller.example>,zwei@mueller.example"}},
+        {2, "buha@service.example", {"mailto:\"Scopevisio\" <buha@service.example>"}},
+    };
+    for (const Case& c : cases) {
+        MailRequest m;
+        m.recipientName = QString::fromUtf8("Hans M\u00fcller (B\u00fcro)");
+        m.recipients = QStringLiteral("info@mueller.example, zwei@mueller.example");
+        m.subject = QStringLiteral("Rechnung");
+        m.body = QStringLiteral("Text");
+        m.serviceMode = c.mode;
+        m.serviceAddress = QString::fromUtf8(c.service);
+        QStringList args = mailCommand(m, 0, QString()).arguments;
+        args = args.mid(args.indexOf(QStringLiteral("Text")) + 1);
+        for (QString& a : args) a = QUrl::fromPercentEncoding(a.toLatin1());
+        EXPECT_EQ(args, c.tail) << c.mode << " " << c.service;
+    }
+    // Thunderbird's compose line names the addresses only.
+    MailRequest m;
+    m.recipientName = QStringLiteral("Hans (Büro)");
+    m.recipients = QStringLiteral("info@mueller.example");
+    const QString compose = mailCommand(m, 1, QString()).arguments.value(1);
+    EXPECT_TRUE(compose.contains(QStringLiteral(",to=info@mueller.example,"))) << compose.toStdString();
+    EXPECT_FALSE(compose.contains(QStringLiteral("Hans")));
 }

@@ -32,6 +32,7 @@
 #include "framework/widgets/RecordTableModel.h"
 #include <QItemSelectionModel>
 #include <gtest/gtest.h>
+#include <poppler-qt6.h>
 
 namespace {
 struct CountingPrintPanels : PrintPanels {
@@ -94,6 +95,10 @@ TEST_F(BatchDialogsWindowTest, BatchPrintShowsThePrintPanelForTheFirstDocumentOn
     const std::vector<int> marked{document(1), document(2), document(1)};
     EXPECT_EQ(stapeldruck(marked), 0);
     EXPECT_EQ(panels.shown, 1);
+    // Printed into a file, the batch is one file with the pages of every document.
+    std::unique_ptr<Poppler::Document> pdf = Poppler::Document::load(panels.output);
+    ASSERT_TRUE(pdf);
+    EXPECT_EQ(pdf->numPages(), 3);
     for (int i : marked) {
         EXPECT_TRUE(docs().record(i)->has(FaktBit::gedruckt));
         EXPECT_NE(docs().record(i)->fRech_nr(), 0);
