@@ -26,6 +26,7 @@
 #include "core/widgets/WindowRegistry.h"
 #include "documents/store/FaktKinds.h"
 #include "documents/store/FaktLookups.h"
+#include "contacts/addressbook/VcardAddressBook.h"
 #include "framework/widgets/ClBase.h"
 
 #include <QCheckBox>
@@ -156,13 +157,23 @@ void ClTavoPrefs::buildDefaultsPage()
 
     auto* book = new QGroupBox(QStringLiteral("Adressbuch"));
     auto* b = new QVBoxLayout(book);
-    auto* link = check(QStringLiteral("syncAABCheck"), QStringLiteral("Personen mit dem Adressbuch abgleichen"));
-    auto* import = check(QStringLiteral("importNewAABPersCheck"), QStringLiteral("Neue Personen aus dem Adressbuch übernehmen"));
-    for (QCheckBox* c : {link, import}) {
-        c->setEnabled(false);
-        c->setToolTip(QStringLiteral("Der Abgleich mit einem Adressbuch (vCard-Ordner) ist noch nicht eingebaut"));
-        b->addWidget(c);
-    }
+    syncAABCheck = check(QStringLiteral("syncAABCheck"), QStringLiteral("Personen mit dem Adressbuch abgleichen"));
+    connect(syncAABCheck, &QCheckBox::clicked, this, [this] { changeSyncAAB(); });
+    importNewAABPersCheck = check(QStringLiteral("importNewAABPersCheck"), QStringLiteral("Neue Personen aus dem Adressbuch übernehmen"));
+    b->addWidget(syncAABCheck);
+    b->addWidget(importNewAABPersCheck);
+    aabFolderPath = named(new QLineEdit, QStringLiteral("aabFolderPath"));
+    aabFolderPath->setReadOnly(true);
+    aabFolderPath->setMinimumWidth(300);
+    auto* chooseBook = button(QStringLiteral("aabFolderButton"), QStringLiteral("Ordner wählen …"));
+    connect(chooseBook, &QPushButton::clicked, this, [this] { changeAABFolder(); });
+    auto* bookRow = new QFormLayout;
+    bookRow->addRow(QStringLiteral("Adressbuch-Ordner:"), row({aabFolderPath, chooseBook}));
+    b->addLayout(bookRow);
+    auto* bookNote = new QLabel(QStringLiteral("Ein Ordner mit einer vCard-Datei je Kontakt, wie ihn vdirsyncer mit einem "
+                                               "CardDAV-Konto abgleicht. Die Verknüpfung gilt für diesen Rechner."));
+    bookNote->setWordWrap(true);
+    b->addWidget(bookNote);
     page->addWidget(book);
     page->addStretch(1);
 }
@@ -410,6 +421,10 @@ void ClTavoPrefs::fillControls()
     removePasswordCheck->setChecked(false);
     enablePasswortBox();
     showFolders();
+    syncAABCheck->setChecked(VcardAddressBook::linkOn());
+    importNewAABPersCheck->setChecked(prefBool(KEY("ImportNewAABPers"), false));
+    changeSyncAAB();
+    setFieldString(aabFolderPath, displayPath(VcardAddressBook::folderPath()));
 }
 
 void ClTavoPrefs::showDiscountLabels()
@@ -497,6 +512,16 @@ void ClTavoPrefs::chooseFolder(int which, Key remembered, const QString& prompt)
 
 void ClTavoPrefs::changeAnhangFolder() { chooseFolder(0, KEY("LastAnhangDirectory"), loc(QStringLiteral("Ordner für Anhänge wählen"))); }
 void ClTavoPrefs::changePdfFolder() { chooseFolder(1, KEY("LastFolderDirectory"), QStringLiteral("PDF-Ordner wählen")); }
+void ClTavoPrefs::changeSyncAAB() { importNewAABPersCheck->setEnabled(syncAABCheck->isChecked()); }
+
+void ClTavoPrefs::changeAABFolder()
+{
+    const QString folder = folderPanel(KEY("LastFolderDirectory"), QStringLiteral("Adressbuch-Ordner wählen"));
+    if (folder.isEmpty()) return;
+    prefSetObject(KEY("AABFolder"), Value(folder));
+    setFieldString(aabFolderPath, displayPath(folder));
+}
+
 void ClTavoPrefs::changeSpezialFolder() { chooseFolder(2, KEY("LastFolderDirectory"), loc(QStringLiteral("Spezial-Ordner wählen"))); }
 
 // ---- OK
@@ -550,4 +575,7 @@ void ClTavoPrefs::storeSettings()
     passwordField->clear();
     passwordRepeatField->clear();
     pwChangeOk = false;
+    // The link is this machine's: the server's key, or the clients' one.
+    prefSetBool(prefLong(KEY("ClientServer"), 0) < 2 ? KEY("SyncServerAAB") : KEY("SyncClientAAB"), syncAABCheck->isChecked());
+    prefSetBool(KEY("ImportNewAABPers"), importNewAABPersCheck->isChecked());
 }

@@ -14,7 +14,11 @@
 #include "contacts/store/Persons.h"
 #include "documents/listoutput/DocumentListSource.h"
 #include "documents/store/Documents.h"
+#include "contacts/addressbook/VcardAddressBook.h"
 #include "contacts/calendar/CalendarEvents.h"
+#include "contacts/neighbours/AddressBookLink.h"
+#include "contacts/widgets/ClAddressBook.h"
+#include "core/neighbours/AddressBookServices.h"
 #include "contacts/module/InstallContacts.h"
 #include "contacts/widgets/InstallContactsWindows.h"
 #include "contacts/widgets/PersonPickLists.h"
@@ -127,6 +131,10 @@ void installProgram(ClApp& app)
     setCalendarBridge(&calendar);
     static ProcessMailHandover mail;
     setMailHandover(&mail);
+    static VcardAddressBook addressBook;  // the vCard folder of this machine
+    addressBook.setPeoplePicker(addressBookPicker());
+    setAddressBookLink(&addressBook);
+    setAddressBookServices(&addressBook);
 }
 
 void uninstallProgram()
@@ -148,6 +156,8 @@ void uninstallProgram()
     ClEditor::setPrinter(nullptr);
     setCalendarBridge(nullptr);
     setMailHandover(nullptr);
+    setAddressBookLink(nullptr);
+    setAddressBookServices(nullptr);
     removeUpdateWindows();
     setProgressWindow(nullptr);
     setMessageWindow(nullptr);

@@ -59,6 +59,11 @@ public:
     void setInaktiv();
     void artikelHistory();
     void setMitarbeiter(Link employee);
+    // The address book commands of the list (the marked persons for export and unlinking).
+    void importAAB();
+    void syncFromAAB();
+    void exportAAB();
+    void clearAABSyncFlags();
     // The groups and projects of the marked persons, through the group list.
     void setGroup();
     // A new person as "Neu" makes it, shown and selected in the list, without opening its dialog.
@@ -102,4 +107,5 @@ private:
     QAction* callMobilItem_ = nullptr;
     QAction* historyItem_ = nullptr;
     QAction* printItem_ = nullptr;
+    std::vector<QAction*> addressBookItems_;
 };
