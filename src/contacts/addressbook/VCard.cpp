@@ -142,6 +142,12 @@ bool parseProperty(const QByteArray& line, bool v4, VCardProperty& p, QString* e
                         ? QStringLiteral("ENCODING")
                         : QStringLiteral("TYPE");
         }
+        // TYPE="work,voice" is a list in quotes.
+        if (pname == QLatin1String("TYPE")) {
+            QStringList split;
+            for (const QString& v : values) split << v.split(QLatin1Char(','), Qt::SkipEmptyParts);
+            values = split;
+        }
         if (pname == QLatin1String("CHARSET")) {
             charset = values.value(0);
             continue;

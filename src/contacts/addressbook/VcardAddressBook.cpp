@@ -71,16 +71,12 @@ bool VcardAddressBook::linkOn()
 VcardFolder& VcardAddressBook::book()
 {
     const QString path = folderPath();
-    const QDateTime folderTime = QFileInfo(path).lastModified();
-    if (!book_ || book_->root() != path) {
-        book_ = std::make_unique<VcardFolder>(path);
-        loadedFolderTime_ = QDateTime();
-    }
-    // A card another program added, removed or replaced changes the folder.
-    if (!loadedFolderTime_.isValid() || folderTime != loadedFolderTime_) {
-        reload();
-        loadedFolderTime_ = folderTime;
-    }
+    if (!book_ || book_->root() != path) book_ = std::make_unique<VcardFolder>(path);
+    // Between writing cards and saving them the book is not read again; otherwise
+    // each step sees what other programs changed meanwhile.
+    const bool pending = std::any_of(book_->entries().begin(), book_->entries().end(),
+                                     [](const VcardFolder::Entry& e) { return e.dirty; });
+    if (!pending) reload();
     return *book_;
 }
 
@@ -181,7 +177,6 @@ void VcardAddressBook::saveBook()
     for (Written& w : written_)
         if (const VcardFolder::Entry* e = book_->find(w.uid); e && !e->dirty) setAbbModified(w.person, w.idx, e->modified);
     written_.clear();
-    loadedFolderTime_ = QFileInfo(book_->root()).lastModified();
 }
 
 std::optional<Dict> VcardAddressBook::importABPerson(const VcardFolder::Entry& entry)

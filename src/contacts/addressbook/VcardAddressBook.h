@@ -72,7 +72,6 @@ private:
     void takeIntoGroup(const QString& uid, int64_t groupLink);
 
     std::unique_ptr<VcardFolder> book_;
-    QDateTime loadedFolderTime_;
     QString refusedFolder_;
     PeoplePicker picker_;
     struct Written {

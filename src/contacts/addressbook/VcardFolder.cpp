@@ -5,6 +5,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QHash>
 #include <QRegularExpression>
 #include <QTimeZone>
 #include <QUuid>
@@ -61,6 +62,15 @@ QString VcardFolder::fileNameFor(const QString& uid)
 
 void VcardFolder::load(QStringList* problems)
 {
+    // A card whose file is as it was is not read again.
+    struct Seen {
+        QDateTime mtime;
+        qint64 size;
+        Entry entry;
+    };
+    QHash<QString, Seen> previous;
+    for (Entry& e : entries_)
+        if (!e.dirty) previous.insert(e.path, {e.fileTime, e.fileSize, std::move(e)});
     entries_.clear();
     QDir dir(root_);
     const QFileInfoList files = dir.entryInfoList({QStringLiteral("*.vcf")}, QDir::Files, QDir::Name);
@@ -73,6 +83,14 @@ void VcardFolder::load(QStringList* problems)
             reported_.insert(tag);
             if (problems) problems->append(QStringLiteral("%1: %2").arg(file.fileName(), why));
         };
+        if (const auto same = previous.find(file.absoluteFilePath());
+            same != previous.end() && same->mtime == file.lastModified() && same->size == file.size()) {
+            if (!uids.contains(same->entry.uid)) {
+                uids.insert(same->entry.uid);
+                entries_.push_back(std::move(same->entry));
+                continue;
+            }
+        }
         if (file.size() > maxCardBytes) {
             refuse(QStringLiteral("Die Datei ist größer als 1 MB"));
             continue;
@@ -105,6 +123,8 @@ void VcardFolder::load(QStringList* problems)
         const QDateTime rev = vcardRev(e.card);
         const QDateTime mtime = file.lastModified().toUTC();
         e.modified = wholeSeconds(rev.isValid() && rev > mtime ? rev : mtime);
+        e.fileTime = file.lastModified();
+        e.fileSize = file.size();
         entries_.push_back(std::move(e));
     }
 }
@@ -143,7 +163,10 @@ bool VcardFolder::save(QStringList* errors)
             continue;
         }
         e.dirty = false;
-        const QDateTime mtime = QFileInfo(e.path).lastModified().toUTC();
+        const QFileInfo written(e.path);
+        e.fileTime = written.lastModified();
+        e.fileSize = written.size();
+        const QDateTime mtime = e.fileTime.toUTC();
         e.modified = wholeSeconds(mtime > now ? mtime : now);
     }
     return ok;

@@ -19,6 +19,8 @@ public:
         VCard card;
         QDateTime modified; // the later of REV and the file's time, whole seconds (UTC)
         bool dirty = false;
+        QDateTime fileTime;  // the file as last read or written
+        qint64 fileSize = -1;
     };
 
     explicit VcardFolder(QString root);
@@ -26,7 +28,7 @@ public:
     const QString& root() const { return root_; }
     // The folder exists and can be written; otherwise why not (German).
     bool available(QString* why) const;
-    // Reads every card of the folder. A file that cannot be read is named once
+    // Reads every card of the folder (again only those whose file changed). A file that cannot be read is named once
     // in problems (and not again until it changes) and left out.
     void load(QStringList* problems);
     std::vector<Entry>& entries() { return entries_; }
