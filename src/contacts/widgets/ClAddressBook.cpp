@@ -27,6 +27,8 @@ ClAddressBook::ClAddressBook(QWidget* parent) : QDialog(parent)
     view_->setSelectionBehavior(QAbstractItemView::SelectRows);
     view_->setEditTriggers(QAbstractItemView::NoEditTriggers);
     view_->setSortingEnabled(true);
+    view_->setWordWrap(false);
+    view_->verticalHeader()->setSectionResizeMode(QHeaderView::ResizeToContents);
     connect(view_, &QTableWidget::cellDoubleClicked, this, [this] { buttonPressed(); });
     button_ = new QPushButton(this);
     button_->setObjectName(QStringLiteral("button"));
@@ -72,6 +74,7 @@ std::optional<QStringList> ClAddressBook::pick(const std::vector<BookPerson>& pe
     view_->setSortingEnabled(true);
     view_->sortItems(0);
     view_->resizeColumnToContents(0);
+    view_->resizeColumnToContents(1);
     filterField_->clear();
     filterField_->setFocus();
     setWindowModality(Qt::ApplicationModal);

@@ -5,6 +5,7 @@
 #include "documents/widgets/FormularWindows.h"
 
 #include "articles/widgets/ArticlePickLists.h"
+#include "contacts/addressbook/VcardAddressBook.h"
 #include "contacts/functions/PersonAddress.h"
 #include "contacts/store/Persons.h"
 #include "contacts/widgets/ClEditPerson.h"
@@ -62,20 +63,20 @@ TEST_F(ProgramServices, TheWiringInstallsTheRealServicesOfEverySubsystem)
     EXPECT_EQ(dynamic_cast<InertBookkeepingServices*>(&bookkeepingServices()), nullptr) << "bookkeeping";
     EXPECT_EQ(dynamic_cast<InertSyncServices*>(&syncServices()), nullptr) << "sync";
     EXPECT_NE(dynamic_cast<ProcessMailHandover*>(&mailHandover()), nullptr) << "mail program";
+    EXPECT_NE(dynamic_cast<VcardAddressBook*>(&addressBookLink()), nullptr) << "address book of the persons";
+    EXPECT_NE(dynamic_cast<VcardAddressBook*>(&addressBookServices()), nullptr) << "address book at the first start";
     EXPECT_EQ(&documentWindows(), static_cast<DocumentWindows*>(&formularWindows())) << "document windows";
     EXPECT_TRUE(appCommands().isProvided(QStringLiteral("neuesFormular")));
     EXPECT_TRUE(appCommands().isProvided(QStringLiteral("neuerBrief")));
     EXPECT_TRUE(appCommands().isProvided(QStringLiteral("openScanner")));
 }
 
-// The address book link and the web-shop order import are not built yet: the
+// The web-shop order import is not built yet: the
 // program keeps their stand-ins, and what would call them is disabled or never
 // offered, never a control that does nothing.
 TEST_F(ProgramServices, WhatIsNotBuiltYetKeepsItsStandInAndItsControlsDisabled)
 {
-    EXPECT_NE(dynamic_cast<InertAddressBookServices*>(&addressBookServices()), nullptr);
     EXPECT_NE(dynamic_cast<InertOrderImportServices*>(&orderImportServices()), nullptr);
-    EXPECT_NE(dynamic_cast<InertAddressBookLink*>(&addressBookLink()), nullptr);
 
     start();  // a new company has fewer than six persons: the address book is not offered
     ASSERT_EQ(ended, 0);
@@ -91,7 +92,7 @@ TEST_F(ProgramServices, WhatIsNotBuiltYetKeepsItsStandInAndItsControlsDisabled)
     personList()->newEntry();
     ClEditPerson* d = openPersonDialog();
     ASSERT_NE(d, nullptr);
-    EXPECT_FALSE(d->syncAbCheck->isEnabled());
+    EXPECT_TRUE(d->syncAbCheck->isEnabled()) << "the address book is built";
     d->cancel();
 }
 
