@@ -423,6 +423,8 @@ void ClTavoPrefs::fillControls()
     showFolders();
     syncAABCheck->setChecked(VcardAddressBook::linkOn());
     importNewAABPersCheck->setChecked(prefBool(KEY("ImportNewAABPers"), false));
+    shownSyncAAB_ = syncAABCheck->isChecked();
+    shownImportNewAAB_ = importNewAABPersCheck->isChecked();
     changeSyncAAB();
     setFieldString(aabFolderPath, displayPath(VcardAddressBook::folderPath()));
 }
@@ -576,6 +578,7 @@ void ClTavoPrefs::storeSettings()
     passwordRepeatField->clear();
     pwChangeOk = false;
     // The link is this machine's: the server's key, or the clients' one.
-    prefSetBool(prefLong(KEY("ClientServer"), 0) < 2 ? KEY("SyncServerAAB") : KEY("SyncClientAAB"), syncAABCheck->isChecked());
-    prefSetBool(KEY("ImportNewAABPers"), importNewAABPersCheck->isChecked());
+    if (syncAABCheck->isChecked() != shownSyncAAB_)
+        prefSetBool(prefLong(KEY("ClientServer"), 0) < 2 ? KEY("SyncServerAAB") : KEY("SyncClientAAB"), syncAABCheck->isChecked());
+    if (importNewAABPersCheck->isChecked() != shownImportNewAAB_) prefSetBool(KEY("ImportNewAABPers"), importNewAABPersCheck->isChecked());
 }

@@ -83,6 +83,7 @@ private:
     QCheckBox* syncAABCheck = nullptr;
     QCheckBox* importNewAABPersCheck = nullptr;
     QLineEdit* aabFolderPath = nullptr;
+    bool shownSyncAAB_ = false, shownImportNewAAB_ = false;
 
     QString shownPicPixel_, shownZoom_, shownMinutes_;
     std::array<QString, 6> shownMwst_;

@@ -16,6 +16,7 @@
 #include "framework/store/Groups.h"
 #include "framework/store/Link.h"
 
+#include <QDir>
 #include <QFileInfo>
 #include <QHash>
 #include <QStandardPaths>
@@ -137,6 +138,9 @@ bool VcardAddressBook::putOne(Dict& person, int64_t idx, bool withText)
     VcardFolder& b = book();
     const std::optional<QString> id = persAdrABID(person, idx);
     VcardFolder::Entry* entry = id ? b.find(*id) : nullptr;
+    // A linked card that cannot be read now is left alone, not replaced by a second one.
+    if (!entry && id && VcardFolder::isSafeUid(*id) && QFileInfo::exists(QDir(b.root()).filePath(VcardFolder::fileNameFor(*id))))
+        return false;
     const bool isNew = entry == nullptr;
     // A card removed in the book is made again.
     if (isNew) entry = &b.create();

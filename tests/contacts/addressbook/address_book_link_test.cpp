@@ -390,3 +390,20 @@ TEST_F(AddressBookLinkTest, AnotherReaderReadsTheWrittenCard)
     EXPECT_EQ(o[QStringLiteral("uid")].toString(), uid);
     EXPECT_EQ(o[QStringLiteral("anrede")].toString(), QStringLiteral("Sehr geehrte Frau Dr. Weiß"));
 }
+
+// A linked card that another program left damaged is neither overwritten nor
+// replaced by a second card; the person keeps its link.
+TEST_F(AddressBookLinkTest, DamagedLinkedCardIsLeftAlone)
+{
+    Dict p = firm();
+    const QString uid = exported(p);
+    write(cardPath(uid), "BEGIN:VCARD\r\nVERSION:3.0\r\nFN:halb");
+    persAdrSetString(p, 0, KEY("Telefon"), QStringLiteral("0211 1"));
+    book.exportAllAnsprechpartner(p, false, true);
+    book.saveBook();
+    EXPECT_EQ(read(cardPath(uid)), QByteArray("BEGIN:VCARD\r\nVERSION:3.0\r\nFN:halb"));
+    EXPECT_EQ(QDir(root).entryList({QStringLiteral("*.vcf")}, QDir::Files).size(), 1);
+    EXPECT_EQ(persAdrABID(p, 0), uid);
+    ASSERT_FALSE(window.lines.isEmpty());
+    EXPECT_TRUE(window.lines[0].contains(QStringLiteral("übergangen")));
+}
