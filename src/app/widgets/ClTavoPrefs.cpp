@@ -31,6 +31,7 @@
 
 #include <QCheckBox>
 #include <QComboBox>
+#include <QDir>
 #include <QFormLayout>
 #include <QGridLayout>
 #include <QGroupBox>
@@ -167,8 +168,13 @@ void ClTavoPrefs::buildDefaultsPage()
     aabFolderPath->setMinimumWidth(300);
     auto* chooseBook = button(QStringLiteral("aabFolderButton"), QStringLiteral("Ordner wählen …"));
     connect(chooseBook, &QPushButton::clicked, this, [this] { changeAABFolder(); });
+    auto* bookLine = new QWidget;
+    auto* bl = new QHBoxLayout(bookLine);
+    bl->setContentsMargins(0, 0, 0, 0);
+    bl->addWidget(aabFolderPath, 1);
+    bl->addWidget(chooseBook);
     auto* bookRow = new QFormLayout;
-    bookRow->addRow(QStringLiteral("Adressbuch-Ordner:"), row({aabFolderPath, chooseBook}));
+    bookRow->addRow(QStringLiteral("Adressbuch-Ordner:"), bookLine);
     b->addLayout(bookRow);
     auto* bookNote = new QLabel(QStringLiteral("Ein Ordner mit einer vCard-Datei je Kontakt, wie ihn vdirsyncer mit einem "
                                                "CardDAV-Konto abgleicht. Die Verknüpfung gilt für diesen Rechner."));
@@ -421,8 +427,8 @@ void ClTavoPrefs::fillControls()
     removePasswordCheck->setChecked(false);
     enablePasswortBox();
     showFolders();
-    syncAABCheck->setChecked(VcardAddressBook::linkOn());
-    importNewAABPersCheck->setChecked(prefBool(KEY("ImportNewAABPers"), false));
+    syncAABCheck->setChecked(settingBool(settingLong(KEY("ClientServer"), 0) < 2 ? KEY("SyncServerAAB") : KEY("SyncClientAAB"), false));
+    importNewAABPersCheck->setChecked(settingBool(KEY("ImportNewAABPers"), false));
     shownSyncAAB_ = syncAABCheck->isChecked();
     shownImportNewAAB_ = importNewAABPersCheck->isChecked();
     changeSyncAAB();
@@ -520,8 +526,8 @@ void ClTavoPrefs::changeAABFolder()
 {
     const QString folder = folderPanel(KEY("LastFolderDirectory"), QStringLiteral("Adressbuch-Ordner wählen"));
     if (folder.isEmpty()) return;
-    prefSetObject(KEY("AABFolder"), Value(folder));
-    setFieldString(aabFolderPath, displayPath(folder));
+    prefSetObject(KEY("AABFolder"), Value(QDir::cleanPath(folder)));
+    setFieldString(aabFolderPath, displayPath(QDir::cleanPath(folder)));
 }
 
 void ClTavoPrefs::changeSpezialFolder() { chooseFolder(2, KEY("LastFolderDirectory"), loc(QStringLiteral("Spezial-Ordner wählen"))); }
@@ -579,6 +585,6 @@ void ClTavoPrefs::storeSettings()
     pwChangeOk = false;
     // The link is this machine's: the server's key, or the clients' one.
     if (syncAABCheck->isChecked() != shownSyncAAB_)
-        prefSetBool(prefLong(KEY("ClientServer"), 0) < 2 ? KEY("SyncServerAAB") : KEY("SyncClientAAB"), syncAABCheck->isChecked());
+        prefSetBool(settingLong(KEY("ClientServer"), 0) < 2 ? KEY("SyncServerAAB") : KEY("SyncClientAAB"), syncAABCheck->isChecked());
     if (importNewAABPersCheck->isChecked() != shownImportNewAAB_) prefSetBool(KEY("ImportNewAABPers"), importNewAABPersCheck->isChecked());
 }
