@@ -249,6 +249,7 @@ void VcardAddressBook::importAABPersGroups()
 
 void VcardAddressBook::importPeople(bool ask)
 {
+    if (ask) refusedFolder_.clear();  // a command of the user always says why it cannot run
     if (!accessGranted(QStringLiteral("möchte Kontakte aus Adressbuch importieren"))) return;
     VcardFolder& b = book();
     QStringList chosen;
@@ -285,6 +286,7 @@ void VcardAddressBook::syncFromAAB(bool ask)
         if (ask) errBox(QStringLiteral("Bitte schalten Sie erst die Synchronisierung mit dem Adressbuch in den Einstellungen an"));
         return;
     }
+    if (ask) refusedFolder_.clear();
     if (!accessGranted(QStringLiteral("möchte Kontakte mit dem Adressbuch synchronisieren"))) return;
     logInfo(QStringLiteral("syncFromAAB only ID Start"));
     Persons& pers = persons();
@@ -330,6 +332,7 @@ void VcardAddressBook::syncFromAAB(bool ask)
 
 void VcardAddressBook::linkWithPicker(Dict& person, int64_t address)
 {
+    refusedFolder_.clear();
     if (!picker_ || !accessGranted(QStringLiteral("möchte eine Person im Adressbuch speichern"))) return;
     std::vector<BookPerson> people;
     for (const VcardFolder::Entry& e : book().entries())
@@ -342,6 +345,7 @@ void VcardAddressBook::linkWithPicker(Dict& person, int64_t address)
 
 void VcardAddressBook::exportAAB(const std::vector<Dict>& marked)
 {
+    refusedFolder_.clear();
     if (!accessGranted(QStringLiteral("möchte Kontakte im Adressbuch speichern"))) return;
     if (askBox(fmt(QStringLiteral("%ld Datensätze ins Adressbuch kopieren?"), int64_t(marked.size())), QStringLiteral("Nein"),
                QString(), QStringLiteral("Ja"), BoxAnswer::First)
