@@ -8,7 +8,7 @@ packages=(
   qtkeychain-qt6-dev ca-certificates
   nettle-dev libicu-dev libmimalloc-dev
   libgtest-dev libgmock-dev libbenchmark-dev
-  python3 xvfb xauth dbus xdg-utils
+  python3 python3-vobject xvfb xauth dbus xdg-utils
   fonts-dejavu-core fonts-liberation2
   libpoppler-qt6-dev libqpdf-dev libzint-dev
   default-jre-headless libsaxonhe-java libxml2-utils

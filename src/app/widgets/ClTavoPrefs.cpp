@@ -26,10 +26,12 @@
 #include "core/widgets/WindowRegistry.h"
 #include "documents/store/FaktKinds.h"
 #include "documents/store/FaktLookups.h"
+#include "contacts/addressbook/VcardAddressBook.h"
 #include "framework/widgets/ClBase.h"
 
 #include <QCheckBox>
 #include <QComboBox>
+#include <QDir>
 #include <QFormLayout>
 #include <QGridLayout>
 #include <QGroupBox>
@@ -156,13 +158,28 @@ void ClTavoPrefs::buildDefaultsPage()
 
     auto* book = new QGroupBox(QStringLiteral("Adressbuch"));
     auto* b = new QVBoxLayout(book);
-    auto* link = check(QStringLiteral("syncAABCheck"), QStringLiteral("Personen mit dem Adressbuch abgleichen"));
-    auto* import = check(QStringLiteral("importNewAABPersCheck"), QStringLiteral("Neue Personen aus dem Adressbuch übernehmen"));
-    for (QCheckBox* c : {link, import}) {
-        c->setEnabled(false);
-        c->setToolTip(QStringLiteral("Der Abgleich mit einem Adressbuch (vCard-Ordner) ist noch nicht eingebaut"));
-        b->addWidget(c);
-    }
+    syncAABCheck = check(QStringLiteral("syncAABCheck"), QStringLiteral("Personen mit dem Adressbuch abgleichen"));
+    connect(syncAABCheck, &QCheckBox::clicked, this, [this] { changeSyncAAB(); });
+    importNewAABPersCheck = check(QStringLiteral("importNewAABPersCheck"), QStringLiteral("Neue Personen aus dem Adressbuch übernehmen"));
+    b->addWidget(syncAABCheck);
+    b->addWidget(importNewAABPersCheck);
+    aabFolderPath = named(new QLineEdit, QStringLiteral("aabFolderPath"));
+    aabFolderPath->setReadOnly(true);
+    aabFolderPath->setMinimumWidth(300);
+    auto* chooseBook = button(QStringLiteral("aabFolderButton"), QStringLiteral("Ordner wählen …"));
+    connect(chooseBook, &QPushButton::clicked, this, [this] { changeAABFolder(); });
+    auto* bookLine = new QWidget;
+    auto* bl = new QHBoxLayout(bookLine);
+    bl->setContentsMargins(0, 0, 0, 0);
+    bl->addWidget(aabFolderPath, 1);
+    bl->addWidget(chooseBook);
+    auto* bookRow = new QFormLayout;
+    bookRow->addRow(QStringLiteral("Adressbuch-Ordner:"), bookLine);
+    b->addLayout(bookRow);
+    auto* bookNote = new QLabel(QStringLiteral("Ein Ordner mit einer vCard-Datei je Kontakt, wie ihn vdirsyncer mit einem "
+                                               "CardDAV-Konto abgleicht. Die Verknüpfung gilt für diesen Rechner."));
+    bookNote->setWordWrap(true);
+    b->addWidget(bookNote);
     page->addWidget(book);
     page->addStretch(1);
 }
@@ -410,6 +427,12 @@ void ClTavoPrefs::fillControls()
     removePasswordCheck->setChecked(false);
     enablePasswortBox();
     showFolders();
+    syncAABCheck->setChecked(settingBool(settingLong(KEY("ClientServer"), 0) < 2 ? KEY("SyncServerAAB") : KEY("SyncClientAAB"), false));
+    importNewAABPersCheck->setChecked(settingBool(KEY("ImportNewAABPers"), false));
+    shownSyncAAB_ = syncAABCheck->isChecked();
+    shownImportNewAAB_ = importNewAABPersCheck->isChecked();
+    changeSyncAAB();
+    setFieldString(aabFolderPath, displayPath(VcardAddressBook::folderPath()));
 }
 
 void ClTavoPrefs::showDiscountLabels()
@@ -497,6 +520,16 @@ void ClTavoPrefs::chooseFolder(int which, Key remembered, const QString& prompt)
 
 void ClTavoPrefs::changeAnhangFolder() { chooseFolder(0, KEY("LastAnhangDirectory"), loc(QStringLiteral("Ordner für Anhänge wählen"))); }
 void ClTavoPrefs::changePdfFolder() { chooseFolder(1, KEY("LastFolderDirectory"), QStringLiteral("PDF-Ordner wählen")); }
+void ClTavoPrefs::changeSyncAAB() { importNewAABPersCheck->setEnabled(syncAABCheck->isChecked()); }
+
+void ClTavoPrefs::changeAABFolder()
+{
+    const QString folder = folderPanel(KEY("LastFolderDirectory"), QStringLiteral("Adressbuch-Ordner wählen"));
+    if (folder.isEmpty()) return;
+    prefSetObject(KEY("AABFolder"), Value(QDir::cleanPath(folder)));
+    setFieldString(aabFolderPath, displayPath(QDir::cleanPath(folder)));
+}
+
 void ClTavoPrefs::changeSpezialFolder() { chooseFolder(2, KEY("LastFolderDirectory"), loc(QStringLiteral("Spezial-Ordner wählen"))); }
 
 // ---- OK
@@ -550,4 +583,8 @@ void ClTavoPrefs::storeSettings()
     passwordField->clear();
     passwordRepeatField->clear();
     pwChangeOk = false;
+    // The link is this machine's: the server's key, or the clients' one.
+    if (syncAABCheck->isChecked() != shownSyncAAB_)
+        prefSetBool(settingLong(KEY("ClientServer"), 0) < 2 ? KEY("SyncServerAAB") : KEY("SyncClientAAB"), syncAABCheck->isChecked());
+    if (importNewAABPersCheck->isChecked() != shownImportNewAAB_) prefSetBool(KEY("ImportNewAABPers"), importNewAABPersCheck->isChecked());
 }

@@ -30,6 +30,9 @@ public:
     void changeAnhangFolder();
     void changePdfFolder();
     void changeSpezialFolder();
+    // The address book: the link switches the import of new people on and off.
+    void changeSyncAAB();
+    void changeAABFolder();
 
 protected:
     void fillControls() override;
@@ -77,6 +80,10 @@ private:
     QLineEdit* checkPasswordMsField = nullptr;
     QComboBox* mitarbeiterPopup = nullptr;
     std::array<QLineEdit*, 3> folderFields{};
+    QCheckBox* syncAABCheck = nullptr;
+    QCheckBox* importNewAABPersCheck = nullptr;
+    QLineEdit* aabFolderPath = nullptr;
+    bool shownSyncAAB_ = false, shownImportNewAAB_ = false;
 
     QString shownPicPixel_, shownZoom_, shownMinutes_;
     std::array<QString, 6> shownMwst_;

@@ -14,7 +14,11 @@
 #include "contacts/store/Persons.h"
 #include "documents/listoutput/DocumentListSource.h"
 #include "documents/store/Documents.h"
+#include "contacts/addressbook/VcardAddressBook.h"
 #include "contacts/calendar/CalendarEvents.h"
+#include "contacts/neighbours/AddressBookLink.h"
+#include "contacts/widgets/ClAddressBook.h"
+#include "core/neighbours/AddressBookServices.h"
 #include "contacts/module/InstallContacts.h"
 #include "contacts/widgets/ClDialPhone.h"
 #include "contacts/widgets/InstallContactsWindows.h"
@@ -134,6 +138,10 @@ void installProgram(ClApp& app)
     static ProcessMailHandover mail;
     setMailHandover(&mail);
     installDialPhone();
+    static VcardAddressBook addressBook;  // the vCard folder of this machine
+    addressBook.setPeoplePicker(addressBookPicker());
+    setAddressBookLink(&addressBook);
+    setAddressBookServices(&addressBook);
 }
 
 void uninstallProgram()
@@ -158,6 +166,8 @@ void uninstallProgram()
     setArticleListServices(nullptr);
     setMailHandover(nullptr);
     uninstallDialPhone();
+    setAddressBookLink(nullptr);
+    setAddressBookServices(nullptr);
     removeUpdateWindows();
     setProgressWindow(nullptr);
     setMessageWindow(nullptr);

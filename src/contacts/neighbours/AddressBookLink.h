@@ -2,6 +2,7 @@
 #include "core/values/Values.h"
 
 #include <QString>
+#include <vector>
 
 // What the person store asks of the Address Book link: writing a person's
 // addresses to the book and reading the book back at every company start.
@@ -23,6 +24,13 @@ public:
     // Lets the user pick the book's person that an address of a person in an
     // edit dialog is linked to (the dialog's working copy takes the id).
     virtual void linkWithPicker(Dict& person, int64_t address) { (void)person, (void)address; }
+
+    // The person list's commands. Import asks which of the book's people to take.
+    virtual void importAAB() {}
+    // Writes the marked persons into the book, after asking.
+    virtual void exportAAB(const std::vector<Dict>& marked) { (void)marked; }
+    // Ends the exchange for the marked persons, after asking; answers whether any changed.
+    virtual bool clearAABSyncFlags(const std::vector<Dict>& marked) { (void)marked; return false; }
 };
 
 AddressBookLink& addressBookLink();

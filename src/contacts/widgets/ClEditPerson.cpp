@@ -460,9 +460,9 @@ void ClEditPerson::getAdrFields()
     takeBool(a, KEY("PersSyncAB"), syncAbCheck);
     if (syncAbCheck->isChecked()) {
         if (firmaCheck->isChecked() && dicString(a, KEY("Name1")).contains(QLatin1Char('<')))
-            errBox(QStringLiteral("Datensätze, die als Firma markiert sind und bei denen in der 1. Namenszeile Vor- und Nachnamen stehen, werden mit der 2. Namenszeile getauscht, wenn im Apple-Adressbuch eine Änderung erfolgt!"));
+            errBox(QStringLiteral("Datensätze, die als Firma markiert sind und bei denen in der 1. Namenszeile Vor- und Nachnamen stehen, werden mit der 2. Namenszeile getauscht, wenn im Adressbuch eine Änderung erfolgt!"));
         else if (!firmaCheck->isChecked() && dicString(a, KEY("Name2")).contains(QLatin1Char('<')))
-            errBox(QStringLiteral("Datensätze, die nicht als Firma markiert sind und bei denen in der 2. Namenszeile Vor- und Nachnamen stehen, werden mit der 1. Namenszeile getauscht, wenn im Apple-Adressbuch eine Änderung erfolgt!"));
+            errBox(QStringLiteral("Datensätze, die nicht als Firma markiert sind und bei denen in der 2. Namenszeile Vor- und Nachnamen stehen, werden mit der 1. Namenszeile getauscht, wenn im Adressbuch eine Änderung erfolgt!"));
     }
 }
 

@@ -5,6 +5,7 @@
 #include "contacts/list/PersonActions.h"
 #include "contacts/list/PersonInfoLine.h"
 #include "contacts/list/PersonVisibility.h"
+#include "contacts/neighbours/AddressBookLink.h"
 #include "contacts/neighbours/Dialer.h"
 #include "contacts/neighbours/PersonDialogs.h"
 #include "contacts/neighbours/PersonListServices.h"
@@ -226,6 +227,10 @@ void ClPerson::buildMenus()
     contextMenu()->addSeparator();
     add(QStringLiteral("Serienbriefe/-rechnungen erstellen …"), [this] { serienbrief(); });
     add(QStringLiteral("Serien-E-Mails senden …"), [this] { serienEmails(); });
+    addressBookItems_ = {add(QStringLiteral("Aus dem Adressbuch importieren …"), [this] { importAAB(); }, false),
+                         add(QStringLiteral("Mit dem Adressbuch abgleichen"), [this] { syncFromAAB(); }, false),
+                         add(QStringLiteral("Markierte ins Adressbuch exportieren …"), [this] { exportAAB(); }),
+                         add(QStringLiteral("Abgleich der Markierten mit dem Adressbuch beenden …"), [this] { clearAABSyncFlags(); })};
     contextMenu()->addSeparator();
     historyItem_ = add(QStringLiteral("Verkaufs-History …"), [this] { artikelHistory(); });
     add(QStringLiteral("Umsatz und Gewinn berechnen …"), [this] { calcGewinn(); }, false);
@@ -241,6 +246,7 @@ void ClPerson::contextMenuAboutToShow()
     for (QAction* a : {callTelItem_, callMobilItem_}) a->setEnabled(a->isEnabled() && dialsTelephone());
     historyItem_->setEnabled(historyItem_->isEnabled() && showsSalesHistory());
     printItem_->setEnabled(printsList());
+    for (QAction* a : addressBookItems_) a->setEnabled(a->isEnabled() && addressBookLink().available());
 }
 
 // ---- Display
@@ -581,4 +587,30 @@ void ClPerson::serienEmails()
     if (!templ) return;
     sendSerialMails(selected, *templ, [this](Dict& p) { pers_->store().setChanged(p); });
     redrawTable();
+}
+
+// ---- Address book
+
+void ClPerson::importAAB()
+{
+    addressBookLink().importAAB();
+    calcDisp(0);
+    setFilterMenu(false);
+}
+
+void ClPerson::syncFromAAB()
+{
+    addressBookLink().syncFromAAB(true);
+    calcDisp(0);
+}
+
+void ClPerson::exportAAB()
+{
+    addressBookLink().exportAAB(markedPersons());
+    calcDisp(0);
+}
+
+void ClPerson::clearAABSyncFlags()
+{
+    if (addressBookLink().clearAABSyncFlags(markedPersons())) calcDisp(0);
 }

@@ -63,6 +63,11 @@ public:
     void serienbrief();
     // Serial e-mails: one mail per selected person from a template, noted in its "Info".
     void serienEmails();
+    // The address book commands of the list (the marked persons for export and unlinking).
+    void importAAB();
+    void syncFromAAB();
+    void exportAAB();
+    void clearAABSyncFlags();
     // The groups and projects of the marked persons, through the group list.
     void setGroup();
     // Persons and firms from a separated text file (ClPersonImport.cpp).
@@ -108,4 +113,5 @@ private:
     QAction* callMobilItem_ = nullptr;
     QAction* historyItem_ = nullptr;
     QAction* printItem_ = nullptr;
+    std::vector<QAction*> addressBookItems_;
 };

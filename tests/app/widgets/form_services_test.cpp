@@ -7,6 +7,7 @@
 
 #include "articles/neighbours/ArticleHistory.h"
 #include "articles/widgets/ArticlePickLists.h"
+#include "contacts/addressbook/VcardAddressBook.h"
 #include "contacts/functions/PersonAddress.h"
 #include "contacts/store/Persons.h"
 #include "contacts/widgets/ClDialPhone.h"
@@ -68,6 +69,8 @@ TEST_F(ProgramServices, TheWiringInstallsTheRealServicesOfEverySubsystem)
     EXPECT_NE(dynamic_cast<ProcessMailHandover*>(&mailHandover()), nullptr) << "mail program";
     EXPECT_NE(dynamic_cast<DialPhoneBox*>(&dialer()), nullptr) << "dialling";
     EXPECT_TRUE(ClPerson::dialsTelephone());
+    EXPECT_NE(dynamic_cast<VcardAddressBook*>(&addressBookLink()), nullptr) << "address book of the persons";
+    EXPECT_NE(dynamic_cast<VcardAddressBook*>(&addressBookServices()), nullptr) << "address book at the first start";
     EXPECT_EQ(&documentWindows(), static_cast<DocumentWindows*>(&formularWindows())) << "document windows";
     EXPECT_EQ(dynamic_cast<InertPersonListServices*>(&personListServices()), nullptr) << "serial letters and more";
     EXPECT_TRUE(appCommands().isProvided(QStringLiteral("neuesFormular")));
@@ -77,14 +80,12 @@ TEST_F(ProgramServices, TheWiringInstallsTheRealServicesOfEverySubsystem)
     EXPECT_NE(dynamic_cast<DocumentsForArticleList*>(&articleListServices()), nullptr) << "article list's sales figures";
 }
 
-// The address book link and the web-shop order import are not built yet: the
+// The web-shop order import is not built yet: the
 // program keeps their stand-ins, and what would call them is disabled or never
 // offered, never a control that does nothing.
 TEST_F(ProgramServices, WhatIsNotBuiltYetKeepsItsStandInAndItsControlsDisabled)
 {
-    EXPECT_NE(dynamic_cast<InertAddressBookServices*>(&addressBookServices()), nullptr);
     EXPECT_NE(dynamic_cast<InertOrderImportServices*>(&orderImportServices()), nullptr);
-    EXPECT_NE(dynamic_cast<InertAddressBookLink*>(&addressBookLink()), nullptr);
 
     start();  // a new company has fewer than six persons: the address book is not offered
     ASSERT_EQ(ended, 0);
@@ -100,7 +101,7 @@ TEST_F(ProgramServices, WhatIsNotBuiltYetKeepsItsStandInAndItsControlsDisabled)
     personList()->newEntry();
     ClEditPerson* d = openPersonDialog();
     ASSERT_NE(d, nullptr);
-    EXPECT_FALSE(d->syncAbCheck->isEnabled());
+    EXPECT_TRUE(d->syncAbCheck->isEnabled()) << "the address book is built";
     d->cancel();
 }
 

@@ -605,7 +605,7 @@ TEST_F(PreferencesPanel, TheMenuOpensTheOnePanelWithEveryTab)
         EXPECT_EQ(titles, (QStringList{"Allgemein", "Netzwerk", "Kalender", "Mwst und Währung", "Vorgaben", "Belege", "Firma",
                                        "Formulare", "Nummern", "Zugang", "Ordner"}));
         // What this system has no counterpart for is shown disabled with its reason.
-        for (const char* name : {"disableAppNapCheck", "syncAABCheck"}) {
+        for (const char* name : {"disableAppNapCheck"}) {
             auto* w = childNamed<QWidget>(p, name);
             EXPECT_FALSE(w->isEnabled()) << name;
             EXPECT_FALSE(w->toolTip().isEmpty()) << name;
@@ -634,3 +634,35 @@ TEST_F(PreferencesPanel, TheMenuOpensTheOnePanelWithEveryTab)
 }
 
 } // namespace
+
+// The address book: the link of this machine (the server's key, or the
+// clients'), the import of new people only while it is on, and its folder.
+TEST_F(PreferencesPanel, TheAddressBookGroupSetsTheLinkOfThisMachine)
+{
+    const QString folder = QDir(dataFolder()).filePath(QStringLiteral("kontakte"));
+    QDir().mkpath(folder);
+    for (const int64_t station : {int64_t(0), int64_t(3)}) {
+        SCOPED_TRACE(station);
+        prefSetLong(KEY("ClientServer"), station);
+        inPanel([&](ClTavoPrefs& p) {
+            auto* link = childNamed<QCheckBox>(p, "syncAABCheck");
+            auto* importNew = childNamed<QCheckBox>(p, "importNewAABPersCheck");
+            EXPECT_TRUE(link->isEnabled());
+            EXPECT_FALSE(link->isChecked());
+            EXPECT_FALSE(importNew->isEnabled()) << "only while the link is on";
+            link->click();
+            EXPECT_TRUE(importNew->isEnabled());
+            importNew->click();
+            prompts.choosePaths({folder});
+            childNamed<QPushButton>(p, "aabFolderButton")->click();
+            EXPECT_TRUE(childNamed<QLineEdit>(p, "aabFolderPath")->text().endsWith(QStringLiteral("kontakte")));
+            p.ok();
+        });
+        EXPECT_EQ(prefBool(KEY("SyncServerAAB"), false), station == 0);
+        EXPECT_EQ(prefBool(KEY("SyncClientAAB"), false), station == 3);
+        EXPECT_TRUE(prefBool(KEY("ImportNewAABPers"), false));
+        EXPECT_EQ(prefString(KEY("AABFolder")), folder);
+        prefSetBool(KEY("SyncServerAAB"), false);
+        prefSetBool(KEY("ImportNewAABPers"), false);
+    }
+}

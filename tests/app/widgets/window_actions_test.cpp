@@ -34,6 +34,7 @@
 #include <QFontDialog>
 #include <QGuiApplication>
 #include <QPointer>
+#include <QTemporaryDir>
 #include <QToolBar>
 #include <QWidgetAction>
 #include <functional>
@@ -209,6 +210,8 @@ TEST_F(WindowActions, ThePersonList)
     const auto select = [list] { list->markRow(0, false); };
     const int persons0 = persons().store().count();
     const auto morePersons = [persons0] { return persons().store().count() > persons0; };
+    QTemporaryDir addressBook;
+    prefSetObject(KEY("AABFolder"), Value(addressBook.path()));
 
     QList<QPointer<QAction>> items;
     select();
@@ -248,6 +251,10 @@ TEST_F(WindowActions, ThePersonList)
           }}},
         {"Serienbriefe/-rechnungen erstellen …", message("Entwurf")},
         {"Serien-E-Mails senden …", runsModal("ClEditMailText")},
+        {"Aus dem Adressbuch importieren …", question("Nur ausgewählte Datensätze importieren", "Abbruch")},
+        {"Mit dem Adressbuch abgleichen", message("in den Einstellungen an")},
+        {"Markierte ins Adressbuch exportieren …", question("ins Adressbuch kopieren", "Nein")},
+        {"Abgleich der Markierten mit dem Adressbuch beenden …", question("Sync mit AB-Flags", "Abbrechen")},
         {"Schrift", opensWindowOf(QFontDialog::staticMetaObject)},
         {"Farbe", opensWindowOf(QColorDialog::staticMetaObject)},
         {"Drucken", opensWindowOf(ClAusgabe::staticMetaObject)},
