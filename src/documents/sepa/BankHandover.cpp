@@ -99,9 +99,10 @@ BankXSettings bankXSettings()
     s.subTyp = prefLong(KEY("BankXSubTyp"), 38);
     s.konto = prefString(KEY("BankXKonto"));
     s.glaeubigerId = prefString(KEY("GlaeubigerId"));
-    s.zweck = prefString(KEY("BankXZweck"));
-    s.zweckGut = prefString(KEY("BankXZweckGut"));
-    s.zweckEinkauf = prefString(KEY("BankXZweckEinkauf"));
+    // The company start stores these; a company without them gets them here.
+    s.zweck = prefString(KEY("BankXZweck"), QStringLiteral("Rechnung Nr. <FRECHNR> vom <FRECHDATUM>"));
+    s.zweckGut = prefString(KEY("BankXZweckGut"), QStringLiteral("Gutschrift Nr. <FNR> vom <FDATUM>"));
+    s.zweckEinkauf = prefString(KEY("BankXZweckEinkauf"), QStringLiteral("Bestellung Nr. <FNR> Kunden-Nr. <KEIGNR>"));
     return s;
 }
 

@@ -120,6 +120,7 @@ void ClBankX::changeApp()
     prefSetLong(KEY("BankXMacGiro"), tag);
     macGiro = tag == 1;
     bankXBox->setVisible(!macGiro);
+    adjustSize();
 }
 
 BankXSettings ClBankX::settings() const
