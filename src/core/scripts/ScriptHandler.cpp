@@ -26,30 +26,46 @@ QString scriptExecutable(const QString& scriptName)
 int runScriptHandler(const QString& scriptPath, const QString& scriptName, const QString& handlerName,
                      const QStringList& arguments)
 {
+    return runScriptHandlerWith(scriptPath, scriptName, handlerName, arguments, QProcessEnvironment()).result;
+}
+
+ScriptRun runScriptHandlerWith(const QString& scriptPath, const QString& scriptName, const QString& handlerName,
+                               const QStringList& arguments, const QProcessEnvironment& added)
+{
+    auto failed = [](int number, const QString& message) {
+        reportScriptError(number, message);
+        return ScriptRun{number, QString(), message};
+    };
     const QString program = scriptPath.isEmpty() ? scriptExecutable(scriptName) : scriptPath;
     if (program.isEmpty() || !QFileInfo(program).isExecutable())
-        return reportScriptError(-1, fmt(QStringLiteral("Skript \"%@\" nicht gefunden"), scriptName));
+        return failed(-1, fmt(QStringLiteral("Skript \"%@\" nicht gefunden"), scriptName));
     QProcess process;
     process.setProgram(program);
     process.setArguments(QStringList{handlerName} + arguments);
+    if (!added.isEmpty()) {
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert(added);
+        process.setProcessEnvironment(env);
+    }
     process.start();
     if (!process.waitForStarted())
-        return reportScriptError(-1, fmt(QStringLiteral("Skript \"%@\" kann nicht gestartet werden: %@"), scriptName,
-                                         process.errorString()));
+        return failed(-1, fmt(QStringLiteral("Skript \"%@\" kann nicht gestartet werden: %@"), scriptName,
+                              process.errorString()));
     process.closeWriteChannel();
     if (!process.waitForFinished(scriptTimeoutMs)) {
         process.kill();
         process.waitForFinished(2000);
-        return reportScriptError(-1, fmt(QStringLiteral("Skript \"%@\" antwortet nicht"), scriptName));
+        return failed(-1, fmt(QStringLiteral("Skript \"%@\" antwortet nicht"), scriptName));
     }
     if (process.exitStatus() != QProcess::NormalExit)
-        return reportScriptError(-1, fmt(QStringLiteral("Skript \"%@\" ist abgebrochen"), scriptName));
+        return failed(-1, fmt(QStringLiteral("Skript \"%@\" ist abgebrochen"), scriptName));
+    const QString output = QString::fromLocal8Bit(process.readAllStandardOutput()).trimmed().left(2000);
     if (process.exitCode() != 0) {
         const QString err = QString::fromLocal8Bit(process.readAllStandardError()).trimmed().left(500);
-        return reportScriptError(process.exitCode(), err.isEmpty() ? handlerName : err);
+        return failed(process.exitCode(), err.isEmpty() ? handlerName : err);
     }
     bool ok = false;
-    const int result = QString::fromLocal8Bit(process.readAllStandardOutput()).trimmed().toInt(&ok);
+    const int result = output.toInt(&ok);
     if (ok && result != 0) logError(fmt(QStringLiteral("Script Result: %d"), result));
-    return 0;
+    return ScriptRun{0, output, QString()};
 }

@@ -1,4 +1,5 @@
 #pragma once
+#include <QProcessEnvironment>
 #include <QString>
 #include <QStringList>
 
@@ -13,6 +14,17 @@
 // given, names the executable; otherwise it is the script of that name.
 int runScriptHandler(const QString& scriptPath, const QString& scriptName, const QString& handlerName,
                      const QStringList& arguments);
+// What a script answered: the result as above, its output, and when it
+// failed, why (its error output, else the runner's own message).
+struct ScriptRun {
+    int result = -1;
+    QString output;
+    QString message;
+};
+// As runScriptHandler, with variables added to the environment the script
+// gets (what a script needs beyond its fixed argument list).
+ScriptRun runScriptHandlerWith(const QString& scriptPath, const QString& scriptName, const QString& handlerName,
+                               const QStringList& arguments, const QProcessEnvironment& added);
 // The executable of a script of the installation; empty when the name is no plain name.
 QString scriptExecutable(const QString& scriptName);
 // How long a script may run before it is stopped.

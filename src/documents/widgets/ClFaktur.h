@@ -71,6 +71,8 @@ public:
     // Filter 17 for the documents of one person (0: of the persons marked in the person list).
     void showDocumentsOfPerson(Link person);
 
+    // Hands the marked documents to the banking program: the checks, the dialog (ClBankX), the hand-over.
+    void sendBankX();
     // The marked documents among those shown, in display order (table indices).
     std::vector<int> markedDocuments() const;
     // The row of a document, or -1.

@@ -39,6 +39,9 @@ void connectDocumentListActions(ClFaktur& list)
     list.setAction(QStringLiteral("gruppe"), [l] {
         if (l) projektBox()->setGroupWithBox(l, QStringLiteral("Gruppen/Projekte für Markierte einstellen"));
     });
+    list.setAction(QStringLiteral("bankX"), [l] {
+        if (l) l->sendBankX();
+    });
     list.setAction(QStringLiteral("exportFaktur"), exportOf(exportFakturCommand));
     list.setAction(QStringLiteral("exportDHL"), exportOf(exportDHLCommand));
     list.setAction(QStringLiteral("exportDPD"), exportOf(exportDPDCommand));

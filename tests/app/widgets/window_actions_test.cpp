@@ -17,6 +17,7 @@
 #include "contacts/widgets/PersonPickLists.h"
 #include "core/access/PrefAccess.h"
 #include "core/access/RecordAccess.h"
+#include "core/scripts/ScriptHandler.h"
 #include "core/widgets/WindowRegistry.h"
 #include "documents/store/Documents.h"
 #include "documents/store/FaktNew.h"
@@ -29,6 +30,7 @@
 #include "framework/widgets/ClListbox.h"
 #include "framework/widgets/RecordTableModel.h"
 
+#include <QFileInfo>
 #include <QClipboard>
 #include <QColorDialog>
 #include <QFontDialog>
@@ -385,9 +387,13 @@ TEST_F(WindowActions, TheDocumentList)
         {"DPD-Versandliste exportieren …", cancelsPanel("")},
         {"Abrechnungsdatei schreiben …", cancelsPanel("")},
         {"Übersicht für Vendrik drucken …", message("kein Artikel")},
+        // The bank hand-over checks the customer first; its scripts are the installation's.
+        {"Banking", question("Kunde zu Faktur Nr. 1 fehlt", "Abbrechen")},
+        {"An Bank X Pro/MacGiro übergeben …", question("Kunde zu Faktur Nr. 1 fehlt", "Abbrechen")},
     };
-    // What other parts of the program do is there, disabled, until they are wired.
-    walk(items, effects, {"Banking", "An Bank X Pro/MacGiro übergeben …"}, select);
+    walk(items, effects, {}, select);
+    for (const char* script : {"BankX", "MacGiro"})
+        EXPECT_TRUE(QFileInfo(scriptExecutable(QString::fromLatin1(script))).isExecutable()) << script;
 }
 
 TEST_F(WindowActions, APickListThePreviewAndTheMainToolbar)
