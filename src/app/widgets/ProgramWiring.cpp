@@ -34,6 +34,8 @@
 #include "core/widgets/InstallUpdateWindows.h"
 #include "core/widgets/WindowRegistry.h"
 #include "documents/module/InstallDocuments.h"
+#include "documents/shop/ShopOrderImport.h"
+#include "documents/widgets/ShopImportWindow.h"
 #include "documents/widgets/FormularWindows.h"
 #include "forms/widgets/FormWindowServices.h"
 #include "forms/widgets/PrintPanels.h"
@@ -52,8 +54,13 @@
 #include <QMenuBar>
 #include <QPrinter>
 #include <QTextDocument>
+#include <memory>
 
 namespace {
+// The order import lives while the program's wiring does (its network access
+// goes before the application).
+std::unique_ptr<ShopOrderImport> orderImport;
+
 // The paper of every printed form is chosen in the file menu, before quitting.
 void addPageSetupItem(ClApp& app)
 {
@@ -127,6 +134,9 @@ void installProgram(ClApp& app)
     setCalendarBridge(&calendar);
     static ProcessMailHandover mail;
     setMailHandover(&mail);
+    if (!orderImport) orderImport = std::make_unique<ShopOrderImport>();
+    setOrderImportServices(orderImport.get());
+    installShopImportWindow();
 }
 
 void uninstallProgram()
@@ -148,6 +158,9 @@ void uninstallProgram()
     ClEditor::setPrinter(nullptr);
     setCalendarBridge(nullptr);
     setMailHandover(nullptr);
+    setOrderImportServices(nullptr);
+    uninstallShopImportWindow();
+    orderImport.reset();
     removeUpdateWindows();
     setProgressWindow(nullptr);
     setMessageWindow(nullptr);

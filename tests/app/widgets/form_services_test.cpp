@@ -20,6 +20,7 @@
 #include "core/neighbours/OrderImportServices.h"
 #include "core/neighbours/SyncServices.h"
 #include "core/widgets/WindowRegistry.h"
+#include "documents/shop/ShopOrderImport.h"
 #include "documents/store/Documents.h"
 #include "forms/widgets/ClFormularListbox.h"
 #include "forms/widgets/FormWindowServices.h"
@@ -62,19 +63,19 @@ TEST_F(ProgramServices, TheWiringInstallsTheRealServicesOfEverySubsystem)
     EXPECT_EQ(dynamic_cast<InertBookkeepingServices*>(&bookkeepingServices()), nullptr) << "bookkeeping";
     EXPECT_EQ(dynamic_cast<InertSyncServices*>(&syncServices()), nullptr) << "sync";
     EXPECT_NE(dynamic_cast<ProcessMailHandover*>(&mailHandover()), nullptr) << "mail program";
+    EXPECT_NE(dynamic_cast<ShopOrderImport*>(&orderImportServices()), nullptr) << "order import";
     EXPECT_EQ(&documentWindows(), static_cast<DocumentWindows*>(&formularWindows())) << "document windows";
     EXPECT_TRUE(appCommands().isProvided(QStringLiteral("neuesFormular")));
     EXPECT_TRUE(appCommands().isProvided(QStringLiteral("neuerBrief")));
     EXPECT_TRUE(appCommands().isProvided(QStringLiteral("openScanner")));
 }
 
-// The address book link and the web-shop order import are not built yet: the
-// program keeps their stand-ins, and what would call them is disabled or never
-// offered, never a control that does nothing.
+// The address book link is not built yet: the program keeps its stand-in, and
+// what would call it is disabled or never offered, never a control that does
+// nothing. The order import is built: its menu item is enabled.
 TEST_F(ProgramServices, WhatIsNotBuiltYetKeepsItsStandInAndItsControlsDisabled)
 {
     EXPECT_NE(dynamic_cast<InertAddressBookServices*>(&addressBookServices()), nullptr);
-    EXPECT_NE(dynamic_cast<InertOrderImportServices*>(&orderImportServices()), nullptr);
     EXPECT_NE(dynamic_cast<InertAddressBookLink*>(&addressBookLink()), nullptr);
 
     start();  // a new company has fewer than six persons: the address book is not offered
@@ -84,7 +85,7 @@ TEST_F(ProgramServices, WhatIsNotBuiltYetKeepsItsStandInAndItsControlsDisabled)
     QAction* import = itemNamed(functions, QStringLiteral("Aufträge importieren …"));
     ASSERT_NE(import, nullptr);
     emit functions->aboutToShow();
-    EXPECT_FALSE(import->isEnabled());
+    EXPECT_TRUE(import->isEnabled());
 
     windowRegistry().open(QStringLiteral("Personen"));
     ASSERT_NE(personList(), nullptr);
