@@ -68,7 +68,8 @@ struct PlannedLine {
     int64_t quantity = 0;
     int64_t price = -1;
     int64_t discount = -1;  // hundredths of a percent
-    std::optional<QString> text;
+    std::optional<QString> text;      // printed instead of the designation
+    std::optional<QString> formText;  // the line's text below it
 };
 
 // The lines of an order by article number, checked before anything is made.
@@ -193,7 +194,7 @@ private:
         QString text = cfg.mainText.arg(dicString(line, KEY("Hoehe")), dicString(line, KEY("Breite")));
         if (const QString border = dicString(line, KEY("Umrandung")); !border.isEmpty())
             text = fmt(QStringLiteral("Umrandung: %@\n"), border) + text;
-        p.text = text;
+        p.formText = text;
         out_.push_back(std::move(p));
         options(cfg.hintergrund, dicString(line, KEY("Hintergrund")), qty);
         options(cfg.zusatzoption, dicString(line, KEY("Zusatzoption")), qty);
@@ -472,11 +473,12 @@ int importOrderToFaktur(ShopImport& run, Dict& order)
         const int64_t at = addArtikelToFakt(run.docs, i, &p.article, false, lineAtEnd, p.quantity, p.price,
                                             p.text ? &*p.text : nullptr, defaultRate);
         if (at < 0) return undo();
-        if (p.discount > 0) {
+        if (p.discount > 0 || p.formText) {
             Array lines = dicArray(d, KEY("FormArtklArray"));
             if (Value* v = lines.ptrAt(int(at)); v && v->isDict()) {
                 Dict l = v->toDict();
-                dicSetLong(l, KEY("FormArtklRabatt"), p.discount);
+                if (p.discount > 0) dicSetLong(l, KEY("FormArtklRabatt"), p.discount);
+                if (p.formText) l.set(KEY("FormArtklText"), Value(RichText(*p.formText)));
             }
         }
     }

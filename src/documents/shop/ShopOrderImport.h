@@ -8,7 +8,7 @@
 #include <QUrl>
 #include <functional>
 
-class QNetworkReply;
+#include <QNetworkReply>
 
 // What an import run shows: the fetch while it runs (with a way to cancel)
 // and what it did. The documents' widgets put a window in place; without one
