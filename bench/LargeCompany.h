@@ -133,4 +133,10 @@ QString writeLargeCompany(const QString& folder, int persons = largeCompanyPerso
                           int bookings = largeCompanyBookings, int articles = -1,
                           int documents = -1);
 
+// `count` orders of the shop's order service ("/orders/order"), numbered from
+// firstOrderId: 1 to 5 lines of the company's articles at gross prices, a
+// billing address in Germany, Austria, Switzerland or the Netherlands, one
+// customer in three ordering again under an earlier e-mail address.
+QByteArray makeShopOrders(const Articles& arts, int count, int64_t firstOrderId = 1, uint32_t seed = 1);
+
 } // namespace bench

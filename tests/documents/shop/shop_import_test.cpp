@@ -303,3 +303,24 @@ TEST_F(ShopImportTest, AnOrderFileBuildsTheConfiguredProductWithItsTiers)
     EXPECT_EQ(dicAttributedString(lines(i).at(0).toDict(), KEY("FormArtklText")).text(), QStringLiteral("100 x 200 cm"));
     EXPECT_EQ(persAdrName1(personOf(i), 0), QStringLiteral("Muster<Eva"));
 }
+
+TEST_F(ShopImportTest, AnInactiveCustomerIsActivatedOrANewOneMadeAsTheUserSays)
+{
+    for (const bool activate : {true, false}) {
+        Dict known = addPerson(QStringLiteral("Muster<Erika"));
+        persAdrSetString(known, 0, KEY("E-Mail"), QStringLiteral("inaktiv@example.org"));
+        dicSetBool(known, KEY("Inaktiv"), true);
+        pers->store().setChanged(known);
+        const int before = personCount();
+        prompts.answer(activate ? QStringLiteral("Kunde aktivieren") : QStringLiteral("Neuen Kunden erstellen"));
+        ShopImport one(docs(), *pers, *arts);
+        ASSERT_TRUE(importShopXml(one, shopOrders(shopOrder(QString::number(60 + activate), QStringLiteral("128.52"),
+                                                            QString(), QStringLiteral("inaktiv@example.org")))));
+        ASSERT_EQ(one.created.size(), 1u);
+        const Dict p = personOf(findFakturByLink(docs(), one.created[0]));
+        EXPECT_EQ(p.sameAs(known), activate);
+        EXPECT_EQ(personCount(), activate ? before : before + 1);
+        EXPECT_EQ(dicBool(known, KEY("Inaktiv")), !activate);
+        dicSetBool(known, KEY("Deleted"), true);  // the next round's customer is another
+    }
+}
