@@ -1,4 +1,4 @@
-// Web-shop orders of the company's own articles, as the shop's order service
+// Web-shop orders of the company's own articles (active ones), as the shop's order service
 // answers them.
 #include "LargeCompany.h"
 
@@ -25,7 +25,10 @@ QByteArray makeShopOrders(const Articles& arts, int count, int64_t firstOrderId,
         QByteArray items;
         const int lines = 1 + int(rnd() % 5);
         for (int l = 0; l < lines; ++l) {
-            const Dict a = arts.store().dict(int(rnd() % uint32_t(articleCount)));
+            Dict a = arts.store().dict(int(rnd() % uint32_t(articleCount)));
+            // The shop sells only what the firm still sells.
+            while (dicBool(a, KEY("Inaktiv")) || dicBool(a, KEY("Deleted")) || dicString(a, KEY("ArtklNr")).isEmpty())
+                a = arts.store().dict(int(rnd() % uint32_t(articleCount)));
             const int64_t qty = 1 + rnd() % 10;
             const int64_t price = 100 + rnd() % 50000;  // gross cents
             items += "<item><artNum>" + dicString(a, KEY("ArtklNr")).toUtf8() + "</artNum><quantity>" + QByteArray::number(qty)

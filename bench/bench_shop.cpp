@@ -71,7 +71,7 @@ void BM_ShopImportOf1000Orders(benchmark::State& state)
     state.counters["documents"] = double(created);
     state.counters["bytes"] = double(xml.size());
 }
-BENCHMARK(BM_ShopImportOf1000Orders)->Unit(benchmark::kMillisecond)->Iterations(5)->UseRealTime();
+BENCHMARK(BM_ShopImportOf1000Orders)->Unit(benchmark::kMillisecond)->Iterations(3)->UseRealTime();
 } // namespace
 
 int main(int argc, char** argv)
