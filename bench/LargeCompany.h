@@ -138,5 +138,10 @@ QString writeLargeCompany(const QString& folder, int persons = largeCompanyPerso
 // (code page 850, CR LF, a final ^Z): an "A" and a "B" record per article and
 // a "P" record for every tenth.
 QByteArray makeLargeCompanyDatanorm(int count, int firstNr, uint32_t seed = 1);
+// `count` orders of the shop's order service ("/orders/order"), numbered from
+// firstOrderId: 1 to 5 lines of the company's articles at gross prices, a
+// billing address in Germany, Austria, Switzerland or the Netherlands, one
+// customer in three ordering again under an earlier e-mail address.
+QByteArray makeShopOrders(const Articles& arts, int count, int64_t firstOrderId = 1, uint32_t seed = 1);
 
 } // namespace bench

@@ -41,6 +41,8 @@
 #include "documents/module/DocumentsForArticleList.h"
 #include "documents/module/InstallDocuments.h"
 #include "documents/widgets/ClArtikelHistory.h"
+#include "documents/shop/ShopOrderImport.h"
+#include "documents/widgets/ShopImportWindow.h"
 #include "documents/widgets/FormularWindows.h"
 #include "forms/widgets/FormWindowServices.h"
 #include "forms/widgets/PrintPanels.h"
@@ -59,8 +61,13 @@
 #include <QMenuBar>
 #include <QPrinter>
 #include <QTextDocument>
+#include <memory>
 
 namespace {
+// The order import lives while the program's wiring does (its network access
+// goes before the application).
+std::unique_ptr<ShopOrderImport> orderImport;
+
 // The paper of every printed form is chosen in the file menu, before quitting.
 void addPageSetupItem(ClApp& app)
 {
@@ -142,6 +149,9 @@ void installProgram(ClApp& app)
     addressBook.setPeoplePicker(addressBookPicker());
     setAddressBookLink(&addressBook);
     setAddressBookServices(&addressBook);
+    if (!orderImport) orderImport = std::make_unique<ShopOrderImport>();
+    setOrderImportServices(orderImport.get());
+    installShopImportWindow();
 }
 
 void uninstallProgram()
@@ -168,6 +178,9 @@ void uninstallProgram()
     uninstallDialPhone();
     setAddressBookLink(nullptr);
     setAddressBookServices(nullptr);
+    setOrderImportServices(nullptr);
+    uninstallShopImportWindow();
+    orderImport.reset();
     removeUpdateWindows();
     setProgressWindow(nullptr);
     setMessageWindow(nullptr);

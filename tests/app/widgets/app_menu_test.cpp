@@ -60,6 +60,8 @@ TEST_F(AppMenu, EveryEnabledItemOpensItsWindowOrRunsItsCommand)
         {"Meldungen", [] { QTimer::singleShot(0, [] { EXPECT_TRUE(clApp->ErrorWin->isVisible()); }); }},
         {"Neues Angebot, Rechnung, …", [] {}},  // a document of the start kind in its window
         {"Neuer Brief", [] {}},
+        // An installation without an import variant: a message asks for one.
+        {"Aufträge importieren …", [this] { prompts.expectMessage(); }},
         {"Scanner …", [] { QTimer::singleShot(0, [] { EXPECT_TRUE(scannerWindow()->isVisible()); }); }},
         // With a document window open it comes to the front, else a message says there is none.
         {"Formular nach vorne",
@@ -114,7 +116,7 @@ TEST_F(AppMenu, EveryEnabledItemOpensItsWindowOrRunsItsCommand)
     EXPECT_TRUE(windowRegistry().window("Profit")->isVisible());
     EXPECT_EQ(panels.pageSetups, 1);
     // What no module provides yet is in the menu, disabled.
-    for (const char* pending : {"Aufträge importieren …", "Nach Updates suchen …", "Änderungen"})
+    for (const char* pending : {"Nach Updates suchen …", "Änderungen"})
         EXPECT_TRUE(disabled.contains(pending)) << pending;
     EXPECT_EQ(disabled.contains("Dokumentation"), !documentation);
 

@@ -25,6 +25,7 @@
 #include "core/neighbours/OrderImportServices.h"
 #include "core/neighbours/SyncServices.h"
 #include "core/widgets/WindowRegistry.h"
+#include "documents/shop/ShopOrderImport.h"
 #include "documents/store/Documents.h"
 #include "forms/widgets/ClFormularListbox.h"
 #include "forms/widgets/FormWindowServices.h"
@@ -71,6 +72,7 @@ TEST_F(ProgramServices, TheWiringInstallsTheRealServicesOfEverySubsystem)
     EXPECT_TRUE(ClPerson::dialsTelephone());
     EXPECT_NE(dynamic_cast<VcardAddressBook*>(&addressBookLink()), nullptr) << "address book of the persons";
     EXPECT_NE(dynamic_cast<VcardAddressBook*>(&addressBookServices()), nullptr) << "address book at the first start";
+    EXPECT_NE(dynamic_cast<ShopOrderImport*>(&orderImportServices()), nullptr) << "order import";
     EXPECT_EQ(&documentWindows(), static_cast<DocumentWindows*>(&formularWindows())) << "document windows";
     EXPECT_EQ(dynamic_cast<InertPersonListServices*>(&personListServices()), nullptr) << "serial letters and more";
     EXPECT_TRUE(appCommands().isProvided(QStringLiteral("neuesFormular")));
@@ -80,13 +82,10 @@ TEST_F(ProgramServices, TheWiringInstallsTheRealServicesOfEverySubsystem)
     EXPECT_NE(dynamic_cast<DocumentsForArticleList*>(&articleListServices()), nullptr) << "article list's sales figures";
 }
 
-// The web-shop order import is not built yet: the
-// program keeps their stand-ins, and what would call them is disabled or never
-// offered, never a control that does nothing.
-TEST_F(ProgramServices, WhatIsNotBuiltYetKeepsItsStandInAndItsControlsDisabled)
+// The order import and the address book are built: what calls them in the
+// running program is enabled.
+TEST_F(ProgramServices, TheOrderImportAndTheAddressBookControlsAreEnabled)
 {
-    EXPECT_NE(dynamic_cast<InertOrderImportServices*>(&orderImportServices()), nullptr);
-
     start();  // a new company has fewer than six persons: the address book is not offered
     ASSERT_EQ(ended, 0);
     EXPECT_TRUE(prompts.shown.empty());
@@ -94,7 +93,7 @@ TEST_F(ProgramServices, WhatIsNotBuiltYetKeepsItsStandInAndItsControlsDisabled)
     QAction* import = itemNamed(functions, QStringLiteral("Aufträge importieren …"));
     ASSERT_NE(import, nullptr);
     emit functions->aboutToShow();
-    EXPECT_FALSE(import->isEnabled());
+    EXPECT_TRUE(import->isEnabled());
 
     windowRegistry().open(QStringLiteral("Personen"));
     ASSERT_NE(personList(), nullptr);
