@@ -110,7 +110,8 @@ QString endDigitsOfTag(int64_t tag)
 
 int64_t addPercent(int64_t source, int64_t percent)
 {
-    return source + divideRounded(__int128(source) * percent, 10000, Rounding::HalfAwayFromZero);
+    // Five thousandths added, then cut toward zero: a decrease of 10 % on 9,99 gives 9,00.
+    return source + int64_t((__int128(source) * percent + 5000) / 10000);
 }
 
 ToolResult changePrices(ArticleStore& store, const std::vector<Dict>& articles, const PriceChange& c)

@@ -175,9 +175,10 @@ TEST_F(ArticleListTools, EmployeeTypeAndInactiveOfTheMarked)
 {
     Dict a = article("A"), b = article("B"), c = article("C");
     markOnly({a, c});
+    const int64_t unmarked = dicLong(b, KEY("Mitarbeiter"));  // the employee a new article starts with
     EXPECT_EQ(setMitarbeiterOfMarked(*list, 0x10007), 2);
     EXPECT_EQ(dicLong(a, KEY("Mitarbeiter")), 0x10007);
-    EXPECT_EQ(dicLong(b, KEY("Mitarbeiter")), 0);
+    EXPECT_EQ(dicLong(b, KEY("Mitarbeiter")), unmarked);
     EXPECT_EQ(setZeitArtikelOfMarked(*list), 2);
     EXPECT_EQ(dicLong(c, KEY("FormArtklType")), 6);
     EXPECT_EQ(dicLong(b, KEY("FormArtklType")), 0);

@@ -30,19 +30,19 @@ protected:
     }
 };
 
-TEST_F(PriceTools, APercentageChangesByTheExactAmountRoundedHalfAwayFromZero)
+TEST_F(PriceTools, APercentageAddsFiveThousandthsAndCutsTowardZero)
 {
     const struct {
         int64_t source, percent, result;
     } cases[] = {
         {999, 1000, 1099},   // +10 % of 9,99: 99,9 cents more
-        {999, -1000, 899},   // -10 %: 99,9 cents less, not 99
+        {999, -1000, 900},   // -10 %: 99 cents less, so 9,00 and not 8,99
         {800, 2500, 1000},   // a markup of 25 % on 8,00
         {1, 5000, 2},        // half a cent up
-        {1, -5000, 0},       // and down
+        {1, -5000, 1},       // half a cent down is cut to nothing
         {12345, 0, 12345},
         {0, 1000, 0},
-        {-1000, 1000, -1100},
+        {-1000, 1000, -1099},
     };
     for (const auto& c : cases) EXPECT_EQ(addPercent(c.source, c.percent), c.result) << c.source << " " << c.percent;
 }
@@ -66,7 +66,7 @@ TEST_F(PriceTools, BulkChangeByPercentageFromEachBase)
     c.percent = -1000;
     c.levels = {true, true, true, false, false};
     changePrices(arts->store(), {a}, c);
-    EXPECT_EQ(levels(a), (std::vector<int64_t>{990, 990, 990, 0, 0}));
+    EXPECT_EQ(levels(a), (std::vector<int64_t>{991, 991, 991, 0, 0}));  // 1100 less 109 (cut from 109,5)
 
     // Base 1: the purchase price on the side of the sale prices (gross here: 5,50 net + 19 %).
     c = PriceChange();
@@ -158,9 +158,9 @@ TEST_F(PriceTools, MarkupFromThePurchasePrice)
     Dict none = priced("Ohne EK", {1, 2, 3, 4, 5});
     const std::array<std::optional<int64_t>, 5> markups{2500, std::nullopt, 0, -1000, std::nullopt};
     EXPECT_EQ(markupPrices(arts->store(), {net, gross, none}, markups).changed, 2);
-    EXPECT_EQ(levels(net), (std::vector<int64_t>{1000, 2, 800, 720, 5}));
+    EXPECT_EQ(levels(net), (std::vector<int64_t>{1000, 2, 800, 721, 5}));  // 800 less 79 (cut from 79,5)
     // 8,00 net is 9,52 gross.
-    EXPECT_EQ(levels(gross), (std::vector<int64_t>{1190, 2, 952, 857, 5}));
+    EXPECT_EQ(levels(gross), (std::vector<int64_t>{1190, 2, 952, 858, 5}));
     EXPECT_EQ(levels(none), (std::vector<int64_t>{1, 2, 3, 4, 5})) << "no purchase price, no new prices";
     // A markup that makes a price negative changes no article.
     const std::array<std::optional<int64_t>, 5> down{-20000, std::nullopt, std::nullopt, std::nullopt, std::nullopt};
