@@ -349,6 +349,13 @@ int handOverBankX(Documents& docs, const std::vector<int>& marked, const BankXSe
                    program));
         return 0;
     }
+    // Every payment of the run names the firm: one message before any hand-over, not one per document.
+    if (run.firmName.isEmpty()) {
+        errBox(fmt(QStringLiteral("|Der Name der eigenen Firma fehlt.||Bitte in den Einstellungen (Reiter „Firma“) "
+                                  "eintragen. Es wurde nichts an %@ übergeben."),
+                   program));
+        return 0;
+    }
     const bool creditorOk = creditorIdValid(s.glaeubigerId);
     if (!creditorOk && countBankX(docs, marked).debits > 0)
         errBox(fmt(QStringLiteral("Die Gläubiger-ID „%@“ ist falsch.||Es werden keine Lastschriften übergeben."),

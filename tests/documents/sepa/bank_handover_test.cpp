@@ -207,7 +207,7 @@ TEST_F(BankHandover, EachRunStartsAFileOfItsOwnAndAFailedPaymentIsNotInIt)
     EXPECT_EQ(QFileInfo(second.debitFile).fileName(), "SEPA-Lastschriften 2024-03-15 1030 (2).xml");
     EXPECT_EQ(handOverBankX(docs(), {i1}, bankXSettings(), 0, second), 1);
     const QByteArray secondBefore = bytesOf(second.debitFile);
-    second.firmName.clear();  // the script refuses a payment without the firm's name
+    second.firmName.clear();  // without the firm's name nothing is handed over
     prompts.expectMessage();
     EXPECT_EQ(handOverBankX(docs(), {i2}, bankXSettings(), 0, second), 0);
     EXPECT_TRUE(prompts.shown.back().text.contains("Name der eigenen Firma fehlt"));
