@@ -1,5 +1,7 @@
 #include "platform/IcsText.h"
 
+#include "platform/ContentLineFolding.h"
+
 #include <QRegularExpression>
 #include <QStringList>
 #include <QTimeZone>
@@ -23,23 +25,7 @@ QStringList unfoldedLines(const QByteArray& text)
     return lines;
 }
 
-// A content line cut into parts of at most 75 octets, never inside a character.
-void appendFolded(QByteArray& out, const QString& line)
-{
-    const QByteArray bytes = line.toUtf8();
-    qsizetype pos = 0;
-    int limit = 75;
-    while (bytes.size() - pos > limit) {
-        qsizetype cut = pos + limit;
-        while (cut > pos && (uchar(bytes[cut]) & 0xC0) == 0x80) --cut;
-        out += bytes.mid(pos, cut - pos);
-        out += "\r\n ";
-        pos = cut;
-        limit = 74;  // the leading blank counts
-    }
-    out += bytes.mid(pos);
-    out += "\r\n";
-}
+void appendFolded(QByteArray& out, const QString& line) { out += foldContentLine(line.toUtf8()); }
 
 // Name, parameters and value of a content line (a colon inside quotes belongs to a parameter).
 struct ContentLine {

@@ -1,5 +1,7 @@
 #include "contacts/addressbook/VCard.h"
 
+#include "platform/ContentLineFolding.h"
+
 #include <QRegularExpression>
 #include <QStringDecoder>
 #include <cctype>
@@ -339,23 +341,7 @@ QStringList vcardSplit(const QString& value, QChar separator)
     return parts;
 }
 
-QByteArray vcardFold(const QByteArray& bytes)
-{
-    QByteArray out;
-    qsizetype pos = 0;
-    qsizetype limit = 75;
-    while (bytes.size() - pos > limit) {
-        qsizetype cut = pos + limit;
-        while (cut > pos && (uchar(bytes[cut]) & 0xC0) == 0x80) --cut;
-        out += bytes.mid(pos, cut - pos);
-        out += "\r\n ";
-        pos = cut;
-        limit = 74;  // the leading blank counts
-    }
-    out += bytes.mid(pos);
-    out += "\r\n";
-    return out;
-}
+QByteArray vcardFold(const QByteArray& bytes) { return foldContentLine(bytes); }
 
 std::optional<VCard> parseVCard(const QByteArray& bytes, QString* error)
 {
