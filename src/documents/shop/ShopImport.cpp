@@ -119,6 +119,23 @@ bool planArticleLines(ShopImport& run, Dict& order, std::vector<PlannedLine>& pl
     return true;
 }
 
+// The main text with %1 as the height and %2 as the width; the firm writes
+// it, so a size that holds "%2" itself stays as it is.
+QString sizeText(const QString& templ, const QString& height, const QString& width)
+{
+    QString out;
+    for (int i = 0; i < templ.size(); ++i) {
+        if (templ[i] == QLatin1Char('%') && i + 1 < templ.size()
+            && (templ[i + 1] == QLatin1Char('1') || templ[i + 1] == QLatin1Char('2'))) {
+            out += templ[i + 1] == QLatin1Char('1') ? height : width;
+            ++i;
+        } else {
+            out += templ[i];
+        }
+    }
+    return out;
+}
+
 // The order-file lines: the configured product with its options and the
 // alternative quantities of the tiers, then the further articles and shipping.
 class ProductPlan {
@@ -191,7 +208,7 @@ private:
         PlannedLine p;
         p.article = main;
         p.quantity = qty;
-        QString text = cfg.mainText.arg(dicString(line, KEY("Hoehe")), dicString(line, KEY("Breite")));
+        QString text = sizeText(cfg.mainText, dicString(line, KEY("Hoehe")), dicString(line, KEY("Breite")));
         if (const QString border = dicString(line, KEY("Umrandung")); !border.isEmpty())
             text = fmt(QStringLiteral("Umrandung: %@\n"), border) + text;
         p.formText = text;
@@ -339,8 +356,10 @@ std::optional<Dict> findOrCreateImportKunde(ShopImport& run, Dict& order, bool* 
     const QString name = searchName(billing);
     const QString mail = dicString(billing, KEY("E-Mail"));
     if (name.isEmpty() && mail.isEmpty()) return std::nullopt;
-    std::optional<Dict> person = findShopPerson(run.pers, name, dicString(billing, KEY("Strasse")), mail,
-                                                dicString(order, KEY("ShopKdNr")));
+    if (!run.personIndex) run.personIndex.emplace(run.pers);
+    int place = -1;
+    std::optional<Dict> person = run.personIndex->find(name, dicString(billing, KEY("Strasse")), mail,
+                                                       dicString(order, KEY("ShopKdNr")), &place);
     if (person && dicBool(*person, KEY("Inaktiv"))) {
         const QString question = fmt(
             QStringLiteral("Inaktiver Datensatz erkannt.\n\nAlt: %@\n%@\n%@ %@\n\nNeu: %@ %@\n%@\n%@ %@"),
@@ -384,6 +403,7 @@ std::optional<Dict> findOrCreateImportKunde(ShopImport& run, Dict& order, bool* 
     if (!run.orderFiles && (persAdrOrt(*person, 0).isEmpty() || persAdrStrasse(*person, 0).isEmpty()))
         person->set(KEY("Color"), Value(Color{1, 0, 0, 1}));
     setChanged(run.pers, *person, false);
+    if (!isNew) run.personIndex->refresh(place);
     if (created) *created = isNew;
     return person;
 }
@@ -440,7 +460,10 @@ int importOrderToFaktur(ShopImport& run, Dict& order)
     const int i = newFaktur(run.docs, nullptr, nullptr, true);
     auto undo = [&] {
         if (i >= 0) deleteFaktRecord(run.docs, i, false);
-        if (newCustomer) removePerson(run.pers, *person, false);
+        if (newCustomer) {
+            removePerson(run.pers, *person, false);
+            run.personIndex.reset();
+        }
         return refuse(fmt(QStringLiteral("Bestellung %@ konnte nicht vollständig angelegt werden und wurde nicht "
                                          "importiert."),
                           orderName(order)));

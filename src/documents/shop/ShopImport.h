@@ -1,4 +1,5 @@
 #pragma once
+#include "contacts/functions/PersonLookups.h"
 #include "core/values/Values.h"
 #include "framework/store/Link.h"
 
@@ -45,6 +46,8 @@ struct ShopImport {
     int duplicates = 0;         // orders imported before
     // The shop order numbers of the documents that are not deleted, once per run.
     std::optional<QSet<QString>> knownOrderIds;
+    // The customers by shop number, e-mail and name, once per run.
+    std::optional<ShopPersonIndex> personIndex;
 };
 
 // Decimal text × 100, rounded half away from zero; "," and "." as the

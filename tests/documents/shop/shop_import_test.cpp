@@ -229,6 +229,36 @@ TEST_F(ShopImportTest, AnOrderWithAVatIdIsNetAndItsPricesBecomeGross)
     EXPECT_EQ(dicString(p, KEY("UmstId")), QStringLiteral("ATU1234"));
 }
 
+// Within one run a customer the run made or changed is found by what it
+// holds now: by e-mail, then by its new name and street; an old name no more.
+TEST_F(ShopImportTest, TheCustomersOfOneRunAreFoundAsTheRunLeftThem)
+{
+    auto order = [](int id, const char* first, const char* last, const char* street, const char* mail) {
+        return QStringLiteral("<order><id>%1</id><billTo><firstname>%2</firstname><lastname>%3</lastname>"
+                              "<email>%5</email><address>%4</address><zip>10115</zip><city>Berlin</city>"
+                              "<country>DE</country></billTo><items><item><artNum>A-100</artNum>"
+                              "<quantity>1</quantity></item></items></order>")
+            .arg(QString::number(id), QString::fromUtf8(first), QString::fromUtf8(last), QString::fromUtf8(street),
+                 QString::fromUtf8(mail))
+            .toUtf8();
+    };
+    const int before = personCount();
+    ASSERT_TRUE(import("<orders>" + order(1, "Anna", "Alt", "Weg 1", "anna@example.org")
+                       + order(2, "Bea", "Neu", "Weg 9", "ANNA@example.org")
+                       + order(3, "Bea", "Neu", "Weg 9", "bea@example.org")
+                       + order(4, "Anna", "Alt", "Weg 1", "alt@example.org") + "</orders>"))
+        << messages();
+    ASSERT_EQ(run->created.size(), 4u) << messages();
+    EXPECT_EQ(personCount(), before + 2);
+    const std::vector<int> docs = made(*run);
+    const Dict first = personOf(docs[0]);
+    EXPECT_TRUE(personOf(docs[1]).sameAs(first));
+    EXPECT_TRUE(personOf(docs[2]).sameAs(first));
+    EXPECT_FALSE(personOf(docs[3]).sameAs(first));
+    EXPECT_EQ(persAdrName1(first, 0), QStringLiteral("Neu<Bea"));
+    EXPECT_EQ(persAdrString(first, KEY("E-Mail"), 0), QStringLiteral("bea@example.org"));
+}
+
 TEST_F(ShopImportTest, TheSameOrderTwiceMakesOneDocument)
 {
     ASSERT_TRUE(import(shopOrders(shopOrder(QStringLiteral("40")) + shopOrder(QStringLiteral("40")))));
