@@ -5,6 +5,8 @@
 #include "core/messages/MessageBoxes.h"
 #include "core/messages/Protocol.h"
 #include "core/settings/Installation.h"
+#include "core/state/CompanyState.h"
+#include "documents/shop/ShopCatalogue.h"
 #include "core/text/Format.h"
 #include "documents/neighbours/DocumentWindows.h"
 #include "documents/store/Documents.h"
@@ -62,6 +64,16 @@ void ShopOrderImport::show(const QString& title, const ShopImport& run)
 
 int ShopOrderImport::importAuftragFiles(const QString& path)
 {
+    // Without the firm's catalogue every order would end without lines.
+    std::optional<ShopProducts> catalogue;
+    if (!products_) {
+        QString message;
+        catalogue = loadShopCatalogue(companyState().dataPath, &message);
+        if (!catalogue) {
+            errBox(message);
+            return -1;
+        }
+    }
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly)) return -1;
     if (file.size() > maxOrderFile) {
@@ -75,7 +87,7 @@ int ShopOrderImport::importAuftragFiles(const QString& path)
     protocolWrite(fmt(QStringLiteral("* * * Import %@ * * *"), QFileInfo(path).fileName()), 1);
     ShopImport run(documents(), persons(), articles());
     run.orderFiles = true;
-    run.products = products_;
+    run.products = products_ ? products_ : &*catalogue;
     importShopXml(run, data);
     documentWindows().documentListChanged();
     show(fmt(QStringLiteral("Import %@"), QFileInfo(path).fileName()), run);
