@@ -11,6 +11,7 @@
 #include "contacts/store/PersonRemove.h"
 #include "contacts/store/Persons.h"
 #include "core/access/RecordAccess.h"
+#include "core/archive/Archive.h"
 #include "core/messages/MessageBoxes.h"
 #include "core/text/Format.h"
 #include "core/text/SearchKey.h"
@@ -30,6 +31,7 @@
 #include "documents/xrechnung/CountryTable.h"
 #include "forms/layout/RunGuards.h"
 #include "forms/rows/FormRows.h"
+#include "framework/store/Groups.h"
 
 #include <QDate>
 #include <limits>
@@ -107,7 +109,7 @@ bool planArticleLines(ShopImport& run, Dict& order, std::vector<PlannedLine>& pl
             run.messages << fmt(QStringLiteral("Artikel-Nr. \"%@\" (%@) ist nicht vorhanden!\n"), nr,
                                 name.isEmpty() ? QStringLiteral("Keine Bezeichnung") : name)
                                 .trimmed();
-            if (!dummy) continue;
+            if (!dummy || run.skipUnknown) continue;
             p.article = *dummy;
             p.text = name.isEmpty() ? nr : name;
         }
@@ -254,9 +256,10 @@ QSet<QString>& knownOrderIds(ShopImport& run)
     return *run.knownOrderIds;
 }
 
-std::optional<QDate> orderDate(const QString& text)
+std::optional<QDate> orderDate(const QString& text, bool compact = false)
 {
-    const QDate d = QDate::fromString(text.left(10), QStringLiteral("yyyy-MM-dd"));
+    const QDate d = compact ? QDate::fromString(text.left(8), QStringLiteral("yyyyMMdd"))
+                            : QDate::fromString(text.left(10), QStringLiteral("yyyy-MM-dd"));
     if (!d.isValid() || !dayNumberFits(dayNumberOfQDate(d))) return std::nullopt;
     return d;
 }
@@ -319,7 +322,7 @@ void fillImportAddress(ShopImport& run, Dict& person, int idx, Dict address)
     Dict adr = addresses.at(idx).toDict();
     updateImportField(adr, KEY("Titel"), dicString(address, KEY("Titel")), false);
     if (run.orderFiles) {
-        if (address.contains(KEY("IsFirma"))) dicSetBool(adr, KEY("IsFirma"), dicBool(address, KEY("IsFirma")));
+        if (run.companyFlag || address.contains(KEY("IsFirma"))) dicSetBool(adr, KEY("IsFirma"), dicBool(address, KEY("IsFirma")));
         const QString name = dicString(address, KEY("Name1"));
         const QString firm = dicString(address, KEY("Firma"));
         if (!firm.isEmpty()) {
@@ -452,6 +455,7 @@ int importOrderToFaktur(ShopImport& run, Dict& order)
             IndexSet groups = dicIndexSet(*person, KEY("GroupIdxSet"));
             groups.add(uint64_t(std::max<int64_t>(dicLong(*g, KEY("Link")), 0)));
             setChanged(run.pers, *person, false);
+            run.groupsChanged = true;
         } else {
             run.messages << fmt(QStringLiteral("Personengruppe||%@||ist nicht vorhanden"), group);
         }
@@ -480,7 +484,7 @@ int importOrderToFaktur(ShopImport& run, Dict& order)
     r->fStatus = uint16_t(kind);
     r->set2(FaktBit2::artChanged, true);
     if (!run.orderFiles) {
-        const std::optional<QDate> day = orderDate(dicString(order, KEY("ImportDate")));
+        const std::optional<QDate> day = orderDate(dicString(order, KEY("ImportDate")), run.compactDate);
         r->dateOld[kind] = day ? uint16_t(dayNumberOfQDate(*day)) : todayDayNumber();
     }
     r->fFakt_nr = 0;
@@ -508,8 +512,13 @@ int importOrderToFaktur(ShopImport& run, Dict& order)
 
     r = run.docs.record(i);
     if (const QString method = dicString(order, KEY("ImportZahlart")); !method.isEmpty()) {
-        if (const std::optional<Dict> z = byName(run.pers.zahlartArray(), method))
+        if (const std::optional<Dict> z = byName(run.pers.zahlartArray(), method)) {
             r->fZahlartLink = int32_t(dicLong(*z, KEY("Link")));
+            if (run.payer) {
+                dicSetLong(*person, KEY("ZahlartLink"), dicLong(*z, KEY("Link")));
+                setChanged(run.pers, *person, false);
+            }
+        }
         else
             run.messages << fmt(QStringLiteral("Zahlart||%@||ist nicht vorhanden!"), method);
     }
@@ -522,6 +531,7 @@ int importOrderToFaktur(ShopImport& run, Dict& order)
         dicSetString(d, KEY("Remark"), fmt(QStringLiteral("Tavo: € %@ Shop: € %@ / %@"), euro(r->fSum_brutto),
                                            euro(*shopTotal), dicString(order, KEY("Remark"))));
     }
+    if (const int64_t size = archivedSize(Value(d)); size >= 0) dicSetLong(d, KEY("DataSize"), size);
     markFakturChanged(run.docs, i);
     if (!id.isEmpty()) knownOrderIds(run).insert(id);
     run.created.push_back(r->f_link);
@@ -555,5 +565,7 @@ bool importShopXml(ShopImport& run, const QByteArray& xml)
         error = reader.error();
     }
     if (!ok) run.messages << error;
+    if (run.groupsChanged)
+        calcGroupMemberAnz(run.pers.persArray(), run.pers.groupArray(), KEY("GroupIdxSet"), run.pers.store().moduleName());
     return ok;
 }

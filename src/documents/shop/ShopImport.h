@@ -40,6 +40,12 @@ struct ShopImport {
     Articles& arts;
     bool orderFiles = false;  // the order-file variant: lines by product, kind offer
     const ShopProducts* products = nullptr;
+    // The installation's switches ("OrderImport/..." set to "1").
+    bool payer = false;        // the payment method becomes the customer's too
+    bool compactDate = false;  // the order date is written "yyyyMMdd"
+    bool skipUnknown = false;  // a line of an unknown article number is dropped, not made "Dummy"
+    bool companyFlag = false;  // an order file's address decides "IsFirma" also without the field
+    bool groupsChanged = false;  // a customer joined a group: the members are recounted at the end
     QStringList messages;
     std::vector<Link> created;  // the documents made, in order
     int refused = 0;            // orders that made no document

@@ -23,6 +23,20 @@ namespace {
 ShopImportView* view = nullptr;
 constexpr qint64 maxOrderFile = 20 << 20;
 const QString noOrders = QStringLiteral("Bestellungen können nicht vom Shop geladen werden!");
+
+
+// The installation's switches of the import.
+void readSwitches(ShopImport& run)
+{
+    auto on = [](const char* key) {
+        return installation::value(QStringLiteral("OrderImport/") + QLatin1String(key), QString()).trimmed()
+            == QLatin1String("1");
+    };
+    run.payer = on("Payer");
+    run.compactDate = on("CompactDate");
+    run.skipUnknown = on("SkipUnknown");
+    run.companyFlag = on("CompanyFlag");
+}
 } // namespace
 
 ShopImportView* shopImportView() { return view; }
@@ -87,10 +101,13 @@ int ShopOrderImport::importAuftragFiles(const QString& path)
     protocolWrite(fmt(QStringLiteral("* * * Import %@ * * *"), QFileInfo(path).fileName()), 1);
     ShopImport run(documents(), persons(), articles());
     run.orderFiles = true;
+    readSwitches(run);
     run.products = products_ ? products_ : &*catalogue;
     importShopXml(run, data);
     documentWindows().documentListChanged();
     show(fmt(QStringLiteral("Import %@"), QFileInfo(path).fileName()), run);
+    // The protocol took the whole run: closed, it is cut back should it have grown too large.
+    closeProtocol();
     return 0;
 }
 
@@ -166,6 +183,7 @@ void ShopOrderImport::cancel()
 void ShopOrderImport::finishFetch(const QByteArray& body, const QString& failure)
 {
     ShopImport run(documents(), persons(), articles());
+    readSwitches(run);
     if (!failure.isEmpty() || body.isEmpty()) {
         run.messages << noOrders;
         if (!failure.isEmpty()) run.messages << failure;
