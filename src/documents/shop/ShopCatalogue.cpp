@@ -178,8 +178,12 @@ std::optional<ShopProducts> readShopCatalogue(const QByteArray& data, QString* e
 
 std::optional<ShopProducts> loadShopCatalogue(const QString& folder, QString* message)
 {
+    if (folder.isEmpty()) {
+        *message = QStringLiteral("Der Shop-Katalog kann erst gelesen werden, wenn eine Firma geöffnet ist.");
+        return std::nullopt;
+    }
     QString path = folder;
-    if (!path.isEmpty() && !path.endsWith(QLatin1Char('/'))) path += QLatin1Char('/');
+    if (!path.endsWith(QLatin1Char('/'))) path += QLatin1Char('/');
     path += shopCatalogueFileName();
     QFile file(path);
     if (!file.exists()) {
