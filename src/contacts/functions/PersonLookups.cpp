@@ -7,6 +7,8 @@
 #include "core/text/Format.h"
 #include "core/text/SearchKey.h"
 
+#include <algorithm>
+
 namespace {
 
 QString shopKey(const QString& text)
@@ -102,4 +104,98 @@ std::optional<Dict> findShopPerson(const Persons& pers, const QString& name, con
             return d;
     }
     return std::nullopt;
+}
+
+QString shopSearchKey(const QString& text) { return shopKey(text); }
+
+void ShopPersonIndex::reset()
+{
+    entries_.clear();
+    byShopNr_.clear();
+    byMail_.clear();
+    byName_.clear();
+}
+
+void ShopPersonIndex::enter(int index)
+{
+    const Dict d = pers_.store().dict(index);
+    Entry& e = entries_[size_t(index)];
+    e = Entry();
+    if (dicBool(d, KEY("Deleted"))) return;
+    e.listed = true;
+    e.shopNr = dicString(d, KEY("ShopKdNr"));
+    e.mail = shopKey(persAdrString(d, KEY("E-Mail"), 0));
+    e.name = shopKey(persAdrName1Disp(d, 0));
+    e.street = shopKey(persAdrString(d, KEY("Strasse"), 0));
+    auto add = [index](QHash<QString, std::vector<int>>& map, const QString& key) {
+        if (key.isEmpty()) return;
+        std::vector<int>& places = map[key];
+        places.insert(std::lower_bound(places.begin(), places.end(), index), index);
+    };
+    add(byShopNr_, e.shopNr);
+    add(byMail_, e.mail);
+    add(byName_, e.name);
+}
+
+void ShopPersonIndex::leave(int index)
+{
+    const Entry& e = entries_[size_t(index)];
+    if (!e.listed) return;
+    auto drop = [index](QHash<QString, std::vector<int>>& map, const QString& key) {
+        auto it = map.find(key);
+        if (it == map.end()) return;
+        std::vector<int>& places = *it;
+        places.erase(std::remove(places.begin(), places.end(), index), places.end());
+        if (places.empty()) map.erase(it);
+    };
+    drop(byShopNr_, e.shopNr);
+    drop(byMail_, e.mail);
+    drop(byName_, e.name);
+}
+
+void ShopPersonIndex::catchUp()
+{
+    const int count = pers_.store().count();
+    if (size_t(count) < entries_.size()) reset();
+    for (int i = int(entries_.size()); i < count; ++i) {
+        entries_.emplace_back();
+        enter(i);
+    }
+}
+
+void ShopPersonIndex::refresh(int index)
+{
+    catchUp();
+    if (index < 0 || size_t(index) >= entries_.size()) return;
+    leave(index);
+    enter(index);
+}
+
+std::optional<Dict> ShopPersonIndex::find(const QString& name, const QString& street, const QString& email,
+                                          const QString& shopNr, int* index)
+{
+    if (index) *index = -1;
+    if (name.isEmpty() && email.isEmpty()) return std::nullopt;
+    catchUp();
+    // The newest person any of the three rules takes, as the scan from the end finds it.
+    int best = -1;
+    const bool useShop = !shopNr.isEmpty() && shopNr != QLatin1String("0") && shopNr != QLatin1String("-1");
+    if (useShop)
+        if (auto it = byShopNr_.constFind(shopNr); it != byShopNr_.constEnd()) best = std::max(best, it->back());
+    if (const QString mailKey = shopKey(email); !mailKey.isEmpty())
+        if (auto it = byMail_.constFind(mailKey); it != byMail_.constEnd()) best = std::max(best, it->back());
+    if (const QString nameKey = shopKey(name); !nameKey.isEmpty()) {
+        if (auto it = byName_.constFind(nameKey); it != byName_.constEnd()) {
+            const QString streetKey = shopKey(street);
+            for (auto k = it->rbegin(); k != it->rend() && *k > best; ++k) {
+                if (street.isEmpty() || entries_[size_t(*k)].street == streetKey) {
+                    best = *k;
+                    break;
+                }
+            }
+        }
+    }
+    if (best < 0) return std::nullopt;
+    if (index) *index = best;
+    return pers_.store().dict(best);
 }

@@ -2,9 +2,11 @@
 #include "framework/store/Link.h"
 #include "core/values/Values.h"
 
+#include <QHash>
 #include <QString>
 #include <cstdint>
 #include <optional>
+#include <vector>
 
 class Persons;
 
@@ -40,3 +42,36 @@ std::optional<Dict> zahlart4Link(const Persons& pers, Link link);
 // punctuation, "STRASSE" as "STR"). None when name and e-mail are empty.
 std::optional<Dict> findShopPerson(const Persons& pers, const QString& name, const QString& street,
                                    const QString& email, const QString& shopNr, const Dict* excluded = nullptr);
+
+// The search key findShopPerson compares: upper case, umlauts spelt out, no
+// blanks or punctuation, "STRASSE" as "STR".
+QString shopSearchKey(const QString& text);
+
+// findShopPerson for many lookups in a row (an order import): the same
+// answers, without spelling every person's keys out again for each lookup.
+// Persons appended to the list are taken in by the next lookup; a person the
+// caller changes must be refreshed, and after any other change of the list
+// (a person removed) the index is reset.
+class ShopPersonIndex {
+public:
+    explicit ShopPersonIndex(const Persons& pers) : pers_(pers) {}
+    // As findShopPerson without `excluded`; index receives the person's place.
+    std::optional<Dict> find(const QString& name, const QString& street, const QString& email,
+                             const QString& shopNr, int* index = nullptr);
+    void refresh(int index);
+    void reset();
+
+private:
+    struct Entry {
+        QString shopNr, mail, name, street;
+        bool listed = false;
+    };
+    void catchUp();
+    void enter(int index);
+    void leave(int index);
+
+    const Persons& pers_;
+    std::vector<Entry> entries_;
+    // Key to the places of the persons that have it, ascending.
+    QHash<QString, std::vector<int>> byShopNr_, byMail_, byName_;
+};

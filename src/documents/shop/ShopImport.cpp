@@ -11,6 +11,7 @@
 #include "contacts/store/PersonRemove.h"
 #include "contacts/store/Persons.h"
 #include "core/access/RecordAccess.h"
+#include "core/archive/Archive.h"
 #include "core/messages/MessageBoxes.h"
 #include "core/text/Format.h"
 #include "core/text/SearchKey.h"
@@ -30,6 +31,7 @@
 #include "documents/xrechnung/CountryTable.h"
 #include "forms/layout/RunGuards.h"
 #include "forms/rows/FormRows.h"
+#include "framework/store/Groups.h"
 
 #include <QDate>
 #include <limits>
@@ -107,7 +109,7 @@ bool planArticleLines(ShopImport& run, Dict& order, std::vector<PlannedLine>& pl
             run.messages << fmt(QStringLiteral("Artikel-Nr. \"%@\" (%@) ist nicht vorhanden!\n"), nr,
                                 name.isEmpty() ? QStringLiteral("Keine Bezeichnung") : name)
                                 .trimmed();
-            if (!dummy) continue;
+            if (!dummy || run.skipUnknown) continue;
             p.article = *dummy;
             p.text = name.isEmpty() ? nr : name;
         }
@@ -117,6 +119,23 @@ bool planArticleLines(ShopImport& run, Dict& order, std::vector<PlannedLine>& pl
         planned.push_back(std::move(p));
     }
     return true;
+}
+
+// The main text with %1 as the height and %2 as the width; the firm writes
+// it, so a size that holds "%2" itself stays as it is.
+QString sizeText(const QString& templ, const QString& height, const QString& width)
+{
+    QString out;
+    for (int i = 0; i < templ.size(); ++i) {
+        if (templ[i] == QLatin1Char('%') && i + 1 < templ.size()
+            && (templ[i + 1] == QLatin1Char('1') || templ[i + 1] == QLatin1Char('2'))) {
+            out += templ[i + 1] == QLatin1Char('1') ? height : width;
+            ++i;
+        } else {
+            out += templ[i];
+        }
+    }
+    return out;
 }
 
 // The order-file lines: the configured product with its options and the
@@ -191,7 +210,7 @@ private:
         PlannedLine p;
         p.article = main;
         p.quantity = qty;
-        QString text = cfg.mainText.arg(dicString(line, KEY("Hoehe")), dicString(line, KEY("Breite")));
+        QString text = sizeText(cfg.mainText, dicString(line, KEY("Hoehe")), dicString(line, KEY("Breite")));
         if (const QString border = dicString(line, KEY("Umrandung")); !border.isEmpty())
             text = fmt(QStringLiteral("Umrandung: %@\n"), border) + text;
         p.formText = text;
@@ -237,9 +256,10 @@ QSet<QString>& knownOrderIds(ShopImport& run)
     return *run.knownOrderIds;
 }
 
-std::optional<QDate> orderDate(const QString& text)
+std::optional<QDate> orderDate(const QString& text, bool compact = false)
 {
-    const QDate d = QDate::fromString(text.left(10), QStringLiteral("yyyy-MM-dd"));
+    const QDate d = compact ? QDate::fromString(text.left(8), QStringLiteral("yyyyMMdd"))
+                            : QDate::fromString(text.left(10), QStringLiteral("yyyy-MM-dd"));
     if (!d.isValid() || !dayNumberFits(dayNumberOfQDate(d))) return std::nullopt;
     return d;
 }
@@ -302,7 +322,7 @@ void fillImportAddress(ShopImport& run, Dict& person, int idx, Dict address)
     Dict adr = addresses.at(idx).toDict();
     updateImportField(adr, KEY("Titel"), dicString(address, KEY("Titel")), false);
     if (run.orderFiles) {
-        if (address.contains(KEY("IsFirma"))) dicSetBool(adr, KEY("IsFirma"), dicBool(address, KEY("IsFirma")));
+        if (run.companyFlag || address.contains(KEY("IsFirma"))) dicSetBool(adr, KEY("IsFirma"), dicBool(address, KEY("IsFirma")));
         const QString name = dicString(address, KEY("Name1"));
         const QString firm = dicString(address, KEY("Firma"));
         if (!firm.isEmpty()) {
@@ -339,8 +359,10 @@ std::optional<Dict> findOrCreateImportKunde(ShopImport& run, Dict& order, bool* 
     const QString name = searchName(billing);
     const QString mail = dicString(billing, KEY("E-Mail"));
     if (name.isEmpty() && mail.isEmpty()) return std::nullopt;
-    std::optional<Dict> person = findShopPerson(run.pers, name, dicString(billing, KEY("Strasse")), mail,
-                                                dicString(order, KEY("ShopKdNr")));
+    if (!run.personIndex) run.personIndex.emplace(run.pers);
+    int place = -1;
+    std::optional<Dict> person = run.personIndex->find(name, dicString(billing, KEY("Strasse")), mail,
+                                                       dicString(order, KEY("ShopKdNr")), &place);
     if (person && dicBool(*person, KEY("Inaktiv"))) {
         const QString question = fmt(
             QStringLiteral("Inaktiver Datensatz erkannt.\n\nAlt: %@\n%@\n%@ %@\n\nNeu: %@ %@\n%@\n%@ %@"),
@@ -384,6 +406,7 @@ std::optional<Dict> findOrCreateImportKunde(ShopImport& run, Dict& order, bool* 
     if (!run.orderFiles && (persAdrOrt(*person, 0).isEmpty() || persAdrStrasse(*person, 0).isEmpty()))
         person->set(KEY("Color"), Value(Color{1, 0, 0, 1}));
     setChanged(run.pers, *person, false);
+    if (!isNew) run.personIndex->refresh(place);
     if (created) *created = isNew;
     return person;
 }
@@ -432,6 +455,7 @@ int importOrderToFaktur(ShopImport& run, Dict& order)
             IndexSet groups = dicIndexSet(*person, KEY("GroupIdxSet"));
             groups.add(uint64_t(std::max<int64_t>(dicLong(*g, KEY("Link")), 0)));
             setChanged(run.pers, *person, false);
+            run.groupsChanged = true;
         } else {
             run.messages << fmt(QStringLiteral("Personengruppe||%@||ist nicht vorhanden"), group);
         }
@@ -440,7 +464,10 @@ int importOrderToFaktur(ShopImport& run, Dict& order)
     const int i = newFaktur(run.docs, nullptr, nullptr, true);
     auto undo = [&] {
         if (i >= 0) deleteFaktRecord(run.docs, i, false);
-        if (newCustomer) removePerson(run.pers, *person, false);
+        if (newCustomer) {
+            removePerson(run.pers, *person, false);
+            run.personIndex.reset();
+        }
         return refuse(fmt(QStringLiteral("Bestellung %@ konnte nicht vollständig angelegt werden und wurde nicht "
                                          "importiert."),
                           orderName(order)));
@@ -457,7 +484,7 @@ int importOrderToFaktur(ShopImport& run, Dict& order)
     r->fStatus = uint16_t(kind);
     r->set2(FaktBit2::artChanged, true);
     if (!run.orderFiles) {
-        const std::optional<QDate> day = orderDate(dicString(order, KEY("ImportDate")));
+        const std::optional<QDate> day = orderDate(dicString(order, KEY("ImportDate")), run.compactDate);
         r->dateOld[kind] = day ? uint16_t(dayNumberOfQDate(*day)) : todayDayNumber();
     }
     r->fFakt_nr = 0;
@@ -485,8 +512,13 @@ int importOrderToFaktur(ShopImport& run, Dict& order)
 
     r = run.docs.record(i);
     if (const QString method = dicString(order, KEY("ImportZahlart")); !method.isEmpty()) {
-        if (const std::optional<Dict> z = byName(run.pers.zahlartArray(), method))
+        if (const std::optional<Dict> z = byName(run.pers.zahlartArray(), method)) {
             r->fZahlartLink = int32_t(dicLong(*z, KEY("Link")));
+            if (run.payer) {
+                dicSetLong(*person, KEY("ZahlartLink"), dicLong(*z, KEY("Link")));
+                setChanged(run.pers, *person, false);
+            }
+        }
         else
             run.messages << fmt(QStringLiteral("Zahlart||%@||ist nicht vorhanden!"), method);
     }
@@ -499,6 +531,7 @@ int importOrderToFaktur(ShopImport& run, Dict& order)
         dicSetString(d, KEY("Remark"), fmt(QStringLiteral("Tavo: € %@ Shop: € %@ / %@"), euro(r->fSum_brutto),
                                            euro(*shopTotal), dicString(order, KEY("Remark"))));
     }
+    if (const int64_t size = archivedSize(Value(d)); size >= 0) dicSetLong(d, KEY("DataSize"), size);
     markFakturChanged(run.docs, i);
     if (!id.isEmpty()) knownOrderIds(run).insert(id);
     run.created.push_back(r->f_link);
@@ -532,5 +565,7 @@ bool importShopXml(ShopImport& run, const QByteArray& xml)
         error = reader.error();
     }
     if (!ok) run.messages << error;
+    if (run.groupsChanged)
+        calcGroupMemberAnz(run.pers.persArray(), run.pers.groupArray(), KEY("GroupIdxSet"), run.pers.store().moduleName());
     return ok;
 }

@@ -1,4 +1,5 @@
 #pragma once
+#include "contacts/functions/PersonLookups.h"
 #include "core/values/Values.h"
 #include "framework/store/Link.h"
 
@@ -39,12 +40,20 @@ struct ShopImport {
     Articles& arts;
     bool orderFiles = false;  // the order-file variant: lines by product, kind offer
     const ShopProducts* products = nullptr;
+    // The installation's switches ("OrderImport/..." set to "1").
+    bool payer = false;        // the payment method becomes the customer's too
+    bool compactDate = false;  // the order date is written "yyyyMMdd"
+    bool skipUnknown = false;  // a line of an unknown article number is dropped, not made "Dummy"
+    bool companyFlag = false;  // an order file's address decides "IsFirma" also without the field
+    bool groupsChanged = false;  // a customer joined a group: the members are recounted at the end
     QStringList messages;
     std::vector<Link> created;  // the documents made, in order
     int refused = 0;            // orders that made no document
     int duplicates = 0;         // orders imported before
     // The shop order numbers of the documents that are not deleted, once per run.
     std::optional<QSet<QString>> knownOrderIds;
+    // The customers by shop number, e-mail and name, once per run.
+    std::optional<ShopPersonIndex> personIndex;
 };
 
 // Decimal text × 100, rounded half away from zero; "," and "." as the

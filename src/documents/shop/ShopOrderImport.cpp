@@ -5,6 +5,8 @@
 #include "core/messages/MessageBoxes.h"
 #include "core/messages/Protocol.h"
 #include "core/settings/Installation.h"
+#include "core/state/CompanyState.h"
+#include "documents/shop/ShopCatalogue.h"
 #include "core/text/Format.h"
 #include "documents/neighbours/DocumentWindows.h"
 #include "documents/store/Documents.h"
@@ -21,6 +23,20 @@ namespace {
 ShopImportView* view = nullptr;
 constexpr qint64 maxOrderFile = 20 << 20;
 const QString noOrders = QStringLiteral("Bestellungen können nicht vom Shop geladen werden!");
+
+
+// The installation's switches of the import.
+void readSwitches(ShopImport& run)
+{
+    auto on = [](const char* key) {
+        return installation::value(QStringLiteral("OrderImport/") + QLatin1String(key), QString()).trimmed()
+            == QLatin1String("1");
+    };
+    run.payer = on("Payer");
+    run.compactDate = on("CompactDate");
+    run.skipUnknown = on("SkipUnknown");
+    run.companyFlag = on("CompanyFlag");
+}
 } // namespace
 
 ShopImportView* shopImportView() { return view; }
@@ -62,6 +78,16 @@ void ShopOrderImport::show(const QString& title, const ShopImport& run)
 
 int ShopOrderImport::importAuftragFiles(const QString& path)
 {
+    // Without the firm's catalogue every order would end without lines.
+    std::optional<ShopProducts> catalogue;
+    if (!products_) {
+        QString message;
+        catalogue = loadShopCatalogue(companyState().dataPath, &message);
+        if (!catalogue) {
+            errBox(message);
+            return -1;
+        }
+    }
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly)) return -1;
     if (file.size() > maxOrderFile) {
@@ -75,10 +101,13 @@ int ShopOrderImport::importAuftragFiles(const QString& path)
     protocolWrite(fmt(QStringLiteral("* * * Import %@ * * *"), QFileInfo(path).fileName()), 1);
     ShopImport run(documents(), persons(), articles());
     run.orderFiles = true;
-    run.products = products_;
+    readSwitches(run);
+    run.products = products_ ? products_ : &*catalogue;
     importShopXml(run, data);
     documentWindows().documentListChanged();
     show(fmt(QStringLiteral("Import %@"), QFileInfo(path).fileName()), run);
+    // The protocol took the whole run: closed, it is cut back should it have grown too large.
+    closeProtocol();
     return 0;
 }
 
@@ -154,6 +183,7 @@ void ShopOrderImport::cancel()
 void ShopOrderImport::finishFetch(const QByteArray& body, const QString& failure)
 {
     ShopImport run(documents(), persons(), articles());
+    readSwitches(run);
     if (!failure.isEmpty() || body.isEmpty()) {
         run.messages << noOrders;
         if (!failure.isEmpty()) run.messages << failure;

@@ -134,6 +134,62 @@ TEST_F(PersonLookups, ShopCustomer)
     EXPECT_FALSE(findShopPerson(*pers, "Hans Müller", "", "", "", &mueller).has_value());
 }
 
+// The index of an import run answers as the scan does, also after the run
+// has added a person and changed one.
+TEST_F(PersonLookups, ShopCustomerIndexAnswersAsTheScan)
+{
+    Dict mueller = add("Müller<Hans");
+    persAdrSetString(mueller, 0, KEY("Strasse"), "Hauptstraße 5");
+    persAdrSetString(mueller, 0, KEY("E-Mail"), "hans@example.de");
+    Dict shop = add("Schmidt<Eva");
+    dicSetString(shop, KEY("ShopKdNr"), "S-17");
+    Dict twin = add("Müller<Hans");
+    persAdrSetString(twin, 0, KEY("Strasse"), "Nebenweg 1");
+    Dict gone = add("Weber<Otto");
+    persAdrSetString(gone, 0, KEY("E-Mail"), "o.weber@example.de");
+    dicSetBool(gone, KEY("Deleted"), true);
+
+    struct Case {
+        const char *name, *street, *email, *shop;
+    };
+    const std::vector<Case> cases = {
+        {"Hans Müller", "Haupt-Str. 5", "", ""},     {"Hans Müller", "", "", ""},
+        {"Hans Müller", "Nebenweg 1", "", ""},       {"Hans Müller", "Bergweg 2", "", ""},
+        {"Niemand", "", "HANS@example.de", ""},      {"Hans Müller", "", "hans@example.de", "S-17"},
+        {"Eva Schmidt", "", "hans@example.de", ""},  {"", "", "o.weber@example.de", ""},
+        {"Niemand", "", "", "S-17"},                 {"", "", "", "S-17"},
+        {"Otto Weber", "", "", "0"},
+    };
+    ShopPersonIndex index(*pers);
+    auto same = [&](const char* round) {
+        for (const Case& c : cases) {
+            const std::optional<Dict> scan = findShopPerson(*pers, c.name, c.street, c.email, c.shop);
+            int place = -2;
+            const std::optional<Dict> fast = index.find(c.name, c.street, c.email, c.shop, &place);
+            ASSERT_EQ(scan.has_value(), fast.has_value()) << round << ": " << c.name << " / " << c.email;
+            if (scan) {
+                EXPECT_TRUE(scan->sameAs(*fast)) << round << ": " << c.name << " / " << c.email;
+                EXPECT_EQ(place, pers->store().indexOfRecord(*scan));
+            } else {
+                EXPECT_EQ(place, -1);
+            }
+        }
+    };
+    same("at the start");
+    Dict later = add("Schmidt<Eva");  // newer than the one with the shop number
+    persAdrSetString(later, 0, KEY("E-Mail"), "hans@example.de");
+    same("after adding");
+    persAdrSetString(mueller, 0, KEY("E-Mail"), "h.mueller@example.de");
+    persAdrSetString(mueller, 0, KEY("Strasse"), "Bergweg 2");
+    dicSetString(twin, KEY("ShopKdNr"), "S-17");
+    index.refresh(pers->store().indexOfRecord(mueller));
+    index.refresh(pers->store().indexOfRecord(twin));
+    same("after changing");
+    dicSetBool(later, KEY("Deleted"), true);
+    index.refresh(pers->store().indexOfRecord(later));
+    same("after deleting");
+}
+
 TEST_F(PersonLookups, NamesForTheLists)
 {
     Dict a = add("Muster<Anna");

@@ -1,6 +1,7 @@
 #include "documents/shop/ShopFixture.h"
 
 #include "articles/functions/ArticleLookups.h"
+#include "core/units/DayNumbers.h"
 #include "documents/shop/ShopOrderReaders.h"
 
 #include <gtest/gtest.h>
@@ -227,6 +228,90 @@ TEST_F(ShopImportTest, AnOrderWithAVatIdIsNetAndItsPricesBecomeGross)
     EXPECT_EQ(persAdrName1(p, 0), QStringLiteral("Bau GmbH"));
     EXPECT_EQ(persAdrName2(p, 0), QStringLiteral("Kern<Uwe"));
     EXPECT_EQ(dicString(p, KEY("UmstId")), QStringLiteral("ATU1234"));
+}
+
+// Within one run a customer the run made or changed is found by what it
+// holds now: by e-mail, then by its new name and street; an old name no more.
+TEST_F(ShopImportTest, TheCustomersOfOneRunAreFoundAsTheRunLeftThem)
+{
+    auto order = [](int id, const char* first, const char* last, const char* street, const char* mail) {
+        return QStringLiteral("<order><id>%1</id><billTo><firstname>%2</firstname><lastname>%3</lastname>"
+                              "<email>%5</email><address>%4</address><zip>10115</zip><city>Berlin</city>"
+                              "<country>DE</country></billTo><items><item><artNum>A-100</artNum>"
+                              "<quantity>1</quantity></item></items></order>")
+            .arg(QString::number(id), QString::fromUtf8(first), QString::fromUtf8(last), QString::fromUtf8(street),
+                 QString::fromUtf8(mail))
+            .toUtf8();
+    };
+    const int before = personCount();
+    ASSERT_TRUE(import("<orders>" + order(1, "Anna", "Alt", "Weg 1", "anna@example.org")
+                       + order(2, "Bea", "Neu", "Weg 9", "ANNA@example.org")
+                       + order(3, "Bea", "Neu", "Weg 9", "bea@example.org")
+                       + order(4, "Anna", "Alt", "Weg 1", "alt@example.org") + "</orders>"))
+        << messages();
+    ASSERT_EQ(run->created.size(), 4u) << messages();
+    EXPECT_EQ(personCount(), before + 2);
+    const std::vector<int> docs = made(*run);
+    const Dict first = personOf(docs[0]);
+    EXPECT_TRUE(personOf(docs[1]).sameAs(first));
+    EXPECT_TRUE(personOf(docs[2]).sameAs(first));
+    EXPECT_FALSE(personOf(docs[3]).sameAs(first));
+    EXPECT_EQ(persAdrName1(first, 0), QStringLiteral("Neu<Bea"));
+    EXPECT_EQ(persAdrString(first, KEY("E-Mail"), 0), QStringLiteral("bea@example.org"));
+}
+
+// The installation's switches, each off and on: the payer, the compact order
+// date, unknown articles dropped, the company flag of order files; the group
+// members recounted and the document's size noted either way.
+TEST_F(ShopImportTest, TheInstallationSwitchesChangeWhatAnOrderMakes)
+{
+    numbered("Dummy", QStringLiteral("Dummy"), 0);
+    numbered("P-1", QStringLiteral("Banner"), 1000);
+    ShopProducts cfg;
+    cfg.products.push_back({QStringLiteral("Banner"), QString(), QStringLiteral("P-1"), {}});
+    Dict known = addPerson(QStringLiteral("Muster<Erika"));
+    persAdrSetString(known, 0, KEY("E-Mail"), QStringLiteral("erika@example.org"));
+    Dict firm = addPerson(QStringLiteral("Bau GmbH"));
+    persAdrSetString(firm, 0, KEY("E-Mail"), QStringLiteral("bau@example.org"));
+    const std::optional<Dict> group = [&]() -> std::optional<Dict> {
+        for (const Value& v : pers->groupArray().items())
+            if (dicString(v.toDict(), KEY("Name")) == QLatin1String("Kunde")) return v.toDict();
+        return std::nullopt;
+    }();
+    ASSERT_TRUE(group);
+    for (const bool on : {false, true}) {
+        SCOPED_TRACE(on ? "on" : "off");
+        dicSetLong(known, KEY("ZahlartLink"), -5);
+        persAdrSetBool(firm, 0, KEY("IsFirma"), true);
+        ShopImport one(docs(), *pers, *arts);
+        one.payer = one.compactDate = one.skipUnknown = one.companyFlag = on;
+        ASSERT_TRUE(importShopXml(
+            one, shopOrders(shopOrder(QString::number(70 + on), QStringLiteral("128.52"),
+                                      QStringLiteral("<Bestelldatum>20261105</Bestelldatum><Kundengruppe>kunde"
+                                                     "</Kundengruppe><Artikel><Item><Artikelnr>ZZ-9</Artikelnr>"
+                                                     "<Anzahl>1</Anzahl></Item></Artikel>")))));
+        ASSERT_EQ(one.created.size(), 1u) << one.messages.join(QLatin1Char('|')).toStdString();
+        const int i = findFakturByLink(docs(), one.created[0]);
+        EXPECT_TRUE(personOf(i).sameAs(known));
+        EXPECT_EQ(dicLong(known, KEY("ZahlartLink")), on ? int64_t(rec(i).fZahlartLink) : -5);
+        EXPECT_EQ(rec(i).dateOld[FaktKind::auftrag], on ? day(2026, 11, 5) : todayDayNumber());
+        EXPECT_EQ(lines(i).size(), on ? 2 : 3) << "the unknown article as Dummy or not at all";
+        EXPECT_GT(dicLong(docs().dict(i), KEY("DataSize")), 100);
+        EXPECT_EQ(dicLong(*group, KEY("Member")), 1);
+
+        ShopImport file(docs(), *pers, *arts);
+        file.orderFiles = true;
+        file.products = &cfg;
+        file.companyFlag = on;
+        ASSERT_TRUE(importShopXml(file, QStringLiteral("<response><number>%1</number><type>Banner</type>"
+                                                       "<quantity>200</quantity><name>Bau GmbH</name>"
+                                                       "<email>bau@example.org</email></response>")
+                                            .arg(80 + on)
+                                            .toUtf8()));
+        ASSERT_EQ(file.created.size(), 1u) << file.messages.join(QLatin1Char('|')).toStdString();
+        EXPECT_TRUE(personOf(findFakturByLink(docs(), file.created[0])).sameAs(firm));
+        EXPECT_EQ(dicBool(dicArray(firm, KEY("PersAdrArray")).at(0).toDict(), KEY("IsFirma")), !on);
+    }
 }
 
 TEST_F(ShopImportTest, TheSameOrderTwiceMakesOneDocument)
