@@ -51,7 +51,8 @@ QStringList openFilesPanel(Key key, const QString& title, const QStringList& typ
     const Prompter::PanelAnswer a = runPanel(QStringLiteral("OpenPanel"), r);
     if (!a.accepted) return {};
     if (a.folder.isEmpty()) logError(QStringLiteral("openPanel: [op directoryURL] == NULL"));
-    else rememberFolder(key, a.folder);
+    // The folder of the file chosen: a path typed into the name field leaves the panel's folder where it was.
+    else rememberFolder(key, !a.paths.isEmpty() ? QFileInfo(a.paths.first()).absolutePath() : a.folder);
     return a.paths;
 }
 

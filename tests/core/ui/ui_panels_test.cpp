@@ -58,6 +58,11 @@ TEST_F(PanelTest, OpenPanelStartsInRememberedFolderAndRemembersTheNewOne)
     prompts.cancelPanel();
     EXPECT_TRUE(openFilesPanel(KEY("LastTextDirectory"), "Text öffnen", {}).isEmpty());
     EXPECT_EQ(prompts.panels[1].startFolder, "/home/anna/Briefe/");
+
+    // A path typed into the name field: the panel stayed in its folder, the file's own is remembered.
+    prompts.choosePaths({"/tmp/demo/personen.csv"}, QStringLiteral("/home/anna/Briefe"));
+    EXPECT_EQ(openFilesPanel(KEY("LastTextDirectory"), "Text öffnen", {}), QStringList({"/tmp/demo/personen.csv"}));
+    EXPECT_EQ(prefs.value(KEY("LastTextDirectory")).toText(), "/tmp/demo/");
 }
 
 TEST_F(PanelTest, OpenPanelWithoutFolderLogsAndKeepsTheRememberedOne)
