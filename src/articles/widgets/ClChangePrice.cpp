@@ -1,5 +1,7 @@
 #include "articles/widgets/ClChangePrice.h"
 
+#include "articles/widgets/ToolHeader.h"
+
 #include "articles/tools/PriceTools.h"
 #include "core/access/PrefAccess.h"
 #include "core/messages/MessageBoxes.h"
@@ -22,12 +24,7 @@ ClChangePrice::ClChangePrice(QWidget* parent) : ClDialog(parent)
 {
     setModulName(QStringLiteral("ChangePrice"));
     setWindowTitle(QStringLiteral("Preise ändern"));
-    headerTxt = new QLabel;
-    headerTxt->setObjectName(QStringLiteral("headerTxt"));
-    QFont bold = headerTxt->font();
-    bold.setBold(true);
-    headerTxt->setFont(bold);
-    body()->addWidget(headerTxt);
+    headerTxt = addToolHeader(body());
 
     auto* levels = new QGroupBox(QStringLiteral("Zu ändernde Preise"));
     auto* levelRow = new QHBoxLayout(levels);

@@ -1,5 +1,7 @@
 #include "articles/widgets/ClChangeWandrupVK.h"
 
+#include "articles/widgets/ToolHeader.h"
+
 #include "articles/tools/PriceTools.h"
 #include "core/access/PrefAccess.h"
 #include "core/messages/MessageBoxes.h"
@@ -24,12 +26,7 @@ ClChangeWandrupVK::ClChangeWandrupVK(QWidget* parent) : ClDialog(parent)
 {
     setModulName(QStringLiteral("ChangeWandrupVK"));
     setWindowTitle(QStringLiteral("Verkaufspreise aus dem Einkaufspreis"));
-    headerTxt = new QLabel;
-    headerTxt->setObjectName(QStringLiteral("headerTxt"));
-    QFont bold = headerTxt->font();
-    bold.setBold(true);
-    headerTxt->setFont(bold);
-    body()->addWidget(headerTxt);
+    headerTxt = addToolHeader(body());
     auto* note = new QLabel(QStringLiteral("Aufschlag auf den Einkaufspreis in Prozent (leer: Preis bleibt):"));
     body()->addWidget(note);
     auto* form = new QFormLayout;

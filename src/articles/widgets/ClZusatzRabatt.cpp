@@ -1,5 +1,7 @@
 #include "articles/widgets/ClZusatzRabatt.h"
 
+#include "articles/widgets/ToolHeader.h"
+
 #include "articles/tools/PriceTools.h"
 #include "core/access/PrefAccess.h"
 #include "core/messages/MessageBoxes.h"
@@ -17,13 +19,8 @@ ClZusatzRabatt::ClZusatzRabatt(QWidget* parent) : ClDialog(parent)
 {
     setModulName(QStringLiteral("ZusatzRabatt"));
     setWindowTitle(QStringLiteral("Individuelle Preise"));
-    headerTxt = new QLabel;
-    headerTxt->setObjectName(QStringLiteral("headerTxt"));
-    QFont bold = headerTxt->font();
-    bold.setBold(true);
-    headerTxt->setFont(bold);
+    headerTxt = addToolHeader(body());
     headerTxt->setMinimumWidth(380);
-    body()->addWidget(headerTxt);
     gruppeCheck = new QCheckBox(QStringLiteral("Für die Personengruppe des Gruppen-Filters statt für den Kunden"));
     gruppeCheck->setObjectName(QStringLiteral("gruppeCheck"));
     connect(gruppeCheck, &QCheckBox::toggled, this, [this] { changeGroup(); });

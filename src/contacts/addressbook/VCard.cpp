@@ -1,6 +1,7 @@
 #include "contacts/addressbook/VCard.h"
 
 #include "platform/ContentLineFolding.h"
+#include "platform/IcsText.h"
 
 #include <QRegularExpression>
 #include <QStringDecoder>
@@ -284,20 +285,8 @@ void VCard::remove(const QString& name)
 
 // ---- Text
 
-QString vcardEscape(const QString& text)
-{
-    QString out;
-    out.reserve(text.size());
-    for (QChar c : text) {
-        if (c == QLatin1Char('\\')) out += QStringLiteral("\\\\");
-        else if (c == QLatin1Char('\n')) out += QStringLiteral("\\n");
-        else if (c == QLatin1Char('\r')) continue;
-        else if (c == QLatin1Char(',')) out += QStringLiteral("\\,");
-        else if (c == QLatin1Char(';')) out += QStringLiteral("\\;");
-        else out += c;
-    }
-    return out;
-}
+// Text values escape as calendar text does.
+QString vcardEscape(const QString& text) { return icsEscape(text); }
 
 QString vcardUnescape(const QString& text)
 {

@@ -8,6 +8,7 @@
 #include "core/access/RecordAccess.h"
 #include "core/neighbours/FormServices.h"
 #include "core/text/Format.h"
+#include "core/text/Mod97.h"
 
 namespace {
 QString withoutBlanks(QString s)
@@ -94,11 +95,8 @@ std::optional<QString> germanIban(const QString& blzText, const QString& kontoTe
     QString konto = withoutBlanks(kontoText);
     if (blz.size() != 8 || !allDigits(blz) || konto.size() > 10 || !allDigits(konto)) return std::nullopt;
     konto = konto.rightJustified(10, QLatin1Char('0'));
-    // The remainder of each piece of six digits goes in front of the next piece.
-    const QString number = blz + konto + QStringLiteral("131400");
-    int64_t rest = 0;
-    for (qsizetype i = 0; i < number.size(); i += 6)
-        rest = QString::number(rest).append(number.mid(i, 6)).toLongLong() % 97;
+    // "DE00" moved behind the account, letters as numbers: "1314" "00".
+    const int64_t rest = mod97(blz + konto + QStringLiteral("131400"));
     return fmt(QStringLiteral("DE%02ld%@%@"), 98 - rest, blz, konto);
 }
 

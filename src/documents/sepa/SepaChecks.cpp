@@ -1,5 +1,7 @@
 #include "documents/sepa/SepaChecks.h"
 
+#include "core/text/Mod97.h"
+
 #include <QHash>
 
 namespace {
@@ -20,21 +22,6 @@ bool isUpperLetter(QChar c) { return c >= u'A' && c <= u'Z'; }
 bool isDigit(QChar c) { return c >= u'0' && c <= u'9'; }
 bool isAlnum(QChar c) { return isUpperLetter(c) || isDigit(c); }
 
-// The remainder of the text read as a number, letters counting A = 10 ... Z = 35;
-// -1 when it holds anything else.
-int mod97(const QString& text)
-{
-    int rest = 0;
-    for (QChar c : text) {
-        if (isDigit(c))
-            rest = (rest * 10 + (c.unicode() - u'0')) % 97;
-        else if (isUpperLetter(c))
-            rest = (rest * 100 + (c.unicode() - u'A' + 10)) % 97;
-        else
-            return -1;
-    }
-    return rest;
-}
 } // namespace
 
 QString compactIban(const QString& iban)
