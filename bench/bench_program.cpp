@@ -573,15 +573,15 @@ Iteration evaluate(const Figures& program, const Figures& floors, double stored)
 void printTable(const std::vector<Iteration>& runs)
 {
     if (runs.empty()) return;
-    std::fprintf(stderr, "\nThe program's start and quit (%.0f MB stored; critical file %s, largest encryption %s)\n",
-                 runs[0].stored / 1e6, runs[0].critical.c_str(), runs[0].largest.c_str());
-    std::fprintf(stderr, "%-5s %-6s %8s %8s %7s %7s %7s %9s %8s %8s %7s %9s %8s %8s\n", "run", "load", "open_s",
-                 "floor_s", "open_x", "cpu_s", "hwm_MB", "memory_x", "quit_s", "enc_s", "quit_x", "stall_ms",
-                 "save_s", "prompts");
+    std::fprintf(stderr, "\nThe program's start and quit (%.0f MB stored; largest encryption %s)\n",
+                 runs[0].stored / 1e6, runs[0].largest.c_str());
+    std::fprintf(stderr, "%-4s %-6s %8s %-13s %8s %7s %7s %7s %9s %8s %8s %7s %9s %8s %8s\n", "run", "load", "open_s",
+                 "critical", "floor_s", "open_x", "cpu_s", "hwm_MB", "memory_x", "quit_s", "enc_s", "quit_x",
+                 "stall_ms", "save_s", "prompts");
     for (size_t i = 0; i < runs.size(); ++i) {
         const Iteration& r = runs[i];
-        std::fprintf(stderr, "%-5zu %-6.2f %8.3f %8.3f %7.2f %7.2f %7.0f %9.2f %8.3f %8.3f %7.2f %9.1f %8.3f %8.0f\n",
-                     i + 1, r.load, r.open(), r.openFloor, r.openRatio(),
+        std::fprintf(stderr, "%-4zu %-6.2f %8.3f %-13s %8.3f %7.2f %7.2f %7.0f %9.2f %8.3f %8.3f %7.2f %9.1f %8.3f %8.0f\n",
+                     i + 1, r.load, r.open(), r.critical.c_str(), r.openFloor, r.openRatio(),
                      r.program.at("open_user_s") + r.program.at("open_system_s"), r.program.at("hwm_bytes") / 1e6,
                      r.memoryRatio(), r.program.at("quit_s"), r.encryptFloor, r.quitRatio(), r.stall(),
                      r.program.at("save_s"), r.program.at("prompts"));
