@@ -279,6 +279,13 @@ int runProgram(int argc, char** argv)
         if (controller->anythingUnsaved()) controller->saveAllFiles(false);
     });
     bool failed = false;
+    QTimer refused;
+    refused.setSingleShot(true);
+    QObject::connect(&refused, &QTimer::timeout, &app, [&] {
+        std::fprintf(stderr, "the quit was refused\n");
+        failed = true;
+        app.exit(4);
+    });
     LoopProbe probe;
     Clock::time_point saveStart, quitStart;
     bool saving = false;
@@ -290,6 +297,8 @@ int runProgram(int argc, char** argv)
         // The menu's "Beenden": the controller saves and ends the event loop.
         if (!appCommands().run(QStringLiteral("quit"))) controller->quit();
         out["quit_call_s"] = since(quitStart);
+        // An event loop still running a second later was not told to end: the quit was refused.
+        refused.start(1000);
     };
     auto saveBeside = [&] {
         probe.tick = [&] {
@@ -331,6 +340,7 @@ int runProgram(int argc, char** argv)
         app.exit(3);
     });
     const int code = app.exec();
+    refused.stop();
     controller->saver().waitForWrite();  // never end in the middle of a write
     out["quit_s"] = since(quitStart);
     out["prompts"] = prompts.prompts;
@@ -412,6 +422,17 @@ int runFloors(int argc, char** argv)
     return writeFigures(figuresPath, out) ? 0 : 1;
 }
 
+// The large company written into a data folder (mode "company <folder> <figures>").
+int writeCompany(int argc, char** argv)
+{
+    if (argc < 4) return 2;
+    QCoreApplication app(argc, argv);
+    initGlobals();
+    const QString failure = bench::writeLargeCompany(QString::fromLocal8Bit(argv[2]));
+    if (!failure.isEmpty()) std::fprintf(stderr, "%s\n", qPrintable(failure));
+    return failure.isEmpty() ? 0 : 1;
+}
+
 // ---------------------------------------------------------------------------
 // The benchmark: the processes above, and the ratios.
 
@@ -486,21 +507,21 @@ double loadAverage()
 struct ProgramHome {
     ProgramHome()
     {
-        QString source = qEnvironmentVariable("TAVOLIN_LARGE_COMPANY");
-        if (source.isEmpty()) {
-            source = written.path();
-            failure = bench::writeLargeCompany(source);
-            if (!failure.isEmpty()) return;
-        }
-        source = QDir(source).absolutePath() + QLatin1Char('/');
         dataFolder = home.path() + QStringLiteral("/Documents/Tavolin2/");
         QDir().mkpath(dataFolder);
-        for (const DataFileDescriptor& file : dataFiles())
-            if (!QFile::copy(source + file.fileName, dataFolder + file.fileName)) {
-                failure = QStringLiteral("%1 could not be copied from %2").arg(file.fileName, source);
-                return;
-            }
-        if (!written.path().isEmpty() && source.startsWith(written.path())) written.remove();
+        log = home.path() + QStringLiteral("/runs.log");
+        QString source = qEnvironmentVariable("TAVOLIN_LARGE_COMPANY");
+        if (source.isEmpty()) {
+            if (!spawnSelf({QStringLiteral("company"), dataFolder}, {}, home.path() + QStringLiteral("/company.txt"), log,
+                           false)
+                     .ok())
+                failure = QStringLiteral("the large company could not be written");
+        } else {
+            source = QDir(source).absolutePath() + QLatin1Char('/');
+            for (const DataFileDescriptor& file : dataFiles())
+                if (!QFile::copy(source + file.fileName, dataFolder + file.fileName))
+                    failure = QStringLiteral("%1 could not be copied from %2").arg(file.fileName, source);
+        }
         const QByteArray h = QFile::encodeName(home.path());
         environment = {{"HOME", h},
                        {"XDG_CONFIG_HOME", h + "/.config"},
@@ -509,7 +530,6 @@ struct ProgramHome {
                        {"XDG_CACHE_HOME", h + "/.cache"},
                        {"XDG_DOCUMENTS_DIR", QByteArray()},
                        {"QT_QPA_PLATFORM", "offscreen"}};
-        log = home.path() + QStringLiteral("/runs.log");
     }
     Spawned runProgram()
     {
@@ -527,7 +547,7 @@ struct ProgramHome {
         for (const DataFileDescriptor& file : dataFiles()) bytes += double(QFileInfo(dataFolder + file.fileName).size());
         return bytes;
     }
-    QTemporaryDir written, home;
+    QTemporaryDir home;
     QString dataFolder, log, failure;
     QHash<QByteArray, QByteArray> environment;
 };
@@ -648,6 +668,9 @@ void BM_ProgramOpenAndQuit(benchmark::State& state)
             state.SkipWithError("the program's run failed");
             break;
         }
+        if (program.figures["save_left_unsaved"] != 0 || program.figures["prompts"] != 0)
+            std::fprintf(stderr, "note: %.0f boxes or questions, lists left unsaved by Speichern: %.0f\n",
+                         program.figures["prompts"], program.figures["save_left_unsaved"]);
         Iteration it = evaluate(program.figures, floors.figures, stored);
         it.load = load;
         it.program["child_max_rss_bytes"] = program.maxResidentBytes;
@@ -688,6 +711,7 @@ int main(int argc, char** argv)
 {
     if (argc > 1 && std::strcmp(argv[1], "program") == 0) return runProgram(argc, argv);
     if (argc > 1 && std::strcmp(argv[1], "floors") == 0) return runFloors(argc, argv);
+    if (argc > 1 && std::strcmp(argv[1], "company") == 0) return writeCompany(argc, argv);
     benchmark::Initialize(&argc, argv);
     if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
     benchmark::RunSpecifiedBenchmarks();
