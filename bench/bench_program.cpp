@@ -288,7 +288,7 @@ int runProgram(int argc, char** argv)
     });
     LoopProbe probe;
     Clock::time_point saveStart, quitStart;
-    bool saving = false;
+    bool saving = false, saved = false;
 
     auto quit = [&] {
         markEveryListChanged();
@@ -313,12 +313,12 @@ int runProgram(int argc, char** argv)
                 out["save_call_s"] = since(saveStart);
                 return;
             }
-            if (controller->saver().writing()) return;
+            if (saved || controller->saver().writing()) return;
+            saved = true;
             out["save_s"] = since(saveStart);
             out["save_stall_ms"] = double(probe.longest) / 1e6;
             out["save_left_unsaved"] = controller->anythingUnsaved() ? 1 : 0;
             probe.timer.stop();
-            probe.tick = nullptr;
             QTimer::singleShot(50, &app, quit);
         };
         probe.start();
