@@ -366,6 +366,12 @@ bool PendingDigest::matches()
     return std::memcmp(d.data(), stored, 16) == 0;
 }
 
+void PendingDigest::whenDigested(std::function<void()> done)
+{
+    if (follower) follower->whenDone(length, std::move(done));
+    else done();
+}
+
 void PendingDigest::release()
 {
     if (!lent) return;
