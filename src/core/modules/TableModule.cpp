@@ -44,7 +44,7 @@ constexpr size_t maxRecordTables = containerformat::maxTables - 1;  // the dicti
 QString samePath(const QString& p) { return QFileInfo(p).absoluteFilePath(); }
 
 // From this size on, one dictionary is unarchived at a time; smaller ones go on beside it.
-constexpr int64_t largeDictionaryBytes = int64_t(256) << 20;
+constexpr int64_t largeDictionaryBytes = int64_t(192) << 20;
 std::mutex& largeUnarchive()
 {
     static std::mutex m;
