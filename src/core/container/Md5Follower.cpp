@@ -45,6 +45,7 @@ void Md5Follower::follow()
         std::lock_guard lock(m_);
         digest_ = md5_.digest();
         made_ = true;
+        madeOf_ = done_;
         done = std::move(whenDone_);
     }
     if (done) done();
@@ -70,12 +71,14 @@ Md5Digest Md5Follower::digest(int64_t total)
         cv_.notify_all();
     }
     if (thread_.joinable()) thread_.join();
-    if (made_) return digest_;
+    if (made_ && madeOf_ == total) return digest_;
+    if (made_) return md5OfBytes(bytes_, size_t(total));  // asked for other bytes than it was told of
     // Without a thread, or with bytes the thread had not reached: made here.
     if (done_ < total) md5_.update(bytes_ + done_, size_t(total - done_));
     done_ = total;
     digest_ = md5_.digest();
     made_ = true;
+    madeOf_ = total;
     if (std::function<void()> done = std::move(whenDone_)) done();
     return digest_;
 }

@@ -42,7 +42,8 @@ private:
     Md5Stream md5_;
     int64_t done_ = 0;  // digested by the thread, which alone touches md5_ while it runs
     std::function<void()> whenDone_;  // run once the bytes up to total_ are digested
-    bool made_ = false;               // digest_ holds the digest of total_ bytes
+    bool made_ = false;               // digest_ holds the digest of the first madeOf_ bytes
+    int64_t madeOf_ = 0;
     Md5Digest digest_{};
     std::thread thread_;
 };
