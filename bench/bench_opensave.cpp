@@ -43,6 +43,7 @@
 #include <QTemporaryDir>
 #include <QTimer>
 #include <benchmark/benchmark.h>
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -236,6 +237,27 @@ int64_t residentBytes()
     return int64_t(resident) * sysconf(_SC_PAGESIZE);
 }
 
+// The peak resident size since the last resetPeakResident() (VmHWM), or -1 where it cannot be read.
+int64_t peakResidentBytes()
+{
+    int64_t kb = -1;
+    if (FILE* f = std::fopen("/proc/self/status", "r")) {
+        char line[256];
+        while (std::fgets(line, sizeof line, f))
+            if (std::sscanf(line, "VmHWM: %ld kB", &kb) == 1) break;
+        std::fclose(f);
+    }
+    return kb < 0 ? -1 : kb * 1024;
+}
+// Starts the peak over at the present resident size; false where the kernel cannot.
+bool resetPeakResident()
+{
+    FILE* f = std::fopen("/proc/self/clear_refs", "w");
+    if (!f) return false;
+    const bool done = std::fputs("5", f) >= 0;
+    return std::fclose(f) == 0 && done;
+}
+
 // The whole process's processor time so far, in seconds, and its page faults.
 struct ProcessTimes {
     double user = 0, system = 0, faults = 0;
@@ -282,7 +304,7 @@ void BM_OpenLargeCompany(benchmark::State& state)
     const QString folder = largeCompanyFolder(state, written);
     int64_t packed = 0;
     for (const DataFileDescriptor& file : dataFiles()) packed += QFileInfo(folder + file.fileName).size();
-    double open = 0, parts = 0, memory = 0, resident = 0;
+    double open = 0, parts = 0, memory = 0, resident = 0, peak = -1;
     ProcessTimes openTimes;  // of all threads while opening, summed over the iterations
     std::map<QString, double> perFile;
     // Per file and step: its read on its thread (and the unarchiving and the read step in it), the wait
@@ -313,6 +335,10 @@ void BM_OpenLargeCompany(benchmark::State& state)
             Value v = readKeyedArchive(p.data);
             const double both = secondsSince(t0);
             parts += both;
+            returnFreedMemory();
+            auto t2 = std::chrono::steady_clock::now();
+            benchmark::DoNotOptimize(md5OfData(plain));
+            perStep[file.fileName + QStringLiteral("_alone_digest_ms")] += secondsSince(t2);
             // Each file's two parts alone, and its dictionary's size.
             perStep[file.fileName + QStringLiteral("_alone_decrypt_ms")] += decrypted;
             perStep[file.fileName + QStringLiteral("_alone_unarchive_ms")] += both - decrypted;
@@ -322,6 +348,7 @@ void BM_OpenLargeCompany(benchmark::State& state)
         clearRecordLists();
         returnFreedMemory();
         const int64_t before = residentBytes();
+        const bool peakReset = resetPeakResident();
         {
             ModuleSet modules;
             installAllModules(modules);
@@ -353,6 +380,7 @@ void BM_OpenLargeCompany(benchmark::State& state)
             }
             const double took = secondsSince(t0);
             const ProcessTimes times1 = processTimes();
+            if (peakReset) peak = std::max(peak, double(peakResidentBytes() - before));
             openTimes.user += times1.user - times0.user;
             openTimes.system += times1.system - times0.system;
             openTimes.faults += times1.faults - times0.faults;
@@ -378,6 +406,26 @@ void BM_OpenLargeCompany(benchmark::State& state)
     state.counters["open_system_s"] = openTimes.system / double(state.iterations());
     state.counters["open_page_faults"] = openTimes.faults / double(state.iterations());
     state.counters["resident_to_packed"] = resident / double(packed);
+    // The peak while opening above the resident size before it: the company's memory at its highest.
+    if (peak >= 0) state.counters["peak_to_packed"] = peak / double(packed);
+    if (!openOnly) {
+        // The critical file is the one whose read ends last: the open cannot end before it. Its floors are
+        // its decryption, unarchiving and digest, each alone; the digest runs beside the other two.
+        QString critical;
+        for (const DataFileDescriptor& file : dataFiles())
+            if (critical.isEmpty()
+                || perStep[file.fileName + QStringLiteral("_read_ms")] > perStep[critical + QStringLiteral("_read_ms")])
+                critical = file.fileName;
+        const double decrypt = perStep[critical + QStringLiteral("_alone_decrypt_ms")];
+        const double unarchive = perStep[critical + QStringLiteral("_alone_unarchive_ms")];
+        const double digest = perStep[critical + QStringLiteral("_alone_digest_ms")];
+        const double n = double(state.iterations());
+        state.counters["floor_decrypt_ms"] = 1000 * decrypt / n;
+        state.counters["floor_unarchive_ms"] = 1000 * unarchive / n;
+        state.counters["floor_digest_ms"] = 1000 * digest / n;
+        state.counters["open_to_floors"] = open / (decrypt + unarchive + digest);
+        state.SetLabel(("critical " + critical).toStdString());
+    }
     for (const auto& [name, seconds] : perFile)
         state.counters[(name + QStringLiteral("_ms")).toStdString()] = 1000 * seconds / double(state.iterations());
     for (const auto& [name, seconds] : perStep)

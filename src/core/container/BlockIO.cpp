@@ -366,6 +366,12 @@ bool PendingDigest::matches()
     return std::memcmp(d.data(), stored, 16) == 0;
 }
 
+void PendingDigest::whenDigested(std::function<void()> done)
+{
+    if (follower) follower->whenDone(length, std::move(done));
+    else done();
+}
+
 void PendingDigest::release()
 {
     if (!lent) return;
@@ -497,7 +503,8 @@ IoResult readBlock(DataFileCursor& f, RecordListHeader* t, const LegacyTableEntr
         const BlockShape s = shapeAt(f, plainSize);
         if (lengthDamaged(s, plainSize)) return result.add(checksumError(f.path()));
         if (needed > s.capacity) return result.add(damagedFile(f.path()));
-        if (growRecordArray(t, count) != 0) return result.fail(QString()).log(QStringLiteral("Malloc Error"));
+        // Every byte of the records is written below; only the room behind them starts as zeros.
+        if (growRecordArray(t, count, false) != 0) return result.fail(QString()).log(QStringLiteral("Malloc Error"));
         if (recSize == t->struct_size) {
             result.add(Expand(f, plainSize, t->bytes()));
             if (!result.ok()) return result;

@@ -8,6 +8,7 @@
 
 #include <QByteArray>
 #include <cstdint>
+#include <functional>
 #include <memory>
 
 class AtomicWriteSink;
@@ -70,6 +71,9 @@ struct PendingDigest {
     ~PendingDigest();
     // Waits for the digest: whether it is the stored one (also when none is pending).
     bool matches();
+    // Runs done once nothing reads the digested bytes any more: when the
+    // digest is made (on the thread that makes it), or now when none is pending.
+    void whenDigested(std::function<void()> done);
     // Empties the table borrowing the file's bytes (when one does).
     void release();
 };

@@ -19,9 +19,11 @@
 #include <QFileInfo>
 #include <cstdlib>
 #include <cstring>
+#include <mutex>
 #include <new>
 #include <system_error>
 #include <thread>
+#include <utility>
 
 using namespace containerformat;
 
@@ -244,8 +246,29 @@ IoResult readTables(DataFileCursor& cursor, const uint8_t* data, std::span<const
 }
 } // namespace
 
-IoResult readDataFile(const QString& path, std::span<const DataFileSlot> tables, DataFileInfo* info,
-                      const std::function<void()>& whileChecking)
+namespace {
+// The file's memory goes back once both the digest and the caller are done with it.
+class GiveBackWhenDone {
+public:
+    explicit GiveBackWhenDone(ReadAhead& file) : file_(file) {}
+    void oneDone()
+    {
+        bool last = false;
+        {
+            std::lock_guard lock(m_);
+            last = --left_ == 0;
+        }
+        if (last) file_.giveBack();
+    }
+
+private:
+    ReadAhead& file_;
+    std::mutex m_;
+    int left_ = 2;
+};
+
+IoResult readFile(const QString& path, std::span<const DataFileSlot> tables, DataFileInfo* info,
+                  const std::function<void(const BytesUsed&)>& whileChecking)
 {
     DataFileInfo found;
     if (info) *info = found;
@@ -258,6 +281,7 @@ IoResult readDataFile(const QString& path, std::span<const DataFileSlot> tables,
     case ReadAhead::Opened::CannotOpen: return cantBeRead(path);
     case ReadAhead::Opened::NoMemory: return IoResult::failure(QString()).log(QStringLiteral("Malloc Error"));
     }
+    GiveBackWhenDone release(file);  // before pending, whose digest thread may still call it
     PendingDigest pending;
     PendingDigest* const beside = whileChecking ? &pending : nullptr;
     // With whileChecking the dictionary is decrypted in the file's bytes and
@@ -288,7 +312,14 @@ IoResult readDataFile(const QString& path, std::span<const DataFileSlot> tables,
     if (whileChecking) {
         // The dictionary's digest is made beside this; a wrong one still refuses the whole file.
         if (info) *info = found;
-        whileChecking();
+        bool used = false;
+        const BytesUsed bytesUsed = [&] {
+            if (std::exchange(used, true)) return;
+            pending.release();
+            release.oneDone();
+        };
+        pending.whenDigested([&release] { release.oneDone(); });
+        whileChecking(bytesUsed);
         if (!pending.matches()) {
             if (info) *info = DataFileInfo();
             return checksumError(path);
@@ -296,4 +327,18 @@ IoResult readDataFile(const QString& path, std::span<const DataFileSlot> tables,
     }
     if (info) *info = found;
     return result;
+}
+} // namespace
+
+IoResult readDataFile(const QString& path, std::span<const DataFileSlot> tables, DataFileInfo* info,
+                      const std::function<void()>& whileChecking)
+{
+    if (!whileChecking) return readFile(path, tables, info, {});
+    return readFile(path, tables, info, [&whileChecking](const BytesUsed&) { whileChecking(); });
+}
+
+IoResult readDataFileGivingBack(const QString& path, std::span<const DataFileSlot> tables, DataFileInfo* info,
+                                const std::function<void(const BytesUsed& bytesUsed)>& whileChecking)
+{
+    return readFile(path, tables, info, whileChecking);
 }

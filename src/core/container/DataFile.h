@@ -92,3 +92,11 @@ inline IoResult readDataFile(const QString& path, std::initializer_list<DataFile
 {
     return readDataFile(path, std::span<const DataFileSlot>(tables.begin(), tables.size()), info, whileChecking);
 }
+// The same, where whileChecking may give the dictionary's bytes up while it
+// goes on: once it calls bytesUsed it reads nothing more of the dictionary's
+// table (one that borrowed the file's bytes is emptied), and the file's memory
+// goes back as soon as the digest is made too, so that what whileChecking
+// makes next does not come on top of it.
+using BytesUsed = std::function<void()>;
+IoResult readDataFileGivingBack(const QString& path, std::span<const DataFileSlot> tables, DataFileInfo* info,
+                                const std::function<void(const BytesUsed& bytesUsed)>& whileChecking);

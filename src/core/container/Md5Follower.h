@@ -3,6 +3,7 @@
 
 #include <condition_variable>
 #include <cstdint>
+#include <functional>
 #include <mutex>
 #include <thread>
 
@@ -20,6 +21,10 @@ public:
 
     // The bytes [0, final) are final; a smaller count than before changes nothing.
     void advance(int64_t final);
+    // The bytes [0, total) are all there are, and final: once they are
+    // digested, done runs (on the follower's thread; in digest() where there
+    // is none), and the bytes are not read any more. Not after an abandon.
+    void whenDone(int64_t total, std::function<void()> done);
     // Waits until the bytes [0, total) are digested: their digest.
     Md5Digest digest(int64_t total);
     // Nothing more comes: the thread ends without a digest.
@@ -36,5 +41,9 @@ private:
     bool abandoned_ = false;
     Md5Stream md5_;
     int64_t done_ = 0;  // digested by the thread, which alone touches md5_ while it runs
+    std::function<void()> whenDone_;  // run once the bytes up to total_ are digested
+    bool made_ = false;               // digest_ holds the digest of the first madeOf_ bytes
+    int64_t madeOf_ = 0;
+    Md5Digest digest_{};
     std::thread thread_;
 };

@@ -50,6 +50,8 @@ public:
     bool waitFor(int64_t end);
     // Waits for the read to end: the bytes read, fewer than size() when it ended early.
     int64_t finish();
+    // Gives the bytes back at once, after finish(), when nobody reads them any more.
+    void giveBack() { data_.reset(); }
 
     // Tests: called before each piece is read, with its offset; an errno it
     // answers fails that read.

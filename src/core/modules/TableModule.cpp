@@ -18,6 +18,7 @@
 #include <QFileInfo>
 #include <algorithm>
 #include <chrono>
+#include <mutex>
 #include <string>
 #include <system_error>
 #include <thread>
@@ -41,6 +42,14 @@ namespace {
 constexpr size_t maxRecordTables = containerformat::maxTables - 1;  // the dictionary takes the last
 
 QString samePath(const QString& p) { return QFileInfo(p).absoluteFilePath(); }
+
+// From this size on, one dictionary is unarchived at a time; smaller ones go on beside it.
+constexpr int64_t largeDictionaryBytes = int64_t(192) << 20;
+std::mutex& largeUnarchive()
+{
+    static std::mutex m;
+    return m;
+}
 
 double secondsSince(std::chrono::steady_clock::time_point start)
 {
@@ -155,12 +164,21 @@ struct TableModule::Reading {
         // being made; what they made is kept only when the digest holds. The step
         // works on the read's own memory alone, and the tables' digests hold by then.
         std::chrono::steady_clock::time_point besideDone{};
-        result = readDataFile(path, std::span<const DataFileSlot>(read, count + 1), &info, [&] {
+        result = readDataFileGivingBack(path, std::span<const DataFileSlot>(read, count + 1), &info,
+                                        [&](const BytesUsed& bytesUsed) {
             // The one place that decides on the file's version, before anything of its contents is used.
             tooOld = oldestVersion > 0 && info.version < oldestVersion;
             if (tooOld) return;
             const auto unarchive = std::chrono::steady_clock::now();
-            root = unpackModuleData(&dict, &error);
+            {
+                // A large dictionary is unarchived on all cores, and its file's bytes stay until it is done:
+                // two at once would hold both files and both their temporaries on top of everything read.
+                std::unique_lock<std::mutex> one(largeUnarchive(), std::defer_lock);
+                if (dict.size >= largeDictionaryBytes) one.lock();
+                root = unpackModuleData(&dict, &error);
+            }
+            // The file's bytes go back now, not after the step: what the step makes does not come on top of them.
+            bytesUsed();
             unarchiveSeconds = secondsSince(unarchive);
             if (clearMarks)
                 for (size_t i = 0; i < count; ++i) clearRecordMarks(&tables[i]);

@@ -1,6 +1,7 @@
 // A data file is read in pieces while its dictionary is decrypted: a file cut
 // short or failing while it is read must be refused exactly as the file that
 // short would be, and nothing of the dictionary used.
+#include "core/container/BlockIO.h"
 #include "core/container/DataFile.h"
 #include "core/container/PackModuleData.h"
 #include "core/container/ParallelDecrypt.h"
@@ -179,6 +180,49 @@ TEST_F(DataFileRead, TheDictionaryLentDuringTheCheckIsTheOneReadIntoItsOwnTable)
     EXPECT_EQ(dict->bytes(), nullptr);
     EXPECT_EQ(dict->size, 0);
     EXPECT_EQ(dict->capacity, 0);
+}
+
+// The dictionary's bytes given up once unarchived: the table is empty at
+// once, the read goes on beside the digest, and a wrong digest still refuses
+// the whole file, also when the bytes went before it was made.
+TEST_F(DataFileRead, BytesGivenUpBeforeTheDigestStillLeaveItsVerdict)
+{
+    const int64_t digestAt = dictionaryDigestAt(good);
+    ASSERT_GT(digestAt, 0);
+    QByteArray wrongDigest = good;
+    wrongDigest[qsizetype(digestAt + 3)] = char(wrongDigest[qsizetype(digestAt + 3)] ^ 0x40);
+    struct Case {
+        const char* name;
+        QByteArray file;
+        bool ok;
+    } cases[] = {
+        {"good file", good, true},
+        {"wrong digest", wrongDigest, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        put(c.file);
+        RecordListHeader* dict = packModuleData(nullptr);
+        freeRecordArray(dict);
+        bool unarchived = false, emptied = false, after = false;
+        const DataFileSlot tables[] = {{ListArtikel, &main}, {packedDictionaryKind, dict}};
+        const IoResult r = readDataFileGivingBack(path, tables, nullptr, [&](const BytesUsed& bytesUsed) {
+                const Value back = unpackModuleData(dict);
+                unarchived = back.isDict() && back.toDict().value(KEY("Big")).toText() == root.value(KEY("Big")).toText();
+                bytesUsed();
+                emptied = dict->bytes() == nullptr && dict->size == 0;
+                bytesUsed();  // a second call changes nothing
+                after = true;
+            });
+        EXPECT_TRUE(unarchived);
+        EXPECT_TRUE(emptied);
+        EXPECT_TRUE(after);
+        EXPECT_EQ(r.ok(), c.ok);
+        if (!c.ok) {
+            EXPECT_EQ(r.texts().join(" / ").toStdString(), checksumError(path).texts().join(" / ").toStdString());
+        }
+        EXPECT_EQ(dict->bytes(), nullptr);
+    }
 }
 
 TEST_F(DataFileRead, AFileWithBytesAfterItsDictionaryCutOrFailingThereIsReadAsThatShortFile)

@@ -1,7 +1,10 @@
 #include "core/container/Md5Follower.h"
 
 #include <QByteArray>
+#include <chrono>
+#include <condition_variable>
 #include <cstring>
+#include <mutex>
 #include <gtest/gtest.h>
 #include <thread>
 #include <vector>
@@ -66,6 +69,51 @@ TEST(Md5Follower, AbandonedItEndsWithoutWaiting)
     Md5Follower g(data(b));
     g.advance(500);
     // Destroyed without a digest: joins, never waits for bytes that do not come.
+}
+
+// Told where the bytes end, it digests them without being asked and then says
+// so once, before anyone waits for the digest; the bytes may go then.
+TEST(Md5Follower, ToldTheEndItSaysOnceWhenTheBytesAreDone)
+{
+    const QByteArray source = bytes(3'000'001);
+    struct Case {
+        const char* name;
+        bool advancedBefore;  // the bytes were all final before it was told
+        bool askedAtOnce;     // digest() asked right away instead of after the note
+    } cases[] = {
+        {"told after the bytes", true, false},
+        {"told at the start", false, false},
+        {"asked at once", false, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        QByteArray copy = source;
+        std::mutex m;
+        std::condition_variable cv;
+        int notes = 0;
+        Md5Follower f(data(copy));
+        if (c.advancedBefore) f.advance(copy.size());
+        f.whenDone(copy.size(), [&] {
+            std::lock_guard lock(m);
+            ++notes;
+            cv.notify_all();
+        });
+        if (!c.askedAtOnce) {
+            std::unique_lock lock(m);
+            ASSERT_TRUE(cv.wait_for(lock, std::chrono::seconds(20), [&] { return notes == 1; }));
+            copy.fill('\0');  // given up: the digest no longer reads them
+        }
+        EXPECT_EQ(f.digest(source.size()), md5OfData(source));
+        EXPECT_EQ(notes, 1);
+    }
+    // Abandoned first: the note never comes.
+    int notes = 0;
+    {
+        Md5Follower f(data(source));
+        f.abandon();
+        f.whenDone(source.size(), [&] { ++notes; });
+    }
+    EXPECT_EQ(notes, 0);
 }
 
 } // namespace
