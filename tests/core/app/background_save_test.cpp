@@ -18,12 +18,15 @@
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QFileInfo>
+#include <QTemporaryDir>
 #include <atomic>
 #include <cerrno>
 #include <chrono>
-#include <future>
 #include <gtest/gtest.h>
+#include <fcntl.h>
 #include <thread>
+#include <unistd.h>
 
 namespace {
 
@@ -34,16 +37,29 @@ QByteArray bytesOf(const QString& path)
 }
 
 // Holds the writer of one file at its first step until the test lets it go.
+// The writer may be a copy of this process, so the gate is made of files: the
+// writer marks "entered" and waits for "open"; each write adds a byte to "writes".
 class WriteGate {
 public:
     explicit WriteGate(QString fileName) : fileName_(std::move(fileName))
     {
-        release_ = releasePromise_.get_future().share();
+        const QString dir = dir_.path() + QLatin1Char('/');
+        entered_ = QFile::encodeName(dir + "entered");
+        open_ = QFile::encodeName(dir + "open");
+        writes_ = QFile::encodeName(dir + "writes");
         setAtomicWriteHookForTest([this](const QString& path, AtomicWriteStep step) {
             if (step != AtomicWriteStep::TempCreated || !path.endsWith(QLatin1Char('/') + fileName_)) return 0;
-            if (writes_++ == 0) {
-                entered_.set_value();
-                if (release_.wait_for(std::chrono::seconds(30)) != std::future_status::ready) return EIO;
+            const int fd = ::open(writes_.constData(), O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC, 0600);
+            const bool first = fd >= 0 && ::lseek(fd, 0, SEEK_END) == 0;
+            if (fd >= 0) {
+                [[maybe_unused]] ssize_t n = ::write(fd, "w", 1);
+                ::close(fd);
+            }
+            if (!first) return 0;
+            ::close(::open(entered_.constData(), O_WRONLY | O_CREAT | O_CLOEXEC, 0600));
+            for (int waited = 0; ::access(open_.constData(), F_OK) != 0; waited += 2) {
+                if (waited > 30000) return EIO;
+                std::this_thread::sleep_for(std::chrono::milliseconds(2));
             }
             return 0;
         });
@@ -54,20 +70,21 @@ public:
         setAtomicWriteHookForTest(nullptr);
     }
     // Waits until the writer stands at the gate.
-    bool waitEntered() { return entered_.get_future().wait_for(std::chrono::seconds(30)) == std::future_status::ready; }
-    void open()
+    bool waitEntered()
     {
-        if (!opened_.exchange(true)) releasePromise_.set_value();
+        for (int waited = 0; ::access(entered_.constData(), F_OK) != 0; waited += 2) {
+            if (waited > 30000) return false;
+            std::this_thread::sleep_for(std::chrono::milliseconds(2));
+        }
+        return true;
     }
-    int writes() const { return writes_; }
+    void open() { ::close(::open(open_.constData(), O_WRONLY | O_CREAT | O_CLOEXEC, 0600)); }
+    int writes() const { return int(QFileInfo(QFile::decodeName(writes_)).size()); }
 
 private:
     QString fileName_;
-    std::promise<void> entered_;
-    std::promise<void> releasePromise_;
-    std::shared_future<void> release_;
-    std::atomic<bool> opened_{false};
-    std::atomic<int> writes_{0};
+    QTemporaryDir dir_;
+    QByteArray entered_, open_, writes_;
 };
 
 bool spinUntil(const std::function<bool()>& done)
