@@ -7,6 +7,7 @@
 #include "core/state/SyncState.h"
 #include "core/app/ChildSave.h"
 #include "core/app/FileWriteJob.h"
+#include "core/archive/KeyedArchiveWriter.h"
 #include "core/crypto/InstallationKeys.h"
 #include "core/text/Localizable.h"
 #include "core/files/TempFiles.h"
@@ -173,6 +174,8 @@ bool Saver::startChildSave(const std::vector<const DataFileDescriptor*>& toWrite
     // What the copy would otherwise make on first use, made here where it is shared.
     loc(QString());
     installationKeys();
+    static const bool prepared = (prepareKeyedArchiveWriter(), true);
+    (void)prepared;
     QObject* events = events_.get();
     QString why;
     std::unique_ptr<ChildSave> job = ChildSave::start(writes, names, [this, events] {

@@ -245,3 +245,35 @@ TEST_F(BackgroundSave, AFailedWriteIsReportedOnTheEventLoopAndKeepsThePreviousFi
     EXPECT_FALSE(changeFlags().listChanged(QStringLiteral("Buchung")));
     EXPECT_EQ(bookingsOnDisk().first, (std::vector<int>{1, 2, 3}));
 }
+
+// The files of a save are written side by side, in the quit's save and in the
+// copy beside the event loop: the bookings' write waits at its start until the
+// documents' write has started too, which one file after the other never does.
+TEST_F(BackgroundSave, TheFilesAreWrittenSideBySide)
+{
+    for (bool quit : {true, false}) {
+        SCOPED_TRACE(quit ? "quit" : "beside the event loop");
+        std::atomic<bool> documentsStarted{false};
+        setAtomicWriteHookForTest([&documentsStarted](const QString& path, AtomicWriteStep step) {
+            if (step != AtomicWriteStep::TempCreated) return 0;
+            if (path.endsWith(QStringLiteral("/Fakturierung"))) documentsStarted = true;
+            if (!path.endsWith(QStringLiteral("/Buchungen"))) return 0;
+            for (int waited = 0; !documentsStarted; ++waited) {
+                if (waited > 10'000) return EIO;
+                std::this_thread::sleep_for(std::chrono::milliseconds(1));
+            }
+            return 0;
+        });
+        addBookings(2, 1);
+        changeFlags().setListChanged(QStringLiteral("Faktur"), true);
+        if (quit) {
+            EXPECT_FALSE(saver->saveAllFiles(true));
+        } else {
+            ASSERT_FALSE(saver->startSaveAllFiles(false));
+            EXPECT_FALSE(saver->waitForWrite());
+        }
+        setAtomicWriteHookForTest(nullptr);
+        EXPECT_TRUE(prompts.shown.empty());
+        EXPECT_FALSE(changeFlags().anyChanged(allDataChangeFlags()));
+    }
+}
