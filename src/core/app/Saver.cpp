@@ -70,7 +70,16 @@ Saver::~Saver() { waitForWrite(); }
 
 bool Saver::saveAllFiles(bool final) { return save(final, false); }
 
-bool Saver::startSaveAllFiles(bool final) { return save(final, true); }
+bool Saver::startSaveAllFiles(bool final)
+{
+    // A save while one is written follows it, without holding up the event loop meanwhile.
+    if (job_ && !companyState().readOnly) {
+        queued_ = true;
+        queuedFinal_ = queuedFinal_ || final;
+        return false;
+    }
+    return save(final, true);
+}
 
 bool Saver::defersAll(const std::vector<const DataFileDescriptor*>& toWrite) const
 {
@@ -86,6 +95,8 @@ bool Saver::save(bool final, bool beside)
     if (companyState().readOnly) return true;
     // One save at a time: what changed since the running one took its files is taken now.
     waitForWrite();
+    queued_ = false;  // this save takes what a queued one would have
+    queuedFinal_ = false;
     std::vector<const DataFileDescriptor*> toWrite;
     for (const DataFileDescriptor& file : dataFiles())
         if (mustWrite(file)) toWrite.push_back(&file);
@@ -194,8 +205,7 @@ bool Saver::startChildSave(const std::vector<const DataFileDescriptor*>& toWrite
     sync.syncedSinceSave = 0;  // a record synced during the write sets it again
     figures_ = Figures{true, job->figures().forkSeconds, 0, 0};
     barAt_ = 0;
-    barShown_ = false;
-    packShown_ = false;
+    barStage_ = BarStage::None;
     childJob_ = true;
     job_ = std::move(job);
     deliverWrite();
@@ -263,8 +273,7 @@ bool Saver::saveInOrder(const std::vector<const DataFileDescriptor*>& toWrite, b
     sync.syncedSinceSave = 0;  // a record synced during the write sets it again
     figures_ = Figures{};
     barAt_ = 0;
-    barShown_ = true;
-    packShown_ = false;
+    barStage_ = BarStage::Storing;
     childJob_ = false;
     logMessage(storingText(taken_[0]));
     progressWindow().showTimebar(storingText(taken_[0]), 1);
@@ -307,34 +316,37 @@ void Saver::advanceBars()
         Taken& t = taken_[k];
         if (t.packedBytes < 0) t.packedBytes = job_->packedBytes(k);
         const bool ended = k < job_->ended();
-        if (!barShown_) {
-            if (t.packedBytes < 0 && !ended) {
-                if (packShown_) return;  // still being packed
-                packShown_ = true;
-                logMessage(t.file->packText);
-                progressWindow().showTimebar(t.file->packText, 1);
-                continue;
-            }
-            if (packShown_) {
-                packShown_ = false;
-                progressWindow().hideTimebar(t.file->packedText);
-                if (!job_ || barAt_ != k || barShown_ || packShown_) return;
-            }
+        const BarStage stage = barStage_;
+        switch (stage) {
+        case BarStage::None:
+            barStage_ = BarStage::Packing;
+            logMessage(t.file->packText);
+            progressWindow().showTimebar(t.file->packText, 1);
+            break;
+        case BarStage::Packing:
+            if (t.packedBytes < 0 && !ended) return;  // still being packed
+            barStage_ = BarStage::Packed;
+            progressWindow().hideTimebar(t.file->packedText);
+            break;
+        case BarStage::Packed:
             if (t.packedBytes < 0) {
                 // It could not be packed: its message follows at the end.
                 barAt_ = k + 1;
-                continue;
+                barStage_ = BarStage::None;
+                break;
             }
-            barShown_ = true;
+            barStage_ = BarStage::Storing;
             logMessage(storingText(t));
             progressWindow().showTimebar(storingText(t), 1);
-            continue;
+            break;
+        case BarStage::Storing:
+            if (!ended) return;
+            barAt_ = k + 1;
+            // The files taken here were packed before the write started.
+            barStage_ = childJob_ ? BarStage::None : BarStage::Packed;
+            progressWindow().hideTimebar(t.file->storedText);
+            break;
         }
-        if (!ended) return;
-        barAt_ = k + 1;
-        barShown_ = false;
-        progressWindow().hideTimebar(t.file->storedText);
-        if (!job_ || barAt_ != k + 1 || barShown_ || packShown_) return;
     }
 }
 
@@ -360,10 +372,8 @@ bool Saver::completeWrite()
     }
     job.reset();
     size_t barAt = barAt_;
-    bool barShown = barShown_;
-    bool packShown = packShown_;
-    barShown_ = false;
-    packShown_ = false;
+    BarStage stage = barStage_;
+    barStage_ = BarStage::None;
     childJob_ = false;
 
     bool ok = !packFailed_;
@@ -377,19 +387,31 @@ bool Saver::completeWrite()
     if (interrupted) removeStaleTempFiles(companyState().dataPath);
 
     // The bars of the files written since the event loop last heard, then the messages, in order.
-    for (; barAt < ended; ++barAt, barShown = false, packShown = false) {
+    for (; barAt < ended; ++barAt, stage = child ? BarStage::None : BarStage::Packed) {
         if (!child && barAt > 0 && !results[barAt - 1].ok()) break;
-        if (!barShown) {
-            if (child && !packShown) progressWindow().showTimebar(taken[barAt].file->packText, 1);
-            if (child) progressWindow().hideTimebar(taken[barAt].file->packedText);
-            if (taken[barAt].packedBytes < 0) continue;
-            progressWindow().showTimebar(storingText(taken[barAt]), 1);
-        }
-        progressWindow().hideTimebar(taken[barAt].file->storedText);
+        const Taken& t = taken[barAt];
+        if (stage == BarStage::None) progressWindow().showTimebar(t.file->packText, 1);
+        if (stage <= BarStage::Packing) progressWindow().hideTimebar(t.file->packedText);
+        if (t.packedBytes < 0) continue;
+        if (stage <= BarStage::Packed) progressWindow().showTimebar(storingText(t), 1);
+        progressWindow().hideTimebar(t.file->storedText);
     }
     // Shown once the file is written, never in the middle of it.
     for (const IoResult& r : results) showResult(r);
     if (ok) savedAll();
+    if (queued_ && !job_) {
+        // Started from the event loop, not from within whatever waited for this write.
+        QMetaObject::invokeMethod(
+            events_.get(),
+            [this] {
+                if (!queued_ || job_) return;
+                const bool final = queuedFinal_;
+                queued_ = false;
+                queuedFinal_ = false;
+                save(final, true);
+            },
+            Qt::QueuedConnection);
+    }
     return !ok;
 }
 

@@ -43,7 +43,7 @@ public:
     bool saveAllFiles(bool final);
     // Takes the files and starts writing them beside the event loop, which
     // hears of the end and reports it. YES when the save was refused or failed
-    // before.
+    // before. While a write runs, the save follows it once it has ended.
     bool startSaveAllFiles(bool final);
     // Whether a save's write is running.
     bool writing() const { return job_ != nullptr; }
@@ -104,10 +104,12 @@ private:
     bool packFailed_ = false;   // a later file could not be packed: the save fails
     bool syncedBefore_ = false;
     size_t barAt_ = 0;          // the file whose storing bar is shown or comes next
-    bool barShown_ = false;     // its storing bar, or while packing its packing bar
-    bool packShown_ = false;    // the bar shown is the packing bar
+    // What that file's bars have come to: packing shown, hidden, storing shown.
+    enum class BarStage { None, Packing, Packed, Storing } barStage_ = BarStage::None;
     bool advancing_ = false;
     std::unique_ptr<QObject> events_;  // receives the writer's notes on this thread
     bool childJob_ = false;            // the running write is a forked copy's
+    bool queued_ = false;              // a save asked for while one was written
+    bool queuedFinal_ = false;
     Figures figures_;
 };

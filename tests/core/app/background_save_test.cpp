@@ -9,6 +9,7 @@
 #include "core/modules/DataFileModules.h"
 #include "core/modules/ListDescriptors.h"
 #include "core/modules/ModuleSet.h"
+#include "core/shell/ProgressWindow.h"
 #include "core/state/Globals.h"
 #include "core/state/SyncState.h"
 #include "core/tables/RecordLists.h"
@@ -276,4 +277,60 @@ TEST_F(BackgroundSave, TheFilesAreWrittenSideBySide)
         EXPECT_TRUE(prompts.shown.empty());
         EXPECT_FALSE(changeFlags().anyChanged(allDataChangeFlags()));
     }
+}
+
+// The copy's reports drive the bars on the event loop as the packing and
+// writing went: each file's packing bar, then its storing bar with the packed
+// length, in the files' order; the save is the copy's.
+TEST_F(BackgroundSave, TheBarsFollowTheCopysReportsInTheFilesOrder)
+{
+    class Bars : public ProgressWindow {
+    public:
+        void showTimebar(const QString& text, int) override { events.push_back("show " + text); }
+        void doTimebar(double, const QString&) override {}
+        void setUndetermined() override {}
+        void hideTimebar(const QString& text) override { events.push_back("hide " + text); }
+        std::vector<QString> events;
+    } bars;
+    setProgressWindow(&bars);
+    addBookings(2, 1);
+    changeFlags().setListChanged(QStringLiteral("Faktur"), true);
+    ASSERT_FALSE(saver->startSaveAllFiles(false));
+    EXPECT_TRUE(saver->lastFigures().forked);
+    ASSERT_TRUE(spinUntil([&] { return !saver->writing(); }));
+    setProgressWindow(nullptr);
+    std::vector<QString> expected;
+    for (const DataFileDescriptor& file : dataFiles()) {
+        if (file.id != DataFileId::Buchungen && file.id != DataFileId::Fakturierung) continue;
+        expected.push_back("show " + file.packText);
+        expected.push_back("hide " + file.packedText);
+        expected.push_back("show " + QString(file.storeText).replace(QStringLiteral("%ld"), QStringLiteral("0")));
+        expected.push_back("hide " + file.storedText);
+    }
+    EXPECT_EQ(bars.events, expected);
+    EXPECT_TRUE(prompts.shown.empty());
+}
+
+// "Speichern" while a save is written does not wait for it on the event loop:
+// it follows once the running one has ended, and takes what changed meanwhile.
+TEST_F(BackgroundSave, ASecondSaveFollowsTheRunningOneWithoutHoldingUpTheEventLoop)
+{
+    addBookings(3, 1);
+    WriteGate gate("Buchungen");
+    ASSERT_FALSE(saver->startSaveAllFiles(false));
+    ASSERT_TRUE(gate.waitEntered());
+    addBookings(2, 4);
+    bookings()->rootDictionary().set(KEY("Stand"), Value(3));
+    QElapsedTimer asked;
+    asked.start();
+    EXPECT_FALSE(saver->startSaveAllFiles(false));
+    EXPECT_LT(asked.elapsed(), 1000) << "the event loop goes on";
+    EXPECT_TRUE(saver->writing());
+    gate.open();
+    ASSERT_TRUE(spinUntil([&] { return !saver->writing() && !changeFlags().listChanged(QStringLiteral("Buchung")); }));
+    ASSERT_TRUE(spinUntil([&] { return !saver->writing(); }));
+    EXPECT_EQ(gate.writes(), 2) << "the running save, then the one asked for meanwhile";
+    auto [numbers, stand] = bookingsOnDisk();
+    EXPECT_EQ(numbers, (std::vector<int>{1, 2, 3, 4, 5}));
+    EXPECT_EQ(stand, 3);
 }
