@@ -110,9 +110,11 @@ bool Saver::save(bool final, bool beside)
     if (saveTavoPreferences(companyState().prefsPath, true) != 0) return true;
     logMessage(QStringLiteral("Preferences gesichert"));
 
+    // The quit's save (and a switch's) side by side; a save here that is not the
+    // last one writes the files in order and stops at the first failure.
     if (needsWrite && defersAll(toWrite)) {
-        if (!beside) return saveSideBySide(toWrite, final);
-        if (startChildSave(toWrite, final)) return false;
+        if (!beside && final) return saveSideBySide(toWrite, final);
+        if (beside && startChildSave(toWrite, final)) return false;
     }
     return saveInOrder(toWrite, final, beside);
 }

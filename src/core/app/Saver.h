@@ -37,9 +37,11 @@ public:
     Saver& operator=(const Saver&) = delete;
     ~Saver();  // waits for a running write
 
-    // Saves here, each file written while it is packed (the quit, a company
-    // switch): YES when saving was refused or failed; final strips the
-    // records' working keys.
+    // Saves here (the quit, a company switch): YES when saving was refused or
+    // failed; final strips the records' working keys, and its files are packed
+    // and written side by side (a failed one keeps its flags, the others
+    // stand); otherwise each is written while it is packed, in order, up to
+    // the first failure.
     bool saveAllFiles(bool final);
     // Takes the files and starts writing them beside the event loop, which
     // hears of the end and reports it. YES when the save was refused or failed
