@@ -128,7 +128,8 @@ int64_t peakResidentBytes()
 }
 
 // The forked copy: writes, reports and ends, never returning.
-[[noreturn]] void runChild(int fd, pid_t parent, std::vector<std::unique_ptr<PreparedWrite>>& writes)
+[[noreturn]] void runChild(int fd, pid_t parent, std::vector<std::unique_ptr<PreparedWrite>>& writes,
+                           const std::function<void()>& inCopy)
 {
     // A program that dies takes its writer along: no file is written after it.
     ::prctl(PR_SET_PDEATHSIG, SIGKILL);
@@ -139,6 +140,7 @@ int64_t peakResidentBytes()
     g.debug = 0;  // its timing lines would go to the program's protocol
     const auto start = std::chrono::steady_clock::now();
     const int64_t shared = residentBytes();
+    if (inCopy) inCopy();
     std::mutex m;
     auto send = [&](const QByteArray& bytes) {
         std::lock_guard lock(m);
@@ -162,7 +164,8 @@ int64_t peakResidentBytes()
 } // namespace
 
 std::unique_ptr<ChildSave> ChildSave::start(std::vector<std::unique_ptr<PreparedWrite>>& writes,
-                                            QStringList fileNames, std::function<void()> notify, QString* why)
+                                            QStringList fileNames, std::function<void()> notify,
+                                            const std::function<void()>& inCopy, QString* why)
 {
     int fds[2];
     if (::pipe2(fds, O_CLOEXEC) != 0) {
@@ -174,7 +177,7 @@ std::unique_ptr<ChildSave> ChildSave::start(std::vector<std::unique_ptr<Prepared
     const pid_t pid = ::fork();
     if (pid == 0) {
         ::close(fds[0]);
-        runChild(fds[1], parent, writes);
+        runChild(fds[1], parent, writes, inCopy);
     }
     const double forkSeconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - before).count();
     ::close(fds[1]);

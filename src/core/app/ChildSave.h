@@ -29,10 +29,12 @@ std::vector<IoResult> runWritesSideBySide(std::vector<std::unique_ptr<PreparedWr
 // pipe, which the event loop reads. It dies with the program.
 class ChildSave : public SaveJob {
 public:
-    // Forks. notify runs on the event loop after each report read. Null, with
-    // the reason in why, when no copy can be made; the writes are then untouched.
+    // Forks. notify runs on the event loop after each report read; inCopy runs
+    // in the copy before its writes start. Null, with the reason in why, when
+    // no copy can be made; the writes are then untouched.
     static std::unique_ptr<ChildSave> start(std::vector<std::unique_ptr<PreparedWrite>>& writes,
-                                            QStringList fileNames, std::function<void()> notify, QString* why);
+                                            QStringList fileNames, std::function<void()> notify,
+                                            const std::function<void()>& inCopy, QString* why);
     ~ChildSave() override;  // waits for the copy
     ChildSave(const ChildSave&) = delete;
     ChildSave& operator=(const ChildSave&) = delete;

@@ -168,15 +168,18 @@ bool Saver::saveSideBySide(const std::vector<const DataFileDescriptor*>& toWrite
 
 bool Saver::startChildSave(const std::vector<const DataFileDescriptor*>& toWrite, bool final)
 {
+
     std::vector<Taken> taken;
     std::vector<std::unique_ptr<PreparedWrite>> writes;
+    std::vector<RecordModule*> cleaned;
     QStringList names;
     for (const DataFileDescriptor* file : toWrite) {
         RecordModule* m = modules_.module(file->moduleName);
         if (!m) continue;
-        m->clean(final);
+        // Cleaned by the copy (a walk over every record): here only what the program's own dictionary must keep.
         m->rootDictionary().set(KEY("ProgVersion"), Value::int64(g.progVersion));
         writes.push_back(m->deferWrite(m->filepath(), true));
+        cleaned.push_back(m);
         Taken t{file, {}, -1};
         for (const QString& flag : changeFlagsOf(file->id))
             if (changeFlags().listChanged(flag)) t.flags << flag;
@@ -191,9 +194,13 @@ bool Saver::startChildSave(const std::vector<const DataFileDescriptor*>& toWrite
     (void)prepared;
     QObject* events = events_.get();
     QString why;
-    std::unique_ptr<ChildSave> job = ChildSave::start(writes, names, [this, events] {
-        QMetaObject::invokeMethod(events, [this] { deliverWrite(); }, Qt::QueuedConnection);
-    }, &why);
+    std::unique_ptr<ChildSave> job = ChildSave::start(
+        writes, names,
+        [this, events] { QMetaObject::invokeMethod(events, [this] { deliverWrite(); }, Qt::QueuedConnection); },
+        [&cleaned, final] {
+            for (RecordModule* m : cleaned) m->clean(final);
+        },
+        &why);
     if (!job) {
         logError(fmt(QStringLiteral("Speichern: kein Schreibprozess (%@), es wird im Programm gespeichert"), why));
         return false;

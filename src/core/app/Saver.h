@@ -17,8 +17,8 @@ struct DataFileDescriptor;
 // and without saving.
 //
 // Beside the event loop ("Speichern", the autosave) a forked copy of the
-// program packs and writes the data files, each on a thread of its own, while
-// the event loop goes on; their change flags are cleared at the fork. Where no
+// program cleans, packs and writes the data files, each on a thread of its
+// own, while the event loop goes on; their change flags are cleared at the fork. Where no
 // copy can be made, the files are taken on this thread (packed, their tables
 // copied) and written on another. A change made meanwhile marks its list
 // again; a file that was not written gets its flags back, the others stand.
