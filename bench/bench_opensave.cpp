@@ -462,7 +462,7 @@ void BM_SaveBesideTheEventLoop(benchmark::State& state)
     tavo.lockFd = takeLockFile(out);
     Saver saver(modules, {[](const QString&, bool) { return IoResult(); }, [] { return true; },
                           [] { return QString(); }});
-    double stall = 0, pack = 0, save = 0;
+    double stall = 0, pack = 0, save = 0, forkTime = 0, child = 0, growth = 0, longestStall = 0, take = 0;
     for (auto _ : state) {
         auto t0 = std::chrono::steady_clock::now();
         for (const DataFileDescriptor& file : dataFiles())
@@ -491,6 +491,7 @@ void BM_SaveBesideTheEventLoop(benchmark::State& state)
         QTimer::singleShot(5, [&] {
             t1 = std::chrono::steady_clock::now();
             if (saver.startSaveAllFiles(false)) state.SkipWithError("save failed");
+            take += secondsSince(t1);
             started = true;
         });
         clock.start();
@@ -500,12 +501,24 @@ void BM_SaveBesideTheEventLoop(benchmark::State& state)
         save += secondsSince(t1);
         stall += double(longest) / 1e9;
         state.SetIterationTime(double(longest) / 1e9);
+        longestStall = std::max(longestStall, double(longest) / 1e9);
+        forkTime += saver.lastFigures().forkSeconds;
+        child += saver.lastFigures().childSeconds;
+        growth = std::max(growth, double(saver.lastFigures().childGrowth));
+        if (!saver.lastFigures().forked) state.SkipWithError("no copy was forked");
     }
     releaseLockFile(tavo.lockFd);
     tavo.lockFd = -1;
     state.counters["pack_ms"] = 1000 * pack / double(state.iterations());
     state.counters["save_ms"] = 1000 * save / double(state.iterations());
     state.counters["stall_to_pack"] = stall / pack;
+    state.counters["stall_ms"] = 1000 * stall / double(state.iterations());
+    state.counters["stall_max_ms"] = 1000 * longestStall;
+    state.counters["take_ms"] = 1000 * take / double(state.iterations());
+    state.counters["fork_ms"] = 1000 * forkTime / double(state.iterations());
+    state.counters["child_ms"] = 1000 * child / double(state.iterations());
+    state.counters["child_growth_MB"] = growth / 1e6;
+    state.counters["resident_MB"] = double(residentBytes()) / 1e6;
 }
 
 } // namespace
@@ -521,3 +534,82 @@ BENCHMARK(BM_OpenLargeCompany)->Arg(0)->Unit(benchmark::kMillisecond)->Iteration
 BENCHMARK(BM_OpenLargeCompany)->Arg(1)->Unit(benchmark::kMillisecond)->Iterations(1)->UseManualTime();
 BENCHMARK(BM_SaveBesideTheEventLoop)->Unit(benchmark::kMillisecond)->Iterations(3)->UseManualTime();
 BENCHMARK_MAIN();
+
+namespace {
+// The quit's save of the whole large company (every list changed), beside
+// encrypting the largest file's packed dictionary alone on one thread in the
+// same iteration: the floor of a save whose files are packed and encrypted
+// side by side. Also the measuring pass of that dictionary alone, which comes
+// before its encryption.
+void BM_QuitSave(benchmark::State& state)
+{
+    const Keys& k = keysFixture();
+    QTemporaryDir written, target;
+    const QString folder = largeCompanyFolder(state, written);
+    const QString out = target.path() + QLatin1Char('/');
+    clearRecordLists();
+    ModuleSet modules;
+    installAllModules(modules);
+    QString largest;
+    int64_t largestSize = 0;
+    for (const DataFileDescriptor& file : dataFiles()) {
+        RecordModule* m = modules.module(file.moduleName);
+        m->setUp();
+        m->setFilepath(folder + file.fileName);
+        if (!m->load().ok()) state.SkipWithError("load failed");
+        m->setFilepath(out + file.fileName);
+        const int64_t size = QFileInfo(folder + file.fileName).size();
+        if (size > largestSize) {
+            largestSize = size;
+            largest = file.moduleName;
+        }
+    }
+    companyState().dataPath = out;
+    companyState().prefsPath = out + QStringLiteral("Preferences");
+    tavo.lockFd = takeLockFile(out);
+    Saver saver(modules, {[](const QString&, bool) { return IoResult(); }, [] { return true; },
+                          [] { return QString(); }});
+    double quit = 0, encrypt = 0, measure = 0, clean = 0, archive = 0;
+    for (auto _ : state) {
+        const Value root(modules.module(largest)->rootDictionary());
+        auto t0 = std::chrono::steady_clock::now();
+        KeyedArchivePlan plan;
+        benchmark::DoNotOptimize(plan.measure(root));
+        measure += secondsSince(t0);
+        auto ta = std::chrono::steady_clock::now();
+        const QByteArray packed = writeKeyedArchive(root);
+        archive += secondsSince(ta);
+        returnFreedMemory();
+        auto t1 = std::chrono::steady_clock::now();
+        benchmark::DoNotOptimize(cryptData(packed, true, k.keys.dataKey, k.iv, CRYPT_DES).data.size());
+        encrypt += secondsSince(t1);
+        returnFreedMemory();
+
+        for (const DataFileDescriptor& file : dataFiles()) {
+            QFile::remove(out + file.fileName);
+            QFile::remove(out + file.fileName + QStringLiteral(".old"));
+        }
+        // The cleaning the save does first on this thread, alone (a second one walks the same records).
+        auto tc = std::chrono::steady_clock::now();
+        for (const DataFileDescriptor& file : dataFiles()) modules.module(file.moduleName)->clean(true);
+        clean += secondsSince(tc);
+        for (const QString& flag : allDataChangeFlags()) changeFlags().setListChanged(flag, true);
+        auto t2 = std::chrono::steady_clock::now();
+        if (saver.saveAllFiles(true)) state.SkipWithError("save failed");
+        const double took = secondsSince(t2);
+        quit += took;
+        state.SetIterationTime(took);
+        returnFreedMemory();
+    }
+    releaseLockFile(tavo.lockFd);
+    tavo.lockFd = -1;
+    state.counters["encrypt_largest_ms"] = 1000 * encrypt / double(state.iterations());
+    state.counters["measure_largest_ms"] = 1000 * measure / double(state.iterations());
+    state.counters["clean_all_ms"] = 1000 * clean / double(state.iterations());
+    // Measured and written whole, on one thread: the packing the cipher follows.
+    state.counters["archive_largest_ms"] = 1000 * archive / double(state.iterations());
+    state.counters["quit_to_encrypt"] = quit / encrypt;
+}
+} // namespace
+
+BENCHMARK(BM_QuitSave)->Unit(benchmark::kMillisecond)->Iterations(2)->UseManualTime();

@@ -1,4 +1,5 @@
 #pragma once
+#include "core/app/SaveJob.h"
 #include "core/files/IoResult.h"
 #include "core/modules/PreparedWrite.h"
 
@@ -14,25 +15,25 @@
 // thread reads nothing but the prepared writes and tells of each file through
 // notify, which only posts to the thread that started the job: results and
 // messages are read there, once a file's write has ended.
-class FileWriteJob {
+class FileWriteJob : public SaveJob {
 public:
     explicit FileWriteJob(std::vector<std::unique_ptr<PreparedWrite>> writes);
     FileWriteJob(const FileWriteJob&) = delete;
     FileWriteJob& operator=(const FileWriteJob&) = delete;
-    ~FileWriteJob();  // waits for the thread
+    ~FileWriteJob() override;  // waits for the thread
 
     // notify is called on the writing thread after each file and once more at
     // the end. Without a thread the files are written here, before start returns.
     void start(std::function<void()> notify);
     // Waits until every file has been written or one failed.
-    void join();
+    void join() override;
 
-    size_t count() const { return results_.size(); }
+    size_t count() const override { return results_.size(); }
     // Files whose write has ended; their results may be read.
-    size_t ended() const { return ended_.load(std::memory_order_acquire); }
+    size_t ended() const override { return ended_.load(std::memory_order_acquire); }
     // Nothing is left to write (the thread ends right after).
-    bool finished() const { return finished_.load(std::memory_order_acquire); }
-    const IoResult& result(size_t i) const { return results_[i]; }
+    bool finished() const override { return finished_.load(std::memory_order_acquire); }
+    const IoResult& result(size_t i) const override { return results_[i]; }
 
 private:
     void writeAll();

@@ -5,7 +5,12 @@
 #include "core/state/Globals.h"
 #include "core/state/CompanyState.h"
 #include "core/state/SyncState.h"
+#include "core/app/ChildSave.h"
 #include "core/app/FileWriteJob.h"
+#include "core/archive/KeyedArchiveWriter.h"
+#include "core/crypto/InstallationKeys.h"
+#include "core/text/Localizable.h"
+#include "core/files/TempFiles.h"
 #include "core/app/WindowFrame.h"
 #include "core/company/LockFile.h"
 #include "core/messages/MessageBoxes.h"
@@ -65,14 +70,33 @@ Saver::~Saver() { waitForWrite(); }
 
 bool Saver::saveAllFiles(bool final) { return save(final, false); }
 
-bool Saver::startSaveAllFiles(bool final) { return save(final, true); }
+bool Saver::startSaveAllFiles(bool final)
+{
+    // A save while one is written follows it, without holding up the event loop meanwhile.
+    if (job_ && !companyState().readOnly) {
+        queued_ = true;
+        queuedFinal_ = queuedFinal_ || final;
+        return false;
+    }
+    return save(final, true);
+}
+
+bool Saver::defersAll(const std::vector<const DataFileDescriptor*>& toWrite) const
+{
+    for (const DataFileDescriptor* file : toWrite) {
+        RecordModule* m = modules_.module(file->moduleName);
+        if (m && !m->defersWrites()) return false;
+    }
+    return true;
+}
 
 bool Saver::save(bool final, bool beside)
 {
-    SyncState& sync = syncState();
     if (companyState().readOnly) return true;
     // One save at a time: what changed since the running one took its files is taken now.
     waitForWrite();
+    queued_ = false;  // this save takes what a queued one would have
+    queuedFinal_ = false;
     std::vector<const DataFileDescriptor*> toWrite;
     for (const DataFileDescriptor& file : dataFiles())
         if (mustWrite(file)) toWrite.push_back(&file);
@@ -86,6 +110,120 @@ bool Saver::save(bool final, bool beside)
     if (saveTavoPreferences(companyState().prefsPath, true) != 0) return true;
     logMessage(QStringLiteral("Preferences gesichert"));
 
+    // The quit's save (and a switch's) side by side; a save here that is not the
+    // last one writes the files in order and stops at the first failure.
+    if (needsWrite && defersAll(toWrite)) {
+        if (!beside && final) return saveSideBySide(toWrite, final);
+        if (beside && startChildSave(toWrite, final)) return false;
+    }
+    return saveInOrder(toWrite, final, beside);
+}
+
+bool Saver::saveSideBySide(const std::vector<const DataFileDescriptor*>& toWrite, bool final)
+{
+    // Cleaned and given their identity here; from then on nothing on this
+    // thread touches the records (no event is handled) until every file is written.
+    std::vector<const DataFileDescriptor*> files;
+    std::vector<std::unique_ptr<PreparedWrite>> writes;
+    for (const DataFileDescriptor* file : toWrite) {
+        RecordModule* m = modules_.module(file->moduleName);
+        if (!m) continue;
+        logMessage(file->packText);
+        m->clean(final);
+        m->rootDictionary().set(KEY("ProgVersion"), Value::int64(g.progVersion));
+        files.push_back(file);
+        writes.push_back(m->deferWrite(m->filepath(), true));
+    }
+    if (files.empty()) {
+        syncState().syncedSinceSave = 0;
+        savedAll();
+        return false;
+    }
+    progressWindow().showTimebar(files[0]->packText, 1);
+    std::vector<int64_t> packed(files.size(), -1);
+    const std::vector<IoResult> results =
+        runWritesSideBySide(writes, [&packed](size_t i, int64_t n) { packed[i] = n; });
+
+    bool ok = true;
+    for (size_t i = 0; i < files.size(); ++i) {
+        const DataFileDescriptor* file = files[i];
+        if (i > 0) progressWindow().showTimebar(file->packText, 1);
+        progressWindow().hideTimebar(file->packedText);
+        if (packed[i] >= 0) {
+            const QString storing = fmt(file->storeText, packed[i] / 1'000'000);
+            logMessage(storing);
+            progressWindow().showTimebar(storing, 1);
+            progressWindow().hideTimebar(file->storedText);
+        }
+        if (results[i].ok()) changeFlags().clear(changeFlagsOf(file->id));
+        else ok = false;  // its flags stay for the next save
+    }
+    // Shown once every file is written, never in the middle of one.
+    for (const IoResult& r : results) showResult(r);
+    if (!ok) return true;
+    syncState().syncedSinceSave = 0;
+    savedAll();
+    return false;
+}
+
+bool Saver::startChildSave(const std::vector<const DataFileDescriptor*>& toWrite, bool final)
+{
+
+    std::vector<Taken> taken;
+    std::vector<std::unique_ptr<PreparedWrite>> writes;
+    std::vector<RecordModule*> cleaned;
+    QStringList names;
+    for (const DataFileDescriptor* file : toWrite) {
+        RecordModule* m = modules_.module(file->moduleName);
+        if (!m) continue;
+        // Cleaned by the copy (a walk over every record): here only what the program's own dictionary must keep.
+        m->rootDictionary().set(KEY("ProgVersion"), Value::int64(g.progVersion));
+        writes.push_back(m->deferWrite(m->filepath(), true));
+        cleaned.push_back(m);
+        Taken t{file, {}, -1};
+        for (const QString& flag : changeFlagsOf(file->id))
+            if (changeFlags().listChanged(flag)) t.flags << flag;
+        taken.push_back(std::move(t));
+        names << m->filepath();
+    }
+    if (writes.empty()) return false;
+    // What the copy would otherwise make on first use, made here where it is shared.
+    loc(QString());
+    installationKeys();
+    static const bool prepared = (prepareKeyedArchiveWriter(), true);
+    (void)prepared;
+    QObject* events = events_.get();
+    QString why;
+    std::unique_ptr<ChildSave> job = ChildSave::start(
+        writes, names,
+        [this, events] { QMetaObject::invokeMethod(events, [this] { deliverWrite(); }, Qt::QueuedConnection); },
+        [&cleaned, final] {
+            for (RecordModule* m : cleaned) m->clean(final);
+        },
+        &why);
+    if (!job) {
+        logError(fmt(QStringLiteral("Speichern: kein Schreibprozess (%@), es wird im Programm gespeichert"), why));
+        return false;
+    }
+    // Taken now: a change from here on marks its list again.
+    for (const Taken& t : taken) changeFlags().clear(changeFlagsOf(t.file->id));
+    SyncState& sync = syncState();
+    taken_ = std::move(taken);
+    packFailed_ = false;
+    syncedBefore_ = sync.syncedSinceSave != 0;
+    sync.syncedSinceSave = 0;  // a record synced during the write sets it again
+    figures_ = Figures{true, job->figures().forkSeconds, 0, 0};
+    barAt_ = 0;
+    barStage_ = BarStage::None;
+    childJob_ = true;
+    job_ = std::move(job);
+    deliverWrite();
+    return true;
+}
+
+bool Saver::saveInOrder(const std::vector<const DataFileDescriptor*>& toWrite, bool final, bool beside)
+{
+    SyncState& sync = syncState();
     std::vector<std::unique_ptr<PreparedWrite>> writes;
     bool packFailed = false;
     for (const DataFileDescriptor* file : toWrite) {
@@ -142,13 +280,17 @@ bool Saver::save(bool final, bool beside)
     packFailed_ = packFailed;
     syncedBefore_ = sync.syncedSinceSave != 0;
     sync.syncedSinceSave = 0;  // a record synced during the write sets it again
+    figures_ = Figures{};
     barAt_ = 0;
-    barShown_ = true;
+    barStage_ = BarStage::Storing;
+    childJob_ = false;
     logMessage(storingText(taken_[0]));
     progressWindow().showTimebar(storingText(taken_[0]), 1);
-    job_ = std::make_unique<FileWriteJob>(std::move(writes));
+    auto job = std::make_unique<FileWriteJob>(std::move(writes));
+    FileWriteJob* started = job.get();
+    job_ = std::move(job);
     QObject* events = events_.get();
-    job_->start([this, events] {
+    started->start([this, events] {
         QMetaObject::invokeMethod(events, [this] { deliverWrite(); }, Qt::QueuedConnection);
     });
     return packFailed;
@@ -176,22 +318,43 @@ void Saver::advanceBars()
 {
     // The bars pump the event loop: each step is recorded before it is shown,
     // and a wait meanwhile may have completed the write.
-    while (job_ && barAt_ < job_->ended()) {
+    while (job_ && barAt_ < job_->count()) {
         const size_t k = barAt_;
-        if (!barShown_) {
-            barShown_ = true;
-            progressWindow().showTimebar(storingText(taken_[k]), 1);
-            continue;
-        }
-        barAt_ = k + 1;
-        barShown_ = false;
-        const bool next = barAt_ < job_->count() && job_->result(k).ok();
-        progressWindow().hideTimebar(taken_[k].file->storedText);
-        if (!job_ || barAt_ != k + 1 || barShown_) return;
-        if (next) {
-            barShown_ = true;
-            logMessage(storingText(taken_[barAt_]));
-            progressWindow().showTimebar(storingText(taken_[barAt_]), 1);
+        // The writer in this process stops at its first failure: the later files are not written.
+        if (!childJob_ && k > 0 && !job_->result(k - 1).ok()) return;
+        Taken& t = taken_[k];
+        if (t.packedBytes < 0) t.packedBytes = job_->packedBytes(k);
+        const bool ended = k < job_->ended();
+        const BarStage stage = barStage_;
+        switch (stage) {
+        case BarStage::None:
+            barStage_ = BarStage::Packing;
+            logMessage(t.file->packText);
+            progressWindow().showTimebar(t.file->packText, 1);
+            break;
+        case BarStage::Packing:
+            if (t.packedBytes < 0 && !ended) return;  // still being packed
+            barStage_ = BarStage::Packed;
+            progressWindow().hideTimebar(t.file->packedText);
+            break;
+        case BarStage::Packed:
+            if (t.packedBytes < 0) {
+                // It could not be packed: its message follows at the end.
+                barAt_ = k + 1;
+                barStage_ = BarStage::None;
+                break;
+            }
+            barStage_ = BarStage::Storing;
+            logMessage(storingText(t));
+            progressWindow().showTimebar(storingText(t), 1);
+            break;
+        case BarStage::Storing:
+            if (!ended) return;
+            barAt_ = k + 1;
+            // The files taken here were packed before the write started.
+            barStage_ = childJob_ ? BarStage::None : BarStage::Packed;
+            progressWindow().hideTimebar(t.file->storedText);
+            break;
         }
     }
 }
@@ -199,17 +362,28 @@ void Saver::advanceBars()
 bool Saver::completeWrite()
 {
     // From here on nothing runs: whatever the reports below let happen may save anew.
-    std::unique_ptr<FileWriteJob> job = std::move(job_);
+    std::unique_ptr<SaveJob> job = std::move(job_);
     job->join();
     std::vector<Taken> taken = std::move(taken_);
     taken_.clear();
     const size_t ended = job->ended();
     std::vector<IoResult> results;
-    for (size_t i = 0; i < ended; ++i) results.push_back(job->result(i));
+    for (size_t i = 0; i < ended; ++i) {
+        results.push_back(job->result(i));
+        if (taken[i].packedBytes < 0) taken[i].packedBytes = job->packedBytes(i);
+    }
+    const bool child = childJob_;
+    bool interrupted = false;
+    if (auto* copy = dynamic_cast<ChildSave*>(job.get())) {
+        figures_.childSeconds = copy->figures().childSeconds;
+        figures_.childGrowth = copy->figures().childGrowth;
+        interrupted = copy->interrupted();
+    }
     job.reset();
     size_t barAt = barAt_;
-    bool barShown = barShown_;
-    barShown_ = false;
+    BarStage stage = barStage_;
+    barStage_ = BarStage::None;
+    childJob_ = false;
 
     bool ok = !packFailed_;
     for (size_t i = 0; i < taken.size(); ++i) {
@@ -218,15 +392,35 @@ bool Saver::completeWrite()
         for (const QString& flag : taken[i].flags) changeFlags().setListChanged(flag, true);
     }
     if (!ok && syncedBefore_) syncState().syncedSinceSave = 1;
+    // A copy that ended in the middle of a file may leave its temporary file behind; no other write runs now.
+    if (interrupted) removeStaleTempFiles(companyState().dataPath);
 
     // The bars of the files written since the event loop last heard, then the messages, in order.
-    for (; barAt < ended; ++barAt, barShown = false) {
-        if (!barShown) progressWindow().showTimebar(storingText(taken[barAt]), 1);
-        progressWindow().hideTimebar(taken[barAt].file->storedText);
+    for (; barAt < ended; ++barAt, stage = child ? BarStage::None : BarStage::Packed) {
+        if (!child && barAt > 0 && !results[barAt - 1].ok()) break;
+        const Taken& t = taken[barAt];
+        if (stage == BarStage::None) progressWindow().showTimebar(t.file->packText, 1);
+        if (stage <= BarStage::Packing) progressWindow().hideTimebar(t.file->packedText);
+        if (t.packedBytes < 0) continue;
+        if (stage <= BarStage::Packed) progressWindow().showTimebar(storingText(t), 1);
+        progressWindow().hideTimebar(t.file->storedText);
     }
     // Shown once the file is written, never in the middle of it.
     for (const IoResult& r : results) showResult(r);
     if (ok) savedAll();
+    if (queued_ && !job_) {
+        // Started from the event loop, not from within whatever waited for this write.
+        QMetaObject::invokeMethod(
+            events_.get(),
+            [this] {
+                if (!queued_ || job_) return;
+                const bool final = queuedFinal_;
+                queued_ = false;
+                queuedFinal_ = false;
+                save(final, true);
+            },
+            Qt::QueuedConnection);
+    }
     return !ok;
 }
 

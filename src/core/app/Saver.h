@@ -7,8 +7,8 @@
 #include <memory>
 #include <vector>
 
-class FileWriteJob;
 class ModuleSet;
+class SaveJob;
 class QObject;
 struct DataFileDescriptor;
 
@@ -16,12 +16,14 @@ struct DataFileDescriptor;
 // then the machine-local settings; Save As into another folder; quitting with
 // and without saving.
 //
-// Beside the event loop ("Speichern", the autosave) the data files are taken
-// on this thread (packed, their tables copied, their change flags cleared)
-// and then written on another, one save at a time. A change made meanwhile
-// marks its list again; a file that was not written gets its flags back.
+// Beside the event loop ("Speichern", the autosave) a forked copy of the
+// program cleans, packs and writes the data files, each on a thread of its
+// own, while the event loop goes on; their change flags are cleared at the fork. Where no
+// copy can be made, the files are taken on this thread (packed, their tables
+// copied) and written on another. A change made meanwhile marks its list
+// again; a file that was not written gets its flags back, the others stand.
 // Quitting, Save As, a company switch and the next save wait for the running
-// write first.
+// write first. The quit's save packs and writes the files side by side.
 class Saver {
 public:
     struct Hooks {
@@ -35,13 +37,15 @@ public:
     Saver& operator=(const Saver&) = delete;
     ~Saver();  // waits for a running write
 
-    // Saves here, each file written while it is packed (the quit, a company
-    // switch): YES when saving was refused or failed; final strips the
-    // records' working keys.
+    // Saves here (the quit, a company switch): YES when saving was refused or
+    // failed; final strips the records' working keys, and its files are packed
+    // and written side by side (a failed one keeps its flags, the others
+    // stand); otherwise each is written while it is packed, in order, up to
+    // the first failure.
     bool saveAllFiles(bool final);
     // Takes the files and starts writing them beside the event loop, which
     // hears of the end and reports it. YES when the save was refused or failed
-    // before.
+    // before. While a write runs, the save follows it once it has ended.
     bool startSaveAllFiles(bool final);
     // Whether a save's write is running.
     bool writing() const { return job_ != nullptr; }
@@ -58,9 +62,25 @@ public:
     bool quitNoSave();
     void saveWindowPositions(int tag);
 
+    // What the last save beside the event loop cost (a forked copy's figures).
+    struct Figures {
+        bool forked = false;
+        double forkSeconds = 0, childSeconds = 0;
+        int64_t childGrowth = 0;
+    };
+    const Figures& lastFigures() const { return figures_; }
+
 private:
     bool mustWrite(const DataFileDescriptor& file) const;
     bool save(bool final, bool beside);
+    // The files in order, each packed and written (or taken) here.
+    bool saveInOrder(const std::vector<const DataFileDescriptor*>& toWrite, bool final, bool beside);
+    // The quit's save: the files packed and written side by side while this thread waits.
+    bool saveSideBySide(const std::vector<const DataFileDescriptor*>& toWrite, bool final);
+    // The files written by a forked copy; false when none could be made.
+    bool startChildSave(const std::vector<const DataFileDescriptor*>& toWrite, bool final);
+    // Whether every file's module packs and writes wherever its write is run.
+    bool defersAll(const std::vector<const DataFileDescriptor*>& toWrite) const;
     // Closes the windows and stores the machine-local settings; 0 when a window refused.
     int closeWindowsForQuit(bool unattended);
     // The info lines of the module windows after a save.
@@ -75,18 +95,23 @@ private:
     struct Taken {
         const DataFileDescriptor* file;
         QStringList flags;  // the change flags that were set when it was taken
-        int64_t packedBytes;
+        int64_t packedBytes;  // -1 while the copy packs it
     };
     static QString storingText(const Taken& taken);
 
     ModuleSet& modules_;
     Hooks hooks_;
-    std::unique_ptr<FileWriteJob> job_;
+    std::unique_ptr<SaveJob> job_;
     std::vector<Taken> taken_;  // the files of the running write, in order
     bool packFailed_ = false;   // a later file could not be packed: the save fails
     bool syncedBefore_ = false;
     size_t barAt_ = 0;          // the file whose storing bar is shown or comes next
-    bool barShown_ = false;
+    // What that file's bars have come to: packing shown, hidden, storing shown.
+    enum class BarStage { None, Packing, Packed, Storing } barStage_ = BarStage::None;
     bool advancing_ = false;
     std::unique_ptr<QObject> events_;  // receives the writer's notes on this thread
+    bool childJob_ = false;            // the running write is a forked copy's
+    bool queued_ = false;              // a save asked for while one was written
+    bool queuedFinal_ = false;
+    Figures figures_;
 };

@@ -920,3 +920,17 @@ int64_t measureKeyedArchive(const Value& root, QString* error)
     if (error) error->clear();
     return w.size();
 }
+
+void prepareKeyedArchiveWriter()
+{
+    ParagraphFormat paragraph;
+    paragraph.tabs.push_back({10, AlignRight, decimalTabTerminators()});
+    paragraph.headIndent = 1;
+    RichText text;
+    text.append(QStringLiteral("a"), Dict{{textattr::font(), fontValue({QStringLiteral("Helvetica"), 12, {}})},
+                                          {textattr::paragraph(), paragraphValue(paragraph)},
+                                          {textattr::link(), Value(QStringLiteral("https://a"))}});
+    text.append(QStringLiteral("b"), Dict());
+    QString error;
+    writeKeyedArchive(Value(text), &error);
+}

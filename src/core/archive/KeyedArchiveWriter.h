@@ -56,3 +56,8 @@ private:
 // The exact length writeKeyedArchive would produce, found by the same walk
 // without building the bytes; -1 when it would fail.
 int64_t measureKeyedArchive(const Value& root, QString* error = nullptr);
+
+// Makes what the writer finds on first use (the keys of rich-text attributes
+// among them): a forked copy of the program that writes an archive must never
+// wait for a lock another thread held at the fork.
+void prepareKeyedArchiveWriter();

@@ -47,6 +47,13 @@ IoResult checkSlots(std::span<const DataFileSlot> tables, const char* who)
 
 bool isDictionary(const DataFileSlot& slot) { return slot.kind == packedDictionaryKind; }
 
+// The packing that still makes the slot's bytes, or null.
+PackedRoot* pendingPack(const DataFileSlot& slot)
+{
+    PackedRoot* p = slot.pack ? slot.pack : sharedPackedRoot(slot.header);
+    return p && p->pending() ? p : nullptr;
+}
+
 IoResult writeContainer(const QString& path, std::span<const DataFileSlot> tables, uint16_t day, bool makeBackup)
 {
     IoResult result = checkSlots(tables, "writeDataFile");
@@ -79,7 +86,7 @@ IoResult writeContainer(const QString& path, std::span<const DataFileSlot> table
     // Decided here, before a writer thread starts: the packing below ends the
     // pending state on this thread while the writer runs.
     bool stillPacked[maxTables] = {};
-    for (size_t i = 0; i < tables.size(); ++i) stillPacked[i] = packPending(tables[i].header);
+    for (size_t i = 0; i < tables.size(); ++i) stillPacked[i] = pendingPack(tables[i]) != nullptr;
     auto writeTables = [&](PackProgress* progress) {
         return writeFileAtomically(
             path,
@@ -106,7 +113,8 @@ IoResult writeContainer(const QString& path, std::span<const DataFileSlot> table
             },
             makeBackup);
     };
-    if (dictionary && dictionary->encrypt && packPending(dictionary)) {
+    PackedRoot* const dictionaryPack = dictionary ? pendingPack(tables[last]) : nullptr;
+    if (dictionary && dictionary->encrypt && dictionaryPack) {
         // This thread makes the archive's bytes; a writer follows them with the cipher.
         PackProgress progress;
         IoResult written, packed;
@@ -119,7 +127,7 @@ IoResult writeContainer(const QString& path, std::span<const DataFileSlot> table
             } catch (const std::system_error&) {
             }
             if (streamed) {
-                packed = completePack(dictionary, [&progress](int64_t n) { progress.advance(n); });
+                packed = dictionaryPack->complete([&progress](int64_t n) { progress.advance(n); });
                 if (!packed.ok()) progress.abandon();
             }
         }  // the writer is joined here
@@ -129,7 +137,7 @@ IoResult writeContainer(const QString& path, std::span<const DataFileSlot> table
             return result;
         }
         // Without a thread, or when the dictionary changed since it was measured: packed whole first.
-        result.add(completePack(dictionary, {}, streamed));
+        result.add(dictionaryPack->complete({}, streamed));
         if (!result.ok()) return result;
         counts[last] = dictionary->size;
     }
@@ -142,6 +150,11 @@ IoResult writeContainer(const QString& path, std::span<const DataFileSlot> table
 IoResult writeDataFile(const QString& path, std::span<const DataFileSlot> tables, bool makeBackup)
 {
     return writeContainer(path, tables, todayDayNumber(), makeBackup);
+}
+
+IoResult writeDataFile(const QString& path, std::span<const DataFileSlot> tables, uint16_t day, bool makeBackup)
+{
+    return writeContainer(path, tables, day, makeBackup);
 }
 
 DataFileSnapshot::~DataFileSnapshot()
@@ -161,10 +174,10 @@ IoResult DataFileSnapshot::take(std::span<const DataFileSlot> tables)
     for (size_t i = 0; i < last; ++i) counts[i] = tables[i].count;
     counts[last] = dictionary->size;
     // The dictionary's bytes are made now, so that nothing is read from the live records later.
-    if (packPending(dictionary)) {
-        IoResult packed = completePack(dictionary);
+    if (PackedRoot* pack = pendingPack(tables[last])) {
+        IoResult packed = pack->complete();
         // It changed since it was measured (a window was repainted in between): measured again.
-        if (!packed.ok()) packed = completePack(dictionary, {}, true);
+        if (!packed.ok()) packed = pack->complete({}, true);
         if (!packed.ok()) return result.add(packed);
         counts[last] = dictionary->size;
     }

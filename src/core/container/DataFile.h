@@ -11,6 +11,8 @@
 #include <initializer_list>
 #include <span>
 
+class PackedRoot;
+
 // The container of the four module data files: a 64-byte header and one block
 // per table (layout in ContainerFormat.h). Neither the writer nor the reader
 // opens a box: the caller shows the result once the file is written or read.
@@ -29,6 +31,8 @@ struct DataFileSlot {
     ListKind kind = packedDictionaryKind;
     RecordListHeader* header = nullptr;
     int64_t count = 0;  // the records written; the dictionary is written whole, and reading ignores it
+    // Writing: the dictionary's own PackedRoot, when its table is one (else packModuleData's is asked).
+    PackedRoot* pack = nullptr;
 };
 
 // Writes the tables to path. The previous file is kept when anything fails,
@@ -38,6 +42,9 @@ inline IoResult writeDataFile(const QString& path, std::initializer_list<DataFil
 {
     return writeDataFile(path, std::span<const DataFileSlot>(tables.begin(), tables.size()), makeBackup);
 }
+
+// The same with the day the header carries given, taken where the clock may be asked.
+IoResult writeDataFile(const QString& path, std::span<const DataFileSlot> tables, uint16_t day, bool makeBackup);
 
 // The tables of one data file taken at one moment and owned, so that another
 // thread can write them while the records go on changing. take() runs where

@@ -14,13 +14,6 @@
 
 namespace {
 RootArchiveCodec codec{nullptr, nullptr};
-void* packedBytes = nullptr;
-RecordListHeader packedTable;
-// The dictionary measured for the table, whose bytes are still to be made.
-struct PendingPack {
-    Value root;
-    std::unique_ptr<KeyedArchivePlan> plan;
-} pending;
 
 // The cipher and the block descriptor count in 32 bits.
 constexpr qsizetype packLimit = std::numeric_limits<int32_t>::max() - 64;
@@ -31,26 +24,10 @@ IoResult packFailure(int64_t bytes, const QString& why)
         .log(fmt(QStringLiteral("packModuleData: %@ Byte: %@"), bytes, why));
 }
 
-// Measures the pending dictionary and makes room for its bytes.
-IoResult measurePending(RecordListHeader& t)
+PackedRoot& shared()
 {
-    QString why;
-    pending.plan = std::make_unique<KeyedArchivePlan>();
-    const int64_t n = pending.plan->measure(pending.root, &why);
-    t.size = 0;
-    // Not cleared first: the archive writes every byte, and only bytes it wrote are ever taken.
-    if (n <= 0 || n > packLimit || growRecordArray(&t, n, /* zeroNew: */ false) != 0) {
-        pending = {};
-        return packFailure(n < 0 ? 0 : n, why);
-    }
-    t.size = n;
-    return IoResult();
-}
-
-RecordListHeader& table()
-{
-    initDictionaryTable(packedTable, &packedBytes);
-    return packedTable;
+    static PackedRoot p;
+    return p;
 }
 
 // The keyed archive without a box of its own: the saver shows what failed after packing.
@@ -74,57 +51,111 @@ const RootArchiveCodec& rootArchiveCodec()
     return codec.archive && codec.unarchive ? codec : keyed;
 }
 
-RecordListHeader* packModuleData(const Dict* root, bool giveFileId, IoResult* result)
+void giveRootFileId(Dict& root)
 {
-    RecordListHeader& t = table();
-    t.size = 0;
-    pending = {};
-    if (!root) return &t;
+    if (root.value(KEY("FileId")).toInt64() == 0)
+        root.set(KEY("FileId"), Value::int32(int32_t(uint32_t(uint64_t(msClock()) & 0xFFFFFFFFu))));
+}
+
+PackedRoot::PackedRoot() { initDictionaryTable(table_, &bytes_); }
+
+PackedRoot::~PackedRoot() { freeRecordArray(&table_); }
+
+// Measures the pending dictionary and makes room for its bytes.
+IoResult PackedRoot::measure()
+{
+    QString why;
+    plan_ = std::make_unique<KeyedArchivePlan>();
+    const int64_t n = plan_->measure(root_, &why);
+    table_.size = 0;
+    // Not cleared first: the archive writes every byte, and only bytes it wrote are ever taken.
+    if (n <= 0 || n > packLimit || growRecordArray(&table_, n, /* zeroNew: */ false) != 0) {
+        root_ = Value();
+        plan_.reset();
+        return packFailure(n < 0 ? 0 : n, why);
+    }
+    table_.size = n;
+    return IoResult();
+}
+
+RecordListHeader* PackedRoot::pack(const Dict* root, bool giveFileId, IoResult* result)
+{
+    // A table whose bytes were handed on (a snapshot took them) is made anew.
+    initDictionaryTable(table_, &bytes_);
+    table_.size = 0;
+    root_ = Value();
+    plan_.reset();
+    if (!root) return &table_;
     Dict d = *root;
-    if (giveFileId && d.value(KEY("FileId")).toInt64() == 0)
-        d.set(KEY("FileId"), Value::int32(int32_t(uint32_t(uint64_t(msClock()) & 0xFFFFFFFFu))));
+    if (giveFileId) giveRootFileId(d);
     auto report = [&](const IoResult& failure) {
         if (result) result->add(failure);
         else logError(failure.logLines().join(QLatin1Char('\n')));
     };
     if (!codec.archive) {
-        pending.root = Value(d);
-        if (IoResult measured = measurePending(t); !measured.ok()) report(measured);
-        return &t;
+        root_ = Value(d);
+        if (IoResult measured = measure(); !measured.ok()) report(measured);
+        return &table_;
     }
     QString why;
     QByteArray bytes = rootArchiveCodec().archive(Value(d), &why);
-    if (bytes.isEmpty() || bytes.size() > packLimit || growRecordArray(&t, bytes.size()) != 0) {
+    if (bytes.isEmpty() || bytes.size() > packLimit || growRecordArray(&table_, bytes.size()) != 0) {
         report(packFailure(bytes.size(), why));
-        return &t;
+        return &table_;
     }
-    std::memcpy(t.bytes(), bytes.constData(), size_t(bytes.size()));
-    t.size = bytes.size();
-    return &t;
+    std::memcpy(table_.bytes(), bytes.constData(), size_t(bytes.size()));
+    table_.size = bytes.size();
+    return &table_;
 }
 
-bool packPending(const RecordListHeader* t) { return t == &packedTable && !pending.root.isNull(); }
+IoResult PackedRoot::complete(const std::function<void(int64_t)>& ready, bool again)
+{
+    if (!pending()) return IoResult();
+    if (again || !plan_) {
+        if (IoResult measured = measure(); !measured.ok()) return measured;
+    }
+    QString why;
+    if (plan_->write(root_, reinterpret_cast<char*>(table_.bytes()), ready, &why)) {
+        root_ = Value();
+        plan_.reset();
+        return IoResult();
+    }
+    plan_.reset();  // the next completion measures again
+    return packFailure(table_.size, why);
+}
+
+void PackedRoot::release()
+{
+    root_ = Value();
+    plan_.reset();
+    initDictionaryTable(table_, &bytes_);
+    freeRecordArray(&table_);
+}
+
+RecordListHeader* packModuleData(const Dict* root, bool giveFileId, IoResult* result)
+{
+    return shared().pack(root, giveFileId, result);
+}
+
+PackedRoot* sharedPackedRoot(const RecordListHeader* t) { return t == shared().table() ? &shared() : nullptr; }
+
+bool packPending(const RecordListHeader* t)
+{
+    PackedRoot* p = sharedPackedRoot(t);
+    return p && p->pending();
+}
 
 IoResult completePack(RecordListHeader* t, const std::function<void(int64_t)>& ready, bool again)
 {
-    if (!packPending(t)) return IoResult();
-    if (again || !pending.plan) {
-        if (IoResult measured = measurePending(*t); !measured.ok()) return measured;
-    }
-    QString why;
-    if (pending.plan->write(pending.root, reinterpret_cast<char*>(t->bytes()), ready, &why)) {
-        pending = {};
-        return IoResult();
-    }
-    pending.plan.reset();  // the next completion measures again
-    return packFailure(t->size, why);
+    PackedRoot* p = sharedPackedRoot(t);
+    return p ? p->complete(ready, again) : IoResult();
 }
 
 Value unpackModuleData(const RecordListHeader* t, QString* error)
 {
     if (packPending(t)) {
         // Unpacked bytes not yet written would be read as garbage: say why instead.
-        if (const IoResult r = completePack(&packedTable); !r.ok()) {
+        if (const IoResult r = completePack(const_cast<RecordListHeader*>(t)); !r.ok()) {
             if (error) *error = r.failureText();
             return {};
         }

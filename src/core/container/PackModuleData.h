@@ -6,6 +6,9 @@
 #include <QByteArray>
 #include <QString>
 #include <functional>
+#include <memory>
+
+class KeyedArchivePlan;
 
 // How a module's root dictionary becomes the bytes of its data file's last
 // table and back (the keyed archive; tests may install their own).
@@ -15,6 +18,40 @@ struct RootArchiveCodec {
 };
 void setRootArchiveCodec(const RootArchiveCodec& codec);  // {nullptr, nullptr}: the keyed archive
 const RootArchiveCodec& rootArchiveCodec();
+
+// A packed root dictionary of its own: the table (record size 1, encrypted)
+// and, with the keyed archive, the plan of the bytes still to be made. Each
+// write that packs one has its own, so that files can be packed side by side
+// on threads of their own (each reading only its own dictionary).
+class PackedRoot {
+public:
+    PackedRoot();
+    ~PackedRoot();
+    PackedRoot(const PackedRoot&) = delete;
+    PackedRoot& operator=(const PackedRoot&) = delete;
+
+    // As packModuleData, into this table.
+    RecordListHeader* pack(const Dict* root, bool giveFileId = true, IoResult* result = nullptr);
+    RecordListHeader* table() { return &table_; }
+    // Whether the table's bytes are still to be made.
+    bool pending() const { return !root_.isNull(); }
+    // As completePack.
+    IoResult complete(const std::function<void(int64_t)>& ready = {}, bool again = false);
+    // Gives the bytes back once they are written.
+    void release();
+
+private:
+    IoResult measure();
+
+    void* bytes_ = nullptr;
+    RecordListHeader table_;
+    Value root_;  // the dictionary measured, whose bytes are still to be made
+    std::unique_ptr<KeyedArchivePlan> plan_;
+};
+
+// Gives root a "FileId" when it has none, as packing does: done where the
+// dictionary lives, so that a copy of the process that packs it changes nothing.
+void giveRootFileId(Dict& root);
 
 // The one table of packed root dictionaries (record size 1, encrypted). With a
 // dictionary: gives it a "FileId" when it has none, archives it and holds the
@@ -33,6 +70,8 @@ void initDictionaryTable(RecordListHeader& t, void** holder);
 
 // Whether the table's bytes are still to be made.
 bool packPending(const RecordListHeader* table);
+// The PackedRoot that holds the table of packModuleData; null for another table.
+PackedRoot* sharedPackedRoot(const RecordListHeader* table);
 // Makes the bytes of a pending table on this thread (nothing when none are
 // pending); ready hears how many are final as they come. again measures the
 // dictionary anew first (it changed since it was measured).

@@ -1,6 +1,8 @@
 #pragma once
 #include "core/files/IoResult.h"
 
+#include <cstdint>
+#include <functional>
 #include <memory>
 #include <utility>
 
@@ -14,6 +16,17 @@ public:
     virtual IoResult run() = 0;
     // It failed while it was taken: run() only answers the failure.
     virtual bool failed() const { return false; }
+    // Hears, on the thread that runs it, the packed dictionary's length once it is known.
+    void setPackedListener(std::function<void(int64_t)> listener) { packed_ = std::move(listener); }
+
+protected:
+    void tellPacked(int64_t bytes) const
+    {
+        if (packed_) packed_(bytes);
+    }
+
+private:
+    std::function<void(int64_t)> packed_;
 };
 
 // A write that was done (or failed) while it was taken; run() answers its result.

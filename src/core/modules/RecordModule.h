@@ -46,6 +46,16 @@ public:
     {
         return std::make_unique<SettledWrite>(writeFile(path, backup));
     }
+    // The write of the module's file as the records are when it runs: taken
+    // here, where the dictionary lives (its "FileId" given now), and run once
+    // on another thread while nothing touches the records, or in a forked copy
+    // of the process. A module that cannot defer it writes at once here.
+    virtual std::unique_ptr<PreparedWrite> deferWrite(const QString& path, bool backup)
+    {
+        return std::make_unique<SettledWrite>(writeFile(path, backup));
+    }
+    // Whether deferWrite packs and writes wherever it is run (else it wrote at once).
+    virtual bool defersWrites() const { return false; }
     // Save As: packs and writes a copy into another folder, in the form copies
     // are stored in, without ".old".
     virtual IoResult writeCopy(const QString& path) { return writeFile(path, false); }

@@ -13,6 +13,7 @@
 #include "core/text/DisplayPath.h"
 #include "core/text/Format.h"
 #include "core/text/Localizable.h"
+#include "core/units/DayNumbers.h"
 
 #include <QFile>
 #include <QFileInfo>
@@ -26,17 +27,6 @@
 #if defined(__linux__)
 #include <pthread.h>
 #endif
-
-namespace {
-// packModuleData keeps one table for everybody; a pack is still ours to write
-// only while no other call has used that table since.
-uint64_t packCalls = 0;
-RecordListHeader* packTable(const Dict* root, bool giveFileId = true, IoResult* result = nullptr)
-{
-    ++packCalls;
-    return packModuleData(root, giveFileId, result);
-}
-} // namespace
 
 namespace {
 constexpr size_t maxRecordTables = containerformat::maxTables - 1;  // the dictionary takes the last
@@ -335,24 +325,36 @@ IoResult TableModule::load()
     return again;
 }
 
-IoResult TableModule::gather(const QString& path, bool giveFileId, bool copy,
-                             DataFileSlot (&tableSlots)[containerformat::maxTables], size_t& n)
+IoResult TableModule::refusedWrite(const QString& path) const
 {
     if (!refusedPath_.isEmpty() && samePath(path) == refusedPath_)
         return IoResult::failure(fmt(QStringLiteral("„%@“||wurde beim Laden abgelehnt und wird nicht überschrieben."),
                                      displayPath(path)));
-    n = std::min(tables_.size(), maxRecordTables);
+    return IoResult();
+}
+
+size_t TableModule::recordSlots(bool copy, DataFileSlot (&tableSlots)[containerformat::maxTables]) const
+{
+    const size_t n = std::min(tables_.size(), maxRecordTables);
     for (size_t i = 0; i < n; ++i) {
         RecordListHeader* t = &recordList(tables_[i].kind);
         // A table kept in the dictionary is written without its records.
         tableSlots[i] = {tables_[i].kind, t, tables_[i].counted ? t->size : 0};
     }
     if (copy && n == 2) tableSlots[1] = {tableSlots[1].kind, tableSlots[0].header, 0};
-    IoResult result;
+    return n;
+}
+
+IoResult TableModule::gather(const QString& path, bool giveFileId, bool copy,
+                             DataFileSlot (&tableSlots)[containerformat::maxTables], size_t& n)
+{
+    IoResult result = refusedWrite(path);
+    if (!result.ok()) return result;
+    n = recordSlots(copy, tableSlots);
     RecordListHeader* rootTable = std::exchange(packed_, nullptr);
-    if (!rootTable || packedAt_ != packCalls || !giveFileId) rootTable = packTable(&root_, giveFileId, &result);
+    if (!rootTable || !giveFileId) rootTable = pack_.pack(&root_, giveFileId, &result);
     if (rootTable->size == 0) return result.ok() ? result.fail(QString()) : result;
-    tableSlots[n++] = {packedDictionaryKind, rootTable};
+    tableSlots[n++] = {packedDictionaryKind, rootTable, 0, &pack_};
     return result;
 }
 
@@ -362,7 +364,9 @@ IoResult TableModule::write(const QString& path, bool backup, bool giveFileId, b
     size_t n = 0;
     IoResult result = gather(path, giveFileId, copy, tableSlots, n);
     if (!result.ok()) return result;
-    return result.add(writeDataFile(path, std::span<const DataFileSlot>(tableSlots, n), backup));
+    result.add(writeDataFile(path, std::span<const DataFileSlot>(tableSlots, n), backup));
+    pack_.release();  // written: its bytes go
+    return result;
 }
 
 namespace {
@@ -388,6 +392,48 @@ private:
 };
 } // namespace
 
+class TableModule::DeferredWrite : public PreparedWrite {
+public:
+    DeferredWrite(const TableModule& module, QString path, bool backup)
+        : module_(module), path_(std::move(path)), backup_(backup), day_(todayDayNumber())
+    {
+    }
+    IoResult run() override
+    {
+        return module_.writeDeferred(path_, backup_, day_, [this](int64_t bytes) { tellPacked(bytes); });
+    }
+
+private:
+    const TableModule& module_;
+    QString path_;
+    bool backup_;
+    uint16_t day_;  // asked here: the clock is not asked where the write runs
+};
+
+std::unique_ptr<PreparedWrite> TableModule::deferWrite(const QString& path, bool backup)
+{
+    IoResult refused = refusedWrite(path);
+    if (!refused.ok()) return std::make_unique<SettledWrite>(refused);
+    packed_ = nullptr;
+    // Given here: a copy of the process that packs the dictionary would keep it to itself.
+    giveRootFileId(root_);
+    return std::make_unique<DeferredWrite>(*this, path, backup);
+}
+
+IoResult TableModule::writeDeferred(const QString& path, bool backup, uint16_t day,
+                                    const std::function<void(int64_t)>& packed) const
+{
+    DataFileSlot tableSlots[containerformat::maxTables];
+    size_t n = recordSlots(false, tableSlots);
+    IoResult result;
+    PackedRoot pack;
+    RecordListHeader* rootTable = pack.pack(&root_, false, &result);
+    if (rootTable->size == 0) return result.ok() ? result.fail(QString()) : result;
+    if (packed) packed(rootTable->size);
+    tableSlots[n++] = {packedDictionaryKind, rootTable, 0, &pack};
+    return result.add(writeDataFile(path, std::span<const DataFileSlot>(tableSlots, n), day, backup));
+}
+
 std::unique_ptr<PreparedWrite> TableModule::prepareWrite(const QString& path, bool backup)
 {
     DataFileSlot tableSlots[containerformat::maxTables];
@@ -403,8 +449,7 @@ std::unique_ptr<PreparedWrite> TableModule::prepareWrite(const QString& path, bo
 IoValue<int64_t> TableModule::pack()
 {
     IoValue<int64_t> out;
-    packed_ = packTable(&root_, true, &out.result);
-    packedAt_ = packCalls;
+    packed_ = pack_.pack(&root_, true, &out.result);
     out.value = packed_->size;
     if (out.value <= 0 && out.result.ok()) out.result.fail(QString());
     return out;

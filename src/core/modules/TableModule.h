@@ -1,5 +1,6 @@
 #pragma once
 #include "core/container/DataFile.h"
+#include "core/container/PackModuleData.h"
 #include "core/modules/RecordModule.h"
 #include "core/tables/ListKind.h"
 #include "core/values/Values.h"
@@ -84,6 +85,9 @@ public:
     IoResult writeFile(const QString& path, bool backup) override;
     // The record tables copied and the dictionary packed now; written later, on any thread.
     std::unique_ptr<PreparedWrite> prepareWrite(const QString& path, bool backup) override;
+    // Packed and written by whoever runs it, with a PackedRoot of its own.
+    std::unique_ptr<PreparedWrite> deferWrite(const QString& path, bool backup) override;
+    bool defersWrites() const override { return true; }
     // A copy names its first table again as the second one, with count 0.
     IoResult writeCopy(const QString& path) override;
     // The installation's default files are written without "FileId".
@@ -118,6 +122,11 @@ private:
     // The tables of a write, the packed dictionary last; n receives how many.
     IoResult gather(const QString& path, bool giveFileId, bool copy,
                     DataFileSlot (&tableSlots)[containerformat::maxTables], size_t& n);
+    IoResult refusedWrite(const QString& path) const;
+    // The record tables of a write as they are now; answers how many.
+    size_t recordSlots(bool copy, DataFileSlot (&tableSlots)[containerformat::maxTables]) const;
+    class DeferredWrite;
+    IoResult writeDeferred(const QString& path, bool backup, uint16_t day, const std::function<void(int64_t)>& packed) const;
     IoResult write(const QString& path, bool backup, bool giveFileId, bool copy);
     bool keepsRecords(const Table& table) const;
 
@@ -128,8 +137,8 @@ private:
     std::vector<void*> arrays_;
     Dict root_;
     QString refusedPath_;  // a file refused when read: never written over
+    PackedRoot pack_;                     // the dictionary packed for this module's writes
     RecordListHeader* packed_ = nullptr;  // what pack() made for the next write
-    uint64_t packedAt_ = 0;
     int64_t loadedVersion_ = 0;
     std::unique_ptr<Reading> reading_;  // a read started beside the caller
     ReadSteps steps_;

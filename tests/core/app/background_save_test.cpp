@@ -9,6 +9,7 @@
 #include "core/modules/DataFileModules.h"
 #include "core/modules/ListDescriptors.h"
 #include "core/modules/ModuleSet.h"
+#include "core/shell/ProgressWindow.h"
 #include "core/state/Globals.h"
 #include "core/state/SyncState.h"
 #include "core/tables/RecordLists.h"
@@ -18,12 +19,15 @@
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QFileInfo>
+#include <QTemporaryDir>
 #include <atomic>
 #include <cerrno>
 #include <chrono>
-#include <future>
 #include <gtest/gtest.h>
+#include <fcntl.h>
 #include <thread>
+#include <unistd.h>
 
 namespace {
 
@@ -34,16 +38,29 @@ QByteArray bytesOf(const QString& path)
 }
 
 // Holds the writer of one file at its first step until the test lets it go.
+// The writer may be a copy of this process, so the gate is made of files: the
+// writer marks "entered" and waits for "open"; each write adds a byte to "writes".
 class WriteGate {
 public:
     explicit WriteGate(QString fileName) : fileName_(std::move(fileName))
     {
-        release_ = releasePromise_.get_future().share();
+        const QString dir = dir_.path() + QLatin1Char('/');
+        entered_ = QFile::encodeName(dir + "entered");
+        open_ = QFile::encodeName(dir + "open");
+        writes_ = QFile::encodeName(dir + "writes");
         setAtomicWriteHookForTest([this](const QString& path, AtomicWriteStep step) {
             if (step != AtomicWriteStep::TempCreated || !path.endsWith(QLatin1Char('/') + fileName_)) return 0;
-            if (writes_++ == 0) {
-                entered_.set_value();
-                if (release_.wait_for(std::chrono::seconds(30)) != std::future_status::ready) return EIO;
+            const int fd = ::open(writes_.constData(), O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC, 0600);
+            const bool first = fd >= 0 && ::lseek(fd, 0, SEEK_END) == 0;
+            if (fd >= 0) {
+                [[maybe_unused]] ssize_t n = ::write(fd, "w", 1);
+                ::close(fd);
+            }
+            if (!first) return 0;
+            ::close(::open(entered_.constData(), O_WRONLY | O_CREAT | O_CLOEXEC, 0600));
+            for (int waited = 0; ::access(open_.constData(), F_OK) != 0; waited += 2) {
+                if (waited > 30000) return EIO;
+                std::this_thread::sleep_for(std::chrono::milliseconds(2));
             }
             return 0;
         });
@@ -54,20 +71,21 @@ public:
         setAtomicWriteHookForTest(nullptr);
     }
     // Waits until the writer stands at the gate.
-    bool waitEntered() { return entered_.get_future().wait_for(std::chrono::seconds(30)) == std::future_status::ready; }
-    void open()
+    bool waitEntered()
     {
-        if (!opened_.exchange(true)) releasePromise_.set_value();
+        for (int waited = 0; ::access(entered_.constData(), F_OK) != 0; waited += 2) {
+            if (waited > 30000) return false;
+            std::this_thread::sleep_for(std::chrono::milliseconds(2));
+        }
+        return true;
     }
-    int writes() const { return writes_; }
+    void open() { ::close(::open(open_.constData(), O_WRONLY | O_CREAT | O_CLOEXEC, 0600)); }
+    int writes() const { return int(QFileInfo(QFile::decodeName(writes_)).size()); }
 
 private:
     QString fileName_;
-    std::promise<void> entered_;
-    std::promise<void> releasePromise_;
-    std::shared_future<void> release_;
-    std::atomic<bool> opened_{false};
-    std::atomic<int> writes_{0};
+    QTemporaryDir dir_;
+    QByteArray entered_, open_, writes_;
 };
 
 bool spinUntil(const std::function<bool()>& done)
@@ -227,4 +245,92 @@ TEST_F(BackgroundSave, AFailedWriteIsReportedOnTheEventLoopAndKeepsThePreviousFi
     EXPECT_FALSE(saver->saveAllFiles(false));
     EXPECT_FALSE(changeFlags().listChanged(QStringLiteral("Buchung")));
     EXPECT_EQ(bookingsOnDisk().first, (std::vector<int>{1, 2, 3}));
+}
+
+// The files of a save are written side by side, in the quit's save and in the
+// copy beside the event loop: the bookings' write waits at its start until the
+// documents' write has started too, which one file after the other never does.
+TEST_F(BackgroundSave, TheFilesAreWrittenSideBySide)
+{
+    for (bool quit : {true, false}) {
+        SCOPED_TRACE(quit ? "quit" : "beside the event loop");
+        std::atomic<bool> documentsStarted{false};
+        setAtomicWriteHookForTest([&documentsStarted](const QString& path, AtomicWriteStep step) {
+            if (step != AtomicWriteStep::TempCreated) return 0;
+            if (path.endsWith(QStringLiteral("/Fakturierung"))) documentsStarted = true;
+            if (!path.endsWith(QStringLiteral("/Buchungen"))) return 0;
+            for (int waited = 0; !documentsStarted; ++waited) {
+                if (waited > 10'000) return EIO;
+                std::this_thread::sleep_for(std::chrono::milliseconds(1));
+            }
+            return 0;
+        });
+        addBookings(2, 1);
+        changeFlags().setListChanged(QStringLiteral("Faktur"), true);
+        if (quit) {
+            EXPECT_FALSE(saver->saveAllFiles(true));
+        } else {
+            ASSERT_FALSE(saver->startSaveAllFiles(false));
+            EXPECT_FALSE(saver->waitForWrite());
+        }
+        setAtomicWriteHookForTest(nullptr);
+        EXPECT_TRUE(prompts.shown.empty());
+        EXPECT_FALSE(changeFlags().anyChanged(allDataChangeFlags()));
+    }
+}
+
+// The copy's reports drive the bars on the event loop as the packing and
+// writing went: each file's packing bar, then its storing bar with the packed
+// length, in the files' order; the save is the copy's.
+TEST_F(BackgroundSave, TheBarsFollowTheCopysReportsInTheFilesOrder)
+{
+    class Bars : public ProgressWindow {
+    public:
+        void showTimebar(const QString& text, int) override { events.push_back("show " + text); }
+        void doTimebar(double, const QString&) override {}
+        void setUndetermined() override {}
+        void hideTimebar(const QString& text) override { events.push_back("hide " + text); }
+        std::vector<QString> events;
+    } bars;
+    setProgressWindow(&bars);
+    addBookings(2, 1);
+    changeFlags().setListChanged(QStringLiteral("Faktur"), true);
+    ASSERT_FALSE(saver->startSaveAllFiles(false));
+    EXPECT_TRUE(saver->lastFigures().forked);
+    ASSERT_TRUE(spinUntil([&] { return !saver->writing(); }));
+    setProgressWindow(nullptr);
+    std::vector<QString> expected;
+    for (const DataFileDescriptor& file : dataFiles()) {
+        if (file.id != DataFileId::Buchungen && file.id != DataFileId::Fakturierung) continue;
+        expected.push_back("show " + file.packText);
+        expected.push_back("hide " + file.packedText);
+        expected.push_back("show " + QString(file.storeText).replace(QStringLiteral("%ld"), QStringLiteral("0")));
+        expected.push_back("hide " + file.storedText);
+    }
+    EXPECT_EQ(bars.events, expected);
+    EXPECT_TRUE(prompts.shown.empty());
+}
+
+// "Speichern" while a save is written does not wait for it on the event loop:
+// it follows once the running one has ended, and takes what changed meanwhile.
+TEST_F(BackgroundSave, ASecondSaveFollowsTheRunningOneWithoutHoldingUpTheEventLoop)
+{
+    addBookings(3, 1);
+    WriteGate gate("Buchungen");
+    ASSERT_FALSE(saver->startSaveAllFiles(false));
+    ASSERT_TRUE(gate.waitEntered());
+    addBookings(2, 4);
+    bookings()->rootDictionary().set(KEY("Stand"), Value(3));
+    QElapsedTimer asked;
+    asked.start();
+    EXPECT_FALSE(saver->startSaveAllFiles(false));
+    EXPECT_LT(asked.elapsed(), 1000) << "the event loop goes on";
+    EXPECT_TRUE(saver->writing());
+    gate.open();
+    ASSERT_TRUE(spinUntil([&] { return !saver->writing() && !changeFlags().listChanged(QStringLiteral("Buchung")); }));
+    ASSERT_TRUE(spinUntil([&] { return !saver->writing(); }));
+    EXPECT_EQ(gate.writes(), 2) << "the running save, then the one asked for meanwhile";
+    auto [numbers, stand] = bookingsOnDisk();
+    EXPECT_EQ(numbers, (std::vector<int>{1, 2, 3, 4, 5}));
+    EXPECT_EQ(stand, 3);
 }
