@@ -21,6 +21,10 @@ public:
     const RecordNumbers& numbers() const;
     // A record's number was given or changed without a change of the record yet.
     void numberChanged(const Dict& record);
+    // One slice of what the first search and the first new number need,
+    // made beside the event loop after a load (SideWork): the search texts
+    // with their block, then the numbers. True when all is made.
+    bool prepareSlice(int64_t deadline);
 
     // The searched text: the name, the number and the order number of every
     // supplier entry; unless the setting "SearchOnlyBezeich" is on also the
@@ -56,6 +60,10 @@ private:
     Articles& owner_;
     mutable RecordNumbers numbers_;
     mutable bool numbersStale_ = true;
+    // Where the numbers made beside the event loop stand, and the store's
+    // generation they were begun at (any change begins them again).
+    int numbersCursor_ = 0;
+    uint64_t numbersGeneration_ = 0;
     mutable PackedSearchTexts packed_;
     mutable ArticlePriceBlocks priceBlocks_;
     std::vector<int> pendingOrder_;  // the order of a sort under way, for the packed texts
