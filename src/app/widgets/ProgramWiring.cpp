@@ -50,6 +50,9 @@
 #include "framework/widgets/ClEditor.h"
 #include "framework/widgets/InstallEditorWindows.h"
 #include "framework/widgets/SharedDialogs.h"
+#include "framework/store/SideWork.h"
+#include "core/company/CompanyStart.h"
+#include "articles/store/Articles.h"
 #include "platform/CrashHandler.h"
 #include "sync/services/InstallSync.h"
 #include "sync/services/RealSyncServices.h"
@@ -145,6 +148,12 @@ void installProgram(ClApp& app)
     static ProcessMailHandover mail;
     setMailHandover(&mail);
     installDialPhone();
+    // The first search of the persons and articles finds its texts made beside the event loop.
+    setAfterCompanyStart([] {
+        SideWork::instance().clear();
+        preparePersonsBeside();
+        prepareArticlesBeside();
+    });
     static VcardAddressBook addressBook;  // the vCard folder of this machine
     addressBook.setPeoplePicker(addressBookPicker());
     setAddressBookLink(&addressBook);

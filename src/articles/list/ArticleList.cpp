@@ -159,7 +159,11 @@ void ArticleList::calcDisp()
         // The deletion and the search text lie beside the records: the list
         // of all articles decides most of them without reading the record.
         const bool deleted = list.isDeleted(i);
-        if (filter == All) return !deleted && search(i) && passesShow(list.dict(i));
+        if (filter == All) {
+            if (deleted || !search(i)) return false;
+            // Without a supplier chosen the flag kept beside the record decides.
+            return supplier_ != 0 ? passesShow(list.dict(i)) : showInaktive_ || !list.isInactive(i);
+        }
         const Dict a = list.dict(i);
         bool in = false;
         switch (filter) {

@@ -6,7 +6,14 @@
 #include "core/access/RecordAccess.h"
 #include "core/units/Currency.h"
 #include "framework/store/DictStore.h"
+#include "framework/store/CaseFolding.h"
 #include "framework/store/Groups.h"
+#include "framework/store/RecordSortPath.h"
+#include "framework/store/SideBySide.h"
+#include "core/messages/Protocol.h"
+
+#include <QStringView>
+#include <thread>
 
 #include <algorithm>
 #include <functional>
@@ -18,13 +25,26 @@ struct Item {
     int index = 0;
     double real = 0;
     int64_t n1 = 0, n2 = 0, n3 = 0;
-    QString text;
+    QString text;  // folded
 };
 
 struct Column {
     Kind kind = Kind::None;
     std::function<void(const Dict&, Item&)> fill;
+    // A column that is one key's text or number is read in place along its path instead.
+    Key plain = Key();
 };
+
+// A number as dicLong reads it.
+int64_t longOf(const Value* v)
+{
+    if (!v) return 0;
+    if (!v->isNumber()) {
+        logError(QStringLiteral("dicLong: ![number isKindOfClass:[NSNumber class]]"));
+        return 0;
+    }
+    return v->toInt64();
+}
 
 double dateSeconds(const Dict& d, Key k)
 {
@@ -44,9 +64,13 @@ Column columnOf(const QString& key, const Array& groups)
     auto number = [](std::function<int64_t(const Dict&)> f) {
         return Column{Kind::Number, [f](const Dict& d, Item& it) { it.n1 = f(d); }};
     };
-    auto longKey = [&number](Key k) { return number([k](const Dict& d) { return dicLong(d, k); }); };
+    auto longKey = [&number](Key k) {
+        Column c = number([k](const Dict& d) { return dicLong(d, k); });
+        c.plain = k;
+        return c;
+    };
     auto text = [](std::function<QString(const Dict&)> f) {
-        return Column{Kind::Text, [f](const Dict& d, Item& it) { it.text = f(d).toCaseFolded(); }};
+        return Column{Kind::Text, [f](const Dict& d, Item& it) { it.text = caseFolded(f(d)); }};
     };
     auto amount = [](std::function<int64_t(const Dict&)> f) {
         return Column{Kind::Real, [f](const Dict& d, Item& it) { it.real = comparableAmount(d, f(d)); }};
@@ -55,7 +79,12 @@ Column columnOf(const QString& key, const Array& groups)
 
     if (key == QLatin1String("Link")) return longKey(KEY("Link"));
     if (key == QLatin1String("Pos")) return longKey(KEY("Pos"));
-    if (key == QLatin1String("Name")) return text([](const Dict& d) { return dicString(d, KEY("ArtklBezeich")); });
+    auto textKey = [&text](Key k) {
+        Column c = text([k](const Dict& d) { return dicString(d, k); });
+        c.plain = k;
+        return c;
+    };
+    if (key == QLatin1String("Name")) return textKey(KEY("ArtklBezeich"));
     if (key == QLatin1String("ChangeTime"))
         return Column{Kind::Real, [](const Dict& d, Item& it) {
                           it.real = dateSeconds(d, KEY("ChangeTime"));
@@ -94,8 +123,7 @@ Column columnOf(const QString& key, const Array& groups)
                           dicSetLong(rec, KEY("GroupSortWords"), it.n1);
                       }};
     if (key.isEmpty()) return Column{};
-    const Key k(key);
-    return text([k](const Dict& d) { return dicString(d, k); });
+    return textKey(Key(key));
 }
 
 template <class T>
@@ -104,40 +132,184 @@ int cmp(const T& a, const T& b)
     return a < b ? -1 : (b < a ? 1 : 0);
 }
 
-int compareItems(Kind kind, const Item& a, const Item& b)
+int compareNumbers(Kind kind, const Item& a, const Item& b)
 {
-    switch (kind) {
-    case Kind::Real:
+    if (kind == Kind::Real)
         if (int c = cmp(a.real, b.real)) return c;
-        [[fallthrough]];
-    case Kind::Number:
-        if (int c = cmp(a.n1, b.n1)) return c;
-        if (int c = cmp(a.n2, b.n2)) return c;
-        return cmp(a.n3, b.n3);
-    case Kind::Text:
-        return a.text.compare(b.text);
-    case Kind::None:
-        return 0;
+    if (int c = cmp(a.n1, b.n1)) return c;
+    if (int c = cmp(a.n2, b.n2)) return c;
+    return cmp(a.n3, b.n3);
+}
+
+// What the sort of a text column moves: the first four characters of the
+// folded text packed so that comparing the numbers compares them, and the
+// record's index; only equal starts compare the whole texts.
+struct TextKey {
+    uint64_t lead;
+    uint32_t index;
+};
+
+uint64_t leadOf(const QString& folded)
+{
+    uint64_t lead = 0;
+    const qsizetype n = std::min<qsizetype>(folded.size(), 4);
+    for (qsizetype k = 0; k < n; ++k) lead |= uint64_t(folded[k].unicode()) << (16 * (3 - k));
+    return lead;
+}
+
+// Sorts in four parts on threads of their own and merges them: the order is
+// strict (the index decides last), so the result is that of one sort.
+template <class T, class Less>
+void sortInParts(std::vector<T>& v, Less less)
+{
+    constexpr size_t manyItems = 20'000;
+    const size_t n = v.size();
+    if (n < manyItems || std::thread::hardware_concurrency() < 2) {
+        std::sort(v.begin(), v.end(), less);
+        return;
     }
-    return 0;
+    const auto at = [&](size_t q) { return v.begin() + std::ptrdiff_t(n * q / 4); };
+    {
+        std::jthread t1([&] { std::sort(at(1), at(2), less); });
+        std::jthread t2([&] { std::sort(at(2), at(3), less); });
+        std::jthread t3([&] { std::sort(at(3), at(4), less); });
+        std::sort(at(0), at(1), less);
+    }
+    {
+        std::jthread upper([&] { std::inplace_merge(at(2), at(3), at(4), less); });
+        std::inplace_merge(at(0), at(1), at(2), less);
+    }
+    std::inplace_merge(at(0), at(2), at(4), less);
+}
+
+std::vector<int> textOrder(const std::vector<QString>& texts, bool ascending)
+{
+    std::vector<TextKey> keys(texts.size());
+    for (size_t i = 0; i < texts.size(); ++i) keys[i] = TextKey{leadOf(texts[i]), uint32_t(i)};
+    // Texts compare by their UTF-16 units, as QString::compare does; equal ones by their places.
+    sortInParts(keys, [&texts, ascending](const TextKey& a, const TextKey& b) {
+        if (a.lead != b.lead) return ascending ? a.lead < b.lead : a.lead > b.lead;
+        const int c = QStringView(texts[a.index]).compare(QStringView(texts[b.index]));
+        if (c != 0) return ascending ? c < 0 : c > 0;
+        return a.index < b.index;
+    });
+    std::vector<int> order(keys.size());
+    for (size_t i = 0; i < keys.size(); ++i) order[i] = int(keys[i].index);
+    return order;
 }
 } // namespace
 
-std::vector<int> articleSortOrder(const DictStore& articles, const QString& key, bool ascending, const Array& groups)
+void KeptSortTexts::clear()
+{
+    key = Key();
+    texts.clear();
+    known.clear();
+}
+
+void KeptSortTexts::changed(int index)
+{
+    if (index >= 0 && index < int(known.size())) {
+        known[size_t(index)] = 0;
+        texts[size_t(index)] = QString();
+    }
+}
+
+void KeptSortTexts::appended(int index)
+{
+    if (index == int(known.size())) {
+        known.push_back(0);
+        texts.emplace_back();
+    } else {
+        clear();
+    }
+}
+
+void KeptSortTexts::removed(int index)
+{
+    if (index >= 0 && index < int(known.size())) {
+        known.erase(known.begin() + index);
+        texts.erase(texts.begin() + index);
+    } else {
+        clear();
+    }
+}
+
+void KeptSortTexts::reordered(const std::vector<int>& order)
+{
+    if (order.size() != known.size()) {
+        clear();
+        return;
+    }
+    std::vector<QString> t;
+    std::vector<uint8_t> k;
+    t.reserve(order.size());
+    k.reserve(order.size());
+    for (int i : order) {
+        t.push_back(std::move(texts[size_t(i)]));
+        k.push_back(known[size_t(i)]);
+    }
+    texts.swap(t);
+    known.swap(k);
+}
+
+std::vector<int> articleSortOrder(const DictStore& articles, const QString& key, bool ascending, const Array& groups,
+                                  KeptSortTexts* kept)
 {
     const int n = articles.count();
     const Column column = columnOf(key, groups);
     // The position keeps its order whatever the direction of the header.
     if (key == QLatin1String("Pos")) ascending = true;
+    if (column.kind == Kind::Text && !column.plain.isEmpty() && kept) {
+        if (kept->key != column.plain || int(kept->known.size()) != n) {
+            kept->clear();
+            kept->key = column.plain;
+            kept->texts.resize(size_t(n));
+            kept->known.assign(size_t(n), 0);
+        }
+        if (std::find(kept->known.begin(), kept->known.end(), 0) != kept->known.end()) {
+            const std::vector<const Value*> values = RecordSortPath(column.plain).findAll(articles.data().items());
+            // Side by side: a text's count is atomic and nothing else is touched
+            // (no container handle); the records do not change while the list waits.
+            readSideBySide(n, 20'000, 4, [&](int from, int to, int) {
+                for (int i = from; i < to; ++i) {
+                    if (kept->known[size_t(i)]) continue;
+                    const Value* v = values[size_t(i)];
+                    kept->texts[size_t(i)] = v ? caseFolded(v->toText()) : QString();
+                    kept->known[size_t(i)] = 1;
+                }
+            });
+        }
+        return textOrder(kept->texts, ascending);
+    }
+    // A plain key's values are read in place for all records at once, fetched ahead.
+    const std::vector<const Value*> values = column.plain.isEmpty() ? std::vector<const Value*>()
+                                                                    : RecordSortPath(column.plain).findAll(articles.data().items());
+    if (column.kind == Kind::Text) {
+        std::vector<QString> texts(static_cast<size_t>(n));
+        if (!values.empty()) {
+            readSideBySide(n, 20'000, 4, [&](int from, int to, int) {
+                for (int i = from; i < to; ++i)
+                    if (const Value* v = values[size_t(i)]) texts[size_t(i)] = caseFolded(v->toText());
+            });
+        } else {
+            Item it;
+            for (int i = 0; i < n; ++i) {
+                column.fill(articles.dict(i), it);
+                texts[size_t(i)] = std::move(it.text);
+            }
+        }
+        return textOrder(texts, ascending);
+    }
     std::vector<Item> items(static_cast<size_t>(n));
     for (int i = 0; i < n; ++i) {
         Item& it = items[size_t(i)];
         it.index = i;
-        if (column.fill) column.fill(articles.dict(i), it);
+        if (!values.empty()) it.n1 = longOf(values[size_t(i)]);
+        else if (column.fill) column.fill(articles.dict(i), it);
     }
     const Kind kind = column.kind;
-    std::sort(items.begin(), items.end(), [kind, ascending](const Item& a, const Item& b) {
-        const int c = compareItems(kind, a, b);
+    sortInParts(items, [kind, ascending](const Item& a, const Item& b) {
+        const int c = kind == Kind::None ? 0 : compareNumbers(kind, a, b);
         if (c != 0) return ascending ? c < 0 : c > 0;
         return a.index < b.index;
     });

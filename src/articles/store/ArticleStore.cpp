@@ -5,6 +5,8 @@
 #include "core/access/PrefAccess.h"
 #include "core/access/RecordAccess.h"
 #include "core/state/Globals.h"
+#include "framework/store/CaseFolding.h"
+#include "framework/store/SideWork.h"
 
 class ArticleStore::Follower : public StoreObserver {
 public:
@@ -20,18 +22,36 @@ public:
             s_.priceBlocks_.renew(s_.dict(index));
             if (change == Change::Record) s_.packed_.recordChanged(index);
             else s_.packed_.recordAppended(index);
+            s_.followInactive(index);
+            if (change == Change::Record) s_.sortTexts_.changed(index);
+            else s_.sortTexts_.appended(index);
             break;
         case Change::Reset:
             s_.numbersStale_ = true;
             s_.packed_.markStale();
             s_.priceBlocks_.clear();
+            s_.inactiveStale_ = true;
+            s_.sortTexts_.clear();
             break;
         case Change::Removed:  // numbers were told in removeRecord, while the record was there
             s_.packed_.recordRemoved(index);
+            if (!s_.inactiveStale_ && index >= 0 && index < int(s_.inactive_.size()))
+                s_.inactive_.erase(s_.inactive_.begin() + index);
+            else s_.inactiveStale_ = true;
+            s_.sortTexts_.removed(index);
             break;
         case Change::Reordered:  // numbers do not depend on the order
             if (s_.pendingOrder_.empty()) s_.packed_.markStale();
             else s_.packed_.reordered(s_.pendingOrder_);
+            if (!s_.inactiveStale_ && s_.pendingOrder_.size() == s_.inactive_.size()) {
+                std::vector<uint8_t> moved;
+                moved.reserve(s_.inactive_.size());
+                for (int i : s_.pendingOrder_) moved.push_back(s_.inactive_[size_t(i)]);
+                s_.inactive_.swap(moved);
+            } else {
+                s_.inactiveStale_ = true;
+            }
+            s_.sortTexts_.reordered(s_.pendingOrder_);
             break;
         }
     }
@@ -62,6 +82,80 @@ const RecordNumbers& ArticleStore::numbers() const
         numbersStale_ = false;
     }
     return numbers_;
+}
+
+bool ArticleStore::prepareSlice(int64_t deadline)
+{
+    followSearchMode();
+    if (!packed_.prepareSlice(*this, deadline)) return false;
+    if (!numbersStale_) return true;
+    if (numbersCursor_ == 0 || numbersGeneration_ != generation()) {
+        numbers_.clear();
+        numbers_.reserve(count() + count() / 4);
+        numbersCursor_ = 0;
+        numbersGeneration_ = generation();
+    }
+    const std::vector<Value>& items = data().items();
+    const int n = int(items.size());
+    while (numbersCursor_ < n) {
+        for (const int to = std::min(n, numbersCursor_ + 512); numbersCursor_ < to; ++numbersCursor_)
+            if (const Value& v = items[size_t(numbersCursor_)]; v.isDict()) numbers_.update(v.toDict());
+        if (numbersCursor_ < n && SideWork::steadyMicroseconds() >= deadline) return false;
+    }
+    numbersStale_ = false;
+    numbersCursor_ = 0;
+    return prepareNameSortSlice(deadline);
+}
+
+bool ArticleStore::prepareNameSortSlice(int64_t deadline)
+{
+    // The names, which the header sorts by most, unless another column's texts are kept by now.
+    const Key name = KEY("ArtklBezeich");
+    const int n = count();
+    if (!sortTexts_.key.isEmpty() && sortTexts_.key != name) return true;
+    if (sortTexts_.key != name || int(sortTexts_.known.size()) != n) {
+        sortTexts_.clear();
+        sortTexts_.key = name;
+        sortTexts_.texts.resize(size_t(n));
+        sortTexts_.known.assign(size_t(n), 0);
+        sortCursor_ = 0;
+    }
+    while (sortCursor_ < n) {
+        for (const int to = std::min(n, sortCursor_ + 512); sortCursor_ < to; ++sortCursor_) {
+            const size_t i = size_t(sortCursor_);
+            if (sortTexts_.known[i]) continue;
+            sortTexts_.texts[i] = caseFolded(dicString(dict(sortCursor_), name));
+            sortTexts_.known[i] = 1;
+        }
+        if (sortCursor_ < n && SideWork::steadyMicroseconds() >= deadline) return false;
+    }
+    sortCursor_ = 0;
+    return true;
+}
+
+bool ArticleStore::isInactive(int index) const
+{
+    if (!contains(index)) return false;
+    ensureInactive();
+    return inactive_[size_t(index)] != 0;
+}
+
+void ArticleStore::ensureInactive() const
+{
+    if (!inactiveStale_ && int(inactive_.size()) == count()) return;
+    const std::vector<const Value*> flags = RecordSortPath(KEY("Inaktiv")).findAll(data().items());
+    inactive_.assign(flags.size(), 0);
+    for (size_t i = 0; i < flags.size(); ++i) inactive_[i] = flags[i] && flags[i]->toBool() ? 1 : 0;
+    inactiveStale_ = false;
+}
+
+void ArticleStore::followInactive(int index)
+{
+    if (inactiveStale_) return;
+    const uint8_t flag = dicBool(dict(index), KEY("Inaktiv")) ? 1 : 0;
+    if (index == int(inactive_.size())) inactive_.push_back(flag);
+    else if (index >= 0 && index < int(inactive_.size())) inactive_[size_t(index)] = flag;
+    else inactiveStale_ = true;
 }
 
 void ArticleStore::followNumber(const Dict& record)
@@ -121,7 +215,7 @@ void ArticleStore::followSearchMode()
 
 void ArticleStore::sortArticles(const QString& key, bool ascending, const Array& groups)
 {
-    const std::vector<int> order = articleSortOrder(*this, key, ascending, groups);
+    const std::vector<int> order = articleSortOrder(*this, key, ascending, groups, &sortTexts_);
     pendingOrder_ = order;
     applyOrder(order);
     pendingOrder_.clear();

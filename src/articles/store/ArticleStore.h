@@ -1,5 +1,6 @@
 #pragma once
 #include "articles/store/ArticlePriceBlocks.h"
+#include "articles/store/ArticleSort.h"
 #include "framework/list/PackedSearchTexts.h"
 #include "framework/store/DictStore.h"
 #include "framework/store/RecordNumbers.h"
@@ -21,6 +22,14 @@ public:
     const RecordNumbers& numbers() const;
     // A record's number was given or changed without a change of the record yet.
     void numberChanged(const Dict& record);
+    // "Inaktiv" of every article, kept by index beside the records, so that a
+    // pass over all articles does not read them one by one.
+    bool isInactive(int index) const;
+    // One slice of what the first search, the first new number and the first
+    // header sort by name need, made beside the event loop after a load
+    // (SideWork): the search texts with their block, the numbers, the names'
+    // sort texts. True when all is made.
+    bool prepareSlice(int64_t deadline);
 
     // The searched text: the name, the number and the order number of every
     // supplier entry; unless the setting "SearchOnlyBezeich" is on also the
@@ -56,9 +65,20 @@ private:
     Articles& owner_;
     mutable RecordNumbers numbers_;
     mutable bool numbersStale_ = true;
+    // Where the numbers made beside the event loop stand, and the store's
+    // generation they were begun at (any change begins them again).
+    int numbersCursor_ = 0;
+    uint64_t numbersGeneration_ = 0;
     mutable PackedSearchTexts packed_;
     mutable ArticlePriceBlocks priceBlocks_;
-    std::vector<int> pendingOrder_;  // the order of a sort under way, for the packed texts
+    std::vector<int> pendingOrder_;  // the order of a sort under way, for the packed texts and the flags
+    void ensureInactive() const;
+    void followInactive(int index);
+    mutable std::vector<uint8_t> inactive_;
+    KeptSortTexts sortTexts_;
+    bool prepareNameSortSlice(int64_t deadline);
+    int sortCursor_ = 0;
+    mutable bool inactiveStale_ = true;
     std::unique_ptr<Follower> follower_;
     SearchMode searchMode_ = SearchMode::All;
 };

@@ -1,5 +1,6 @@
 #include "articles/store/Articles.h"
 
+#include "framework/store/SideWork.h"
 #include "articles/store/ArticleDefaults.h"
 #include "core/access/RecordAccess.h"
 #include "core/messages/Protocol.h"
@@ -76,3 +77,9 @@ Articles& articles()
 }
 
 void setArticles(Articles* a) { current = a; }
+
+void prepareArticlesBeside()
+{
+    // The articles of the moment at every slice: a company start gives them new records.
+    SideWork::instance().add([](int64_t deadline) { return articles().store().prepareSlice(deadline); });
+}

@@ -68,3 +68,6 @@ private:
 // The articles of the running company; an empty set while no module holds one.
 Articles& articles();
 void setArticles(Articles* a);  // nullptr restores the empty set
+// Prepares beside the event loop (SideWork) what the first search of the
+// running company's articles and their first new number need.
+void prepareArticlesBeside();

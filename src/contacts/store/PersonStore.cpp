@@ -4,6 +4,7 @@
 #include "core/access/RecordAccess.h"
 #include "core/state/Globals.h"
 #include "framework/store/Link.h"
+#include "framework/store/SideWork.h"
 
 class PersonStore::Follower : public StoreObserver {
 public:
@@ -74,6 +75,28 @@ const PersonNumbers& PersonStore::numbers() const
         numbersStale_ = false;
     }
     return numbers_;
+}
+
+bool PersonStore::prepareSlice(int64_t deadline)
+{
+    followSearchMode();
+    if (!packed_.prepareSlice(*this, deadline)) return false;
+    if (!numbersStale_) return true;
+    if (numbersCursor_ == 0 || numbersGeneration_ != generation()) {
+        numbers_.clear();
+        numbersCursor_ = 0;
+        numbersGeneration_ = generation();
+    }
+    const std::vector<Value>& items = data().items();
+    const int n = int(items.size());
+    while (numbersCursor_ < n) {
+        for (const int to = std::min(n, numbersCursor_ + 512); numbersCursor_ < to; ++numbersCursor_)
+            if (const Value& v = items[size_t(numbersCursor_)]; v.isDict()) numbers_.update(v.toDict());
+        if (numbersCursor_ < n && SideWork::steadyMicroseconds() >= deadline) return false;
+    }
+    numbersStale_ = false;
+    numbersCursor_ = 0;
+    return true;
 }
 
 PersonStore::Row PersonStore::rowOf(const Dict& record)

@@ -31,6 +31,10 @@ public:
 
     // A record's number was given or changed without a change of the record yet.
     void numberChanged(const Dict& record);
+    // One slice of what the first search and the first new number need,
+    // made beside the event loop after a load (SideWork): the search texts
+    // with their block, then the numbers. True when all is made.
+    bool prepareSlice(int64_t deadline);
 
     // The searched text: per address the names, street, postcode, town,
     // country, title, telephone numbers, e-mail addresses and reference; then
@@ -68,6 +72,10 @@ private:
 
     mutable PersonNumbers numbers_;
     mutable bool numbersStale_ = true;
+    // Where the numbers made beside the event loop stand, and the store's
+    // generation they were begun at (any change begins them again).
+    int numbersCursor_ = 0;
+    uint64_t numbersGeneration_ = 0;
     mutable std::vector<Row> rows_;
     mutable PackedSearchTexts packed_;
     mutable bool rowsStale_ = true;

@@ -1,5 +1,6 @@
 #include "contacts/store/Persons.h"
 
+#include "framework/store/SideWork.h"
 #include "contacts/store/PersonDefaults.h"
 #include "core/access/RecordAccess.h"
 
@@ -90,3 +91,9 @@ Persons& persons()
 }
 
 void setPersons(Persons* p) { current = p; }
+
+void preparePersonsBeside()
+{
+    // The persons of the moment at every slice: a company start gives them new records.
+    SideWork::instance().add([](int64_t deadline) { return persons().store().prepareSlice(deadline); });
+}

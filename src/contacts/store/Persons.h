@@ -69,3 +69,6 @@ private:
 // The persons of the running company; an empty set while no module holds one.
 Persons& persons();
 void setPersons(Persons* p);  // nullptr restores the empty set
+// Prepares beside the event loop (SideWork) what the first search of the
+// running company's persons and their first new number need.
+void preparePersonsBeside();

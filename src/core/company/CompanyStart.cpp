@@ -33,6 +33,12 @@
 #include <QFileInfo>
 
 namespace {
+std::function<void()>& afterCompanyStart()
+{
+    static std::function<void()> start;
+    return start;
+}
+
 // Ends the company start without saving anything.
 void leave()
 {
@@ -226,5 +232,8 @@ void iniTavoForMandant(int index, ModuleSet& modules)
     companyState().timerOn = 1;
     // Last: the menu's items of the company's commands are enabled from here on.
     appShell().showCompany();
+    if (afterCompanyStart()) afterCompanyStart()();
     logMessage(QStringLiteral("End iniTavoForMandant"));
 }
+
+void setAfterCompanyStart(std::function<void()> start) { afterCompanyStart() = std::move(start); }

@@ -1,4 +1,5 @@
 #pragma once
+#include <functional>
 
 class ModuleSet;
 
@@ -13,3 +14,6 @@ int loadFmData(ModuleSet& modules);
 bool masterPasswordsAgree(const ModuleSet& modules);
 // A "WeckerPW" setting becomes the master password everywhere.
 void applyWeckerPassword(ModuleSet& modules);
+// What the program starts beside the event loop as the last step of every
+// company start (the preparation of the large lists' searches); set by the program.
+void setAfterCompanyStart(std::function<void()> start);

@@ -6,14 +6,24 @@
 
 class RecordStore;
 
-// The prepared search texts of a store once more, as Latin-1 bytes in one
-// block, so that a search over 100,000 persons reads memory in order instead
+// The prepared search texts of a store once more, as Latin-1 bytes in a few
+// blocks, so that a search over 100,000 persons reads memory in order instead
 // of one scattered text after the other. A record whose text is not Latin-1,
-// or that changed since the block was made, is searched in its own text.
+// that changed since it was packed, or that is not packed yet, is searched in
+// its own text.
 class PackedSearchTexts {
 public:
-    // Makes the block from the store's texts (when it is stale or has another size).
+    // Makes the blocks from the store's texts (when they are stale or of another size).
     void ensure(const RecordStore& store);
+    // Packing in steps (beside the event loop): begin() when not current, then
+    // pack() the ranges; until a record is packed, it is searched in its own text.
+    bool current(const RecordStore& store) const;
+    void begin(const RecordStore& store);
+    // Packs the records [from, to) that are not packed, making their texts where needed.
+    void pack(const RecordStore& store, int from, int to);
+    // One slice of the packing beside the event loop (SideWork): the records'
+    // texts made and packed in order until the deadline; true when all are.
+    bool prepareSlice(const RecordStore& store, int64_t deadline);
     void markStale() { stale_ = true; }
     // A record changed, came or went; the order changed (order[i]: the old index now at i).
     void recordChanged(int index);
@@ -23,15 +33,18 @@ public:
 
     // The record's packed text, or nothing when it must be searched in its own text.
     bool packed(int index) const { return index >= 0 && index < int(spans_.size()) && spans_[size_t(index)].length >= 0; }
-    const char* data(int index) const { return bytes_.constData() + spans_[size_t(index)].start; }
+    const char* data(int index) const { return spans_[size_t(index)].data; }
     int64_t length(int index) const { return spans_[size_t(index)].length; }
 
 private:
     struct Span {
-        int64_t start = 0;
-        int64_t length = -1;  // -1: not packed
+        const char* data = nullptr;  // into one of the blocks
+        int64_t length = -1;         // -1: not packed
     };
-    QByteArray bytes_;
+    // Never changed once made, so that the spans may point into them.
+    std::vector<QByteArray> blocks_;
     std::vector<Span> spans_;
     bool stale_ = true;
+    int cursor_ = 0;  // where prepareSlice goes on
+    bool swept_ = false;
 };

@@ -467,6 +467,11 @@ void RecordStore::prepareSearchTexts() const
     for (int i = 0; i < count(); ++i) preparedSearchText(i);
 }
 
+void RecordStore::prepareSearchTexts(int from, int to) const
+{
+    for (int i = std::max(from, 0), n = std::min(to, count()); i < n; ++i) preparedSearchText(i);
+}
+
 RecordSortPath RecordStore::sortPath(Key key) const { return RecordSortPath(key); }
 
 Value RecordStore::sortValue(const Dict& record, Key key) const

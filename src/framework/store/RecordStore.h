@@ -153,6 +153,8 @@ public:
     const QString& preparedSearchText(int index) const;
     // Makes every record's search text now (before the first search of a large list).
     void prepareSearchTexts() const;
+    // Makes the search texts of the records [from, to) that have none (a slice of the work beside the event loop).
+    void prepareSearchTexts(int from, int to) const;
 
     // ---- Sorting by a column
     // Where a header sort finds the value it orders by: the record's value

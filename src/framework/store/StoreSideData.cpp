@@ -1,5 +1,7 @@
 #include "framework/store/StoreSideData.h"
 
+#include "framework/store/CaseFolding.h"
+
 #include <algorithm>
 #include <thread>
 
@@ -89,7 +91,7 @@ const QString& StoreSideData::setText(int i, const QString& text)
         texts_.reserve(std::max(flags_.capacity(), flags_.size()));
         texts_.resize(flags_.size());
     }
-    texts_[size_t(i)] = text.toCaseFolded();
+    texts_[size_t(i)] = caseFolded(text);
     flags_[size_t(i)] |= HasText;
     return texts_[size_t(i)];
 }

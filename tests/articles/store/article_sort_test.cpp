@@ -62,3 +62,51 @@ TEST_F(ArticleSort, EqualValuesKeepTheirOrderAndTheIndexFollows)
     for (int i = 0; i < arts->store().count(); ++i)
         EXPECT_EQ(arts->store().indexOfLink(linkOf(arts->store().dict(i))), i);
 }
+
+namespace {
+// The order of the names as the list sorted them before its sort keys: each
+// name folded by Qt, compared by QString::compare, equal ones by their places.
+QStringList formerOrder(QStringList names, bool ascending)
+{
+    std::vector<int> order(size_t(names.size()));
+    for (size_t i = 0; i < order.size(); ++i) order[i] = int(i);
+    std::sort(order.begin(), order.end(), [&](int a, int b) {
+        const int c = names[a].toCaseFolded().compare(names[b].toCaseFolded());
+        if (c != 0) return ascending ? c < 0 : c > 0;
+        return a < b;
+    });
+    QStringList out;
+    for (int i : order) out << names[i];
+    return out;
+}
+} // namespace
+
+TEST_F(ArticleSort, NamesInTheOrderOfTheFormerSort)
+{
+    // Umlauts, case, numbers in the text, empty and missing names, equal names
+    // in other cases, starts longer than what the keys pack, characters beyond Latin-1.
+    const QStringList tricky = {"Äpfel", "apfel", "Apfel", "äpfel", "Zange", "zange 10", "zange 2", "Zange 2", "",
+                                "Öl", "oel", "Ölfilter", "Straße", "STRASSE", "strasse", "Schraube M10x40",
+                                "schraube m10x40", "Schraube M10x400", "Schraube M1", "µ-Meter", "Ωhm", "ωhm",
+                                "Ærø", "æble", "123", "12", "1 2", "  Leer", "Leer", "\U0001F600 Smile", "smile"};
+    QStringList names;
+    // Many articles, so that the sort works in parts on several threads.
+    for (int round = 0; round < 800; ++round)
+        for (const QString& t : tricky) names << (round % 3 == 0 ? t : t + QString::number(round % 7));
+    for (const QString& n : names) article(n);
+    Dict noName = article(QString());
+    noName.remove(KEY("ArtklBezeich"));
+    names << QString();
+    for (bool ascending : {true, false, true}) {
+        arts->sortData(QStringLiteral("Name"), ascending);
+        EXPECT_EQ(this->names(), formerOrder(names, ascending)) << ascending;
+        names = this->names();
+    }
+    // A name changed after the sort: the texts kept for the next sort follow it.
+    Dict changed = arts->artklArray().at(5).toDict();
+    dicSetString(changed, KEY("ArtklBezeich"), QStringLiteral("AAAA zuerst"));
+    arts->store().setChanged(changed);
+    names = this->names();
+    arts->sortData(QStringLiteral("Name"), true);
+    EXPECT_EQ(this->names(), formerOrder(names, true));
+}
