@@ -89,21 +89,15 @@ bool ArticleStore::prepareSlice(int64_t deadline)
     followSearchMode();
     if (!packed_.prepareSlice(*this, deadline)) return false;
     if (!numbersStale_) return true;
-    if (numbersCursor_ == 0 || numbersGeneration_ != generation()) {
-        numbers_.clear();
-        numbers_.reserve(count() + count() / 4);
-        numbersCursor_ = 0;
-        numbersGeneration_ = generation();
-    }
-    const std::vector<Value>& items = data().items();
-    const int n = int(items.size());
-    while (numbersCursor_ < n) {
-        for (const int to = std::min(n, numbersCursor_ + 512); numbersCursor_ < to; ++numbersCursor_)
-            if (const Value& v = items[size_t(numbersCursor_)]; v.isDict()) numbers_.update(v.toDict());
-        if (numbersCursor_ < n && SideWork::steadyMicroseconds() >= deadline) return false;
-    }
+    const bool done = walkInSlices(
+        numbersCursor_, numbersGeneration_, deadline,
+        [this] {
+            numbers_.clear();
+            numbers_.reserve(count() + count() / 4);
+        },
+        [this](const Dict& article) { numbers_.update(article); });
+    if (!done) return false;
     numbersStale_ = false;
-    numbersCursor_ = 0;
     return prepareNameSortSlice(deadline);
 }
 

@@ -82,20 +82,10 @@ bool PersonStore::prepareSlice(int64_t deadline)
     followSearchMode();
     if (!packed_.prepareSlice(*this, deadline)) return false;
     if (!numbersStale_) return true;
-    if (numbersCursor_ == 0 || numbersGeneration_ != generation()) {
-        numbers_.clear();
-        numbersCursor_ = 0;
-        numbersGeneration_ = generation();
-    }
-    const std::vector<Value>& items = data().items();
-    const int n = int(items.size());
-    while (numbersCursor_ < n) {
-        for (const int to = std::min(n, numbersCursor_ + 512); numbersCursor_ < to; ++numbersCursor_)
-            if (const Value& v = items[size_t(numbersCursor_)]; v.isDict()) numbers_.update(v.toDict());
-        if (numbersCursor_ < n && SideWork::steadyMicroseconds() >= deadline) return false;
-    }
+    if (!walkInSlices(numbersCursor_, numbersGeneration_, deadline, [this] { numbers_.clear(); },
+                      [this](const Dict& person) { numbers_.update(person); }))
+        return false;
     numbersStale_ = false;
-    numbersCursor_ = 0;
     return true;
 }
 

@@ -5,6 +5,7 @@
 #include "core/text/Format.h"
 #include "framework/store/RecordSortKey.h"
 #include "framework/store/RecordSortPath.h"
+#include "framework/store/SideWork.h"
 #include "framework/store/WorkingKeys.h"
 
 #include <QHash>
@@ -184,4 +185,23 @@ void DictStore::writeOrderRecord()
     for (int i = 0; i < count(); ++i) links.append(Value::int64(linkAt(i)));
     order.set(KEY("Order"), Value(links));
     setChanged(index);
+}
+
+bool DictStore::walkInSlices(int& cursor, uint64_t& generation, int64_t deadline, const std::function<void()>& restart,
+                             const std::function<void(const Dict&)>& each) const
+{
+    if (cursor == 0 || generation != this->generation()) {
+        restart();
+        cursor = 0;
+        generation = this->generation();
+    }
+    const std::vector<Value>& items = data_.items();
+    const int n = int(items.size());
+    while (cursor < n) {
+        for (const int to = std::min(n, cursor + 512); cursor < to; ++cursor)
+            if (const Value& v = items[size_t(cursor)]; v.isDict()) each(v.toDict());
+        if (cursor < n && SideWork::steadyMicroseconds() >= deadline) return false;
+    }
+    cursor = 0;
+    return true;
 }

@@ -1,6 +1,7 @@
 #pragma once
 #include "framework/store/RecordStore.h"
 
+#include <functional>
 #include <vector>
 
 // A store of record dictionaries in one array: persons, articles, groups,
@@ -44,6 +45,13 @@ public:
     std::vector<Link> moveBlockBefore(const std::vector<Link>& links, Link before);
 
 protected:
+    // Walks the records from cursor on, 512 at a time, until the deadline
+    // (SideWork's clock), for an index made beside the event loop: restart
+    // runs first when the walk begins or the records were replaced since it
+    // began (generation). True once every record was given to each.
+    bool walkInSlices(int& cursor, uint64_t& generation, int64_t deadline, const std::function<void()>& restart,
+                      const std::function<void(const Dict&)>& each) const;
+
     // Puts the records in `order` (order[i] is the old index of the new i-th
     // record) and brings the store's index and side data along.
     void applyOrder(const std::vector<int>& order);
