@@ -17,6 +17,7 @@
 
 #include "core/app/AllocatorOptions.h"
 #include "core/app/InitGlobals.h"
+#include "core/app/ProcessMemory.h"
 #include "core/app/Saver.h"
 #include "core/company/LockFile.h"
 #include "core/modules/ChangeFlags.h"
@@ -220,44 +221,6 @@ void BM_Load(benchmark::State& state)
     bytesProcessed(state);
 }
 
-// The whole large company (persons, articles, documents, bookings): its four
-// files loaded by their modules, as the company start loads them, beside
-// decrypting and unarchiving their dictionaries alone in the same iteration
-// (one file after the other), the time each module waits for its file in load(),
-// and the memory it takes beside its packed size (Arg 1: the open alone, for a
-// process of its own, whose growth is then the company's memory). The folder is
-// TAVOLIN_LARGE_COMPANY when set (tavolin2-large-company writes one), else written first.
-int64_t residentBytes()
-{
-    long pages = 0, resident = 0;
-    if (FILE* f = std::fopen("/proc/self/statm", "r")) {
-        if (std::fscanf(f, "%ld %ld", &pages, &resident) != 2) resident = 0;
-        std::fclose(f);
-    }
-    return int64_t(resident) * sysconf(_SC_PAGESIZE);
-}
-
-// The peak resident size since the last resetPeakResident() (VmHWM), or -1 where it cannot be read.
-int64_t peakResidentBytes()
-{
-    int64_t kb = -1;
-    if (FILE* f = std::fopen("/proc/self/status", "r")) {
-        char line[256];
-        while (std::fgets(line, sizeof line, f))
-            if (std::sscanf(line, "VmHWM: %ld kB", &kb) == 1) break;
-        std::fclose(f);
-    }
-    return kb < 0 ? -1 : kb * 1024;
-}
-// Starts the peak over at the present resident size; false where the kernel cannot.
-bool resetPeakResident()
-{
-    FILE* f = std::fopen("/proc/self/clear_refs", "w");
-    if (!f) return false;
-    const bool done = std::fputs("5", f) >= 0;
-    return std::fclose(f) == 0 && done;
-}
-
 // The whole process's processor time so far, in seconds, and its page faults.
 struct ProcessTimes {
     double user = 0, system = 0, faults = 0;
@@ -297,6 +260,13 @@ void installAllModules(ModuleSet& modules)
 // timed step, so that neither pays for the other's memory.
 void returnFreedMemory() { mi_collect(true); }
 
+// The whole large company (persons, articles, documents, bookings): its four
+// files loaded by their modules, as the company start loads them, beside
+// decrypting and unarchiving their dictionaries alone in the same iteration
+// (one file after the other), the time each module waits for its file in load(),
+// and the memory it takes beside its packed size (Arg 1: the open alone, for a
+// process of its own, whose growth is then the company's memory). The folder is
+// TAVOLIN_LARGE_COMPANY when set (tavolin2-large-company writes one), else written first.
 void BM_OpenLargeCompany(benchmark::State& state)
 {
     const Keys& k = keysFixture();

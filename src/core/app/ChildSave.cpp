@@ -1,5 +1,6 @@
 #include "core/app/ChildSave.h"
 
+#include "core/app/ProcessMemory.h"
 #include "core/state/Globals.h"
 #include "core/text/DisplayPath.h"
 #include "core/text/Format.h"
@@ -103,28 +104,6 @@ IoResult resultOf(const QByteArray& bytes)
     if (code != 0 && r.ok()) r.fail(QString(), code);
     if (s.status() != QDataStream::Ok) r.fail(QString()).log(QStringLiteral("Speichern: Bericht des Schreibprozesses unlesbar"));
     return r;
-}
-
-int64_t residentBytes()
-{
-    long pages = 0, resident = 0;
-    if (FILE* f = std::fopen("/proc/self/statm", "r")) {
-        if (std::fscanf(f, "%ld %ld", &pages, &resident) != 2) resident = 0;
-        std::fclose(f);
-    }
-    return int64_t(resident) * ::sysconf(_SC_PAGESIZE);
-}
-
-int64_t peakResidentBytes()
-{
-    int64_t peak = 0;
-    if (FILE* f = std::fopen("/proc/self/status", "r")) {
-        char line[256];
-        while (std::fgets(line, sizeof line, f))
-            if (std::strncmp(line, "VmHWM:", 6) == 0) peak = std::atoll(line + 6) * 1024;
-        std::fclose(f);
-    }
-    return peak;
 }
 
 // The forked copy: writes, reports and ends, never returning.

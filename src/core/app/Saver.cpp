@@ -168,7 +168,6 @@ bool Saver::saveSideBySide(const std::vector<const DataFileDescriptor*>& toWrite
 
 bool Saver::startChildSave(const std::vector<const DataFileDescriptor*>& toWrite, bool final)
 {
-
     std::vector<Taken> taken;
     std::vector<std::unique_ptr<PreparedWrite>> writes;
     std::vector<RecordModule*> cleaned;
