@@ -20,6 +20,7 @@
 #include "contacts/widgets/ClPersonGroupBox.h"
 #include "contacts/widgets/ClZahlart.h"
 #include "contacts/widgets/PersonPickLists.h"
+#include "core/app/AppTick.h"
 #include "core/widgets/ClErrorWindow.h"
 #include "core/widgets/ClTimebarWindow.h"
 #include "core/widgets/MainMenu.h"
@@ -61,6 +62,14 @@ protected:
         resetArticlePickLists();
         ProgramFixture::TearDown();
     }
+    // Started, and past the first tick's welcome: the welcome's progress window
+    // takes the activation for a moment, and a window activated before it would
+    // be left inactive (nothing here gives the activation back as a desktop does).
+    void startWelcomed()
+    {
+        start();
+        ASSERT_TRUE(QTest::qWaitFor([] { return appTick().welcomeDone; }));
+    }
     static QWidget* moduleWindow(const char* name) { return windowRegistry().window(QString::fromLatin1(name)); }
     static ClPerson* personList() { return qobject_cast<ClPerson*>(moduleWindow("Personen")); }
     static ClArtikel* articleList() { return qobject_cast<ClArtikel*>(moduleWindow("Artikel")); }
@@ -90,7 +99,7 @@ protected:
 // dialog in front (which has no menu bar, but the keys work in it too).
 TEST_F(DesktopWindows, EveryWindowCarriesTheApplicationMenuAndItsKeysRunThere)
 {
-    start();
+    startWelcomed();
     ASSERT_EQ(ended, 0);
     const auto mainMenus = menusOf(clApp->menuBar);
     ASSERT_GE(mainMenus.size(), 6);
@@ -171,7 +180,7 @@ TEST_F(DesktopWindows, EveryWindowCarriesTheApplicationMenuAndItsKeysRunThere)
 // menu it shows is disabled and its keys do nothing there.
 TEST_F(DesktopWindows, WhileAModalListIsInFrontTheMenuAndItsKeysWait)
 {
-    start();
+    startWelcomed();
     ASSERT_EQ(ended, 0);
     moduleWindow("Artikel")->hide();
     bool walked = false;
