@@ -2,8 +2,6 @@
 // saver and the data-file modules: what the file holds, which lists stay
 // marked, quitting meanwhile and a write that fails.
 #include "core/app/Saver.h"
-#include "core/company/LockFile.h"
-#include "core/crypto/InstallationKeys.h"
 #include "core/files/AtomicWrite.h"
 #include "core/modules/ChangeFlags.h"
 #include "core/modules/DataFileModules.h"
@@ -14,6 +12,7 @@
 #include "core/state/SyncState.h"
 #include "core/tables/RecordLists.h"
 #include "support/Fakes.h"
+#include "support/SaverFixture.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -98,41 +97,8 @@ bool spinUntil(const std::function<bool()>& done)
 
 } // namespace
 
-class BackgroundSave : public GlobalsFixture {
+class BackgroundSave : public SaverFixture {
 protected:
-    void SetUp() override
-    {
-        GlobalsFixture::SetUp();
-        keys = defaultInstallationKeys();
-        setInstallationKeys(&keys);
-        changeFlags().clearAll();
-        useDataFolder(dataFolder(), true);
-        tavo.lockFd = takeLockFile(dataFolder());
-        ASSERT_GE(tavo.lockFd, 0);
-        clearRecordLists();
-        addDataFileModules(modules);
-        for (const DataFileDescriptor& file : dataFiles()) {
-            RecordModule* m = modules.module(file.moduleName);
-            m->setUp();
-            m->setFilepath(dataFolder() + file.fileName);
-        }
-        saver = std::make_unique<Saver>(modules, Saver::Hooks{[](const QString&, bool) { return IoResult(); },
-                                                              [] { return true; }, [] { return QString(); }});
-        // Every file once, so that each has its identity and a previous version.
-        ASSERT_FALSE(saver->saveAllFiles(false));
-        changeFlags().clearAll();
-    }
-    void TearDown() override
-    {
-        saver.reset();
-        modules.clear();
-        clearRecordLists();
-        changeFlags().clearAll();
-        releaseLockFile(tavo.lockFd);
-        tavo.lockFd = -1;
-        setInstallationKeys(nullptr);
-        GlobalsFixture::TearDown();
-    }
     RecordModule* bookings() { return modules.module(QStringLiteral("Buchung")); }
     QString bookingsPath() const { return dataFolder() + "Buchungen"; }
     // Appends n bookings, each numbered from first in the byte after the head.
@@ -159,10 +125,6 @@ protected:
         for (int64_t i = 0; i < t.size; ++i) numbers.push_back(t.bytes()[i * t.struct_size + 8]);
         return {numbers, m->rootDictionary().value(KEY("Stand")).toInt64()};
     }
-
-    InstallationKeys keys;
-    ModuleSet modules;
-    std::unique_ptr<Saver> saver;
 };
 
 TEST_F(BackgroundSave, TheFileHoldsTheSnapshotAndLaterChangesStayMarked)

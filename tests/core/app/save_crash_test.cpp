@@ -5,10 +5,8 @@
 // After each, every file is its previous or its new version, whole, with its
 // ".old", and the next save writes what is missing.
 #include "core/app/Saver.h"
-#include "core/company/LockFile.h"
 #include "core/container/DataFile.h"
 #include "core/container/PackModuleData.h"
-#include "core/crypto/InstallationKeys.h"
 #include "core/files/AtomicWrite.h"
 #include "core/files/TempFiles.h"
 #include "core/modules/ChangeFlags.h"
@@ -18,6 +16,7 @@
 #include "core/state/Globals.h"
 #include "core/tables/RecordLists.h"
 #include "support/Fakes.h"
+#include "support/SaverFixture.h"
 
 #include <QDir>
 #include <QFile>
@@ -78,43 +77,16 @@ int64_t standOf(const QString& path, DataFileId id)
 
 } // namespace
 
-class SaveCrash : public GlobalsFixture {
+class SaveCrash : public SaverFixture {
 protected:
     void SetUp() override
     {
-        GlobalsFixture::SetUp();
-        keys = defaultInstallationKeys();
-        setInstallationKeys(&keys);
-        changeFlags().clearAll();
-        useDataFolder(dataFolder(), true);
-        tavo.lockFd = takeLockFile(dataFolder());
-        ASSERT_GE(tavo.lockFd, 0);
-        clearRecordLists();
-        addDataFileModules(modules);
-        for (const DataFileDescriptor& file : dataFiles()) {
-            RecordModule* m = modules.module(file.moduleName);
-            m->setUp();
-            m->setFilepath(dataFolder() + file.fileName);
-        }
-        saver = std::make_unique<Saver>(modules, Saver::Hooks{[](const QString&, bool) { return IoResult(); },
-                                                              [] { return true; }, [] { return QString(); }});
-        // Every file twice, so that each has its ".old"; then stand 1 everywhere.
-        ASSERT_FALSE(saver->saveAllFiles(false));
+        SaverFixture::SetUp();
+        if (HasFatalFailure()) return;
+        // Every file saved again, so that each has its ".old"; then stand 1 everywhere.
         setStand(1);
         ASSERT_FALSE(saver->saveAllFiles(false));
         changeFlags().clearAll();
-    }
-    void TearDown() override
-    {
-        setAtomicWriteHookForTest(nullptr);
-        saver.reset();
-        modules.clear();
-        clearRecordLists();
-        changeFlags().clearAll();
-        releaseLockFile(tavo.lockFd);
-        tavo.lockFd = -1;
-        setInstallationKeys(nullptr);
-        GlobalsFixture::TearDown();
     }
     // Every module's dictionary at stand, every list marked changed.
     void setStand(int64_t stand)
@@ -150,10 +122,6 @@ protected:
         while (::waitpid(-1, &status, 0) > 0 || errno == EINTR) {
         }
     }
-
-    InstallationKeys keys;
-    ModuleSet modules;
-    std::unique_ptr<Saver> saver;
 };
 
 // A kill at each step of one file's write, in each of the three ways: the
