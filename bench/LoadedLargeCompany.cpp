@@ -4,6 +4,11 @@
 
 #include "articles/module/ArticleModule.h"
 #include "contacts/module/PersonModule.h"
+#include "core/container/DataFile.h"
+#include "core/container/PackModuleData.h"
+#include "core/modules/DataFileModules.h"
+#include "core/modules/ListDescriptors.h"
+#include "core/modules/ModuleSet.h"
 #include "core/tables/RecordLists.h"
 #include "contacts/store/Persons.h"
 #include "core/access/RecordAccess.h"
@@ -55,6 +60,24 @@ Link LoadedCompanyForDocuments::addInvoice(int lines)
     const PersonStore& pers = people->persons().store();
     docs().record(invoice)->fPersLink = int32_t(pers.linkAt(pers.count() / 2));
     return docs().record(invoice)->f_link;
+}
+
+QByteArray plainDictionaryOf(const QString& folder, const DataFileDescriptor& file)
+{
+    clearRecordLists();
+    ModuleSet modules;
+    addDataFileModules(modules);
+    modules.module(file.moduleName)->setUp();
+    std::vector<DataFileSlot> tables;
+    for (ListKind kind : tablesOf(file.id)) tables.push_back({kind, &recordList(kind)});
+    RecordListHeader* const dict = packModuleData(nullptr);
+    tables.push_back({packedDictionaryKind, dict});
+    QByteArray plain;
+    if (readDataFile(folder + file.fileName, tables).ok())
+        plain = QByteArray(reinterpret_cast<const char*>(dict->bytes()), qsizetype(dict->size));
+    packModuleData(nullptr);
+    clearRecordLists();
+    return plain;
 }
 
 } // namespace bench

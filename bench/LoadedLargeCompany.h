@@ -9,6 +9,7 @@
 #include <memory>
 
 class ArticleModule;
+struct DataFileDescriptor;
 class Documents;
 class FakturModule;
 class PersonModule;
@@ -44,5 +45,10 @@ struct LoadedCompanyForDocuments : LoadedLargeCompany {
     FakturFormSource source;
     RealDocumentServices services;
 };
+
+// The plain bytes of a data file's packed dictionary in folder, read as the
+// program reads them (the lists it reads are cleared after); empty when the
+// file cannot be read.
+QByteArray plainDictionaryOf(const QString& folder, const DataFileDescriptor& file);
 
 } // namespace bench

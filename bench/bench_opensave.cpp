@@ -3,6 +3,7 @@
 // dictionary. Each step is measured alone, and the save and the load carry
 // the ratio to the cipher work they contain, measured in the same iteration.
 #include "LargeCompany.h"
+#include "LoadedLargeCompany.h"
 #include "MixedRecords.h"
 
 #include "articles/module/InstallArticles.h"
@@ -285,18 +286,8 @@ void BM_OpenLargeCompany(benchmark::State& state)
     for (auto _ : state) {
         // Decrypting and unarchiving each file's dictionary alone.
         for (const DataFileDescriptor& file : openOnly ? std::vector<DataFileDescriptor>() : dataFiles()) {
-            clearRecordLists();
-            ModuleSet modules;
-            addDataFileModules(modules);
-            RecordModule* m = modules.module(file.moduleName);
-            m->setUp();
-            std::vector<DataFileSlot> tables;
-            for (ListKind kind : tablesOf(file.id)) tables.push_back({kind, &recordList(kind)});
-            RecordListHeader* const dict = packModuleData(nullptr);
-            tables.push_back({packedDictionaryKind, dict});
-            if (!readDataFile(folder + file.fileName, tables).ok()) state.SkipWithError("read failed");
-            const QByteArray plain(reinterpret_cast<const char*>(dict->bytes()), qsizetype(dict->size));
-            packModuleData(nullptr);
+            const QByteArray plain = bench::plainDictionaryOf(folder, file);
+            if (plain.isEmpty()) state.SkipWithError("read failed");
             const QByteArray cipher = cryptData(plain, true, k.keys.dataKey, k.iv, CRYPT_DES).data;
             returnFreedMemory();
             auto t0 = std::chrono::steady_clock::now();

@@ -18,6 +18,7 @@
 // The folder is TAVOLIN_LARGE_COMPANY when set (tavolin2-large-company writes
 // one), else the company is written first.
 #include "LargeCompany.h"
+#include "LoadedLargeCompany.h"
 
 #include "app/widgets/ProgramWiring.h"
 #include "core/app/AllocatorOptions.h"
@@ -374,22 +375,11 @@ int runFloors(int argc, char** argv)
     Figures out;
     for (const DataFileDescriptor& file : dataFiles()) {
         const std::string name = file.fileName.toStdString();
-        clearRecordLists();
-        ModuleSet modules;
-        addDataFileModules(modules);
-        RecordModule* m = modules.module(file.moduleName);
-        m->setUp();
-        std::vector<DataFileSlot> tables;
-        for (ListKind kind : tablesOf(file.id)) tables.push_back({kind, &recordList(kind)});
-        RecordListHeader* const dict = packModuleData(nullptr);
-        tables.push_back({packedDictionaryKind, dict});
-        if (!readDataFile(folder + file.fileName, tables).ok()) {
+        const QByteArray plain = bench::plainDictionaryOf(folder, file);
+        if (plain.isEmpty()) {
             std::fprintf(stderr, "%s could not be read\n", name.c_str());
             return 1;
         }
-        const QByteArray plain(reinterpret_cast<const char*>(dict->bytes()), qsizetype(dict->size));
-        packModuleData(nullptr);
-        clearRecordLists();
         returnFreedMemory();
         out[name + ".stored_bytes"] = double(QFileInfo(folder + file.fileName).size());
         out[name + ".dictionary_bytes"] = double(plain.size());
