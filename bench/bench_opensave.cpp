@@ -421,8 +421,8 @@ void BM_SaveBesideTheEventLoop(benchmark::State& state)
     companyState().dataPath = out;
     companyState().prefsPath = out + QStringLiteral("Preferences");
     tavo.lockFd = takeLockFile(out);
-    Saver saver(modules, {[](const QString&, bool) { return IoResult(); }, [] { return true; },
-                          [] { return QString(); }});
+    Saver saver(modules, {[](const QString&, bool) { return IoResult(); }, [] { return true; }, [] { return QString(); },
+                          [] { return IoResult(); }, [](const QString&, bool) { return IoResult(); }});
     double stall = 0, pack = 0, save = 0, forkTime = 0, child = 0, growth = 0, longestStall = 0, take = 0;
     for (auto _ : state) {
         auto t0 = std::chrono::steady_clock::now();
@@ -528,8 +528,8 @@ void BM_QuitSave(benchmark::State& state)
     companyState().dataPath = out;
     companyState().prefsPath = out + QStringLiteral("Preferences");
     tavo.lockFd = takeLockFile(out);
-    Saver saver(modules, {[](const QString&, bool) { return IoResult(); }, [] { return true; },
-                          [] { return QString(); }});
+    Saver saver(modules, {[](const QString&, bool) { return IoResult(); }, [] { return true; }, [] { return QString(); },
+                          [] { return IoResult(); }, [](const QString&, bool) { return IoResult(); }});
     double quit = 0, encrypt = 0, measure = 0, clean = 0, archive = 0;
     for (auto _ : state) {
         const Value root(modules.module(largest)->rootDictionary());

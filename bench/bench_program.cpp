@@ -218,14 +218,17 @@ struct LoopProbe {
         timer.setTimerType(Qt::PreciseTimer);
         QObject::connect(&timer, &QTimer::timeout, [this] {
             const qint64 now = clock.nsecsElapsed();
-            if (last >= 0) longest = std::max(longest, now - last);
+            if (last >= 0 && now - last > longest) {
+                longest = now - last;
+                longestEnd = now;
+            }
             last = now;
             if (tick) tick();
         });
         timer.start(1);
     }
     QElapsedTimer clock;
-    qint64 last = -1, longest = 0;
+    qint64 last = -1, longest = 0, longestEnd = 0;
     QTimer timer;
     std::function<void()> tick;
 };
@@ -289,6 +292,7 @@ int runProgram(int argc, char** argv)
     });
     LoopProbe probe;
     Clock::time_point saveStart, quitStart;
+    qint64 saveStartNs = 0;
     bool saving = false, saved = false;
 
     auto quit = [&] {
@@ -310,6 +314,7 @@ int runProgram(int argc, char** argv)
                 markEveryListChanged();
                 probe.longest = 0;
                 saveStart = Clock::now();
+                saveStartNs = probe.clock.nsecsElapsed();
                 if (!appCommands().run(QStringLiteral("saveAll"))) controller->saveAll();
                 out["save_call_s"] = since(saveStart);
                 return;
@@ -318,6 +323,9 @@ int runProgram(int argc, char** argv)
             saved = true;
             out["save_s"] = since(saveStart);
             out["save_stall_ms"] = double(probe.longest) / 1e6;
+            out["save_fork_ms"] = controller->saver().lastFigures().forkSeconds * 1e3;
+            // When the longest stall began, from the save's start.
+            out["save_stall_from_s"] = double(probe.longestEnd - probe.longest - saveStartNs) / 1e9;
             out["save_left_unsaved"] = controller->anythingUnsaved() ? 1 : 0;
             probe.timer.stop();
             QTimer::singleShot(50, &app, quit);

@@ -11,6 +11,7 @@
 #include "core/tables/RecordLists.h"
 #include "support/Fakes.h"
 
+#include <functional>
 #include <gtest/gtest.h>
 #include <memory>
 
@@ -35,8 +36,10 @@ protected:
             m->setUp();
             m->setFilepath(dataFolder() + file.fileName);
         }
-        saver = std::make_unique<Saver>(modules, Saver::Hooks{[](const QString&, bool) { return IoResult(); },
-                                                              [] { return true; }, [] { return QString(); }});
+        saver = std::make_unique<Saver>(
+            modules, Saver::Hooks{[](const QString&, bool) { return IoResult(); }, [] { return true; },
+                                  [] { return QString(); }, [] { return IoResult(); },
+                                  [this](const QString& path, bool backup) { return writePrefs(path, backup); }});
         ASSERT_FALSE(saver->saveAllFiles(false));
         changeFlags().clearAll();
     }
@@ -53,6 +56,8 @@ protected:
         GlobalsFixture::TearDown();
     }
 
+    // The settings' write of a save beside the event loop (the copy's); a test may put its own.
+    std::function<IoResult(const QString&, bool)> writePrefs = [](const QString&, bool) { return IoResult(); };
     InstallationKeys keys;
     ModuleSet modules;
     std::unique_ptr<Saver> saver;

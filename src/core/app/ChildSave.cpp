@@ -108,7 +108,7 @@ IoResult resultOf(const QByteArray& bytes)
 
 // The forked copy: writes, reports and ends, never returning.
 [[noreturn]] void runChild(int fd, pid_t parent, std::vector<std::unique_ptr<PreparedWrite>>& writes,
-                           const std::function<void()>& inCopy)
+                           const std::function<IoResult()>& inCopy)
 {
     // A program that dies takes its writer along: no file is written after it.
     ::prctl(PR_SET_PDEATHSIG, SIGKILL);
@@ -119,20 +119,29 @@ IoResult resultOf(const QByteArray& bytes)
     g.debug = 0;  // its timing lines would go to the program's protocol
     const auto start = std::chrono::steady_clock::now();
     const int64_t shared = residentBytes();
-    if (inCopy) inCopy();
+    const IoResult before = inCopy ? inCopy() : IoResult();
     std::mutex m;
     auto send = [&](const QByteArray& bytes) {
         std::lock_guard lock(m);
         writeAll(fd, bytes.constData(), size_t(bytes.size()));
     };
-    runWritesSideBySide(
-        writes,
-        [&](size_t i, int64_t n) {
-            QByteArray payload;
-            QDataStream(&payload, QIODevice::WriteOnly) << qint64(n);
-            send(frame(Packed, uint32_t(i), payload));
-        },
-        [&](size_t i, const IoResult& r) { send(frame(Ended, uint32_t(i), resultBytes(r))); });
+    if (!before.ok()) {
+        // Nothing is written: the first file tells why, once, and every file keeps its previous version.
+        for (size_t i = 0; i < writes.size(); ++i)
+            send(frame(Ended, uint32_t(i), resultBytes(i == 0 ? before : IoResult::failure(QString()))));
+    } else {
+        runWritesSideBySide(
+            writes,
+            [&](size_t i, int64_t n) {
+                QByteArray payload;
+                QDataStream(&payload, QIODevice::WriteOnly) << qint64(n);
+                send(frame(Packed, uint32_t(i), payload));
+            },
+            [&](size_t i, const IoResult& r) {
+                // What came before the writes goes with the first file's report.
+                send(frame(Ended, uint32_t(i), resultBytes(i == 0 ? IoResult(before).add(r) : r)));
+            });
+    }
     QByteArray payload;
     QDataStream(&payload, QIODevice::WriteOnly)
         << std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count()
@@ -144,7 +153,7 @@ IoResult resultOf(const QByteArray& bytes)
 
 std::unique_ptr<ChildSave> ChildSave::start(std::vector<std::unique_ptr<PreparedWrite>>& writes,
                                             QStringList fileNames, std::function<void()> notify,
-                                            const std::function<void()>& inCopy, QString* why)
+                                            const std::function<IoResult()>& inCopy, QString* why)
 {
     int fds[2];
     if (::pipe2(fds, O_CLOEXEC) != 0) {

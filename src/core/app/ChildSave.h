@@ -30,11 +30,13 @@ std::vector<IoResult> runWritesSideBySide(std::vector<std::unique_ptr<PreparedWr
 class ChildSave : public SaveJob {
 public:
     // Forks. notify runs on the event loop after each report read; inCopy runs
-    // in the copy before its writes start. Null, with the reason in why, when
-    // no copy can be made; the writes are then untouched.
+    // in the copy before its writes start, and when it fails no file is
+    // written (its result is the first file's; otherwise its lines go with
+    // that file's report). Null, with the reason in why, when no copy can be
+    // made; the writes are then untouched.
     static std::unique_ptr<ChildSave> start(std::vector<std::unique_ptr<PreparedWrite>>& writes,
                                             QStringList fileNames, std::function<void()> notify,
-                                            const std::function<void()>& inCopy, QString* why);
+                                            const std::function<IoResult()>& inCopy, QString* why);
     ~ChildSave() override;  // waits for the copy
     ChildSave(const ChildSave&) = delete;
     ChildSave& operator=(const ChildSave&) = delete;

@@ -35,7 +35,9 @@ ClTavo::ClTavo()
              [this] { return saver_.writing(); }}),
       saver_(modules_, {[](const QString& path, bool backup) { return savePrefs(path, backup); },
                         [this] { return saveUserDefaults_ ? saveUserDefaults_() : true; },
-                        [] { return folderPanel(KEY("LastBackupDirectory"), QStringLiteral("Ziel-Ordner für Daten auswählen")); }})
+                        [] { return folderPanel(KEY("LastBackupDirectory"), QStringLiteral("Ziel-Ordner für Daten auswählen")); },
+                        [] { return sealPrefs(); },
+                        [](const QString& path, bool backup) { return writeSealedPrefs(path, backup); }})
 {
 }
 

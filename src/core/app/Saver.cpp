@@ -38,13 +38,18 @@ bool Saver::mustWrite(const DataFileDescriptor& file) const
     return m && !m->rootDictionary().contains(KEY("FileId"));
 }
 
-int Saver::saveTavoPreferences(const QString& path, bool backup)
+void Saver::putProgramSettings()
 {
     prefSetLong(KEY("ShowGeldkonten"), tavo.showGeldkonten);
     prefSetBool(KEY("Euro"), tavo.euro != 0);
     Array vat;
     for (int16_t rate : tavo.mwst) vat.append(Value(Dict{{KEY("UmstProz"), Value::int64(rate)}}));
     prefSetObject(KEY("UmstArray"), Value(vat));
+}
+
+int Saver::saveTavoPreferences(const QString& path, bool backup)
+{
+    putProgramSettings();
     return hooks_.savePrefs ? showResult(hooks_.savePrefs(path, backup)) : 0;
 }
 
@@ -107,15 +112,23 @@ bool Saver::save(bool final, bool beside)
         return needsWrite;
     }
 
+    // Beside the event loop the copy writes the settings first, as below.
+    if (beside && needsWrite && defersAll(toWrite) && hooks_.sealPrefs && hooks_.writeSealedPrefs) {
+        putProgramSettings();
+        if (showResult(hooks_.sealPrefs()) != 0) return true;
+        if (startChildSave(toWrite, final)) return false;
+        // No copy: the settings are written here, then the files in order.
+        if (showResult(hooks_.writeSealedPrefs(companyState().prefsPath, true)) != 0) return true;
+        logMessage(QStringLiteral("Preferences gesichert"));
+        return saveInOrder(toWrite, final, beside);
+    }
+
     if (saveTavoPreferences(companyState().prefsPath, true) != 0) return true;
     logMessage(QStringLiteral("Preferences gesichert"));
 
     // The quit's save (and a switch's) side by side; a save here that is not the
     // last one writes the files in order and stops at the first failure.
-    if (needsWrite && defersAll(toWrite)) {
-        if (!beside && final) return saveSideBySide(toWrite, final);
-        if (beside && startChildSave(toWrite, final)) return false;
-    }
+    if (needsWrite && defersAll(toWrite) && !beside && final) return saveSideBySide(toWrite, final);
     return saveInOrder(toWrite, final, beside);
 }
 
@@ -193,11 +206,17 @@ bool Saver::startChildSave(const std::vector<const DataFileDescriptor*>& toWrite
     (void)prepared;
     QObject* events = events_.get();
     QString why;
+    const QString prefsPath = companyState().prefsPath;
     std::unique_ptr<ChildSave> job = ChildSave::start(
         writes, names,
         [this, events] { QMetaObject::invokeMethod(events, [this] { deliverWrite(); }, Qt::QueuedConnection); },
-        [&cleaned, final] {
+        [this, &cleaned, &prefsPath, final] {
+            // As on the event loop: without the settings no data file is written.
+            IoResult r = hooks_.writeSealedPrefs(prefsPath, true);
+            if (!r.ok()) return r;
+            r.log(QStringLiteral("Preferences gesichert"));
             for (RecordModule* m : cleaned) m->clean(final);
+            return r;
         },
         &why);
     if (!job) {

@@ -17,8 +17,9 @@ struct DataFileDescriptor;
 // and without saving.
 //
 // Beside the event loop ("Speichern", the autosave) a forked copy of the
-// program cleans, packs and writes the data files, each on a thread of its
-// own, while the event loop goes on; their change flags are cleared at the fork. Where no
+// program writes the settings, then cleans, packs and writes the data files,
+// each on a thread of its own, while the event loop goes on (a flush of the
+// disk can take longer than a frame); their change flags are cleared at the fork. Where no
 // copy can be made, the files are taken on this thread (packed, their tables
 // copied) and written on another. A change made meanwhile marks its list
 // again; a file that was not written gets its flags back, the others stand.
@@ -30,6 +31,11 @@ public:
         std::function<IoResult(const QString& path, bool backup)> savePrefs;
         std::function<bool()> saveUserDefaults;                          // false on failure
         std::function<QString()> chooseBackupFolder;                     // empty when cancelled
+        // The settings in two steps, for a save beside the event loop: sealed
+        // here, written by the copy before its data files (where either is
+        // missing, savePrefs writes them here first).
+        std::function<IoResult()> sealPrefs;
+        std::function<IoResult(const QString& path, bool backup)> writeSealedPrefs;
     };
 
     Saver(ModuleSet& modules, Hooks hooks);
@@ -49,6 +55,8 @@ public:
     bool startSaveAllFiles(bool final);
     // Whether a save's write is running.
     bool writing() const { return job_ != nullptr; }
+    // Whether a save beside the event loop leaves the settings' file to its copy.
+    bool settingsWrittenByCopy() const { return hooks_.sealPrefs && hooks_.writeSealedPrefs; }
     // Waits for the running write and reports it; YES when it failed.
     bool waitForWrite();
     // 0, or -1 when the folder choice was cancelled or a file could not be written.
@@ -79,6 +87,8 @@ private:
     bool saveSideBySide(const std::vector<const DataFileDescriptor*>& toWrite, bool final);
     // The files written by a forked copy; false when none could be made.
     bool startChildSave(const std::vector<const DataFileDescriptor*>& toWrite, bool final);
+    // The program's own values among the settings, before they are written.
+    void putProgramSettings();
     // Whether every file's module packs and writes wherever its write is run.
     bool defersAll(const std::vector<const DataFileDescriptor*>& toWrite) const;
     // Closes the windows and stores the machine-local settings; 0 when a window refused.

@@ -105,7 +105,7 @@ int loadPrefs()
     return 0;
 }
 
-IoResult savePrefs(const QString& path, bool backup)
+IoResult sealPrefs()
 {
     syncServices().pruneClients();
     hashMasterPassword(secData);
@@ -115,7 +115,16 @@ IoResult savePrefs(const QString& path, bool backup)
     prefs.set(KEY("SecData"), Value(sealed));
     dicSetBool(prefs, KEY("KeyedArchiver"), true);
     prefs.set(KEY("ProgVersion"), Value::int64(g.dataVersion));
-    return result.add(writePrefsFile(prefs, path, backup));
+    return result;
+}
+
+IoResult writeSealedPrefs(const QString& path, bool backup) { return writePrefsFile(prefs, path, backup); }
+
+IoResult savePrefs(const QString& path, bool backup)
+{
+    IoResult result = sealPrefs();
+    if (!result.ok()) return result;
+    return result.add(writeSealedPrefs(path, backup));
 }
 
 IoResult writePrefsFile(const Dict& dict, const QString& path, bool backup)

@@ -15,6 +15,10 @@ int loadPrefs();
 // and writes it to path (backup: the previous file is kept as ".old"). The
 // caller shows the result once the file is written.
 IoResult savePrefs(const QString& path, bool backup);
+// The two steps of savePrefs: what goes into `prefs` (on the event loop, where
+// the settings change), then its write, which a forked copy may do.
+IoResult sealPrefs();
+IoResult writeSealedPrefs(const QString& path, bool backup);
 
 // Writes the dictionary as the settings file; on failure the previous file is
 // left as it was and the result says why. A file that was refused when read is

@@ -296,3 +296,54 @@ TEST_F(BackgroundSave, ASecondSaveFollowsTheRunningOneWithoutHoldingUpTheEventLo
     EXPECT_EQ(numbers, (std::vector<int>{1, 2, 3, 4, 5}));
     EXPECT_EQ(stand, 3);
 }
+
+// The settings of a save beside the event loop are written by the copy, before
+// its data files: a flush of the disk stalls no frame. When they cannot be
+// written, no data file is: each keeps its previous version and its flags,
+// and the settings' failure is shown once.
+TEST_F(BackgroundSave, TheCopyWritesTheSettingsBeforeTheFilesAndWithoutThemNone)
+{
+    const QByteArray before = bytesOf(bookingsPath());
+    ASSERT_FALSE(before.isEmpty());
+    addBookings(3, 1);
+
+    // Settings that cannot be written: no data file is.
+    writePrefs = [](const QString&, bool) {
+        return IoResult::failure(QStringLiteral("Die Einstellungen können nicht gesichert werden."));
+    };
+    prompts.expectMessage();
+    ASSERT_FALSE(saver->startSaveAllFiles(false));
+    ASSERT_TRUE(spinUntil([&] { return !saver->writing(); }));
+    ASSERT_EQ(prompts.shown.size(), 1u);
+    EXPECT_TRUE(prompts.shown[0].text.contains(QStringLiteral("Einstellungen"))) << prompts.shown[0].text.toStdString();
+    EXPECT_TRUE(changeFlags().listChanged(QStringLiteral("Buchung"))) << "marked again";
+    EXPECT_EQ(bytesOf(bookingsPath()), before) << "the previous file is kept";
+    for (const DataFileDescriptor& file : dataFiles())
+        EXPECT_TRUE(QDir(dataFolder()).entryList({"." + file.fileName + ".tmp-*"}, QDir::Hidden | QDir::Files).isEmpty());
+
+    // Written: by the copy, before its data files.
+    QTemporaryDir marks;
+    const QByteArray mark = QFile::encodeName(marks.path() + "/settings");
+    writePrefs = [&](const QString& path, bool backup) {
+        // Which process wrote them, and whether the bookings' file was still the previous one.
+        const QByteArray what = QByteArray::number(::getpid()) + ' ' + (bytesOf(bookingsPath()) == before ? "1" : "0")
+            + ' ' + QFile::encodeName(QFileInfo(path).fileName()) + (backup ? " .old" : "");
+        const int fd = ::open(mark.constData(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
+        if (fd >= 0) {
+            [[maybe_unused]] ssize_t n = ::write(fd, what.constData(), size_t(what.size()));
+            ::close(fd);
+        }
+        return IoResult();
+    };
+    prompts.shown.clear();
+    ASSERT_FALSE(saver->startSaveAllFiles(false));
+    ASSERT_TRUE(spinUntil([&] { return !saver->writing(); }));
+    EXPECT_TRUE(prompts.shown.empty());
+    const QList<QByteArray> written = bytesOf(QFile::decodeName(mark)).split(' ');
+    ASSERT_EQ(written.size(), 4) << "the settings were written";
+    EXPECT_NE(written[0].toLongLong(), qint64(::getpid())) << "by the copy";
+    EXPECT_EQ(written[1], "1") << "before the data files";
+    EXPECT_EQ(written[2] + ' ' + written[3], "Preferences .old");
+    EXPECT_FALSE(changeFlags().listChanged(QStringLiteral("Buchung")));
+    EXPECT_EQ(bookingsOnDisk().first, (std::vector<int>{1, 2, 3}));
+}

@@ -97,7 +97,7 @@ protected:
                                    return prefsResult == 0 ? IoResult() : IoResult::failure(QString());
                                },
                                [this] { log.push_back("user defaults"); return true; },
-                               [this] { return backupFolder; }});
+                               [this] { return backupFolder; }, {}, {}});
     }
     std::vector<QString> log;
     ModuleSet modules;
