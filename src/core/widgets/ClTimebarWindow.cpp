@@ -20,6 +20,8 @@ ClTimebarWindow::ClTimebarWindow(QWidget* parent)
       barScale_(new QProgressBar(this)), barWave_(new QProgressBar(this))
 {
     setObjectName(QStringLiteral("timebar"));
+    // It shows while the user goes on (a save beside the event loop): the keys stay where they were typed.
+    setAttribute(Qt::WA_ShowWithoutActivating);
     setMinimumWidth(420);
     barScale_->setRange(0, 1024);
     barScale_->setTextVisible(false);

@@ -105,6 +105,8 @@ TEST_F(App, ErrListAndTimebar)
     QTimer::singleShot(0, [&seenInLoop] { seenInLoop = clApp->timebarActive(); });
     bar.showTimebar("Sichern", 0);
     EXPECT_TRUE(seenInLoop) << "the tick and the sync's receiving wait while the bar runs the loop";
+    // A desktop's window manager would otherwise give it the keys typed during a save beside the event loop.
+    EXPECT_TRUE(bar.testAttribute(Qt::WA_ShowWithoutActivating));
     EXPECT_FALSE(uiState().timebarActive) << "set only while the loop runs";
     EXPECT_FALSE(clApp->timebarActive());
     clock.advanceMs(10'000);
