@@ -618,6 +618,8 @@ void printTable(const std::vector<Iteration>& runs)
     range("peak memory / stored size", [](const Iteration& r) { return r.memoryRatio(); }, "x", "<= 2");
     range("quit / encryption of largest", [](const Iteration& r) { return r.quitRatio(); }, "x", "<= 1.15");
     range("longest stall during Speichern", [](const Iteration& r) { return r.stall(); }, "ms", "<= 100 ms");
+    range("  of it: its fork", [](const Iteration& r) { return r.program.at("save_fork_ms"); }, "ms", "-");
+    range("  began, from the Speichern", [](const Iteration& r) { return r.program.at("save_stall_from_s"); }, "s", "-");
     range("Speichern until written", [](const Iteration& r) { return r.program.at("save_s"); }, "s", "-");
     std::fprintf(stderr, "floors of the last run (s): ");
     for (const DataFileDescriptor& file : dataFiles()) {
@@ -631,7 +633,8 @@ void printTable(const std::vector<Iteration>& runs)
 
 bool hasProgramFigures(const Figures& f)
 {
-    for (const char* key : {"open_s", "hwm_bytes", "open_user_s", "open_system_s", "save_s", "save_stall_ms", "quit_s", "prompts"})
+    for (const char* key : {"open_s", "hwm_bytes", "open_user_s", "open_system_s", "save_s", "save_stall_ms", "save_fork_ms",
+                            "save_stall_from_s", "quit_s", "prompts"})
         if (!f.count(key)) return false;
     return true;
 }
