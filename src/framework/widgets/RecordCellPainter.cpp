@@ -48,6 +48,39 @@ QString RecordCellPainter::shownText(const QString& text, const QFont& font, int
     return QFontMetrics(font).elidedText(text, Qt::ElideRight, width);
 }
 
+const RecordCellPainter::Laid& RecordCellPainter::laidOut(const QString& text, const QFont& font, int width,
+                                                          Qt::TextElideMode mode) const
+{
+    if (!(font == keptFont_) || font.resolveMask() != keptFont_.resolveMask()) {
+        kept_.clear();
+        keptBefore_.clear();
+        keptFont_ = font;
+    }
+    // The key: the width, the elision and the text.
+    QString key;
+    key.reserve(text.size() + 2);
+    key.append(QChar(char16_t(width))).append(QChar(char16_t(mode))).append(text);
+    if (auto it = kept_.constFind(key); it != kept_.constEnd()) return **it;
+    std::shared_ptr<Laid> laid;
+    if (auto before = keptBefore_.constFind(key); before != keptBefore_.constEnd()) {
+        laid = *before;
+    } else {
+        laid = std::make_shared<Laid>();
+        laid->layout.setText(text);
+        laid->layout.setFont(font);
+        layOut(laid->layout, width);
+        laid->elided = laid->layout.lineAt(0).naturalTextWidth() > width;
+        if (laid->elided) laid->cut = QFontMetrics(font).elidedText(text, mode, width);
+    }
+    // Two generations of a few screens of cells each: what was not shown again goes.
+    constexpr qsizetype keptMost = 4000;
+    if (kept_.size() >= keptMost) {
+        keptBefore_ = std::move(kept_);
+        kept_.clear();
+    }
+    return **kept_.insert(key, laid);
+}
+
 void RecordCellPainter::paint(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const
 {
     const auto& columns = cells_.columns();
@@ -92,12 +125,10 @@ void RecordCellPainter::paint(QPainter* painter, const QStyleOptionViewItem& opt
     const int margin = textMargin(widget);
     const QRect textRect = rect.adjusted(margin, 0, -margin, 0);
     // Laid out once: a text that fits is drawn from its layout, a longer one cut.
-    QTextLayout layout(text, font);
-    layOut(layout, textRect.width());
-    const QTextLine line = layout.lineAt(0);
-    const bool elided = line.naturalTextWidth() > textRect.width();
+    const Laid& laid = laidOut(text, font, textRect.width(), option.textElideMode);
+    const QTextLine line = laid.layout.lineAt(0);
     const QRect lineRect =
-        QStyle::alignedRect(Qt::LeftToRight, plainAlignment, layout.boundingRect().size().toSize(), textRect);
+        QStyle::alignedRect(Qt::LeftToRight, plainAlignment, laid.layout.boundingRect().size().toSize(), textRect);
 
     // Cut at the cell's edges as the style cuts it (the dots of an "Ä" reach
     // above the line); the painter goes on as it came.
@@ -105,9 +136,8 @@ void RecordCellPainter::paint(QPainter* painter, const QStyleOptionViewItem& opt
     painter->setClipRect(rect, Qt::IntersectClip);
     painter->setFont(font);
     painter->setPen(pen);
-    if (elided)
-        painter->drawText(QPointF(lineRect.left(), lineRect.top() + line.ascent()),
-                          QFontMetrics(font).elidedText(text, option.textElideMode, textRect.width()));
+    if (laid.elided)
+        painter->drawText(QPointF(lineRect.left(), lineRect.top() + line.ascent()), laid.cut);
     else
         line.draw(painter, lineRect.topLeft());
     painter->restore();

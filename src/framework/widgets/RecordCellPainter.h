@@ -1,5 +1,9 @@
 #pragma once
+#include <QFont>
+#include <QHash>
 #include <QStyledItemDelegate>
+#include <QTextLayout>
+#include <memory>
 
 class ListCells;
 
@@ -9,7 +13,8 @@ class ListCells;
 // selection's colours, its text colour and the text laid out once, elided at
 // the right where it is too wide, where the style's own painter lays out the
 // text four times per cell after a dozen questions to the model. It gives
-// the same picture as the style's painter; every other cell
+// the same picture as the style's painter. The layouts of the texts painted
+// last are kept: the next keystroke of a search mostly shows them again. Every other cell
 // (check boxes, several lines, other scripts, the focus frame) is left to it,
 // as are the editors.
 class RecordCellPainter : public QStyledItemDelegate {
@@ -26,5 +31,16 @@ public:
     static bool drawsItself(const QString& text);
 
 private:
+    // A text laid out in a line of a width, and the text cut to it where it is wider.
+    struct Laid {
+        QTextLayout layout;
+        bool elided = false;
+        QString cut;
+    };
+    const Laid& laidOut(const QString& text, const QFont& font, int width, Qt::TextElideMode mode) const;
+
     ListCells& cells_;
+    // The layouts of the last texts and of those before them, in the font they were made in.
+    mutable QFont keptFont_;
+    mutable QHash<QString, std::shared_ptr<Laid>> kept_, keptBefore_;
 };

@@ -112,16 +112,20 @@ protected:
 TEST_F(RecordCellPainterTest, PaintsTheListAsTheStylesCellPainterDoes)
 {
     // Selected rows in an active and in an inactive window, the current cell
-    // with and without the focus, coloured texts and a column background.
+    // with and without the focus, coloured texts and a column background; the
+    // texts laid out before, and again in a narrower column.
     painted->markRow(1, false);
     painted->markRow(4, true);
     painted->markRow(8, true);
     struct Case {
         const char* what;
         bool focus;
+        int nameWidth;
     };
-    for (const Case c : {Case{"without focus", false}, Case{"with focus", true}}) {
+    for (const Case c : {Case{"without focus", false, 160}, Case{"with focus", true, 160},
+                         Case{"narrower", true, 90}}) {
         SCOPED_TRACE(c.what);
+        view()->setColumnWidth(columnOf("Name"), c.nameWidth);
         if (c.focus) {
             painted->activateWindow();
             view()->setFocus();
