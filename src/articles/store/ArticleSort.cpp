@@ -10,7 +10,6 @@
 #include "framework/store/Groups.h"
 #include "framework/store/RecordSortPath.h"
 #include "framework/store/SideBySide.h"
-#include "core/messages/Protocol.h"
 
 #include <QStringView>
 #include <thread>
@@ -34,17 +33,6 @@ struct Column {
     // A column that is one key's text or number is read in place along its path instead.
     Key plain = Key();
 };
-
-// A number as dicLong reads it.
-int64_t longOf(const Value* v)
-{
-    if (!v) return 0;
-    if (!v->isNumber()) {
-        logError(QStringLiteral("dicLong: ![number isKindOfClass:[NSNumber class]]"));
-        return 0;
-    }
-    return v->toInt64();
-}
 
 double dateSeconds(const Dict& d, Key k)
 {
@@ -304,7 +292,7 @@ std::vector<int> articleSortOrder(const DictStore& articles, const QString& key,
     for (int i = 0; i < n; ++i) {
         Item& it = items[size_t(i)];
         it.index = i;
-        if (!values.empty()) it.n1 = longOf(values[size_t(i)]);
+        if (!values.empty()) it.n1 = sortLongOf(values[size_t(i)]);
         else if (column.fill) column.fill(articles.dict(i), it);
     }
     const Kind kind = column.kind;
