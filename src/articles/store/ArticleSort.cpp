@@ -12,7 +12,6 @@
 #include "framework/store/SideBySide.h"
 
 #include <QStringView>
-#include <thread>
 
 #include <algorithm>
 #include <functional>
@@ -145,37 +144,12 @@ uint64_t leadOf(const QString& folded)
     return lead;
 }
 
-// Sorts in four parts on threads of their own and merges them: the order is
-// strict (the index decides last), so the result is that of one sort.
-template <class T, class Less>
-void sortInParts(std::vector<T>& v, Less less)
-{
-    constexpr size_t manyItems = 20'000;
-    const size_t n = v.size();
-    if (n < manyItems || std::thread::hardware_concurrency() < 2) {
-        std::sort(v.begin(), v.end(), less);
-        return;
-    }
-    const auto at = [&](size_t q) { return v.begin() + std::ptrdiff_t(n * q / 4); };
-    {
-        std::jthread t1([&] { std::sort(at(1), at(2), less); });
-        std::jthread t2([&] { std::sort(at(2), at(3), less); });
-        std::jthread t3([&] { std::sort(at(3), at(4), less); });
-        std::sort(at(0), at(1), less);
-    }
-    {
-        std::jthread upper([&] { std::inplace_merge(at(2), at(3), at(4), less); });
-        std::inplace_merge(at(0), at(1), at(2), less);
-    }
-    std::inplace_merge(at(0), at(2), at(4), less);
-}
-
 std::vector<int> textOrder(const std::vector<QString>& texts, bool ascending)
 {
     std::vector<TextKey> keys(texts.size());
     for (size_t i = 0; i < texts.size(); ++i) keys[i] = TextKey{leadOf(texts[i]), uint32_t(i)};
     // Texts compare by their UTF-16 units, as QString::compare does; equal ones by their places.
-    sortInParts(keys, [&texts, ascending](const TextKey& a, const TextKey& b) {
+    sortSideBySide(keys, [&texts, ascending](const TextKey& a, const TextKey& b) {
         if (a.lead != b.lead) return ascending ? a.lead < b.lead : a.lead > b.lead;
         const int c = QStringView(texts[a.index]).compare(QStringView(texts[b.index]));
         if (c != 0) return ascending ? c < 0 : c > 0;
@@ -296,7 +270,7 @@ std::vector<int> articleSortOrder(const DictStore& articles, const QString& key,
         else if (column.fill) column.fill(articles.dict(i), it);
     }
     const Kind kind = column.kind;
-    sortInParts(items, [kind, ascending](const Item& a, const Item& b) {
+    sortSideBySide(items, [kind, ascending](const Item& a, const Item& b) {
         const int c = kind == Kind::None ? 0 : compareNumbers(kind, a, b);
         if (c != 0) return ascending ? c < 0 : c > 0;
         return a.index < b.index;
