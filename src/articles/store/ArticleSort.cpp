@@ -128,29 +128,32 @@ int compareNumbers(Kind kind, const Item& a, const Item& b)
     return cmp(a.n3, b.n3);
 }
 
-// What the sort of a text column moves: the first four characters of the
-// folded text packed so that comparing the numbers compares them, and the
-// record's index; only equal starts compare the whole texts.
+// What the sort of a text column moves: the first eight characters of the
+// folded text packed so that comparing the numbers compares them (names
+// often share their first word), and the record's index; only equal starts
+// compare the whole texts.
 struct TextKey {
     uint64_t lead;
+    uint64_t next;
     uint32_t index;
 };
 
-uint64_t leadOf(const QString& folded)
+uint64_t unitsOf(const QString& folded, qsizetype from)
 {
-    uint64_t lead = 0;
-    const qsizetype n = std::min<qsizetype>(folded.size(), 4);
-    for (qsizetype k = 0; k < n; ++k) lead |= uint64_t(folded[k].unicode()) << (16 * (3 - k));
-    return lead;
+    uint64_t units = 0;
+    const qsizetype n = std::min<qsizetype>(folded.size() - from, 4);
+    for (qsizetype k = 0; k < n; ++k) units |= uint64_t(folded[from + k].unicode()) << (16 * (3 - k));
+    return units;
 }
 
 std::vector<int> textOrder(const std::vector<QString>& texts, bool ascending)
 {
     std::vector<TextKey> keys(texts.size());
-    for (size_t i = 0; i < texts.size(); ++i) keys[i] = TextKey{leadOf(texts[i]), uint32_t(i)};
+    for (size_t i = 0; i < texts.size(); ++i) keys[i] = TextKey{unitsOf(texts[i], 0), unitsOf(texts[i], 4), uint32_t(i)};
     // Texts compare by their UTF-16 units, as QString::compare does; equal ones by their places.
     sortSideBySide(keys, [&texts, ascending](const TextKey& a, const TextKey& b) {
         if (a.lead != b.lead) return ascending ? a.lead < b.lead : a.lead > b.lead;
+        if (a.next != b.next) return ascending ? a.next < b.next : a.next > b.next;
         const int c = QStringView(texts[a.index]).compare(QStringView(texts[b.index]));
         if (c != 0) return ascending ? c < 0 : c > 0;
         return a.index < b.index;

@@ -4,10 +4,12 @@
 #include "framework/list/ListState.h"
 #include "contacts/list/PersonCells.h"
 #include "contacts/list/PersonVisibility.h"
+#include "core/access/PrefAccess.h"
 #include "core/neighbours/FormServices.h"
 #include "core/units/DayNumbers.h"
 #include "framework/list/CellsByName.h"
 
+#include <functional>
 #include <gtest/gtest.h>
 
 using PersonListLogic = ContactsFixture;
@@ -145,4 +147,61 @@ TEST_F(PersonListLogic, SearchFollowsChangesOrderAndAnyAlphabet)
     // A new person is searched too.
     add("Neumann<Nora");
     EXPECT_EQ(shown("neu"), QStringList({"Nora Neumann"}));
+}
+
+TEST_F(PersonListLogic, TypingOnFollowsWhatChangedSinceTheLastKey)
+{
+    // While the search narrows, a person deleted, made inactive or hidden by
+    // the setting since the last key drops out; one the setting shows again comes back.
+    auto flag = [](Persons& p, int i, Key key) {
+        Dict d = p.store().dict(i);
+        dicSetBool(d, key, true);
+        p.store().setChanged(d);
+    };
+    auto makeInactive = [&](Persons& p, int i) { flag(p, i, KEY("Inaktiv")); };
+    auto showInactive = [](bool on) { prefSetBool(KEY("ShowInaktivePers"), on); };
+    const QStringList all = {"Eva Meister", "Anna Meiser", "Otto Meier"}, withoutAnna = {"Eva Meister", "Otto Meier"};
+    struct Case {
+        const char* what;
+        std::function<void(Persons&)> before, change;
+        QStringList shownBefore, shownAfter;
+    };
+    const Case cases[] = {
+        {"deleted", [&](Persons&) { showInactive(false); }, [&](Persons& p) { flag(p, 1, KEY("Deleted")); }, all,
+         withoutAnna},
+        {"made inactive", [&](Persons&) { showInactive(false); }, [&](Persons& p) { makeInactive(p, 1); }, all,
+         withoutAnna},
+        {"inactive ones hidden",
+         [&](Persons& p) {
+             showInactive(true);
+             makeInactive(p, 1);
+         },
+         [&](Persons&) { showInactive(false); }, all, withoutAnna},
+        {"inactive ones shown",
+         [&](Persons& p) {
+             showInactive(false);
+             makeInactive(p, 1);
+         },
+         [&](Persons&) { showInactive(true); }, withoutAnna, all},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        SetUp();
+        for (const char* n : {"Meister<Eva", "Meiser<Anna", "Meier<Otto"}) add(n);
+        c.before(*pers);
+        ListState list(pers->store());
+        PersonDisplay display;
+        auto shown = [&](const QString& search) {
+            list.setSearchString(search);
+            display.run(list, *pers, PersonDisplay::Input{});
+            QStringList out;
+            for (int i : list.disp().indices()) out << persAdrName1Disp(pers->store().dict(i), 0);
+            return out;
+        };
+        EXPECT_EQ(shown("me"), c.shownBefore);
+        c.change(*pers);
+        EXPECT_EQ(shown("mei"), c.shownAfter);
+        TearDown();
+    }
+    SetUp();
 }
