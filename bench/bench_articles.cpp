@@ -12,6 +12,7 @@
 #include "articles/list/ArticleList.h"
 #include "articles/module/ArticleModule.h"
 #include "articles/store/ArticleNew.h"
+#include "articles/store/ArticleSort.h"
 #include "contacts/module/PersonModule.h"
 #include "core/access/PrefAccess.h"
 #include "core/access/RecordAccess.h"
@@ -364,15 +365,32 @@ void BM_NewArticlesNumbered(benchmark::State& state)
 }
 BENCHMARK(BM_NewArticlesNumbered)->Unit(benchmark::kMillisecond)->Iterations(1)->UseRealTime();
 
+// The order of a header click by the name (the sort only, not the moving of
+// the records), the names folded before, from the order of the file: range 0
+// ascending, 1 descending.
+void BM_ArticleHeaderSort(benchmark::State& state)
+{
+    Articles& a = company().arts();
+    const bool ascending = state.range(0) == 0;
+    state.SetLabel(ascending ? "Name ascending" : "Name descending");
+    KeptSortTexts kept;
+    benchmark::DoNotOptimize(articleSortOrder(a.store(), QStringLiteral("Name"), ascending, a.groupArray(), &kept));
+    for (auto _ : state)
+        benchmark::DoNotOptimize(articleSortOrder(a.store(), QStringLiteral("Name"), ascending, a.groupArray(), &kept));
+    state.counters["articles"] = double(a.store().count());
+}
+BENCHMARK(BM_ArticleHeaderSort)->DenseRange(0, 1)->Unit(benchmark::kMillisecond)->Iterations(10)->UseRealTime();
+
 // ---- The article list window, from the key or the header click to the painted frame
 
+// Never destroyed: a window cannot outlive the application, which main ends first.
 bench::ShownListWindow<ClArtikel>& articleWindow()
 {
-    static bench::ShownListWindow<ClArtikel> w = [] {
+    static auto* w = [] {
         setArticles(&company().arts());
-        return bench::ShownListWindow<ClArtikel>(company().arts());
+        return new bench::ShownListWindow<ClArtikel>(company().arts());
     }();
-    return w;
+    return *w;
 }
 
 // The first key in the search field after the articles were loaded (see bench::timeFirstKeystroke).

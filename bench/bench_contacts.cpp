@@ -202,10 +202,11 @@ BENCHMARK(BM_PersonHeaderSort)->DenseRange(0, 2)->Unit(benchmark::kMillisecond)-
 
 // ---- The person list window, from the key to the painted frame
 
+// Never destroyed: a window cannot outlive the application, which main ends first.
 bench::ShownListWindow<ClPerson>& personWindow()
 {
-    static bench::ShownListWindow<ClPerson> w(company().module->persons());
-    return w;
+    static auto* w = new bench::ShownListWindow<ClPerson>(company().module->persons());
+    return *w;
 }
 
 // The first key in the search field after the persons were loaded (see bench::timeFirstKeystroke).

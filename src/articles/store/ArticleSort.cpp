@@ -128,10 +128,9 @@ int compareNumbers(Kind kind, const Item& a, const Item& b)
     return cmp(a.n3, b.n3);
 }
 
-// What the sort of a text column moves: the first eight characters of the
-// folded text packed so that comparing the numbers compares them (names
-// often share their first word), and the record's index; only equal starts
-// compare the whole texts.
+// What the sort of a text column moves: eight characters of the folded
+// text from a depth on, packed so that comparing the numbers compares them,
+// and the record's index.
 struct TextKey {
     uint64_t lead;
     uint64_t next;
@@ -146,18 +145,55 @@ uint64_t unitsOf(const QString& folded, qsizetype from)
     return units;
 }
 
+// Sorts keys[from, to), whose texts agree in their first `depth` units, by
+// eight units at a time: a run that agrees in those too goes on at the next
+// eight, so that no text is read more than once per depth. A text that ends
+// counts as zeros there; where every text of a run ended the shorter goes
+// first, as QString::compare orders a text before its continuation; equal
+// texts keep their places.
+template <bool ascending>
+void sortTexts(std::vector<TextKey>& keys, size_t from, size_t to, const std::vector<QString>& texts, qsizetype depth)
+{
+    for (size_t i = from; i < to; ++i) {
+        const QString& t = texts[keys[i].index];
+        keys[i].lead = unitsOf(t, depth);
+        keys[i].next = unitsOf(t, depth + 4);
+    }
+    const auto less = [](const TextKey& a, const TextKey& b) {
+        if (a.lead != b.lead) return ascending ? a.lead < b.lead : a.lead > b.lead;
+        if (a.next != b.next) return ascending ? a.next < b.next : a.next > b.next;
+        return a.index < b.index;
+    };
+    if (from == 0 && to == keys.size()) sortSideBySide(keys, less);
+    else std::sort(keys.begin() + std::ptrdiff_t(from), keys.begin() + std::ptrdiff_t(to), less);
+    for (size_t run = from; run < to;) {
+        size_t end = run + 1;
+        while (end < to && keys[end].lead == keys[run].lead && keys[end].next == keys[run].next) ++end;
+        if (end - run > 1) {
+            bool goesOn = false;
+            for (size_t i = run; i < end && !goesOn; ++i) goesOn = texts[keys[i].index].size() > depth + 8;
+            if (goesOn) {
+                sortTexts<ascending>(keys, run, end, texts, depth + 8);
+            } else {
+                std::sort(keys.begin() + std::ptrdiff_t(run), keys.begin() + std::ptrdiff_t(end),
+                          [&texts](const TextKey& a, const TextKey& b) {
+                              const qsizetype la = texts[a.index].size(), lb = texts[b.index].size();
+                              if (la != lb) return ascending ? la < lb : la > lb;
+                              return a.index < b.index;
+                          });
+            }
+        }
+        run = end;
+    }
+}
+
+// Texts compare by their UTF-16 units, as QString::compare does; equal ones by their places.
 std::vector<int> textOrder(const std::vector<QString>& texts, bool ascending)
 {
     std::vector<TextKey> keys(texts.size());
-    for (size_t i = 0; i < texts.size(); ++i) keys[i] = TextKey{unitsOf(texts[i], 0), unitsOf(texts[i], 4), uint32_t(i)};
-    // Texts compare by their UTF-16 units, as QString::compare does; equal ones by their places.
-    sortSideBySide(keys, [&texts, ascending](const TextKey& a, const TextKey& b) {
-        if (a.lead != b.lead) return ascending ? a.lead < b.lead : a.lead > b.lead;
-        if (a.next != b.next) return ascending ? a.next < b.next : a.next > b.next;
-        const int c = QStringView(texts[a.index]).compare(QStringView(texts[b.index]));
-        if (c != 0) return ascending ? c < 0 : c > 0;
-        return a.index < b.index;
-    });
+    for (size_t i = 0; i < texts.size(); ++i) keys[i].index = uint32_t(i);
+    if (ascending) sortTexts<true>(keys, 0, keys.size(), texts, 0);
+    else sortTexts<false>(keys, 0, keys.size(), texts, 0);
     std::vector<int> order(keys.size());
     for (size_t i = 0; i < keys.size(); ++i) order[i] = int(keys[i].index);
     return order;
