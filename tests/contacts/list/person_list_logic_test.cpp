@@ -14,6 +14,25 @@
 
 using PersonListLogic = ContactsFixture;
 
+namespace {
+// The person list's display pass as the search field runs it, key after key.
+struct TypedSearch {
+    explicit TypedSearch(Persons& p) : persons(p), list(p.store()) {}
+    // The names shown for the search text.
+    QStringList shown(const QString& search)
+    {
+        list.setSearchString(search);
+        display.run(list, persons, PersonDisplay::Input{});
+        QStringList out;
+        for (int i : list.disp().indices()) out << persAdrName1Disp(persons.store().dict(i), 0);
+        return out;
+    }
+    Persons& persons;
+    ListState list;
+    PersonDisplay display;
+};
+} // namespace
+
 TEST_F(PersonListLogic, CellTexts)
 {
     struct Case {
@@ -121,15 +140,8 @@ TEST_F(PersonListLogic, SalutationOfAnAddress)
 TEST_F(PersonListLogic, SearchFollowsChangesOrderAndAnyAlphabet)
 {
     for (const char* n : {"Łukasiewicz<Jan", "Müller<Anna", "Meier<Otto", "Schmidt<Eva"}) add(n);
-    ListState list(pers->store());
-    PersonDisplay display;
-    auto shown = [&](const QString& search) {
-        list.setSearchString(search);
-        display.run(list, *pers, PersonDisplay::Input{});
-        QStringList out;
-        for (int i : list.disp().indices()) out << persAdrName1Disp(pers->store().dict(i), 0);
-        return out;
-    };
+    TypedSearch typed(*pers);
+    auto shown = [&](const QString& search) { return typed.shown(search); };
     EXPECT_EQ(shown("ł"), QStringList({"Jan Łukasiewicz"})) << "a word beyond Latin-1";
     EXPECT_EQ(shown("müll"), QStringList({"Anna Müller"}));
     EXPECT_EQ(shown("e"), QStringList({"Jan Łukasiewicz", "Anna Müller", "Otto Meier", "Eva Schmidt"}));
@@ -189,15 +201,8 @@ TEST_F(PersonListLogic, TypingOnFollowsWhatChangedSinceTheLastKey)
         SetUp();
         for (const char* n : {"Meister<Eva", "Meiser<Anna", "Meier<Otto"}) add(n);
         c.before(*pers);
-        ListState list(pers->store());
-        PersonDisplay display;
-        auto shown = [&](const QString& search) {
-            list.setSearchString(search);
-            display.run(list, *pers, PersonDisplay::Input{});
-            QStringList out;
-            for (int i : list.disp().indices()) out << persAdrName1Disp(pers->store().dict(i), 0);
-            return out;
-        };
+        TypedSearch typed(*pers);
+        auto shown = [&](const QString& search) { return typed.shown(search); };
         EXPECT_EQ(shown("me"), c.shownBefore);
         c.change(*pers);
         EXPECT_EQ(shown("mei"), c.shownAfter);
