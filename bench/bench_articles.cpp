@@ -12,6 +12,7 @@
 #include "articles/list/ArticleList.h"
 #include "articles/module/ArticleModule.h"
 #include "articles/store/ArticleNew.h"
+#include "articles/store/ArticleSort.h"
 #include "contacts/module/PersonModule.h"
 #include "core/access/PrefAccess.h"
 #include "core/access/RecordAccess.h"
@@ -27,7 +28,7 @@
 #include "articles/widgets/ClArtikel.h"
 #include "framework/store/SideWork.h"
 #include "framework/widgets/ClTableView.h"
-#include "ListWindowTiming.h"
+#include "ListWindowBench.h"
 
 #include <QApplication>
 #include <QLineEdit>
@@ -364,79 +365,38 @@ void BM_NewArticlesNumbered(benchmark::State& state)
 }
 BENCHMARK(BM_NewArticlesNumbered)->Unit(benchmark::kMillisecond)->Iterations(1)->UseRealTime();
 
+// The order of a header click by the name (the sort only, not the moving of
+// the records), the names folded before, from the order of the file: range 0
+// ascending, 1 descending.
+void BM_ArticleHeaderSort(benchmark::State& state)
+{
+    Articles& a = company().arts();
+    const bool ascending = state.range(0) == 0;
+    state.SetLabel(ascending ? "Name ascending" : "Name descending");
+    KeptSortTexts kept;
+    benchmark::DoNotOptimize(articleSortOrder(a.store(), QStringLiteral("Name"), ascending, a.groupArray(), &kept));
+    for (auto _ : state)
+        benchmark::DoNotOptimize(articleSortOrder(a.store(), QStringLiteral("Name"), ascending, a.groupArray(), &kept));
+    state.counters["articles"] = double(a.store().count());
+}
+BENCHMARK(BM_ArticleHeaderSort)->DenseRange(0, 1)->Unit(benchmark::kMillisecond)->Iterations(10)->UseRealTime();
+
 // ---- The article list window, from the key or the header click to the painted frame
 
-// The loaded articles in a shown article list window, as the program shows it.
-struct ArticleWindow {
-    ArticleWindow()
-    {
-        setArticles(&company().arts());
-        window = std::make_unique<ClArtikel>(company().arts());
-        window->awakeFromNib();
-        window->resize(1300, 700);
-        window->calcDisp(1);
-        window->show();
-        bench::settle();
-    }
-    ArticleStore& store() { return company().arts().store(); }
-    QLineEdit* field() const { return window->findChild<QLineEdit*>(QStringLiteral("searchField")); }
-    void clear()
-    {
-        field()->clear();
-        window->searchFilter();
-        bench::settle();
-    }
-    // The store as a load leaves it: nothing prepared for the search.
-    void asLoaded()
-    {
-        clear();
-        store().reset();
-        bench::settle();
-    }
-    int column(const char* ident) const
-    {
-        for (size_t i = 0; i < window->columns().size(); ++i)
-            if (window->columns()[i].ident == QLatin1String(ident)) return int(i);
-        return -1;
-    }
-    std::unique_ptr<ClArtikel> window;
-};
-
-ArticleWindow& articleWindow()
+// Never destroyed: a window cannot outlive the application, which main ends first.
+bench::ShownListWindow<ClArtikel>& articleWindow()
 {
-    static ArticleWindow w;
-    return w;
+    static auto* w = [] {
+        setArticles(&company().arts());
+        return new bench::ShownListWindow<ClArtikel>(company().arts());
+    }();
+    return *w;
 }
 
-// The first key in the search field after the articles were loaded, to the
-// painted list: range 0 after the work beside the event loop ended (as the
-// program prepares the articles at the end of a company start), range 1 without it.
+// The first key in the search field after the articles were loaded (see bench::timeFirstKeystroke).
 void BM_ArticleWindowFirstKeystroke(benchmark::State& state)
 {
-    ArticleWindow& w = articleWindow();
-    const bool prepared = state.range(0) == 0;
-    state.SetLabel(prepared ? "prepared beside" : "unprepared");
-    bench::Spread keys, preparation;
-    for (auto _ : state) {
-        w.asLoaded();
-        if (prepared) {
-            const int64_t start = SideWork::steadyMicroseconds();
-            prepareArticlesBeside();
-            while (!SideWork::instance().idle()) QApplication::processEvents();
-            preparation.add(SideWork::instance().finishedAt() - start);
-        }
-        const int64_t us = bench::keyToPaint(w.field(), w.window->tableView(), QLatin1Char('s'));
-        keys.add(us);
-        state.SetIterationTime(double(us) / 1e6);
-    }
-    state.counters["min_ms"] = keys.min();
-    state.counters["max_ms"] = keys.max();
-    state.counters["target_ms"] = 30;
-    if (prepared) {
-        state.counters["prepared_in_ms"] = preparation.max();
-        state.counters["longest_slice_ms"] = double(SideWork::instance().longestSlice()) / 1000.0;
-    }
-    w.clear();
+    bench::timeFirstKeystroke(state, articleWindow(), prepareArticlesBeside, QLatin1Char('s'));
 }
 BENCHMARK(BM_ArticleWindowFirstKeystroke)->DenseRange(0, 1)->Unit(benchmark::kMillisecond)->Iterations(3)->UseManualTime();
 
@@ -444,55 +404,31 @@ BENCHMARK(BM_ArticleWindowFirstKeystroke)->DenseRange(0, 1)->Unit(benchmark::kMi
 // list itself (range 1), one to three words: each key to the painted list.
 void BM_ArticleWindowNextKeystrokes(benchmark::State& state)
 {
-    ArticleWindow& w = articleWindow();
-    w.store().prepareSearchTexts();
-    (void)w.store().packedSearchTexts();
-    const bool typeAhead = state.range(0) == 1;
-    state.SetLabel(typeAhead ? "type-ahead" : "search field");
-    QWidget* target = typeAhead ? static_cast<QWidget*>(w.window->tableView()) : w.field();
-    const QStringList phrases = {QStringLiteral("schraube ver"), QStringLiteral("sch 4 ver"), QStringLiteral("kabel 2")};
-    bench::Spread keys;
-    int phrase = 0, at = 0;
-    w.clear();
-    for (auto _ : state) {
-        const QString& p = phrases[phrase];
-        if (at == 0) {
-            bench::keyToPaint(target, w.window->tableView(), p[0]);  // the first key is not timed here
-            at = 1;
-        }
-        const int64_t us = bench::keyToPaint(target, w.window->tableView(), p[at]);
-        keys.add(us);
-        state.SetIterationTime(double(us) / 1e6);
-        if (++at == p.size()) {
-            at = 0;
-            phrase = (phrase + 1) % int(phrases.size());
-            w.clear();
-        }
-    }
-    state.counters["min_ms"] = keys.min();
-    state.counters["max_ms"] = keys.max();
-    state.counters["target_ms"] = 20;
-    w.clear();
+    ArticleStore& store = company().arts().store();
+    store.prepareSearchTexts();
+    (void)store.packedSearchTexts();
+    bench::timeNextKeystrokes(state, articleWindow(),
+                              {QStringLiteral("schraube ver"), QStringLiteral("sch 4 ver"), QStringLiteral("kabel 2")});
 }
 BENCHMARK(BM_ArticleWindowNextKeystrokes)->DenseRange(0, 1)->Unit(benchmark::kMillisecond)->Iterations(40)->UseManualTime();
 
-// A click on the header of the name column, the other way each time, to the painted list.
+// Clicks on the header of the name column, the other way each time, to the
+// painted list: range 0 after the work beside the event loop that follows a
+// company start ended, range 1 on the articles as a load leaves them.
 void BM_ArticleWindowHeaderClick(benchmark::State& state)
 {
-    ArticleWindow& w = articleWindow();
-    const int section = w.column("Name");
-    bench::Spread clicks;
-    for (auto _ : state) {
-        const int64_t us = bench::headerClickToPaint(w.window->tableView(), section);
-        clicks.add(us);
-        state.SetIterationTime(double(us) / 1e6);
+    bench::ShownListWindow<ClArtikel>& w = articleWindow();
+    const bool prepared = state.range(0) == 0;
+    state.SetLabel(prepared ? "prepared beside" : "as loaded");
+    w.asLoaded();
+    if (prepared) {
+        prepareArticlesBeside();
+        while (!SideWork::instance().idle()) QApplication::processEvents();
     }
-    state.counters["min_ms"] = clicks.min();
-    state.counters["max_ms"] = clicks.max();
-    state.counters["target_ms"] = 150;
-    state.counters["articles"] = double(w.store().count());
+    bench::timeHeaderClicks(state, w.view(), w.column("Name"));
+    state.counters["articles"] = double(company().arts().store().count());
 }
-BENCHMARK(BM_ArticleWindowHeaderClick)->Unit(benchmark::kMillisecond)->Iterations(6)->UseManualTime();
+BENCHMARK(BM_ArticleWindowHeaderClick)->DenseRange(0, 1)->Unit(benchmark::kMillisecond)->Iterations(6)->UseManualTime();
 
 } // namespace
 

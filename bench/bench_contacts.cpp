@@ -22,7 +22,7 @@
 #include "contacts/store/Persons.h"
 #include "framework/store/SideWork.h"
 #include "framework/widgets/ClTableView.h"
-#include "ListWindowTiming.h"
+#include "ListWindowBench.h"
 
 #include <QApplication>
 #include <QCoreApplication>
@@ -202,72 +202,17 @@ BENCHMARK(BM_PersonHeaderSort)->DenseRange(0, 2)->Unit(benchmark::kMillisecond)-
 
 // ---- The person list window, from the key to the painted frame
 
-// The loaded persons in a shown person list window, as the program shows it.
-struct PersonWindow {
-    PersonWindow()
-    {
-        window = std::make_unique<ClPerson>(company().module->persons());
-        window->awakeFromNib();
-        window->resize(1300, 700);
-        window->calcDisp(1);
-        window->show();
-        bench::settle();
-    }
-    PersonStore& store() { return company().module->persons().store(); }
-    QLineEdit* field() const { return window->findChild<QLineEdit*>(QStringLiteral("searchField")); }
-    // The list without a search, as it opens.
-    void clear()
-    {
-        field()->clear();
-        window->searchFilter();
-        bench::settle();
-    }
-    // The store as a load leaves it: nothing prepared for the search (the
-    // search cleared first, else the list would search again at the reset).
-    void asLoaded()
-    {
-        clear();
-        store().reset();
-        bench::settle();
-    }
-    std::unique_ptr<ClPerson> window;
-};
-
-PersonWindow& personWindow()
+// Never destroyed: a window cannot outlive the application, which main ends first.
+bench::ShownListWindow<ClPerson>& personWindow()
 {
-    static PersonWindow w;
-    return w;
+    static auto* w = new bench::ShownListWindow<ClPerson>(company().module->persons());
+    return *w;
 }
 
-// The first key in the search field after the persons were loaded, to the
-// painted list: range 0 after the work beside the event loop ended (as the
-// program prepares the persons at the end of a company start), range 1 without it.
+// The first key in the search field after the persons were loaded (see bench::timeFirstKeystroke).
 void BM_PersonWindowFirstKeystroke(benchmark::State& state)
 {
-    PersonWindow& w = personWindow();
-    const bool prepared = state.range(0) == 0;
-    state.SetLabel(prepared ? "prepared beside" : "unprepared");
-    bench::Spread keys, preparation;
-    for (auto _ : state) {
-        w.asLoaded();
-        if (prepared) {
-            const int64_t start = SideWork::steadyMicroseconds();
-            preparePersonsBeside();
-            while (!SideWork::instance().idle()) QApplication::processEvents();
-            preparation.add(SideWork::instance().finishedAt() - start);
-        }
-        const int64_t us = bench::keyToPaint(w.field(), w.window->tableView(), QLatin1Char('m'));
-        keys.add(us);
-        state.SetIterationTime(double(us) / 1e6);
-    }
-    state.counters["min_ms"] = keys.min();
-    state.counters["max_ms"] = keys.max();
-    state.counters["target_ms"] = 30;
-    if (prepared) {
-        state.counters["prepared_in_ms"] = preparation.max();
-        state.counters["longest_slice_ms"] = double(SideWork::instance().longestSlice()) / 1000.0;
-    }
-    w.clear();
+    bench::timeFirstKeystroke(state, personWindow(), preparePersonsBeside, QLatin1Char('m'));
 }
 BENCHMARK(BM_PersonWindowFirstKeystroke)->DenseRange(0, 1)->Unit(benchmark::kMillisecond)->Iterations(3)->UseManualTime();
 
@@ -275,54 +220,19 @@ BENCHMARK(BM_PersonWindowFirstKeystroke)->DenseRange(0, 1)->Unit(benchmark::kMil
 // list itself (range 1), one to three words: each key to the painted list.
 void BM_PersonWindowNextKeystrokes(benchmark::State& state)
 {
-    PersonWindow& w = personWindow();
-    w.store().prepareSearchTexts();
-    (void)w.store().packedSearchTexts();
-    const bool typeAhead = state.range(0) == 1;
-    state.SetLabel(typeAhead ? "type-ahead" : "search field");
-    QWidget* target = typeAhead ? static_cast<QWidget*>(w.window->tableView()) : w.field();
-    const QStringList phrases = {QStringLiteral("müller b"), QStringLiteral("mül ham str"), QStringLiteral("anna weg 1")};
-    bench::Spread keys;
-    int phrase = 0, at = 0;
-    w.clear();
-    for (auto _ : state) {
-        const QString& p = phrases[phrase];
-        if (at == 0) {
-            bench::keyToPaint(target, w.window->tableView(), p[0]);  // the first key is not timed here
-            at = 1;
-        }
-        const int64_t us = bench::keyToPaint(target, w.window->tableView(), p[at]);
-        keys.add(us);
-        state.SetIterationTime(double(us) / 1e6);
-        if (++at == p.size()) {
-            at = 0;
-            phrase = (phrase + 1) % int(phrases.size());
-            w.clear();
-        }
-    }
-    state.counters["min_ms"] = keys.min();
-    state.counters["max_ms"] = keys.max();
-    state.counters["target_ms"] = 20;
-    w.clear();
+    PersonStore& store = company().module->persons().store();
+    store.prepareSearchTexts();
+    (void)store.packedSearchTexts();
+    bench::timeNextKeystrokes(state, personWindow(),
+                              {QStringLiteral("müller b"), QStringLiteral("mül ham str"), QStringLiteral("anna weg 1")});
 }
 BENCHMARK(BM_PersonWindowNextKeystrokes)->DenseRange(0, 1)->Unit(benchmark::kMillisecond)->Iterations(40)->UseManualTime();
 
 // A click on the header of "Name1", the other way each time, to the painted list.
 void BM_PersonWindowHeaderClick(benchmark::State& state)
 {
-    PersonWindow& w = personWindow();
-    int section = -1;
-    for (size_t i = 0; i < w.window->columns().size(); ++i)
-        if (w.window->columns()[i].ident == QLatin1String("Name1")) section = int(i);
-    bench::Spread clicks;
-    for (auto _ : state) {
-        const int64_t us = bench::headerClickToPaint(w.window->tableView(), section);
-        clicks.add(us);
-        state.SetIterationTime(double(us) / 1e6);
-    }
-    state.counters["min_ms"] = clicks.min();
-    state.counters["max_ms"] = clicks.max();
-    state.counters["target_ms"] = 150;
+    bench::ShownListWindow<ClPerson>& w = personWindow();
+    bench::timeHeaderClicks(state, w.view(), w.column("Name1"));
 }
 BENCHMARK(BM_PersonWindowHeaderClick)->Unit(benchmark::kMillisecond)->Iterations(6)->UseManualTime();
 

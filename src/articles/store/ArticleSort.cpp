@@ -10,10 +10,8 @@
 #include "framework/store/Groups.h"
 #include "framework/store/RecordSortPath.h"
 #include "framework/store/SideBySide.h"
-#include "core/messages/Protocol.h"
 
 #include <QStringView>
-#include <thread>
 
 #include <algorithm>
 #include <functional>
@@ -34,17 +32,6 @@ struct Column {
     // A column that is one key's text or number is read in place along its path instead.
     Key plain = Key();
 };
-
-// A number as dicLong reads it.
-int64_t longOf(const Value* v)
-{
-    if (!v) return 0;
-    if (!v->isNumber()) {
-        logError(QStringLiteral("dicLong: ![number isKindOfClass:[NSNumber class]]"));
-        return 0;
-    }
-    return v->toInt64();
-}
 
 double dateSeconds(const Dict& d, Key k)
 {
@@ -141,58 +128,72 @@ int compareNumbers(Kind kind, const Item& a, const Item& b)
     return cmp(a.n3, b.n3);
 }
 
-// What the sort of a text column moves: the first four characters of the
-// folded text packed so that comparing the numbers compares them, and the
-// record's index; only equal starts compare the whole texts.
+// What the sort of a text column moves: eight characters of the folded
+// text from a depth on, packed so that comparing the numbers compares them,
+// and the record's index.
 struct TextKey {
     uint64_t lead;
+    uint64_t next;
     uint32_t index;
 };
 
-uint64_t leadOf(const QString& folded)
+uint64_t unitsOf(const QString& folded, qsizetype from)
 {
-    uint64_t lead = 0;
-    const qsizetype n = std::min<qsizetype>(folded.size(), 4);
-    for (qsizetype k = 0; k < n; ++k) lead |= uint64_t(folded[k].unicode()) << (16 * (3 - k));
-    return lead;
+    uint64_t units = 0;
+    const qsizetype n = std::min<qsizetype>(folded.size() - from, 4);
+    for (qsizetype k = 0; k < n; ++k) units |= uint64_t(folded[from + k].unicode()) << (16 * (3 - k));
+    return units;
 }
 
-// Sorts in four parts on threads of their own and merges them: the order is
-// strict (the index decides last), so the result is that of one sort.
-template <class T, class Less>
-void sortInParts(std::vector<T>& v, Less less)
+// Sorts keys[from, to), whose texts agree in their first `depth` units, by
+// eight units at a time: a run that agrees in those too goes on at the next
+// eight, so that no text is read more than once per depth. A text that ends
+// counts as zeros there; where every text of a run ended the shorter goes
+// first, as QString::compare orders a text before its continuation; equal
+// texts keep their places.
+template <bool ascending>
+void sortTexts(std::vector<TextKey>& keys, size_t from, size_t to, const std::vector<QString>& texts, qsizetype depth)
 {
-    constexpr size_t manyItems = 20'000;
-    const size_t n = v.size();
-    if (n < manyItems || std::thread::hardware_concurrency() < 2) {
-        std::sort(v.begin(), v.end(), less);
-        return;
+    for (size_t i = from; i < to; ++i) {
+        const QString& t = texts[keys[i].index];
+        keys[i].lead = unitsOf(t, depth);
+        keys[i].next = unitsOf(t, depth + 4);
     }
-    const auto at = [&](size_t q) { return v.begin() + std::ptrdiff_t(n * q / 4); };
-    {
-        std::jthread t1([&] { std::sort(at(1), at(2), less); });
-        std::jthread t2([&] { std::sort(at(2), at(3), less); });
-        std::jthread t3([&] { std::sort(at(3), at(4), less); });
-        std::sort(at(0), at(1), less);
+    const auto less = [](const TextKey& a, const TextKey& b) {
+        if (a.lead != b.lead) return ascending ? a.lead < b.lead : a.lead > b.lead;
+        if (a.next != b.next) return ascending ? a.next < b.next : a.next > b.next;
+        return a.index < b.index;
+    };
+    if (from == 0 && to == keys.size()) sortSideBySide(keys, less);
+    else std::sort(keys.begin() + std::ptrdiff_t(from), keys.begin() + std::ptrdiff_t(to), less);
+    for (size_t run = from; run < to;) {
+        size_t end = run + 1;
+        while (end < to && keys[end].lead == keys[run].lead && keys[end].next == keys[run].next) ++end;
+        if (end - run > 1) {
+            bool goesOn = false;
+            for (size_t i = run; i < end && !goesOn; ++i) goesOn = texts[keys[i].index].size() > depth + 8;
+            if (goesOn) {
+                sortTexts<ascending>(keys, run, end, texts, depth + 8);
+            } else {
+                std::sort(keys.begin() + std::ptrdiff_t(run), keys.begin() + std::ptrdiff_t(end),
+                          [&texts](const TextKey& a, const TextKey& b) {
+                              const qsizetype la = texts[a.index].size(), lb = texts[b.index].size();
+                              if (la != lb) return ascending ? la < lb : la > lb;
+                              return a.index < b.index;
+                          });
+            }
+        }
+        run = end;
     }
-    {
-        std::jthread upper([&] { std::inplace_merge(at(2), at(3), at(4), less); });
-        std::inplace_merge(at(0), at(1), at(2), less);
-    }
-    std::inplace_merge(at(0), at(2), at(4), less);
 }
 
+// Texts compare by their UTF-16 units, as QString::compare does; equal ones by their places.
 std::vector<int> textOrder(const std::vector<QString>& texts, bool ascending)
 {
     std::vector<TextKey> keys(texts.size());
-    for (size_t i = 0; i < texts.size(); ++i) keys[i] = TextKey{leadOf(texts[i]), uint32_t(i)};
-    // Texts compare by their UTF-16 units, as QString::compare does; equal ones by their places.
-    sortInParts(keys, [&texts, ascending](const TextKey& a, const TextKey& b) {
-        if (a.lead != b.lead) return ascending ? a.lead < b.lead : a.lead > b.lead;
-        const int c = QStringView(texts[a.index]).compare(QStringView(texts[b.index]));
-        if (c != 0) return ascending ? c < 0 : c > 0;
-        return a.index < b.index;
-    });
+    for (size_t i = 0; i < texts.size(); ++i) keys[i].index = uint32_t(i);
+    if (ascending) sortTexts<true>(keys, 0, keys.size(), texts, 0);
+    else sortTexts<false>(keys, 0, keys.size(), texts, 0);
     std::vector<int> order(keys.size());
     for (size_t i = 0; i < keys.size(); ++i) order[i] = int(keys[i].index);
     return order;
@@ -304,11 +305,11 @@ std::vector<int> articleSortOrder(const DictStore& articles, const QString& key,
     for (int i = 0; i < n; ++i) {
         Item& it = items[size_t(i)];
         it.index = i;
-        if (!values.empty()) it.n1 = longOf(values[size_t(i)]);
+        if (!values.empty()) it.n1 = sortLongOf(values[size_t(i)]);
         else if (column.fill) column.fill(articles.dict(i), it);
     }
     const Kind kind = column.kind;
-    sortInParts(items, [kind, ascending](const Item& a, const Item& b) {
+    sortSideBySide(items, [kind, ascending](const Item& a, const Item& b) {
         const int c = kind == Kind::None ? 0 : compareNumbers(kind, a, b);
         if (c != 0) return ascending ? c < 0 : c > 0;
         return a.index < b.index;

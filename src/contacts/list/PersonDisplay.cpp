@@ -31,7 +31,11 @@ void PersonDisplay::run(ListState& state, const Persons& pers, const Input& in)
     // Filters that read the time or other lists test everybody each time.
     const bool outside = in.filter == PersonFilter::suppliers || in.filter == PersonFilter::customers
         || in.filter == PersonFilter::reminders || (in.filter == PersonFilter::deleted && in.option);
-    const bool narrowing = valid_ && !outside && filter_ == in.filter && generation_ == store.generation()
+    // The settings of who is shown may have changed since (they are read anew each pass).
+    const PersonVisibilityRules rules;
+    const bool sameRules = rules.onlyOwn == rulesOnlyOwn_ && rules.employee == rulesEmployee_
+        && rules.showInactive == rulesShowInactive_;
+    const bool narrowing = valid_ && !outside && sameRules && filter_ == in.filter && generation_ == store.generation()
         && WordMatcher::narrows(words_, words);
     std::vector<int> candidates;
     if (narrowing) candidates.swap(shown_);
@@ -57,7 +61,6 @@ void PersonDisplay::run(ListState& state, const Persons& pers, const Input& in)
     const int64_t oneGroupLink = dicLong(oneGroup, KEY("Link"));
     const bool oneIsCondition = oneGroup.contains(KEY("GroupCondition"));
 
-    const PersonVisibilityRules rules;
     const Key linkKey = KEY("Link"), groupsKey = KEY("GroupIdxSet");
     // Cheap tests first: the deletion and the search text are kept beside the
     // records, so most persons are decided without reading them.
@@ -125,8 +128,16 @@ void PersonDisplay::run(ListState& state, const Persons& pers, const Input& in)
         return g && g->isIndexSet() && oneGroupLink >= 0 && g->toIndexSet().contains(uint64_t(oneGroupLink));
     };
 
+    // Typing on, the persons shown before passed every test but the search:
+    // the store's generation, which each change of a record or of its flags
+    // moves, and the rules are the ones they were tested at.
+    const bool searchOnly = narrowing
+        && (in.filter == PersonFilter::all || (in.filter == PersonFilter::deleted && !in.option));
     shown_.clear();
-    if (narrowing) {
+    if (searchOnly) {
+        for (int i : candidates)
+            if (store.contains(i) && search(i)) shown_.push_back(i);
+    } else if (narrowing) {
         for (int i : candidates)
             if (store.contains(i) && passes(i)) shown_.push_back(i);
     } else {
@@ -140,4 +151,7 @@ void PersonDisplay::run(ListState& state, const Persons& pers, const Input& in)
     filter_ = in.filter;
     generation_ = store.generation();
     words_ = words;
+    rulesOnlyOwn_ = rules.onlyOwn;
+    rulesEmployee_ = rules.employee;
+    rulesShowInactive_ = rules.showInactive;
 }

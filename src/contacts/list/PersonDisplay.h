@@ -43,4 +43,8 @@ private:
     uint64_t generation_ = 0;
     QStringList words_;
     std::vector<int> shown_;
+    // The visibility rules of the last pass.
+    bool rulesOnlyOwn_ = false;
+    int64_t rulesEmployee_ = 0;
+    bool rulesShowInactive_ = false;
 };

@@ -4,7 +4,6 @@
 #include "contacts/store/PersonNumbers.h"
 #include "contacts/store/PersonSortKeys.h"
 #include "core/access/RecordAccess.h"
-#include "core/messages/Protocol.h"
 #include "core/units/DayNumbers.h"
 #include "framework/store/DictStore.h"
 #include "framework/store/Groups.h"
@@ -53,17 +52,6 @@ RecordSortPath pathOf(const Column& c)
     }
 }
 
-// A number as dicLong reads it.
-int64_t longOf(const Value* v)
-{
-    if (!v) return 0;
-    if (!v->isNumber()) {
-        logError(QStringLiteral("dicLong: ![number isKindOfClass:[NSNumber class]]"));
-        return 0;
-    }
-    return v->toInt64();
-}
-
 QString textOf(const Value* v) { return v ? v->toText() : QString(); }
 
 // "Nr": integers by value in the middle, the texts without one below "1" before them, the others after.
@@ -98,10 +86,10 @@ std::vector<int> personSortOrder(const DictStore& persons, const QString& key, b
     PersonSortKeys keys;
     keys.reserve(n);
     for (int i = 0; i < n; ++i) {
-        const int64_t pos = longOf(lastPos[size_t(i)]);
+        const int64_t pos = sortLongOf(lastPos[size_t(i)]);
         const Value* v = values.empty() ? nullptr : values[size_t(i)];
         switch (column.source) {
-        case Source::Long: keys.addNumber(0, longOf(v), pos); break;
+        case Source::Long: keys.addNumber(0, sortLongOf(v), pos); break;
         case Source::Date: keys.addReal(v && v->isDate() ? v->toDate().secondsSince2001 : -1e300, pos); break;
         case Source::AddressText:
         case Source::Text: keys.addText(0, textOf(v), pos); break;

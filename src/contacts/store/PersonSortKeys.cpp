@@ -1,9 +1,10 @@
 #include "contacts/store/PersonSortKeys.h"
 
+#include "framework/store/SideBySide.h"
+
 #include <QChar>
 #include <algorithm>
 #include <bit>
-#include <thread>
 
 namespace {
 // One UTF-16 unit folded as the case-insensitive compare of QString folds it:
@@ -134,28 +135,8 @@ template <bool ascending, int words>
 void PersonSortKeys::sortItems()
 {
     const auto less = [this](const Item& a, const Item& b) { return before<ascending, words>(a, b); };
-    // A long list is sorted in four quarters on threads of their own and merged;
-    // the order is strict, so the result is the one of a single sort.
-    constexpr size_t manyItems = 20'000;
-    const size_t n = items_.size();
-    if (n < manyItems || std::thread::hardware_concurrency() < 2) {
-        std::sort(items_.begin(), items_.end(), less);
-        return;
-    }
-    const auto at = [&](size_t q) { return items_.begin() + std::ptrdiff_t(n * q / 4); };
-    {
-        std::thread t1([&] { std::sort(at(1), at(2), less); });
-        std::thread t2([&] { std::sort(at(2), at(3), less); });
-        std::thread t3([&] { std::sort(at(3), at(4), less); });
-        std::sort(at(0), at(1), less);
-        t1.join();
-        t2.join();
-        t3.join();
-    }
-    std::thread upper([&] { std::inplace_merge(at(2), at(3), at(4), less); });
-    std::inplace_merge(at(0), at(1), at(2), less);
-    upper.join();
-    std::inplace_merge(at(0), at(2), at(4), less);
+    // The order is strict, so sorting side by side gives the order of a single sort.
+    sortSideBySide(items_, less);
 }
 
 std::vector<int> PersonSortKeys::takeOrder(bool ascending)

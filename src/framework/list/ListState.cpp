@@ -89,13 +89,7 @@ bool ListState::isRowMarked(int row) const
     return disp_.valid(row) && store_->isMarked(disp_.indexAt(row));
 }
 
-std::vector<int> ListState::markedRows() const
-{
-    std::vector<int> rows;
-    for (int row = 0; row < disp_.size(); ++row)
-        if (isRowMarked(row)) rows.push_back(row);
-    return rows;
-}
+std::vector<int> ListState::markedRows() const { return store_->markedPlaces(disp_.indices()); }
 
 void ListState::markRow(int row, bool mark)
 {
@@ -110,9 +104,8 @@ void ListState::markOne(int index)
 
 std::vector<int> ListState::markedIndices() const
 {
-    std::vector<int> out;
-    for (int row = 0; row < disp_.size(); ++row)
-        if (isRowMarked(row)) out.push_back(disp_.indexAt(row));
+    std::vector<int> out = store_->markedPlaces(disp_.indices());
+    for (int& row : out) row = disp_.indexAt(row);
     return out;
 }
 

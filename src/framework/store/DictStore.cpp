@@ -61,6 +61,17 @@ bool DictStore::isMarked(int index) const
     return side().marked(index);
 }
 
+std::vector<int> DictStore::markedPlaces(const std::vector<int>& indices) const
+{
+    std::vector<int> places;
+    ensureAt(-1);  // the side data as long as the records
+    for (size_t p = 0; p < indices.size(); ++p) {
+        const int i = indices[p];
+        if (i >= 0 && i < side().size() && side().marked(i) && isMarked(i)) places.push_back(int(p));
+    }
+    return places;
+}
+
 void DictStore::setMarked(int index, bool marked)
 {
     if (!contains(index)) return;

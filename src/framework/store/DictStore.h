@@ -28,6 +28,9 @@ public:
     bool isMarked(int index) const override;
     void setMarked(int index, bool marked) override;
     void clearMarks() override;
+    // Only the records the side data marks are looked at: a record it does not
+    // mark is not marked (or the side data is read again, which marks none).
+    std::vector<int> markedPlaces(const std::vector<int>& indices) const override;
     bool hasFixedRecords() const override { return false; }
     int purgeOnLoad() override;
 

@@ -1,5 +1,7 @@
 #include "framework/store/RecordSortPath.h"
 
+#include "core/messages/Protocol.h"
+
 #include <algorithm>
 #include <array>
 
@@ -123,4 +125,14 @@ std::vector<const Value*> RecordSortPath::findAll(const std::vector<Value>& reco
         }
     }
     return at;
+}
+
+int64_t sortLongOf(const Value* v)
+{
+    if (!v) return 0;
+    if (!v->isNumber()) {
+        logError(QStringLiteral("dicLong: ![number isKindOfClass:[NSNumber class]]"));
+        return 0;
+    }
+    return v->toInt64();
 }

@@ -33,3 +33,7 @@ private:
     };
     std::vector<Step> steps_;
 };
+
+// A number found along a path as dicLong reads it: 0 where nothing was found,
+// and 0 with dicLong's error for a value that is no number.
+int64_t sortLongOf(const Value* v);

@@ -128,6 +128,14 @@ bool RecordStore::verify()
     return current;
 }
 
+std::vector<int> RecordStore::markedPlaces(const std::vector<int>& indices) const
+{
+    std::vector<int> places;
+    for (size_t p = 0; p < indices.size(); ++p)
+        if (isMarked(indices[p])) places.push_back(int(p));
+    return places;
+}
+
 Link RecordStore::linkAt(int index) const
 {
     if (!contains(index)) return 0;

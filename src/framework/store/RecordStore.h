@@ -74,6 +74,8 @@ public:
     virtual bool isMarked(int index) const = 0;
     virtual void setMarked(int index, bool marked) = 0;
     virtual void clearMarks() = 0;
+    // The places in `indices` whose records are marked, in their order.
+    virtual std::vector<int> markedPlaces(const std::vector<int>& indices) const;
     // Fixed-size records: the list has its own sort and no header sort.
     virtual bool hasFixedRecords() const = 0;
     Link linkAt(int index) const;

@@ -35,3 +35,29 @@ int readSideBySide(int n, int least, int maxThreads, Read read)
     if (from < n) read(from, n, part++);  // the ranges no thread could take, as one
     return part;
 }
+
+// Sorts a long vector in four quarters side by side and merges them; the
+// order must be strict (equal items told apart, by their index say), so the
+// result is the one of a single sort.
+template <class T, class Less>
+void sortSideBySide(std::vector<T>& v, Less less)
+{
+    constexpr size_t manyItems = 20'000;
+    const size_t n = v.size();
+    if (n < manyItems || std::thread::hardware_concurrency() < 2) {
+        std::sort(v.begin(), v.end(), less);
+        return;
+    }
+    const auto at = [&](size_t q) { return v.begin() + std::ptrdiff_t(n * q / 4); };
+    {
+        std::jthread t1([&] { std::sort(at(1), at(2), less); });
+        std::jthread t2([&] { std::sort(at(2), at(3), less); });
+        std::jthread t3([&] { std::sort(at(3), at(4), less); });
+        std::sort(at(0), at(1), less);
+    }
+    {
+        std::jthread upper([&] { std::inplace_merge(at(2), at(3), at(4), less); });
+        std::inplace_merge(at(0), at(1), at(2), less);
+    }
+    std::inplace_merge(at(0), at(2), at(4), less);
+}

@@ -18,6 +18,7 @@
 #include "framework/widgets/ClOutlineView.h"
 #include "framework/widgets/ClTableView.h"
 #include "framework/widgets/HeaderMenu.h"
+#include "framework/widgets/RecordCellPainter.h"
 #include "framework/widgets/RecordListCells.h"
 #include "framework/widgets/RecordTableModel.h"
 
@@ -165,6 +166,7 @@ void ClBase::awakeFromNib()
         tableview_->contextMenu = contextMenu_;
         tableview_->autosaveName = modulName();
         tableview_->setModel(model_);
+        tableview_->setItemDelegate(new RecordCellPainter(*cells_, tableview_));
         tableview_->setListFont();
         v = tableview_;
         QHeaderView* header = tableview_->horizontalHeader();

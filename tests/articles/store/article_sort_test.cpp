@@ -2,6 +2,7 @@
 #include "articles/functions/PriceRows.h"
 
 #include <gtest/gtest.h>
+#include <random>
 
 class ArticleSort : public ArticlesFixture {
 protected:
@@ -109,4 +110,30 @@ TEST_F(ArticleSort, NamesInTheOrderOfTheFormerSort)
     names = this->names();
     arts->sortData(QStringLiteral("Name"), true);
     EXPECT_EQ(this->names(), formerOrder(names, true));
+}
+
+TEST_F(ArticleSort, LongSharedStartsAndZeroUnitsInTheOrderOfTheFormerSort)
+{
+    // Names that agree in 8, 16 or more units and differ after them or only
+    // in their length, some with zero units where a shorter name ends.
+    const QString start = QStringLiteral("Schraube verzinkt Senkkopf ");
+    const QChar zero(u'\0');
+    QStringList names;
+    std::mt19937 random(11);
+    for (int i = 0; i < 30'000; ++i) {
+        QString n = start.left(qsizetype(random() % (start.size() + 1)));
+        const int tail = int(random() % 6);
+        for (int k = 0; k < tail; ++k) {
+            static const char16_t units[] = {u'a', u'B', u'0', u' ', u'ä', u'\0', u'Ω'};
+            n += QChar(units[random() % std::size(units)]);
+        }
+        if (i % 97 == 0) n += zero;
+        names << n;
+    }
+    for (const QString& n : names) article(n);
+    for (bool ascending : {true, false}) {
+        arts->sortData(QStringLiteral("Name"), ascending);
+        EXPECT_EQ(this->names(), formerOrder(names, ascending)) << ascending;
+        names = this->names();
+    }
 }

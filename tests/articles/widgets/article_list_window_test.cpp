@@ -3,6 +3,7 @@
 #include "articles/list/ArticleFilters.h"
 #include "articles/widgets/ArticleListWindowFixture.h"
 #include "support/Shots.h"
+#include "support/StylePainting.h"
 
 #ifdef TAVOLIN_BENCH_COMPANY
 #include "LargeCompany.h"
@@ -181,6 +182,9 @@ TEST_F(ArticleListWindow, GeneratedArticlesOnScreen)
     const QStringList sorted = names();
     for (int i = 1; i < sorted.size(); ++i) EXPECT_LE(sorted[i - 1].compare(sorted[i], Qt::CaseInsensitive), 0);
     select({0, 2, 3});
+    // The cells look as the style's own cell painter draws them.
+    const auto [own, styles] = ownAndStylePainted(window->tableView());
+    EXPECT_EQ(differingPixels(own, styles), 0);
     const QImage shot = window->grab().toImage();
     ASSERT_FALSE(shot.isNull());
     QTemporaryDir dir;

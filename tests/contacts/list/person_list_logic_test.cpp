@@ -4,13 +4,34 @@
 #include "framework/list/ListState.h"
 #include "contacts/list/PersonCells.h"
 #include "contacts/list/PersonVisibility.h"
+#include "core/access/PrefAccess.h"
 #include "core/neighbours/FormServices.h"
 #include "core/units/DayNumbers.h"
 #include "framework/list/CellsByName.h"
 
+#include <functional>
 #include <gtest/gtest.h>
 
 using PersonListLogic = ContactsFixture;
+
+namespace {
+// The person list's display pass as the search field runs it, key after key.
+struct TypedSearch {
+    explicit TypedSearch(Persons& p) : persons(p), list(p.store()) {}
+    // The names shown for the search text.
+    QStringList shown(const QString& search)
+    {
+        list.setSearchString(search);
+        display.run(list, persons, PersonDisplay::Input{});
+        QStringList out;
+        for (int i : list.disp().indices()) out << persAdrName1Disp(persons.store().dict(i), 0);
+        return out;
+    }
+    Persons& persons;
+    ListState list;
+    PersonDisplay display;
+};
+} // namespace
 
 TEST_F(PersonListLogic, CellTexts)
 {
@@ -119,15 +140,8 @@ TEST_F(PersonListLogic, SalutationOfAnAddress)
 TEST_F(PersonListLogic, SearchFollowsChangesOrderAndAnyAlphabet)
 {
     for (const char* n : {"Łukasiewicz<Jan", "Müller<Anna", "Meier<Otto", "Schmidt<Eva"}) add(n);
-    ListState list(pers->store());
-    PersonDisplay display;
-    auto shown = [&](const QString& search) {
-        list.setSearchString(search);
-        display.run(list, *pers, PersonDisplay::Input{});
-        QStringList out;
-        for (int i : list.disp().indices()) out << persAdrName1Disp(pers->store().dict(i), 0);
-        return out;
-    };
+    TypedSearch typed(*pers);
+    auto shown = [&](const QString& search) { return typed.shown(search); };
     EXPECT_EQ(shown("ł"), QStringList({"Jan Łukasiewicz"})) << "a word beyond Latin-1";
     EXPECT_EQ(shown("müll"), QStringList({"Anna Müller"}));
     EXPECT_EQ(shown("e"), QStringList({"Jan Łukasiewicz", "Anna Müller", "Otto Meier", "Eva Schmidt"}));
@@ -145,4 +159,54 @@ TEST_F(PersonListLogic, SearchFollowsChangesOrderAndAnyAlphabet)
     // A new person is searched too.
     add("Neumann<Nora");
     EXPECT_EQ(shown("neu"), QStringList({"Nora Neumann"}));
+}
+
+TEST_F(PersonListLogic, TypingOnFollowsWhatChangedSinceTheLastKey)
+{
+    // While the search narrows, a person deleted, made inactive or hidden by
+    // the setting since the last key drops out; one the setting shows again comes back.
+    auto flag = [](Persons& p, int i, Key key) {
+        Dict d = p.store().dict(i);
+        dicSetBool(d, key, true);
+        p.store().setChanged(d);
+    };
+    auto makeInactive = [&](Persons& p, int i) { flag(p, i, KEY("Inaktiv")); };
+    auto showInactive = [](bool on) { prefSetBool(KEY("ShowInaktivePers"), on); };
+    const QStringList all = {"Eva Meister", "Anna Meiser", "Otto Meier"}, withoutAnna = {"Eva Meister", "Otto Meier"};
+    struct Case {
+        const char* what;
+        std::function<void(Persons&)> before, change;
+        QStringList shownBefore, shownAfter;
+    };
+    const Case cases[] = {
+        {"deleted", [&](Persons&) { showInactive(false); }, [&](Persons& p) { flag(p, 1, KEY("Deleted")); }, all,
+         withoutAnna},
+        {"made inactive", [&](Persons&) { showInactive(false); }, [&](Persons& p) { makeInactive(p, 1); }, all,
+         withoutAnna},
+        {"inactive ones hidden",
+         [&](Persons& p) {
+             showInactive(true);
+             makeInactive(p, 1);
+         },
+         [&](Persons&) { showInactive(false); }, all, withoutAnna},
+        {"inactive ones shown",
+         [&](Persons& p) {
+             showInactive(false);
+             makeInactive(p, 1);
+         },
+         [&](Persons&) { showInactive(true); }, withoutAnna, all},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        SetUp();
+        for (const char* n : {"Meister<Eva", "Meiser<Anna", "Meier<Otto"}) add(n);
+        c.before(*pers);
+        TypedSearch typed(*pers);
+        auto shown = [&](const QString& search) { return typed.shown(search); };
+        EXPECT_EQ(shown("me"), c.shownBefore);
+        c.change(*pers);
+        EXPECT_EQ(shown("mei"), c.shownAfter);
+        TearDown();
+    }
+    SetUp();
 }

@@ -7,6 +7,7 @@
 #include "core/app/VersionText.h"
 #include "support/ModifierKeys.h"
 #include "support/Shots.h"
+#include "support/StylePainting.h"
 
 #ifdef TAVOLIN_BENCH_COMPANY
 #include "LargeCompany.h"
@@ -200,6 +201,9 @@ TEST_F(PersonList, GeneratedPersonsOnScreen)
     EXPECT_LT(list->model()->rowCount(), active);
     search("");
     select({0, 2, 3});
+    // The cells look as the style's own cell painter draws them.
+    const auto [own, styles] = ownAndStylePainted(list->tableView());
+    EXPECT_EQ(differingPixels(own, styles), 0);
     const QImage shot = list->grab().toImage();
     ASSERT_FALSE(shot.isNull());
     QTemporaryDir dir;

@@ -179,6 +179,26 @@ TEST_F(ListStateTest, MarksOfDictionariesSurviveEveryRecalculation)
     EXPECT_EQ(s.markedIndices(), (std::vector<int>{3}));
 }
 
+TEST_F(ListStateTest, MarksFollowRecordsReplacedOrAppendedBehindTheStoresBack)
+{
+    DictStore store(QStringLiteral("Person"), people());
+    ListState s(store);
+    s.showAll();          // 1, 2, 3, 4
+    s.saveMarks({0, 2});  // records 1 and 3
+    // Appended without the store's knowledge: shown rows beyond the side data are no trouble.
+    Array records = store.data();
+    records.append(Value(linkedRecord(6, QStringLiteral("Fritz Neu Bonn"))));
+    s.appendToDisplay(4);
+    EXPECT_EQ(s.markedRows(), (std::vector<int>{0, 2}));
+    EXPECT_EQ(s.markedIndices(), (std::vector<int>{0, 2}));
+    // The first marked record replaced: the store reads its records again, and none is marked then.
+    records.set(0, Value(linkedRecord(1, QStringLiteral("Anna Berger Hamburg"))));
+    EXPECT_TRUE(s.markedRows().empty());
+    for (int i = 0; i < store.count(); ++i) EXPECT_FALSE(store.isMarked(i)) << i;
+    s.markRow(4, true);
+    EXPECT_EQ(s.markedIndices(), (std::vector<int>{4}));
+}
+
 TEST_F(ListStateTest, InfoLineCountsSelectedShownAndLiveRecords)
 {
     DictStore store(QStringLiteral("Person"), people());
