@@ -257,6 +257,31 @@ void installAllModules(ModuleSet& modules)
     installBookkeeping(modules);
 }
 
+// The company in folder loaded into the program's modules, which save into
+// out (its settings and lock too).
+void loadToSaveElsewhere(benchmark::State& state, ModuleSet& modules, const QString& folder, const QString& out)
+{
+    clearRecordLists();
+    installAllModules(modules);
+    for (const DataFileDescriptor& file : dataFiles()) {
+        RecordModule* m = modules.module(file.moduleName);
+        m->setUp();
+        m->setFilepath(folder + file.fileName);
+        if (!m->load().ok()) state.SkipWithError("load failed");
+        m->setFilepath(out + file.fileName);
+    }
+    companyState().dataPath = out;
+    companyState().prefsPath = out + QStringLiteral("Preferences");
+    tavo.lockFd = takeLockFile(out);
+}
+
+// A saver that writes the data files alone and asks nothing.
+Saver::Hooks silentSaverHooks()
+{
+    return {[](const QString&, bool) { return IoResult(); }, [] { return true; }, [] { return QString(); },
+            [] { return IoResult(); }, [](const QString&, bool) { return IoResult(); }};
+}
+
 // What the step before left freed is given back to the system before the next
 // timed step, so that neither pays for the other's memory.
 void returnFreedMemory() { mi_collect(true); }
@@ -408,21 +433,9 @@ void BM_SaveBesideTheEventLoop(benchmark::State& state)
     QTemporaryDir written, target;
     const QString folder = largeCompanyFolder(state, written);
     const QString out = target.path() + QLatin1Char('/');
-    clearRecordLists();
     ModuleSet modules;
-    installAllModules(modules);
-    for (const DataFileDescriptor& file : dataFiles()) {
-        RecordModule* m = modules.module(file.moduleName);
-        m->setUp();
-        m->setFilepath(folder + file.fileName);
-        if (!m->load().ok()) state.SkipWithError("load failed");
-        m->setFilepath(out + file.fileName);
-    }
-    companyState().dataPath = out;
-    companyState().prefsPath = out + QStringLiteral("Preferences");
-    tavo.lockFd = takeLockFile(out);
-    Saver saver(modules, {[](const QString&, bool) { return IoResult(); }, [] { return true; }, [] { return QString(); },
-                          [] { return IoResult(); }, [](const QString&, bool) { return IoResult(); }});
+    loadToSaveElsewhere(state, modules, folder, out);
+    Saver saver(modules, silentSaverHooks());
     double stall = 0, pack = 0, save = 0, forkTime = 0, child = 0, growth = 0, longestStall = 0, take = 0;
     for (auto _ : state) {
         auto t0 = std::chrono::steady_clock::now();
@@ -508,28 +521,18 @@ void BM_QuitSave(benchmark::State& state)
     QTemporaryDir written, target;
     const QString folder = largeCompanyFolder(state, written);
     const QString out = target.path() + QLatin1Char('/');
-    clearRecordLists();
     ModuleSet modules;
-    installAllModules(modules);
+    loadToSaveElsewhere(state, modules, folder, out);
+    Saver saver(modules, silentSaverHooks());
     QString largest;
     int64_t largestSize = 0;
     for (const DataFileDescriptor& file : dataFiles()) {
-        RecordModule* m = modules.module(file.moduleName);
-        m->setUp();
-        m->setFilepath(folder + file.fileName);
-        if (!m->load().ok()) state.SkipWithError("load failed");
-        m->setFilepath(out + file.fileName);
         const int64_t size = QFileInfo(folder + file.fileName).size();
         if (size > largestSize) {
             largestSize = size;
             largest = file.moduleName;
         }
     }
-    companyState().dataPath = out;
-    companyState().prefsPath = out + QStringLiteral("Preferences");
-    tavo.lockFd = takeLockFile(out);
-    Saver saver(modules, {[](const QString&, bool) { return IoResult(); }, [] { return true; }, [] { return QString(); },
-                          [] { return IoResult(); }, [](const QString&, bool) { return IoResult(); }});
     double quit = 0, encrypt = 0, measure = 0, clean = 0, archive = 0;
     for (auto _ : state) {
         const Value root(modules.module(largest)->rootDictionary());

@@ -112,23 +112,24 @@ bool Saver::save(bool final, bool beside)
         return needsWrite;
     }
 
-    // Beside the event loop the copy writes the settings first, as below.
-    if (beside && needsWrite && defersAll(toWrite) && hooks_.sealPrefs && hooks_.writeSealedPrefs) {
+    // Beside the event loop the copy writes the settings, sealed here, before its files.
+    const bool defers = needsWrite && defersAll(toWrite);
+    const bool sealedHere = beside && defers && hooks_.sealPrefs && hooks_.writeSealedPrefs;
+    if (sealedHere) {
         putProgramSettings();
         if (showResult(hooks_.sealPrefs()) != 0) return true;
         if (startChildSave(toWrite, final)) return false;
-        // No copy: the settings are written here, then the files in order.
-        if (showResult(hooks_.writeSealedPrefs(companyState().prefsPath, true)) != 0) return true;
-        logMessage(QStringLiteral("Preferences gesichert"));
-        return saveInOrder(toWrite, final, beside);
     }
-
-    if (saveTavoPreferences(companyState().prefsPath, true) != 0) return true;
+    // No copy: the settings are written here, then the files.
+    const QString& prefsPath = companyState().prefsPath;
+    const int prefs = sealedHere ? showResult(hooks_.writeSealedPrefs(prefsPath, true))
+                                 : saveTavoPreferences(prefsPath, true);
+    if (prefs != 0) return true;
     logMessage(QStringLiteral("Preferences gesichert"));
 
     // The quit's save (and a switch's) side by side; a save here that is not the
     // last one writes the files in order and stops at the first failure.
-    if (needsWrite && defersAll(toWrite) && !beside && final) return saveSideBySide(toWrite, final);
+    if (defers && !beside && final) return saveSideBySide(toWrite, final);
     return saveInOrder(toWrite, final, beside);
 }
 
