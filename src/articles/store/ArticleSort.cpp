@@ -8,6 +8,7 @@
 #include "framework/store/DictStore.h"
 #include "framework/store/CaseFolding.h"
 #include "framework/store/Groups.h"
+#include "framework/store/Permute.h"
 #include "framework/store/RecordSortPath.h"
 #include "framework/store/SideBySide.h"
 
@@ -150,10 +151,12 @@ uint64_t unitsOf(const QString& folded, qsizetype from)
 // eight, so that no text is read more than once per depth. A text that ends
 // counts as zeros there; where every text of a run ended the shorter goes
 // first, as QString::compare orders a text before its continuation; equal
-// texts keep their places.
+// texts keep their places. A long range is sorted and its runs gone through
+// side by side: the runs share nothing, and the texts are only read.
 template <bool ascending>
 void sortTexts(std::vector<TextKey>& keys, size_t from, size_t to, const std::vector<QString>& texts, qsizetype depth)
 {
+    constexpr size_t manyKeys = 20'000;
     for (size_t i = from; i < to; ++i) {
         const QString& t = texts[keys[i].index];
         keys[i].lead = unitsOf(t, depth);
@@ -164,27 +167,47 @@ void sortTexts(std::vector<TextKey>& keys, size_t from, size_t to, const std::ve
         if (a.next != b.next) return ascending ? a.next < b.next : a.next > b.next;
         return a.index < b.index;
     };
-    if (from == 0 && to == keys.size()) sortSideBySide(keys, less);
-    else std::sort(keys.begin() + std::ptrdiff_t(from), keys.begin() + std::ptrdiff_t(to), less);
-    for (size_t run = from; run < to;) {
-        size_t end = run + 1;
-        while (end < to && keys[end].lead == keys[run].lead && keys[end].next == keys[run].next) ++end;
-        if (end - run > 1) {
-            bool goesOn = false;
-            for (size_t i = run; i < end && !goesOn; ++i) goesOn = texts[keys[i].index].size() > depth + 8;
-            if (goesOn) {
-                sortTexts<ascending>(keys, run, end, texts, depth + 8);
-            } else {
-                std::sort(keys.begin() + std::ptrdiff_t(run), keys.begin() + std::ptrdiff_t(end),
-                          [&texts](const TextKey& a, const TextKey& b) {
-                              const qsizetype la = texts[a.index].size(), lb = texts[b.index].size();
-                              if (la != lb) return ascending ? la < lb : la > lb;
-                              return a.index < b.index;
-                          });
+    const auto first = keys.begin() + std::ptrdiff_t(from), last = keys.begin() + std::ptrdiff_t(to);
+    if (to - from >= manyKeys) sortSideBySide(first, last, less);
+    else std::sort(first, last, less);
+    const auto sameStart = [&keys](size_t a, size_t b) { return keys[a].lead == keys[b].lead && keys[a].next == keys[b].next; };
+    const auto sortRuns = [&](size_t begin, size_t end) {
+        for (size_t run = begin; run < end;) {
+            size_t runEnd = run + 1;
+            while (runEnd < end && sameStart(runEnd, run)) ++runEnd;
+            if (runEnd - run > 1) {
+                bool goesOn = false;
+                for (size_t i = run; i < runEnd && !goesOn; ++i) goesOn = texts[keys[i].index].size() > depth + 8;
+                if (goesOn) {
+                    sortTexts<ascending>(keys, run, runEnd, texts, depth + 8);
+                } else {
+                    std::sort(keys.begin() + std::ptrdiff_t(run), keys.begin() + std::ptrdiff_t(runEnd),
+                              [&texts](const TextKey& a, const TextKey& b) {
+                                  const qsizetype la = texts[a.index].size(), lb = texts[b.index].size();
+                                  if (la != lb) return ascending ? la < lb : la > lb;
+                                  return a.index < b.index;
+                              });
+                }
             }
+            run = runEnd;
         }
-        run = end;
+    };
+    if (to - from < manyKeys) {
+        sortRuns(from, to);
+        return;
     }
+    // Four parts, each cut where a run ends.
+    constexpr int parts = 4;
+    size_t cuts[parts + 1] = {from};
+    for (int q = 1; q < parts; ++q) {
+        size_t c = std::max(cuts[q - 1], from + (to - from) * size_t(q) / parts);
+        while (c > from && c < to && sameStart(c - 1, c)) ++c;
+        cuts[q] = c;
+    }
+    cuts[parts] = to;
+    readSideBySide(parts, 1, parts, [&](int p, int pEnd, int) {
+        for (; p < pEnd; ++p) sortRuns(cuts[p], cuts[p + 1]);
+    });
 }
 
 // Texts compare by their UTF-16 units, as QString::compare does; equal ones by their places.
@@ -241,16 +264,8 @@ void KeptSortTexts::reordered(const std::vector<int>& order)
         clear();
         return;
     }
-    std::vector<QString> t;
-    std::vector<uint8_t> k;
-    t.reserve(order.size());
-    k.reserve(order.size());
-    for (int i : order) {
-        t.push_back(std::move(texts[size_t(i)]));
-        k.push_back(known[size_t(i)]);
-    }
-    texts.swap(t);
-    known.swap(k);
+    permuteInPlace(texts, order);
+    permuteInPlace(known, order);
 }
 
 std::vector<int> articleSortOrder(const DictStore& articles, const QString& key, bool ascending, const Array& groups,

@@ -6,6 +6,7 @@
 #include "core/access/RecordAccess.h"
 #include "core/state/Globals.h"
 #include "framework/store/CaseFolding.h"
+#include "framework/store/Permute.h"
 #include "framework/store/SideWork.h"
 
 class ArticleStore::Follower : public StoreObserver {
@@ -44,10 +45,7 @@ public:
             if (s_.pendingOrder_.empty()) s_.packed_.markStale();
             else s_.packed_.reordered(s_.pendingOrder_);
             if (!s_.inactiveStale_ && s_.pendingOrder_.size() == s_.inactive_.size()) {
-                std::vector<uint8_t> moved;
-                moved.reserve(s_.inactive_.size());
-                for (int i : s_.pendingOrder_) moved.push_back(s_.inactive_[size_t(i)]);
-                s_.inactive_.swap(moved);
+                permuteInPlace(s_.inactive_, s_.pendingOrder_);
             } else {
                 s_.inactiveStale_ = true;
             }
@@ -88,16 +86,18 @@ bool ArticleStore::prepareSlice(int64_t deadline)
 {
     followSearchMode();
     if (!packed_.prepareSlice(*this, deadline)) return false;
-    if (!numbersStale_) return true;
-    const bool done = walkInSlices(
-        numbersCursor_, numbersGeneration_, deadline,
-        [this] {
-            numbers_.clear();
-            numbers_.reserve(count() + count() / 4);
-        },
-        [this](const Dict& article) { numbers_.update(article); });
-    if (!done) return false;
-    numbersStale_ = false;
+    if (numbersStale_) {
+        const bool done = walkInSlices(
+            numbersCursor_, numbersGeneration_, deadline,
+            [this] {
+                numbers_.clear();
+                numbers_.reserve(count() + count() / 4);
+            },
+            [this](const Dict& article) { numbers_.update(article); });
+        if (!done) return false;
+        numbersStale_ = false;
+    }
+    // Made by now when something asked for the numbers earlier: the names are prepared all the same.
     return prepareNameSortSlice(deadline);
 }
 

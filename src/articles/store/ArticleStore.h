@@ -30,6 +30,8 @@ public:
     // (SideWork): the search texts with their block, the numbers, the names'
     // sort texts. True when all is made.
     bool prepareSlice(int64_t deadline);
+    // The folded texts the last header sort read (or the preparation made), by index.
+    const KeptSortTexts& keptSortTexts() const { return sortTexts_; }
 
     // The searched text: the name, the number and the order number of every
     // supplier entry; unless the setting "SearchOnlyBezeich" is on also the

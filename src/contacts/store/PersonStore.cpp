@@ -4,6 +4,7 @@
 #include "core/access/RecordAccess.h"
 #include "core/state/Globals.h"
 #include "framework/store/Link.h"
+#include "framework/store/Permute.h"
 #include "framework/store/SideWork.h"
 
 class PersonStore::Follower : public StoreObserver {
@@ -33,10 +34,7 @@ public:
             if (s_.pendingOrder_.empty()) s_.packed_.markStale();
             else s_.packed_.reordered(s_.pendingOrder_);
             if (!s_.rowsStale_ && s_.pendingOrder_.size() == s_.rows_.size()) {
-                std::vector<Row> moved;
-                moved.reserve(s_.rows_.size());
-                for (int i : s_.pendingOrder_) moved.push_back(s_.rows_[size_t(i)]);
-                s_.rows_.swap(moved);
+                permuteInPlace(s_.rows_, s_.pendingOrder_);
             } else {
                 s_.rowsStale_ = true;
             }

@@ -3,9 +3,9 @@
 #include "core/access/RecordAccess.h"
 #include "core/units/DayNumbers.h"
 #include "documents/store/DocumentStore.h"
+#include "framework/store/Permute.h"
 
 #include <algorithm>
-#include <type_traits>
 
 FaktListFigures::Row FaktListFigures::read(const DocumentStore& store, int index)
 {
@@ -67,10 +67,7 @@ void FaktListFigures::reordered()
     order.swap(pendingOrder_);
     auto permute = [&order](auto& items) {
         if (items.size() != order.size()) return false;
-        std::remove_reference_t<decltype(items)> moved;
-        moved.reserve(items.size());
-        for (int from : order) moved.push_back(std::move(items[size_t(from)]));
-        items.swap(moved);
+        permuteInPlace(items, order);
         return true;
     };
     if (order.empty() || !permute(texts_)) texts_.clear();

@@ -1,6 +1,7 @@
 #include "framework/list/PackedSearchTexts.h"
 
 #include "framework/store/RecordStore.h"
+#include "framework/store/Permute.h"
 #include "framework/store/SideWork.h"
 
 #include <algorithm>
@@ -104,8 +105,5 @@ void PackedSearchTexts::reordered(const std::vector<int>& order)
         stale_ = true;
         return;
     }
-    std::vector<Span> moved;
-    moved.reserve(spans_.size());
-    for (int i : order) moved.push_back(spans_[size_t(i)]);
-    spans_.swap(moved);
+    permuteInPlace(spans_, order);
 }

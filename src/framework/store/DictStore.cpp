@@ -1,4 +1,5 @@
 #include "framework/store/DictStore.h"
+#include "framework/store/Permute.h"
 
 #include "core/access/RecordAccess.h"
 #include "core/messages/Protocol.h"
@@ -108,11 +109,7 @@ void DictStore::removeRecord(int index) { data_.removeAt(index); }
 
 void DictStore::applyOrder(const std::vector<int>& order)
 {
-    auto& items = data_.items();
-    std::vector<Value> sorted;
-    sorted.reserve(items.size());
-    for (int i : order) sorted.push_back(std::move(items[size_t(i)]));
-    items.swap(sorted);
+    permuteInPlace(data_.items(), order);
     recordsReordered(order);
 }
 
@@ -161,11 +158,7 @@ std::vector<Link> DictStore::moveBlockBefore(const std::vector<Link>& links, Lin
         if (!isMoved[size_t(i)]) order.push_back(i);
     }
     if (target < 0) order.insert(order.end(), moved.begin(), moved.end());
-    auto& items = data_.items();
-    std::vector<Value> reordered;
-    reordered.reserve(items.size());
-    for (int i : order) reordered.push_back(std::move(items[size_t(i)]));
-    items.swap(reordered);
+    permuteInPlace(data_.items(), order);
 
     int64_t pos = 0;
     for (const Value& v : data_.items()) {

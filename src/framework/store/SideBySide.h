@@ -36,19 +36,19 @@ int readSideBySide(int n, int least, int maxThreads, Read read)
     return part;
 }
 
-// Sorts a long vector in four quarters side by side and merges them; the
+// Sorts a long range in four quarters side by side and merges them; the
 // order must be strict (equal items told apart, by their index say), so the
 // result is the one of a single sort.
-template <class T, class Less>
-void sortSideBySide(std::vector<T>& v, Less less)
+template <class It, class Less>
+void sortSideBySide(It first, It last, Less less)
 {
-    constexpr size_t manyItems = 20'000;
-    const size_t n = v.size();
+    constexpr std::ptrdiff_t manyItems = 20'000;
+    const std::ptrdiff_t n = last - first;
     if (n < manyItems || std::thread::hardware_concurrency() < 2) {
-        std::sort(v.begin(), v.end(), less);
+        std::sort(first, last, less);
         return;
     }
-    const auto at = [&](size_t q) { return v.begin() + std::ptrdiff_t(n * q / 4); };
+    const auto at = [&](std::ptrdiff_t q) { return first + n * q / 4; };
     {
         std::jthread t1([&] { std::sort(at(1), at(2), less); });
         std::jthread t2([&] { std::sort(at(2), at(3), less); });
@@ -60,4 +60,10 @@ void sortSideBySide(std::vector<T>& v, Less less)
         std::inplace_merge(at(0), at(1), at(2), less);
     }
     std::inplace_merge(at(0), at(2), at(4), less);
+}
+
+template <class T, class Less>
+void sortSideBySide(std::vector<T>& v, Less less)
+{
+    sortSideBySide(v.begin(), v.end(), less);
 }

@@ -1,20 +1,10 @@
 #include "framework/store/StoreSideData.h"
 
 #include "framework/store/CaseFolding.h"
+#include "framework/store/Permute.h"
 
 #include <algorithm>
 #include <thread>
-
-namespace {
-template <class Vector>
-void permuteVector(Vector& v, const std::vector<int>& order)
-{
-    Vector out;
-    out.reserve(std::max(order.size(), v.capacity()));  // the room to grow stays
-    for (int i : order) out.push_back(std::move(v[size_t(i)]));
-    v.swap(out);
-}
-} // namespace
 
 void StoreSideData::clear()
 {
@@ -63,19 +53,19 @@ void StoreSideData::erase(int index)
 void StoreSideData::permute(const std::vector<int>& order)
 {
     if (order.size() < Sizes<StoreSideDataSizes>::current().permuteApart) {
-        permuteVector(identities_, order);
-        permuteVector(links_, order);
-        permuteVector(flags_, order);
-        if (!texts_.empty()) permuteVector(texts_, order);
+        permuteInPlace(identities_, order);
+        permuteInPlace(links_, order);
+        permuteInPlace(flags_, order);
+        if (!texts_.empty()) permuteInPlace(texts_, order);
         return;
     }
     // Each array on a thread of its own: they share nothing, and moving a
     // value or a text copies its bytes without touching any reference count.
-    std::thread identities([&] { permuteVector(identities_, order); });
+    std::thread identities([&] { permuteInPlace(identities_, order); });
     std::thread texts;
-    if (!texts_.empty()) texts = std::thread([&] { permuteVector(texts_, order); });
-    permuteVector(links_, order);
-    permuteVector(flags_, order);
+    if (!texts_.empty()) texts = std::thread([&] { permuteInPlace(texts_, order); });
+    permuteInPlace(links_, order);
+    permuteInPlace(flags_, order);
     identities.join();
     if (texts.joinable()) texts.join();
 }

@@ -2,6 +2,7 @@
 #include "articles/functions/PriceRows.h"
 
 #include <gtest/gtest.h>
+#include <limits>
 #include <random>
 
 class ArticleSort : public ArticlesFixture {
@@ -136,4 +137,18 @@ TEST_F(ArticleSort, LongSharedStartsAndZeroUnitsInTheOrderOfTheFormerSort)
         EXPECT_EQ(this->names(), formerOrder(names, ascending)) << ascending;
         names = this->names();
     }
+}
+
+TEST_F(ArticleSort, TheNamesArePreparedBesideWhenTheNumbersWereMadeBefore)
+{
+    for (const char* n : {"Zange", "Äpfel", "schraube"}) article(QString::fromUtf8(n));
+    // Something asked for the numbers before the work beside the event loop.
+    (void)arts->store().numbers();
+    while (!arts->store().prepareSlice(std::numeric_limits<int64_t>::max())) {
+    }
+    const KeptSortTexts& kept = arts->store().keptSortTexts();
+    EXPECT_EQ(kept.key, KEY("ArtklBezeich"));
+    ASSERT_EQ(kept.texts.size(), size_t(3));
+    EXPECT_EQ(kept.known, std::vector<uint8_t>(3, 1));
+    EXPECT_EQ(kept.texts[1], QStringLiteral("Äpfel").toCaseFolded());
 }
