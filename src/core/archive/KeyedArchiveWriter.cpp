@@ -12,6 +12,7 @@
 #include <charconv>
 #include <cmath>
 #include <cstring>
+#include <deque>
 
 namespace {
 
@@ -487,10 +488,12 @@ private:
             return uid;
         }
         case ValueType::Color: return encodeColor(v.toColor());
-        case ValueType::Array: return encodeArray(v.toArray(), depth);
-        case ValueType::Dict: return encodeDict(v.toDict(), depth);
-        case ValueType::IndexSet: return encodeIndexSet(v.toIndexSet());
-        case ValueType::RichText: return encodeRichText(v.toRichText(), depth);
+        // Containers by their nodes, without a new reference: the files of a
+        // save are written side by side, and two of them may share a container.
+        case ValueType::Array: return encodeArray(*v.arrayNode(), depth);
+        case ValueType::Dict: return encodeDict(*v.dictNode(), depth);
+        case ValueType::IndexSet: return encodeIndexSet(*v.indexSetNode());
+        case ValueType::RichText: return encodeRichText(*v.richTextNode(), depth);
         }
         return 0;
     }
@@ -502,28 +505,28 @@ private:
         return true;
     }
 
-    uint32_t encodeArray(const Array& a, int depth)
+    uint32_t encodeArray(const ArrayNode& a, int depth)
     {
         uint32_t uid;
-        if (!enter(uintptr_t(a.node()), uid) || tooDeep(depth)) return uid;
-        scratch(depth).reserve(a.items().size());
-        for (const Value& item : a.items()) {
+        if (!enter(uintptr_t(&a), uid) || tooDeep(depth)) return uid;
+        scratch(depth).reserve(a.items.size());
+        for (const Value& item : a.items) {
             uint32_t k = encode(item, depth + 1);
             if (!error_.isEmpty()) return uid;
             scratch_[size_t(depth)].push_back(k);  // by index: deeper levels may move the table
         }
         uint32_t start = refStart();
         for (uint32_t k : scratch_[size_t(depth)]) ref(uidTag | k);
-        uint32_t list = addPending(0xA0, start, uint32_t(a.items().size()));
+        uint32_t list = addPending(0xA0, start, uint32_t(a.items.size()));
         archObj_[uid] = classedObject(ArchiveClass::MutableArray, {{CObjectsArrayKey, list}});
         return uid;
     }
 
-    uint32_t encodeDict(const Dict& d, int depth, ArchiveClass cls = ArchiveClass::MutableDictionary)
+    uint32_t encodeDict(const DictNode& d, int depth, ArchiveClass cls = ArchiveClass::MutableDictionary)
     {
         uint32_t uid;
-        if (!enter(uintptr_t(d.node()), uid) || tooDeep(depth)) return uid;
-        const std::vector<DictEntry>& entries = d.entries();
+        if (!enter(uintptr_t(&d), uid) || tooDeep(depth)) return uid;
+        const std::vector<DictEntry>& entries = d.entries;
         // The size does not depend on the order, so only writing puts the keys in order.
         const uint64_t* order = nullptr;
         if (order_ && !measure_) {
@@ -559,11 +562,11 @@ private:
         return uid;
     }
 
-    uint32_t encodeIndexSet(const IndexSet& s)
+    uint32_t encodeIndexSet(const IndexSetNode& s)
     {
         uint32_t uid;
-        if (!enter(uintptr_t(s.node()), uid)) return uid;
-        const auto& ranges = s.ranges();
+        if (!enter(uintptr_t(&s), uid)) return uid;
+        const auto& ranges = s.ranges;
         uint32_t count = writeUnsigned(ranges.size());
         if (ranges.empty()) {
             archObj_[uid] = classedObject(ArchiveClass::MutableIndexSet, {{CRangeCountKey, count}});
@@ -609,7 +612,7 @@ private:
 
     // ---- attributes of rich texts: fonts, paragraph styles and links as the
     // platform's objects, so that other machines read the text whole
-    uint32_t encodeAttributes(const Dict& d, int depth)
+    uint32_t encodeAttributes(const DictNode& d, int depth)
     {
         const bool was = attributes_;
         attributes_ = true;
@@ -621,27 +624,27 @@ private:
     {
         attributes_ = false;  // what an attribute holds is ordinary again
         uint32_t uid;
-        if (k == textattr::font() && fontOfValue(v)) uid = encodeFont(v.toDict(), *fontOfValue(v));
-        else if (k == textattr::paragraph() && v.isDict()) uid = encodeParagraph(v.toDict(), paragraphOfValue(v));
+        if (k == textattr::font() && fontOfValue(v)) uid = encodeFont(*v.dictNode(), *fontOfValue(v));
+        else if (k == textattr::paragraph() && v.isDict()) uid = encodeParagraph(*v.dictNode(), paragraphOfValue(v));
         else if (k == textattr::link() && v.isText()) uid = encodeUrl(v.toText());
         else uid = encode(v, depth);
         attributes_ = true;
         return uid;
     }
-    uint32_t encodeFont(const Dict& node, const FontChoice& f)
+    uint32_t encodeFont(const DictNode& node, const FontChoice& f)
     {
         uint32_t uid;
-        if (!enter(uintptr_t(node.node()), uid)) return uid;
+        if (!enter(uintptr_t(&node), uid)) return uid;
         const uint32_t name = leafUid(writeString(f.name));
         const uint32_t size = writeReal(f.size);
         const uint32_t flags = writeInt32(f.flags.value_or(16));
         archObj_[uid] = classedObject(ArchiveClass::Font, {{CNameKey, uidTag | name}, {CSizeKey, size}, {CFontFlagsKey, flags}});
         return uid;
     }
-    uint32_t encodeParagraph(const Dict& node, const ParagraphFormat& p)
+    uint32_t encodeParagraph(const DictNode& node, const ParagraphFormat& p)
     {
         uint32_t uid;
-        if (!enter(uintptr_t(node.node()), uid)) return uid;
+        if (!enter(uintptr_t(&node), uid)) return uid;
         std::vector<std::pair<int, uint32_t>> fields;
         fields.push_back({CAlignmentKey, writeInt32(p.alignment)});
         if (!p.tabs.empty()) {
@@ -684,28 +687,33 @@ private:
         return uid;
     }
 
-    uint32_t encodeRichText(const RichText& r, int depth)
+    struct Run {
+        int length;
+        const DictNode* attributes;
+    };
+    uint32_t encodeRichText(const RichTextNode& r, int depth)
     {
         uint32_t uid;
-        if (!enter(uintptr_t(r.node()), uid) || tooDeep(depth)) return uid;
-        uint32_t text = leafUid(writeString(r.text()));
+        if (!enter(uintptr_t(&r), uid) || tooDeep(depth)) return uid;
+        uint32_t text = leafUid(writeString(r.text));
         // Runs exactly covering the text, as the reader insists: empty runs
         // dropped, an overlong one cut, a missing tail without attributes.
-        std::vector<RichTextRun> runs;
-        int left = r.length();
-        for (const RichTextRun& run : r.runs()) {
+        std::vector<Run> runs;
+        int left = int(r.text.size());
+        for (const RichTextRun& run : r.runs) {
             int n = std::min(run.length, left);
             if (n <= 0) continue;
-            runs.push_back({n, run.attributes});
+            runs.push_back({n, run.attributes.node()});
             left -= n;
         }
-        if (left > 0) runs.push_back({left, Dict()});
+        // Each tail a dictionary of its own, kept until the writer ends, so that no later one takes its address.
+        if (left > 0) runs.push_back({left, &tails_.emplace_back()});
         if (runs.empty()) {
             archObj_[uid] = classedObject(ArchiveClass::MutableAttributedString, {{CStringKey, uidTag | text}});
             return uid;
         }
         if (runs.size() == 1) {
-            uint32_t attrs = encodeAttributes(runs[0].attributes, depth + 1);
+            uint32_t attrs = encodeAttributes(*runs[0].attributes, depth + 1);
             if (!error_.isEmpty()) return uid;
             archObj_[uid] = classedObject(ArchiveClass::MutableAttributedString,
                                           {{CStringKey, uidTag | text}, {CAttributesKey, uidTag | attrs}});
@@ -717,7 +725,7 @@ private:
         dicts.reserve(runs.size());
         QByteArray info;
         for (size_t i = 0; i < runs.size(); ++i) {
-            dicts.push_back(encodeAttributes(runs[i].attributes, depth + 2));
+            dicts.push_back(encodeAttributes(*runs[i].attributes, depth + 2));
             if (!error_.isEmpty()) return uid;
             appendLeb128(info, uint64_t(runs[i].length));
             appendLeb128(info, i);
@@ -850,6 +858,7 @@ private:
     std::vector<KeyTextOrder::Slot> orders_;     // per depth: the entry order of the dictionary there
     std::vector<uint32_t> keyUidOfRank_;         // writing in order: per key rank, its UID or 0
     bool attributes_ = false;  // encoding the attribute dictionary of a rich-text run
+    std::deque<DictNode> tails_;  // the empty attributes of texts whose runs end early
     QString error_;
 };
 

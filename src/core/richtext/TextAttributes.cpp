@@ -39,9 +39,9 @@ void setLength(Dict& d, Key k, double v)
 {
     if (v != 0) d.set(k, Value(v));
 }
-double lengthOf(const Dict& d, Key k)
+double lengthOf(const DictNode& d, Key k)
 {
-    const Value* v = d.find(k);
+    const Value* v = Dict::find(d, k);
     return v && v->isNumber() ? v->toDouble() : 0.0;
 }
 } // namespace
@@ -59,15 +59,16 @@ Value fontValue(const FontChoice& font)
 
 std::optional<FontChoice> fontOfValue(const Value& v)
 {
-    if (!v.isDict()) return std::nullopt;
-    const Dict d = v.toDict();
-    const Value* name = d.find(kName());
+    // Read without a new reference: the save's writers read attributes on threads of their own.
+    const DictNode* d = v.dictNode();
+    if (!d) return std::nullopt;
+    const Value* name = Dict::find(*d, kName());
     if (!name || !name->isText()) return std::nullopt;
     FontChoice f;
     f.name = name->toText();
-    const Value* size = d.find(kSize());
+    const Value* size = Dict::find(*d, kSize());
     f.size = size && size->isNumber() && size->toDouble() > 0 ? size->toDouble() : 12.0;
-    if (const Value* flags = d.find(kFlags()); flags && flags->isInteger()) f.flags = int32_t(flags->toInt64());
+    if (const Value* flags = Dict::find(*d, kFlags()); flags && flags->isInteger()) f.flags = int32_t(flags->toInt64());
     return f;
 }
 
@@ -108,17 +109,19 @@ Value paragraphValue(const ParagraphFormat& p)
 ParagraphFormat paragraphOfValue(const Value& v)
 {
     ParagraphFormat p;
-    if (!v.isDict()) return p;
-    const Dict d = v.toDict();
-    if (const Value* a = d.find(kAlignment()); a && a->isInteger()) p.alignment = int32_t(a->toInt64());
-    if (const Value* t = d.find(kTabStops()); t && t->isArray())
-        for (const Value& item : t->toArray()) {
-            if (!item.isDict()) continue;
-            const Dict tab = item.toDict();
+    // Read without a new reference, as fontOfValue.
+    const DictNode* node = v.dictNode();
+    if (!node) return p;
+    const DictNode& d = *node;
+    if (const Value* a = Dict::find(d, kAlignment()); a && a->isInteger()) p.alignment = int32_t(a->toInt64());
+    if (const Value* t = Dict::find(d, kTabStops()); t && t->isArray())
+        for (const Value& item : t->arrayNode()->items) {
+            const DictNode* tab = item.dictNode();
+            if (!tab) continue;
             TabStop s;
-            s.location = lengthOf(tab, kLocation());
-            if (const Value* a = tab.find(kAlignment()); a && a->isInteger()) s.alignment = int32_t(a->toInt64());
-            if (const Value* c = tab.find(kColumnTerminators()); c && c->isText()) s.columnTerminators = c->toText();
+            s.location = lengthOf(*tab, kLocation());
+            if (const Value* a = Dict::find(*tab, kAlignment()); a && a->isInteger()) s.alignment = int32_t(a->toInt64());
+            if (const Value* c = Dict::find(*tab, kColumnTerminators()); c && c->isText()) s.columnTerminators = c->toText();
             p.tabs.push_back(s);
         }
     p.firstLineHeadIndent = lengthOf(d, kFirstLineHeadIndent());

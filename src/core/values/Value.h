@@ -142,6 +142,7 @@ public:
     const DictNode* dictNode() const { return t_ == ValueType::Dict ? u_.dict : nullptr; }
     const ArrayNode* arrayNode() const { return t_ == ValueType::Array ? u_.array : nullptr; }
     const IndexSetNode* indexSetNode() const { return t_ == ValueType::IndexSet ? u_.indexSet : nullptr; }
+    const RichTextNode* richTextNode() const { return t_ == ValueType::RichText ? u_.richText : nullptr; }
 
     // Deep equality (containers compared by content; numbers by kind group and value).
     friend bool operator==(const Value& a, const Value& b);
