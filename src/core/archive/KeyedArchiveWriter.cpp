@@ -401,8 +401,17 @@ private:
         return addPending(0xD0, start, uint32_t(fields.size() + 1));
     }
 
-    bool enter(uintptr_t node, uint32_t& uid)
+    // A container held once appears once in what is written and lies on no
+    // cycle (a cycle holds its container a second time), so only containers
+    // held more than once are noted: most records' are held once, and noting
+    // every one was the larger part of the measuring walk.
+    bool enter(const RefNode& container, uint32_t& uid)
     {
+        if (container.refs == 1) {
+            uid = newUid();
+            return true;
+        }
+        const uintptr_t node = uintptr_t(&container);
         if (uint32_t* known = shared_.find(node)) {
             uid = *known;
             if (archObj_[uid] == pendingObject) error_ = QStringLiteral("Archiv: zyklische Verweise");
@@ -508,7 +517,7 @@ private:
     uint32_t encodeArray(const ArrayNode& a, int depth)
     {
         uint32_t uid;
-        if (!enter(uintptr_t(&a), uid) || tooDeep(depth)) return uid;
+        if (!enter(a, uid) || tooDeep(depth)) return uid;
         scratch(depth).reserve(a.items.size());
         for (const Value& item : a.items) {
             uint32_t k = encode(item, depth + 1);
@@ -525,7 +534,7 @@ private:
     uint32_t encodeDict(const DictNode& d, int depth, ArchiveClass cls = ArchiveClass::MutableDictionary)
     {
         uint32_t uid;
-        if (!enter(uintptr_t(&d), uid) || tooDeep(depth)) return uid;
+        if (!enter(d, uid) || tooDeep(depth)) return uid;
         const std::vector<DictEntry>& entries = d.entries;
         // The size does not depend on the order, so only writing puts the keys in order.
         const uint64_t* order = nullptr;
@@ -565,7 +574,7 @@ private:
     uint32_t encodeIndexSet(const IndexSetNode& s)
     {
         uint32_t uid;
-        if (!enter(uintptr_t(&s), uid)) return uid;
+        if (!enter(s, uid)) return uid;
         const auto& ranges = s.ranges;
         uint32_t count = writeUnsigned(ranges.size());
         if (ranges.empty()) {
@@ -634,7 +643,7 @@ private:
     uint32_t encodeFont(const DictNode& node, const FontChoice& f)
     {
         uint32_t uid;
-        if (!enter(uintptr_t(&node), uid)) return uid;
+        if (!enter(node, uid)) return uid;
         const uint32_t name = leafUid(writeString(f.name));
         const uint32_t size = writeReal(f.size);
         const uint32_t flags = writeInt32(f.flags.value_or(16));
@@ -644,7 +653,7 @@ private:
     uint32_t encodeParagraph(const DictNode& node, const ParagraphFormat& p)
     {
         uint32_t uid;
-        if (!enter(uintptr_t(&node), uid)) return uid;
+        if (!enter(node, uid)) return uid;
         std::vector<std::pair<int, uint32_t>> fields;
         fields.push_back({CAlignmentKey, writeInt32(p.alignment)});
         if (!p.tabs.empty()) {
@@ -694,7 +703,7 @@ private:
     uint32_t encodeRichText(const RichTextNode& r, int depth)
     {
         uint32_t uid;
-        if (!enter(uintptr_t(&r), uid) || tooDeep(depth)) return uid;
+        if (!enter(r, uid) || tooDeep(depth)) return uid;
         uint32_t text = leafUid(writeString(r.text));
         // Runs exactly covering the text, as the reader insists: empty runs
         // dropped, an overlong one cut, a missing tail without attributes.
