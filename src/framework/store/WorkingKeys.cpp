@@ -43,8 +43,35 @@ bool hasChangeOpen(const DictNode& record)
     return false;
 }
 
+namespace {
+// Whether the record holds any key the quit's cleaning looks at: one pass over
+// its entries, which are in the order of their keys' identity, against those
+// keys in the same order. Most records hold none, and thirteen searches each
+// were most of the quit's cleaning.
+bool holdsCleanedKey(const Dict& record)
+{
+    static const std::vector<Key> cleaned = [] {
+        int n = 0;
+        const Key* keys = transientKeys(n);
+        std::vector<Key> v(keys, keys + n);
+        v.push_back(KEY("SyncArray"));
+        v.push_back(KEY("AnhangArray"));
+        std::sort(v.begin(), v.end());
+        return v;
+    }();
+    size_t k = 0;
+    for (const DictEntry& e : record.entries()) {
+        while (cleaned[k] < e.key)
+            if (++k == cleaned.size()) return false;
+        if (cleaned[k] == e.key) return true;
+    }
+    return false;
+}
+} // namespace
+
 void cleanAllQuit(Dict& record)
 {
+    if (!holdsCleanedKey(record)) return;
     int n = 0;
     const Key* keys = transientKeys(n);
     for (int i = 0; i < n; ++i) record.remove(keys[i]);

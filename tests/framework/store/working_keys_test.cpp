@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+#include <string_view>
+
 using WorkingKeysTest = StoreFixture;
 
 TEST_F(WorkingKeysTest, FinalSaveStripsWorkingKeysAndEmptyLists)
@@ -31,6 +33,30 @@ TEST_F(WorkingKeysTest, FinalSaveStripsWorkingKeysAndEmptyLists)
     emptyAttachments.set(KEY("AnhangArray"), Value(Array()));
     cleanAllQuit(emptyAttachments);
     EXPECT_TRUE(emptyAttachments.isEmpty());
+}
+
+TEST_F(WorkingKeysTest, FinalSaveFindsEachWorkingKeyAlsoWhenItIsTheOnlyOne)
+{
+    // Wherever a key falls among the record's others, alone it is found and stripped.
+    const char* keys[] = {"Changed", "Mark",     "OpenDialog", "GroupsBits", "InUse",     "Aktiv",
+                          "OrgDataIdx", "LastPos", "StructIdx", "Debug",     "SyncArray", "AnhangArray"};
+    for (const char* k : keys) {
+        Dict r = linkedRecord(1, QStringLiteral("A"));
+        r.set(KEY("Activ"), Value::int64(1));
+        r.set(KEY("Zeit"), Value(Date{1}));
+        const int before = r.size();
+        const bool list = std::string_view(k) == "SyncArray" || std::string_view(k) == "AnhangArray";
+        r.set(Key(k), list ? Value(Array()) : Value(true));  // the lists go when empty
+        cleanAllQuit(r);
+        EXPECT_FALSE(r.contains(Key(k))) << k;
+        EXPECT_EQ(r.size(), before) << k;
+    }
+    // A record without any of them keeps everything.
+    Dict plain = linkedRecord(1, QStringLiteral("A"));
+    plain.set(KEY("SyncArray"), Value(Array{1}));
+    const int before = plain.size();
+    cleanAllQuit(plain);
+    EXPECT_EQ(plain.size(), before);
 }
 
 TEST_F(WorkingKeysTest, LoadStripsOnlyTheKeysOfTheLastRun)
