@@ -168,8 +168,7 @@ void sortTexts(std::vector<TextKey>& keys, size_t from, size_t to, const std::ve
         return a.index < b.index;
     };
     const auto first = keys.begin() + std::ptrdiff_t(from), last = keys.begin() + std::ptrdiff_t(to);
-    if (to - from >= manyKeys) sortSideBySide(first, last, less);
-    else std::sort(first, last, less);
+    sortSideBySide(first, last, less);  // a short range on this thread alone
     const auto sameStart = [&keys](size_t a, size_t b) { return keys[a].lead == keys[b].lead && keys[a].next == keys[b].next; };
     const auto sortRuns = [&](size_t begin, size_t end) {
         for (size_t run = begin; run < end;) {
