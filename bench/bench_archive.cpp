@@ -6,6 +6,9 @@
 
 #include <benchmark/benchmark.h>
 
+#include <chrono>
+#include <vector>
+
 namespace {
 
 using bench::recordCount;
@@ -71,8 +74,31 @@ void BM_ArchivedSize(benchmark::State& state)
     state.counters["records/s"] = benchmark::Counter(double(recordCount), benchmark::Counter::kIsIterationInvariantRate);
 }
 
+// The two steps of a save's packing apart: the measuring walk, spread over
+// threads for a long list, and the writing walk into the measured buffer.
+void BM_ArchivePlanSteps(benchmark::State& state)
+{
+    const Value& root = module();
+    double measureMs = 0, writeMs = 0;
+    for (auto _ : state) {
+        const auto t0 = std::chrono::steady_clock::now();
+        KeyedArchivePlan plan;
+        const int64_t n = plan.measure(root);
+        const auto t1 = std::chrono::steady_clock::now();
+        std::vector<char> out(size_t(std::max<int64_t>(n, 0)));
+        if (n <= 0 || !plan.write(root, out.data(), {})) state.SkipWithError("archive failed");
+        const auto t2 = std::chrono::steady_clock::now();
+        measureMs += std::chrono::duration<double, std::milli>(t1 - t0).count();
+        writeMs += std::chrono::duration<double, std::milli>(t2 - t1).count();
+        benchmark::DoNotOptimize(out.data());
+    }
+    state.counters["measure_ms"] = measureMs / double(state.iterations());
+    state.counters["write_ms"] = writeMs / double(state.iterations());
+}
+
 } // namespace
 
+BENCHMARK(BM_ArchivePlanSteps)->Unit(benchmark::kMillisecond)->Iterations(5);
 BENCHMARK(BM_ArchiveEncode)->Unit(benchmark::kMillisecond)->Iterations(5);
 BENCHMARK(BM_ArchiveEncodeSparse)->Unit(benchmark::kMillisecond)->Iterations(5);
 BENCHMARK(BM_ArchiveDecode)->Unit(benchmark::kMillisecond)->Iterations(5);

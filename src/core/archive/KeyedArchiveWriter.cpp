@@ -8,11 +8,17 @@
 #include "core/richtext/TextAttributes.h"
 
 #include <QtEndian>
+#include <algorithm>
 #include <array>
+#include <atomic>
+#include <bitset>
 #include <charconv>
 #include <cmath>
 #include <cstring>
 #include <deque>
+#include <memory>
+#include <system_error>
+#include <thread>
 
 namespace {
 
@@ -74,6 +80,13 @@ const char* const constTexts[CConstCount] = {
 constexpr uint32_t uidTag = 0x80000000u;
 constexpr uint32_t pendingObject = 0xFFFFFFFFu;
 
+// Asked once: the library reads it from a file every time.
+uint64_t machineCores()
+{
+    static const uint64_t cores = std::max(1u, std::thread::hardware_concurrency());
+    return cores;
+}
+
 int bytesFor(uint64_t v)
 {
     if (v <= 0xFF) return 1;
@@ -81,6 +94,40 @@ int bytesFor(uint64_t v)
     if (v <= 0xFFFFFFFFull) return 4;
     return 8;
 }
+
+// The containers held more than once that the parts of a long list claimed,
+// so that each is walked by one of them. Sized for the list once; a list
+// whose items share more than that is measured by one walk.
+class ClaimTable {
+public:
+    explicit ClaimTable(uint64_t items)
+    {
+        size_t n = 1024;
+        while (n < 4 * items) n *= 2;
+        size_ = n;
+        slots_.reset(new std::atomic<uintptr_t>[n]());
+    }
+    enum Result { Claimed, Taken, Full };
+    Result claim(uintptr_t node)
+    {
+        const size_t mask = size_ - 1;
+        size_t i = size_t((uint64_t(node) * 0x9E3779B97F4A7C15ull) >> 17) & mask;
+        for (;; i = (i + 1) & mask) {
+            uintptr_t seen = slots_[i].load(std::memory_order_relaxed);
+            if (seen == node) return Taken;
+            if (seen != 0) continue;
+            if (used_.fetch_add(1, std::memory_order_relaxed) >= size_ / 2) return Full;
+            if (slots_[i].compare_exchange_strong(seen, node, std::memory_order_relaxed)) return Claimed;
+            used_.fetch_sub(1, std::memory_order_relaxed);
+            if (seen == node) return Taken;
+        }
+    }
+
+private:
+    std::unique_ptr<std::atomic<uintptr_t>[]> slots_;
+    size_t size_ = 0;
+    std::atomic<size_t> used_{0};
+};
 
 class Writer {
 public:
@@ -122,6 +169,20 @@ public:
         archObj_[0] = constId(CNullMarker);
     }
 
+    // A thread measuring items of a long list for another measuring walk,
+    // main. What the archive holds once (constants, classes, keys, small
+    // numbers) it only notes, and main makes each once afterwards; a container
+    // held more than once it walks only if it claims it first.
+    Writer(Writer& main, ClaimTable& claims)
+        : measure_(true), order_(nullptr), part_(true), main_(&main), claims_(&claims)
+    {
+        constIds_.fill(noId);
+        classNameIds_.fill(noId);
+        classUids_.fill(0);
+        smallInt32_.fill(0);
+        smallInt64_.fill(0);
+    }
+
     bool run(const Value& root)
     {
         uint32_t rootUid = root.isNull() ? 0 : encode(root, 0);
@@ -138,7 +199,7 @@ public:
         return std::move(out_);
     }
     int64_t size() const { return int64_t(pos_); }
-    Plan plan() const { return {pos_, nextId_, archObj_.size()}; }
+    Plan plan() const { return {pos_, nextId_, archObj_.size() + partArch_}; }
     QString error() const { return error_; }
 
 private:
@@ -293,6 +354,10 @@ private:
 
     uint32_t constId(int c)
     {
+        if (part_) {
+            usedConsts_.set(size_t(c));
+            return 0;
+        }
         if (constIds_[c] == noId) constIds_[c] = writeAscii(constTexts[c], strlen(constTexts[c]));
         return constIds_[c];
     }
@@ -352,6 +417,10 @@ private:
     }
     uint32_t classUid(ArchiveClass c)
     {
+        if (part_) {
+            usedClasses_.set(size_t(c));
+            return 0;
+        }
         uint32_t& uid = classUids_[size_t(c)];
         if (uid) return uid;
         const ArchiveClassInfo& info = archiveClassInfo(c);
@@ -414,12 +483,34 @@ private:
         const uintptr_t node = uintptr_t(&container);
         if (uint32_t* known = shared_.find(node)) {
             uid = *known;
-            if (archObj_[uid] == pendingObject) error_ = QStringLiteral("Archiv: zyklische Verweise");
+            if (archObj_[uid] == pendingObject) error_ = cycleText();
+            return false;
+        }
+        if (part_ && !claim(node)) {
+            uid = 0;
             return false;
         }
         uid = newUid();
         shared_.insert(node, uid);
         return true;
+    }
+    static QString cycleText() { return QStringLiteral("Archiv: zyklische Verweise"); }
+
+    // A part walks a container held more than once only if main has not met
+    // it and no other part claimed it first. A cycle through the walks of two
+    // parts goes unseen here; the writing walk, on one thread, refuses it.
+    bool claim(uintptr_t node)
+    {
+        if (uint32_t* known = main_->shared_.find(node)) {
+            if (main_->archObj_[*known] == pendingObject) error_ = cycleText();
+            return false;
+        }
+        switch (claims_->claim(node)) {
+        case ClaimTable::Claimed: claimedNodes_.push_back(node); return true;
+        case ClaimTable::Taken: return false;
+        case ClaimTable::Full: error_ = QStringLiteral("Archiv: zu viele geteilte Container"); return false;
+        }
+        return false;
     }
 
     std::vector<uint32_t>& scratch(int depth)
@@ -445,6 +536,11 @@ private:
     }
     Q_DECL_COLD_FUNCTION uint32_t newKeyUid(Key k)
     {
+        if (part_) {
+            keys_.insert(k.id(), 0);
+            usedKeys_.push_back(k);
+            return 0;
+        }
         uint32_t uid = leafUid(writeString(k.text()));
         keys_.insert(k.id(), uid);
         if (measure_ && order_) order_->note(k);
@@ -455,33 +551,16 @@ private:
     {
         if (!error_.isEmpty()) return 0;
         switch (v.type()) {
-        case ValueType::Null:
-            if (!nullUid_) {
-                nullUid_ = newUid();
-                archObj_[nullUid_] = classedObject(ArchiveClass::Null, {});
-            }
-            return nullUid_;
-        case ValueType::Bool: {
-            uint32_t& uid = boolUids_[v.toBool() ? 1 : 0];
-            if (!uid) uid = leafUid(writeBool(v.toBool()));
-            return uid;
-        }
+        case ValueType::Null: return nullUid();
+        case ValueType::Bool: return boolUid(v.toBool());
         case ValueType::Int32: {
             int32_t i = int32_t(v.toInt64());
-            if (i >= -1 && i < 255) {
-                uint32_t& uid = smallInt32_[size_t(i + 1)];
-                if (!uid) uid = leafUid(writeInt32(i));
-                return uid;
-            }
+            if (i >= -1 && i < 255) return smallInt32Uid(i);
             return leafUid(writeInt32(i));
         }
         case ValueType::Int64: {
             int64_t i = v.toInt64();
-            if (i >= -1 && i < 255) {
-                uint32_t& uid = smallInt64_[size_t(i + 1)];
-                if (!uid) uid = leafUid(writeInt64(i));
-                return uid;
-            }
+            if (i >= -1 && i < 255) return smallInt64Uid(int32_t(i));
             return leafUid(writeInt64(i));
         }
         case ValueType::Double: return leafUid(writeReal(v.toDouble()));
@@ -507,6 +586,129 @@ private:
         return 0;
     }
 
+    // ---- values the archive holds once
+    uint32_t nullUid()
+    {
+        if (part_) {
+            usedNull_ = true;
+            return 0;
+        }
+        if (!nullUid_) {
+            nullUid_ = newUid();
+            archObj_[nullUid_] = classedObject(ArchiveClass::Null, {});
+        }
+        return nullUid_;
+    }
+    uint32_t boolUid(bool b)
+    {
+        if (part_) {
+            usedBool_[b ? 1 : 0] = true;
+            return 0;
+        }
+        uint32_t& uid = boolUids_[b ? 1 : 0];
+        if (!uid) uid = leafUid(writeBool(b));
+        return uid;
+    }
+    // i in [-1, 255)
+    uint32_t smallInt32Uid(int32_t i)
+    {
+        if (part_) {
+            usedInt32_.set(size_t(i + 1));
+            return 0;
+        }
+        uint32_t& uid = smallInt32_[size_t(i + 1)];
+        if (!uid) uid = leafUid(writeInt32(i));
+        return uid;
+    }
+    uint32_t smallInt64Uid(int32_t i)
+    {
+        if (part_) {
+            usedInt64_.set(size_t(i + 1));
+            return 0;
+        }
+        uint32_t& uid = smallInt64_[size_t(i + 1)];
+        if (!uid) uid = leafUid(writeInt64(i));
+        return uid;
+    }
+
+    // ---- a long list measured side by side
+    // What a part counted joins this walk's counts; what it only noted is made here, once.
+    void absorb(const Writer& p)
+    {
+        pos_ += p.pos_;
+        refCount_ += p.refCount_;
+        pendingBytes_ += p.pendingBytes_;
+        nextId_ += p.nextId_;
+        partArch_ += p.archObj_.size();
+        for (int c = 0; c < CConstCount; ++c)
+            if (p.usedConsts_.test(size_t(c))) constId(c);
+        for (size_t c = 0; c < size_t(ArchiveClass::Count); ++c)
+            if (p.usedClasses_.test(c)) classUid(ArchiveClass(c));
+        if (p.usedNull_) nullUid();
+        for (int b = 0; b < 2; ++b)
+            if (p.usedBool_[b]) boolUid(b == 1);
+        for (int32_t i = -1; i < 255; ++i) {
+            if (p.usedInt32_.test(size_t(i + 1))) smallInt32Uid(i);
+            if (p.usedInt64_.test(size_t(i + 1))) smallInt64Uid(i);
+        }
+        for (Key k : p.usedKeys_) keyUid(k);
+        // Met from now on, they are met again: uid 0 is never pending.
+        for (uintptr_t node : p.claimedNodes_) shared_.insert(node, 0);
+    }
+
+    // Measures the items of a long list on several threads. Each object is
+    // counted by one of them, so the sums are those of one walk. False when
+    // the items are left to the one walk: a writing walk, a short list, one
+    // core, or a fault in an item, which the one walk then meets as it always did.
+    bool measureSideBySide(const std::vector<Value>& items, int depth)
+    {
+        if (!measure_ || part_ || items.size() < 2 * partItems_) return false;
+        const KeyedArchivePlanSizes& sizes = Sizes<KeyedArchivePlanSizes>::current();
+        const uint64_t n = items.size();
+        const uint64_t cores = machineCores();
+        const int parts = int(std::min<uint64_t>(
+            {cores, uint64_t(std::max(1, sizes.maxThreads)), n / partItems_}));
+        if (parts < 2) return false;
+        const uint64_t run = std::max<uint64_t>(1, sizes.itemsPerRun);
+        ClaimTable claims(n);
+        std::vector<std::unique_ptr<Writer>> writers;
+        for (int w = 0; w < parts; ++w) writers.push_back(std::make_unique<Writer>(*this, claims));
+        // Items are taken in runs as the threads come for them: a thread the
+        // machine keeps waiting holds up none of the others.
+        std::atomic<uint64_t> next{0};
+        std::atomic<bool> failed{false};
+        auto work = [&](int w) {
+            Writer& p = *writers[size_t(w)];
+            for (uint64_t begin; !failed.load(std::memory_order_relaxed) && (begin = next.fetch_add(run)) < n;) {
+                const uint64_t end = std::min(n, begin + run);
+                for (uint64_t i = begin; i < end; ++i) {
+                    p.encode(items[size_t(i)], depth);
+                    if (!p.error_.isEmpty()) {
+                        failed.store(true, std::memory_order_relaxed);
+                        return;
+                    }
+                }
+            }
+        };
+        {
+            // A part whose thread cannot start is measured here, after the first.
+            std::vector<std::jthread> pool;
+            std::vector<int> here;
+            for (int w = 1; w < parts; ++w) {
+                try {
+                    pool.emplace_back(work, w);
+                } catch (const std::system_error&) {
+                    here.push_back(w);
+                }
+            }
+            work(0);
+            for (int w : here) work(w);
+        }
+        if (failed.load()) return false;
+        for (const auto& p : writers) absorb(*p);
+        return true;
+    }
+
     bool tooDeep(int depth)
     {
         if (depth < maxArchiveDepth) return false;
@@ -519,10 +721,15 @@ private:
         uint32_t uid;
         if (!enter(a, uid) || tooDeep(depth)) return uid;
         scratch(depth).reserve(a.items.size());
-        for (const Value& item : a.items) {
-            uint32_t k = encode(item, depth + 1);
+        if (measureSideBySide(a.items, depth + 1)) {
             if (!error_.isEmpty()) return uid;
-            scratch_[size_t(depth)].push_back(k);  // by index: deeper levels may move the table
+            scratch_[size_t(depth)].resize(a.items.size());  // measuring counts references only
+        } else {
+            for (const Value& item : a.items) {
+                uint32_t k = encode(item, depth + 1);
+                if (!error_.isEmpty()) return uid;
+                scratch_[size_t(depth)].push_back(k);  // by index: deeper levels may move the table
+            }
         }
         uint32_t start = refStart();
         for (uint32_t k : scratch_[size_t(depth)]) ref(uidTag | k);
@@ -762,7 +969,7 @@ private:
         ref(kRoot);
         ref(uidTag | rootUid);
         uint32_t top = addPending(0xD0, start, 1);
-        uint32_t nArch = uint32_t(archObj_.size());
+        uint64_t nArch = archObj_.size();
         uint32_t objects = reserveObject();  // written last, from archObj_
         start = refStart();
         ref(kArchiver);
@@ -776,6 +983,7 @@ private:
         uint32_t frame = addPending(0xD0, start, 4);
 
         const uint64_t nPlain = nextId_;
+        if (measure_) nArch += partArch_;
         const uint64_t total = nPlain + nArch;
         const int uidSize = bytesFor(nArch - 1);
         const uint64_t uidObjectSize = 1 + uint64_t(uidSize);
@@ -867,6 +1075,19 @@ private:
     std::vector<KeyTextOrder::Slot> orders_;     // per depth: the entry order of the dictionary there
     std::vector<uint32_t> keyUidOfRank_;         // writing in order: per key rank, its UID or 0
     bool attributes_ = false;  // encoding the attribute dictionary of a rich-text run
+    // Measuring a long list side by side: what the parts counted and noted.
+    const bool part_ = false;
+    Writer* const main_ = nullptr;
+    ClaimTable* const claims_ = nullptr;
+    std::vector<uintptr_t> claimedNodes_;
+    uint64_t partArch_ = 0;  // archive objects the parts counted
+    std::bitset<CConstCount> usedConsts_;
+    std::bitset<size_t(ArchiveClass::Count)> usedClasses_;
+    std::bitset<256> usedInt32_, usedInt64_;
+    bool usedBool_[2] = {false, false};
+    bool usedNull_ = false;
+    std::vector<Key> usedKeys_;
+    const uint64_t partItems_ = std::max<uint64_t>(1, Sizes<KeyedArchivePlanSizes>::current().itemsPerThread);
     std::deque<DictNode> tails_;  // the empty attributes of texts whose runs end early
     QString error_;
 };
@@ -941,6 +1162,7 @@ int64_t measureKeyedArchive(const Value& root, QString* error)
 
 void prepareKeyedArchiveWriter()
 {
+    machineCores();
     ParagraphFormat paragraph;
     paragraph.tabs.push_back({10, AlignRight, decimalTabTerminators()});
     paragraph.headIndent = 1;

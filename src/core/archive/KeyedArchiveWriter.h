@@ -31,11 +31,17 @@ QByteArray writeKeyedArchive(const Value& root, QString* error = nullptr);
 
 struct KeyedArchivePlanSizes {
     uint64_t readyStep = uint64_t(1) << 20;
+    // Measuring: a list of at least twice itemsPerThread items is measured by
+    // several threads, which take its items itemsPerRun at a time.
+    uint64_t itemsPerThread = 4096;
+    uint64_t itemsPerRun = 256;
+    int maxThreads = 8;
 };
 
 // The same archive in two steps: measured first, its bytes written later
 // straight into a buffer of the measured size, which another thread may
-// follow as they are made.
+// follow as they are made. A long list is measured on several threads; what
+// they count adds up to what one walk counts.
 class KeyedArchivePlan {
 public:
     KeyedArchivePlan();
