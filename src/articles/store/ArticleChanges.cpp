@@ -12,6 +12,7 @@
 #include "core/text/Format.h"
 #include "core/units/Clock.h"
 #include "framework/store/Link.h"
+#include "framework/store/CleanWhereNeeded.h"
 #include "framework/store/WorkingKeys.h"
 
 void articlePreTrans(Articles&, Dict& article) { loadArticlePicture(article); }
@@ -48,12 +49,18 @@ void articlePostTrans(Articles& arts, Dict& article)
 void cleanArticles(Articles& arts, bool quit)
 {
     const int64_t start = msClock();
-    for (const Value& v : arts.artklArray().items()) {
-        if (!v.isDict()) continue;
-        Dict a = v.toDict();
-        dropPictureKeptOnDisk(a);
-        if (quit) cleanAllQuit(a);
-    }
+    // Read here, before the threads that look for work read the records.
+    const bool picsOnDisk = prefBool(KEY("PicsOnDisk"), false);
+    const Key onDisk = KEY("PicOnDisk"), image = KEY("Image");
+    cleanWhereNeeded(
+        arts.artklArray().items(),
+        [&](const DictNode& a) {
+            return (quit && holdsQuitCleanedKey(a)) || (picsOnDisk && Dict::find(a, onDisk) && Dict::find(a, image));
+        },
+        [quit](Dict& a) {
+            dropPictureKeptOnDisk(a);
+            if (quit) cleanAllQuit(a);
+        });
     if (g.debug) logMessage(fmt(QStringLiteral("Artikel.clean: %lld ms"), msClock() - start));
 }
 

@@ -15,6 +15,7 @@
 #include "core/units/Clock.h"
 #include "core/units/DayNumbers.h"
 #include "framework/store/Link.h"
+#include "framework/store/CleanWhereNeeded.h"
 #include "framework/store/WorkingKeys.h"
 
 #include <QFileInfo>
@@ -154,11 +155,7 @@ void BuchModule::clean(bool final)
     const int64_t start = msClock();
     if (final) {
         for (BookingStore* list : {&books_->bookings(), &books_->rules()})
-            for (const Value& v : list->dicts()) {
-                if (!v.isDict()) continue;
-                Dict d = v.toDict();
-                cleanAllQuit(d);
-            }
+            cleanWhereNeeded(list->dicts().items(), holdsQuitCleanedKey, cleanAllQuit);
     }
     if (g.debug) logMessage(fmt(QStringLiteral("Buchungen.clean: %lld ms"), msClock() - start));
 }

@@ -18,6 +18,7 @@
 #include "core/units/Clock.h"
 #include "core/units/DayNumbers.h"
 #include "framework/store/Link.h"
+#include "framework/store/CleanWhereNeeded.h"
 #include "framework/store/WorkingKeys.h"
 
 
@@ -82,12 +83,14 @@ void personPostTrans(Persons& pers, Dict& person)
 void cleanPersons(Persons& pers, bool quit)
 {
     const int64_t start = msClock();
-    for (const Value& v : pers.persArray().items()) {
-        if (!v.isDict()) continue;
-        Dict p = v.toDict();
-        dropPicturesKeptOnDisk(p);
-        if (quit) cleanAllQuit(p);
-    }
+    // With pictures kept on disk every person's addresses are looked through, as ever.
+    const bool picsOnDisk = prefBool(KEY("PicsOnDisk"), false);
+    cleanWhereNeeded(
+        pers.persArray().items(), [&](const DictNode& p) { return picsOnDisk || (quit && holdsQuitCleanedKey(p)); },
+        [quit](Dict& p) {
+            dropPicturesKeptOnDisk(p);
+            if (quit) cleanAllQuit(p);
+        });
     for (const Value& v : pers.groupArray().items())
         if (v.isDict()) v.toDict().remove(KEY("AABRecord"));
     if (g.debug) logMessage(fmt(QStringLiteral("Personen.clean: %lld ms"), msClock() - start));

@@ -13,6 +13,7 @@
 #include "core/units/Clock.h"
 #include "documents/module/FakturLoad.h"
 #include "documents/sync/FakturSync.h"
+#include "framework/store/CleanWhereNeeded.h"
 #include "framework/store/WorkingKeys.h"
 
 #include <QFileInfo>
@@ -136,16 +137,26 @@ void FakturModule::timer() { fakturSortTimer(docs_); }
 void FakturModule::clean(bool final)
 {
     const int64_t start = msClock();
-    if (final)
-        for (const Value& v : docs_.faktArray().items()) {
-            if (!v.isDict()) continue;
-            Dict d = v.toDict();
-            cleanAllQuit(d);
-            for (const Value& l : dicArray(d, KEY("FormArtklArray")).items())
-                if (l.isDict()) {
-                    Dict line = l.toDict();
-                    cleanBundle(line);
-                }
-        }
+    if (final) {
+        const Key lines = KEY("FormArtklArray"), bundle = KEY("ArtklBundleArray");
+        cleanWhereNeeded(
+            docs_.faktArray().items(),
+            [&](const DictNode& d) {
+                if (holdsQuitCleanedKey(d)) return true;
+                const Value* list = Dict::find(d, lines);
+                if (!list || !list->isArray()) return true;  // the cleaning gives it an empty list
+                for (const Value& line : list->arrayNode()->items)
+                    if (const DictNode* l = line.dictNode(); l && Dict::find(*l, bundle)) return true;
+                return false;
+            },
+            [](Dict& d) {
+                cleanAllQuit(d);
+                for (const Value& l : dicArray(d, KEY("FormArtklArray")).items())
+                    if (l.isDict()) {
+                        Dict line = l.toDict();
+                        cleanBundle(line);
+                    }
+            });
+    }
     if (g.debug) logMessage(fmt(QStringLiteral("Faktur.clean: %lld ms"), msClock() - start));
 }

@@ -43,12 +43,10 @@ bool hasChangeOpen(const DictNode& record)
     return false;
 }
 
-namespace {
-// Whether the record holds any key the quit's cleaning looks at: one pass over
-// its entries, which are in the order of their keys' identity, against those
-// keys in the same order. Most records hold none, and thirteen searches each
-// were most of the quit's cleaning.
-bool holdsCleanedKey(const Dict& record)
+// One pass over the record's entries, which are in the order of their keys'
+// identity, against those keys in the same order. Most records hold none, and
+// thirteen searches each were most of the quit's cleaning.
+bool holdsQuitCleanedKey(const DictNode& record)
 {
     static const std::vector<Key> cleaned = [] {
         int n = 0;
@@ -60,18 +58,17 @@ bool holdsCleanedKey(const Dict& record)
         return v;
     }();
     size_t k = 0;
-    for (const DictEntry& e : record.entries()) {
+    for (const DictEntry& e : record.entries) {
         while (cleaned[k] < e.key)
             if (++k == cleaned.size()) return false;
         if (cleaned[k] == e.key) return true;
     }
     return false;
 }
-} // namespace
 
 void cleanAllQuit(Dict& record)
 {
-    if (!holdsCleanedKey(record)) return;
+    if (!holdsQuitCleanedKey(*record.node())) return;
     int n = 0;
     const Key* keys = transientKeys(n);
     for (int i = 0; i < n; ++i) record.remove(keys[i]);

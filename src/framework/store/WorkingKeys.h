@@ -16,6 +16,8 @@ bool hasChangeOpen(const DictNode& record);
 // "StructIdx", "Debug"), an empty "SyncArray" and an empty "AnhangArray"; in
 // each attachment entry "ChangeTime", "Changed", "ChangeSet" and an empty "Name".
 void cleanAllQuit(Dict& record);
+// Whether cleanAllQuit has anything to do: read without taking a reference.
+bool holdsQuitCleanedKey(const DictNode& record);
 
 // A copy made as a new record keeps nothing that belongs to its template's
 // life: the working keys above and "Deleted", the calendar event ("IcalId"),
