@@ -5,6 +5,7 @@
 #include "core/archive/DictBuilder.h"
 #include "core/files/LargePages.h"
 #include "core/archive/Leb128.h"
+#include "core/archive/OnThreads.h"
 #include "core/archive/PointerMap.h"
 #include "core/archive/ValueMemo.h"
 #include "core/archive/ZeroedTable.h"
@@ -17,7 +18,6 @@
 #include <deque>
 #include <limits>
 #include <memory>
-#include <system_error>
 #include <thread>
 
 namespace {
@@ -447,20 +447,7 @@ private:
             }
             if (!r.error_.isEmpty()) t_.stop.store(true, std::memory_order_relaxed);
         };
-        {
-            // A range whose thread cannot start is read here, after the first.
-            std::vector<std::jthread> pool;
-            std::vector<int> here;
-            for (int w = 1; w < workers; ++w) {
-                try {
-                    pool.emplace_back(work, w);
-                } catch (const std::system_error&) {
-                    here.push_back(w);
-                }
-            }
-            work(0);
-            for (int w : here) work(w);
-        }  // every worker is joined here
+        runOnThreads(workers, work);
         uint64_t memoTotal = memo_.size();
         for (const auto& r : readers) memoTotal += r->memo_.size();
         for (const auto& r : readers) {

@@ -4,6 +4,7 @@
 #include "core/archive/KeyTextOrder.h"
 #include "core/files/LargePages.h"
 #include "core/archive/Leb128.h"
+#include "core/archive/OnThreads.h"
 #include "core/archive/PointerMap.h"
 #include "core/richtext/TextAttributes.h"
 
@@ -17,7 +18,6 @@
 #include <cstring>
 #include <deque>
 #include <memory>
-#include <system_error>
 #include <thread>
 
 namespace {
@@ -555,12 +555,12 @@ private:
         case ValueType::Bool: return boolUid(v.toBool());
         case ValueType::Int32: {
             int32_t i = int32_t(v.toInt64());
-            if (i >= -1 && i < 255) return smallInt32Uid(i);
+            if (i >= -1 && i < 255) return smallIntUid(i, false);
             return leafUid(writeInt32(i));
         }
         case ValueType::Int64: {
             int64_t i = v.toInt64();
-            if (i >= -1 && i < 255) return smallInt64Uid(int32_t(i));
+            if (i >= -1 && i < 255) return smallIntUid(int32_t(i), true);
             return leafUid(writeInt64(i));
         }
         case ValueType::Double: return leafUid(writeReal(v.toDouble()));
@@ -609,25 +609,15 @@ private:
         if (!uid) uid = leafUid(writeBool(b));
         return uid;
     }
-    // i in [-1, 255)
-    uint32_t smallInt32Uid(int32_t i)
+    // i in [-1, 255), as a 32-bit number or, wide, a 64-bit one
+    uint32_t smallIntUid(int32_t i, bool wide)
     {
         if (part_) {
-            usedInt32_.set(size_t(i + 1));
+            (wide ? usedInt64_ : usedInt32_).set(size_t(i + 1));
             return 0;
         }
-        uint32_t& uid = smallInt32_[size_t(i + 1)];
-        if (!uid) uid = leafUid(writeInt32(i));
-        return uid;
-    }
-    uint32_t smallInt64Uid(int32_t i)
-    {
-        if (part_) {
-            usedInt64_.set(size_t(i + 1));
-            return 0;
-        }
-        uint32_t& uid = smallInt64_[size_t(i + 1)];
-        if (!uid) uid = leafUid(writeInt64(i));
+        uint32_t& uid = (wide ? smallInt64_ : smallInt32_)[size_t(i + 1)];
+        if (!uid) uid = leafUid(wide ? writeInt64(i) : writeInt32(i));
         return uid;
     }
 
@@ -648,8 +638,8 @@ private:
         for (int b = 0; b < 2; ++b)
             if (p.usedBool_[b]) boolUid(b == 1);
         for (int32_t i = -1; i < 255; ++i) {
-            if (p.usedInt32_.test(size_t(i + 1))) smallInt32Uid(i);
-            if (p.usedInt64_.test(size_t(i + 1))) smallInt64Uid(i);
+            if (p.usedInt32_.test(size_t(i + 1))) smallIntUid(i, false);
+            if (p.usedInt64_.test(size_t(i + 1))) smallIntUid(i, true);
         }
         for (Key k : p.usedKeys_) keyUid(k);
         // Met from now on, they are met again: uid 0 is never pending.
@@ -690,20 +680,7 @@ private:
                 }
             }
         };
-        {
-            // A part whose thread cannot start is measured here, after the first.
-            std::vector<std::jthread> pool;
-            std::vector<int> here;
-            for (int w = 1; w < parts; ++w) {
-                try {
-                    pool.emplace_back(work, w);
-                } catch (const std::system_error&) {
-                    here.push_back(w);
-                }
-            }
-            work(0);
-            for (int w : here) work(w);
-        }
+        runOnThreads(parts, work);
         if (failed.load()) return false;
         for (const auto& p : writers) absorb(*p);
         return true;
