@@ -11,8 +11,8 @@
 #include "core/state/Globals.h"
 #include "core/text/Format.h"
 #include "core/units/Clock.h"
-#include "framework/store/Link.h"
 #include "framework/store/CleanWhereNeeded.h"
+#include "framework/store/Link.h"
 #include "framework/store/WorkingKeys.h"
 
 void articlePreTrans(Articles&, Dict& article) { loadArticlePicture(article); }

@@ -17,8 +17,8 @@
 #include "core/text/Format.h"
 #include "core/units/Clock.h"
 #include "core/units/DayNumbers.h"
-#include "framework/store/Link.h"
 #include "framework/store/CleanWhereNeeded.h"
+#include "framework/store/Link.h"
 #include "framework/store/WorkingKeys.h"
 
 
