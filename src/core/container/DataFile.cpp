@@ -263,7 +263,7 @@ namespace {
 // The file's memory goes back once both the digest and the caller are done with it.
 class GiveBackWhenDone {
 public:
-    explicit GiveBackWhenDone(ReadAhead& file) : file_(file) {}
+    GiveBackWhenDone(ReadAhead& file, const std::function<void()>& givenBack) : file_(file), givenBack_(givenBack) {}
     void oneDone()
     {
         bool last = false;
@@ -271,17 +271,20 @@ public:
             std::lock_guard lock(m_);
             last = --left_ == 0;
         }
-        if (last) file_.giveBack();
+        if (!last) return;
+        file_.giveBack();
+        if (givenBack_) givenBack_();
     }
 
 private:
     ReadAhead& file_;
+    const std::function<void()>& givenBack_;
     std::mutex m_;
     int left_ = 2;
 };
 
 IoResult readFile(const QString& path, std::span<const DataFileSlot> tables, DataFileInfo* info,
-                  const std::function<void(const BytesUsed&)>& whileChecking)
+                  const std::function<void(const BytesUsed&)>& whileChecking, const std::function<void()>& givenBack)
 {
     DataFileInfo found;
     if (info) *info = found;
@@ -294,7 +297,7 @@ IoResult readFile(const QString& path, std::span<const DataFileSlot> tables, Dat
     case ReadAhead::Opened::CannotOpen: return cantBeRead(path);
     case ReadAhead::Opened::NoMemory: return IoResult::failure(QString()).log(QStringLiteral("Malloc Error"));
     }
-    GiveBackWhenDone release(file);  // before pending, whose digest thread may still call it
+    GiveBackWhenDone release(file, givenBack);  // before pending, whose digest thread may still call it
     PendingDigest pending;
     PendingDigest* const beside = whileChecking ? &pending : nullptr;
     // With whileChecking the dictionary is decrypted in the file's bytes and
@@ -346,12 +349,13 @@ IoResult readFile(const QString& path, std::span<const DataFileSlot> tables, Dat
 IoResult readDataFile(const QString& path, std::span<const DataFileSlot> tables, DataFileInfo* info,
                       const std::function<void()>& whileChecking)
 {
-    if (!whileChecking) return readFile(path, tables, info, {});
-    return readFile(path, tables, info, [&whileChecking](const BytesUsed&) { whileChecking(); });
+    if (!whileChecking) return readFile(path, tables, info, {}, {});
+    return readFile(path, tables, info, [&whileChecking](const BytesUsed&) { whileChecking(); }, {});
 }
 
 IoResult readDataFileGivingBack(const QString& path, std::span<const DataFileSlot> tables, DataFileInfo* info,
-                                const std::function<void(const BytesUsed& bytesUsed)>& whileChecking)
+                                const std::function<void(const BytesUsed& bytesUsed)>& whileChecking,
+                                const std::function<void()>& givenBack)
 {
-    return readFile(path, tables, info, whileChecking);
+    return readFile(path, tables, info, whileChecking, givenBack);
 }

@@ -103,7 +103,9 @@ inline IoResult readDataFile(const QString& path, std::initializer_list<DataFile
 // goes on: once it calls bytesUsed it reads nothing more of the dictionary's
 // table (one that borrowed the file's bytes is emptied), and the file's memory
 // goes back as soon as the digest is made too, so that what whileChecking
-// makes next does not come on top of it.
+// makes next does not come on top of it. givenBack hears, once, on whichever
+// thread gave it, that the file's memory has gone back then.
 using BytesUsed = std::function<void()>;
 IoResult readDataFileGivingBack(const QString& path, std::span<const DataFileSlot> tables, DataFileInfo* info,
-                                const std::function<void(const BytesUsed& bytesUsed)>& whileChecking);
+                                const std::function<void(const BytesUsed& bytesUsed)>& whileChecking,
+                                const std::function<void()>& givenBack = {});

@@ -205,18 +205,31 @@ TEST_F(DataFileRead, BytesGivenUpBeforeTheDigestStillLeaveItsVerdict)
         RecordListHeader* dict = packModuleData(nullptr);
         freeRecordArray(dict);
         bool unarchived = false, emptied = false, after = false;
+        // Heard once the bytes are given up and digested, on whichever thread was last.
+        std::atomic<bool> given{false};
+        std::atomic<int> givenTimes{0};
+        bool givenBeforeUse = false;
         const DataFileSlot tables[] = {{ListArtikel, &main}, {packedDictionaryKind, dict}};
-        const IoResult r = readDataFileGivingBack(path, tables, nullptr, [&](const BytesUsed& bytesUsed) {
+        const IoResult r = readDataFileGivingBack(
+            path, tables, nullptr,
+            [&](const BytesUsed& bytesUsed) {
                 const Value back = unpackModuleData(dict);
                 unarchived = back.isDict() && back.toDict().value(KEY("Big")).toText() == root.value(KEY("Big")).toText();
+                givenBeforeUse = given.load();
                 bytesUsed();
                 emptied = dict->bytes() == nullptr && dict->size == 0;
                 bytesUsed();  // a second call changes nothing
                 after = true;
+            },
+            [&] {
+                given = true;
+                ++givenTimes;
             });
         EXPECT_TRUE(unarchived);
         EXPECT_TRUE(emptied);
         EXPECT_TRUE(after);
+        EXPECT_FALSE(givenBeforeUse);
+        EXPECT_EQ(givenTimes.load(), 1);
         EXPECT_EQ(r.ok(), c.ok);
         if (!c.ok) {
             EXPECT_EQ(r.texts().join(" / ").toStdString(), checksumError(path).texts().join(" / ").toStdString());
