@@ -111,7 +111,7 @@ public:
     Result claim(uintptr_t node)
     {
         const size_t mask = size_ - 1;
-        size_t i = size_t((uint64_t(node) * 0x9E3779B97F4A7C15ull) >> 17) & mask;
+        size_t i = PointerMap::hash(node) & mask;
         for (;; i = (i + 1) & mask) {
             uintptr_t seen = slots_[i].load(std::memory_order_relaxed);
             if (seen == node) return Taken;
@@ -652,12 +652,12 @@ private:
     // core, or a fault in an item, which the one walk then meets as it always did.
     bool measureSideBySide(const std::vector<Value>& items, int depth)
     {
-        if (!measure_ || part_ || items.size() < 2 * partItems_) return false;
+        if (!measure_ || part_) return false;
         const KeyedArchivePlanSizes& sizes = Sizes<KeyedArchivePlanSizes>::current();
-        const uint64_t n = items.size();
-        const uint64_t cores = machineCores();
-        const int parts = int(std::min<uint64_t>(
-            {cores, uint64_t(std::max(1, sizes.maxThreads)), n / partItems_}));
+        const uint64_t n = items.size(), perThread = std::max<uint64_t>(1, sizes.itemsPerThread);
+        if (n < 2 * perThread) return false;
+        const int parts =
+            int(std::min<uint64_t>({machineCores(), uint64_t(std::max(1, sizes.maxThreads)), n / perThread}));
         if (parts < 2) return false;
         const uint64_t run = std::max<uint64_t>(1, sizes.itemsPerRun);
         ClaimTable claims(n);
@@ -1064,7 +1064,6 @@ private:
     bool usedBool_[2] = {false, false};
     bool usedNull_ = false;
     std::vector<Key> usedKeys_;
-    const uint64_t partItems_ = std::max<uint64_t>(1, Sizes<KeyedArchivePlanSizes>::current().itemsPerThread);
     std::deque<DictNode> tails_;  // the empty attributes of texts whose runs end early
     QString error_;
 };

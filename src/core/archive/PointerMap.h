@@ -26,16 +26,18 @@ public:
         ++used_;
     }
 
-private:
-    struct Slot {
-        uintptr_t id = 0;
-        uint32_t value = 0;
-    };
+    // The slot an id is looked for from, before the table's mask.
     static size_t hash(uintptr_t id)
     {
         uint64_t h = uint64_t(id) * 0x9E3779B97F4A7C15ull;
         return size_t(h >> 17);
     }
+
+private:
+    struct Slot {
+        uintptr_t id = 0;
+        uint32_t value = 0;
+    };
     void place(uintptr_t id, uint32_t value)
     {
         size_t mask = slots_.size() - 1;

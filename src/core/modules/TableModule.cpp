@@ -18,8 +18,8 @@
 #include <QFile>
 #include <QFileInfo>
 #include <algorithm>
-#include <chrono>
 #include <atomic>
+#include <chrono>
 #include <semaphore>
 #include <string>
 #include <system_error>
