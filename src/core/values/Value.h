@@ -65,7 +65,7 @@ public:
     Value(const char* utf8);
     Value(const QByteArray& data);
     Value(const ::Date& d) : t_(ValueType::Date) { u_.date = d; }
-    Value(const ::Color& c) : t_(ValueType::Color) { u_.color = c; }
+    Value(const ::Color& c);
     Value(const Array& a);
     Value(const Dict& d);
     Value(const IndexSet& s);
@@ -83,9 +83,8 @@ public:
     static Value real(double d) { return Value(d); }
 
     Value(const Value& o);
-    // Moving relocates: every kind, texts and data too (Qt's shared types are
-    // relocatable), is its bytes, and the source is left null.
-    Value(Value&& o) noexcept : t_(o.t_)
+    // Moving relocates: every kind is its bytes, and the source is left null.
+    Value(Value&& o) noexcept : t_(o.t_), form_(o.form_), length_(o.length_)
     {
         std::memcpy(static_cast<void*>(&u_), static_cast<const void*>(&o.u_), sizeof(u_));
         o.t_ = ValueType::Null;
@@ -96,6 +95,8 @@ public:
         if (this != &o) {
             release();
             t_ = o.t_;
+            form_ = o.form_;
+            length_ = o.length_;
             std::memcpy(static_cast<void*>(&u_), static_cast<const void*>(&o.u_), sizeof(u_));
             o.t_ = ValueType::Null;
         }
@@ -155,28 +156,42 @@ public:
     static const char* typeName(ValueType t);
 
 private:
-    // Only texts, data and containers hold anything to give back.
+    // Only texts, data, colours and containers hold anything to give back.
     void release()
     {
         if (t_ == ValueType::Text || t_ == ValueType::Data || t_ == ValueType::Array || t_ == ValueType::Dict
-            || t_ == ValueType::IndexSet || t_ == ValueType::RichText)
+            || t_ == ValueType::IndexSet || t_ == ValueType::RichText || t_ == ValueType::Color)
             destroy();
     }
     void destroy();
     void copyFrom(const Value& o);
 
+    // A text or data keeps Qt's shared block and its length, so that a value
+    // takes 16 bytes (a large company holds tens of millions of them) and its
+    // copies share the block as QString's do.
+    enum class Form : uint8_t {
+        Shared,  // block: Qt's shared block, its characters from the block's start
+        Raw,     // raw: characters Qt does not own (a literal, fromRawData, the null text)
+        Boxed,   // boxedText/boxedData: longer than length_ can hold
+    };
+    struct Bytes;  // the texts' and data's side, in Value.cpp
+
     ValueType t_;
+    Form form_ = Form::Shared;
+    uint32_t length_ = 0;
     union U {
-        U() {}
+        U() : i64(0) {}  // all eight bytes, as moving copies them
         ~U() {}
         bool b;
         int32_t i32;
         int64_t i64;
         double d;
-        QString text;
-        QByteArray data;
+        QArrayData* block;
+        const void* raw;
+        QString* boxedText;
+        QByteArray* boxedData;
         ::Date date;
-        ::Color color;
+        ::Color* color;
         ArrayNode* array;
         DictNode* dict;
         IndexSetNode* indexSet;
@@ -184,6 +199,4 @@ private:
     } u_;
 };
 
-// Moving a value copies its bytes, which holds for Qt's implicitly shared texts and data.
-static_assert(QTypeInfo<QString>::isRelocatable);
-static_assert(QTypeInfo<QByteArray>::isRelocatable);
+static_assert(sizeof(Value) == 16);
