@@ -7,6 +7,7 @@
 #include "core/crypto/InstallationKeys.h"
 #include "core/messages/MessageBoxes.h"
 #include "core/messages/Protocol.h"
+#include "core/modules/LargeTurns.h"
 #include "core/state/Globals.h"
 #include "core/tables/RecordLists.h"
 #include "core/tables/RecordTableEdit.h"
@@ -20,7 +21,6 @@
 #include <algorithm>
 #include <atomic>
 #include <chrono>
-#include <semaphore>
 #include <string>
 #include <system_error>
 #include <thread>
@@ -36,33 +36,6 @@ QString samePath(const QString& p) { return QFileInfo(p).absoluteFilePath(); }
 
 // From this size on, one dictionary is unarchived at a time; smaller ones go on beside it.
 constexpr int64_t largeDictionaryBytes = int64_t(192) << 20;
-
-// The turn of a large dictionary: taken to unarchive it, given on once its
-// file's memory has gone back. That waits for the file's digest too, which may
-// end after the unarchiving: the next large file's values would otherwise be
-// made on top of this file's bytes. Given on by whichever thread gives the
-// memory back, or at the end of the read, once.
-class LargeTurn {
-public:
-    void take()
-    {
-        turn().acquire();
-        held_.store(true);
-    }
-    void giveOn()
-    {
-        if (held_.exchange(false)) turn().release();
-    }
-    ~LargeTurn() { giveOn(); }
-
-private:
-    static std::binary_semaphore& turn()
-    {
-        static std::binary_semaphore s(1);
-        return s;
-    }
-    std::atomic<bool> held_{false};
-};
 
 double secondsSince(std::chrono::steady_clock::time_point start)
 {
@@ -141,10 +114,12 @@ struct TableModule::Reading {
     QString error;
     double readSeconds = 0, unarchiveSeconds = 0, stepSeconds = 0, digestSeconds = 0;
     std::thread thread;
+    uint64_t place = LargeTurns::shared().place();  // made on the main thread, in the modules' order
 
     ~Reading()
     {
         if (thread.joinable()) thread.join();
+        LargeTurns::shared().pass(place);  // also when it never ran
         for (RecordListHeader& t : tables) freeRecordArray(&t);
     }
     void runStep()
@@ -177,7 +152,7 @@ struct TableModule::Reading {
         // being made; what they made is kept only when the digest holds. The step
         // works on the read's own memory alone, and the tables' digests hold by then.
         std::chrono::steady_clock::time_point besideDone{};
-        LargeTurn turn;
+        LargeTurns& turns = LargeTurns::shared();
         result = readDataFileGivingBack(path, std::span<const DataFileSlot>(read, count + 1), &info,
                                         [&](const BytesUsed& bytesUsed) {
             // The one place that decides on the file's version, before anything of its contents is used.
@@ -186,7 +161,8 @@ struct TableModule::Reading {
             const auto unarchive = std::chrono::steady_clock::now();
             // A large dictionary is unarchived on all cores, and its file's bytes stay until it is done:
             // two at once would hold both files and both their temporaries on top of everything read.
-            if (dict.size >= largeDictionaryBytes) turn.take();
+            if (dict.size >= largeDictionaryBytes) turns.take(place);
+            else turns.pass(place);
             root = unpackModuleData(&dict, &error);
             // The file's bytes go back now, not after the step: what the step makes does not come on top of them.
             bytesUsed();
@@ -195,8 +171,8 @@ struct TableModule::Reading {
                 for (size_t i = 0; i < count; ++i) clearRecordMarks(&tables[i]);
             if (step && root.isDict()) runStep();
             besideDone = std::chrono::steady_clock::now();
-        }, [&turn] { turn.giveOn(); });
-        turn.giveOn();  // the file's memory is gone by now, whatever the outcome
+        }, [&turns, this] { turns.pass(place); });
+        turns.pass(place);  // the file's memory is gone by now, whatever the outcome
         if (besideDone != std::chrono::steady_clock::time_point{}) digestSeconds = secondsSince(besideDone);
         freeRecordArray(&dict);
         if (!result.ok()) {
