@@ -87,13 +87,19 @@ void loadModuleInterfaces()
 }
 } // namespace
 
-int loadFmData(ModuleSet& modules)
+void startReadingFmData(ModuleSet& modules)
 {
-    CompanyState& company = companyState();
+    const CompanyState& company = companyState();
     for (const DataFileDescriptor& file : dataFiles())
         if (RecordModule* m = modules.module(file.moduleName)) m->setFilepath(company.dataPath + file.fileName);
-    // The files are read side by side; each module takes its own in the fixed order.
     modules.startReading();
+}
+
+int loadFmData(ModuleSet& modules, bool started)
+{
+    CompanyState& company = companyState();
+    // The files are read side by side; each module takes its own in the fixed order.
+    if (!started) startReadingFmData(modules);
     for (const DataFileDescriptor& file : dataFiles()) {
         RecordModule* m = modules.module(file.moduleName);
         if (!m) continue;
@@ -186,14 +192,21 @@ void iniTavoForMandant(int index, ModuleSet& modules)
     resetRecordListCounts();
     for (const auto& m : modules.all()) m->setUp();
 
+    // Without a start password the files are read while the interfaces load;
+    // with one, nothing of them is read before it is given.
+    const bool startPassword = dicBool(secData, KEY("StartOnlyWithPW"));
+    if (!startPassword) startReadingFmData(modules);
     if (programStart) loadModuleInterfaces();
     fillMandantMenu(true);
 
-    if (dicBool(secData, KEY("StartOnlyWithPW")) && !checkPassword(false)) {
-        leave();
-        return;
+    if (startPassword) {
+        if (!checkPassword(false)) {
+            leave();
+            return;
+        }
+        startReadingFmData(modules);
     }
-    if (loadFmData(modules) < 0) {
+    if (loadFmData(modules, true) < 0) {
         leave();
         return;
     }

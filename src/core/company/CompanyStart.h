@@ -8,8 +8,11 @@ class ModuleSet;
 // (companyState().readOnly) when the settings are newer, the start password is refused, a file cannot be loaded
 // or the files' master passwords differ. Lets the tick run as its last step.
 void iniTavoForMandant(int index, ModuleSet& modules);
-// Loads the four data files in order; 0, or -1 when one could not be loaded.
-int loadFmData(ModuleSet& modules);
+// Starts reading the four data files side by side, each on a thread of its own.
+void startReadingFmData(ModuleSet& modules);
+// Loads the four data files in order (read from startReadingFmData, called
+// here unless started); 0, or -1 when one could not be loaded.
+int loadFmData(ModuleSet& modules, bool started = false);
 // Whether the master password of the settings and of every data file agree.
 bool masterPasswordsAgree(const ModuleSet& modules);
 // A "WeckerPW" setting becomes the master password everywhere.

@@ -78,6 +78,8 @@ public:
     // takes what was read; the module itself changes only in load(). A set-up
     // before that drops the read.
     void startReading() override;
+    // Whether a read was started beside the caller and not taken yet.
+    bool readingStarted() const { return reading_ != nullptr; }
     IoResult load() override;
     void clean(bool) override {}
     Dict rootDictionary() override { return root_; }

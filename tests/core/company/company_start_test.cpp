@@ -11,6 +11,7 @@
 #include "core/mail/MailHandover.h"
 #include "core/messages/MessageBoxes.h"
 #include "core/modules/ChangeFlags.h"
+#include "core/modules/TableModule.h"
 #include "core/neighbours/InertSyncServices.h"
 #include "core/settings/SaveUserDefaults.h"
 #include "core/settings/SecData.h"
@@ -224,6 +225,38 @@ TEST_F(CompanyStart, FilesWithDifferentPasswordsEndTheStart)
     start();
     EXPECT_EQ(ended, 1);
     EXPECT_EQ(prompts.shown.back().text, "Es sind nicht alle Dateien mit dem gleichen Passwort gespeichert worden!");
+}
+
+// Without a start password the files are read while the windows' interfaces
+// load; with one, no file is read before the password is given.
+TEST_F(CompanyStart, AStartPasswordIsAskedBeforeAnyDataFileIsRead)
+{
+    start();
+    prefSetObject(KEY("WeckerPW"), Value("geheim"));  // becomes every file's password
+    ASSERT_EQ(ClTavo::adr4c()->applicationShouldTerminate(), 1);
+    start();
+    dicSetBool(secData, KEY("StartOnlyWithPW"), true);
+    ASSERT_EQ(ClTavo::adr4c()->applicationShouldTerminate(), 1);
+
+    prompts.enterPassword(std::nullopt);
+    start();
+    EXPECT_EQ(ended, 1);
+    EXPECT_TRUE(prompts.done());
+    int modules = 0;
+    for (const auto& m : ClTavo::adr4c()->modules().all()) {
+        if (const auto* t = dynamic_cast<const TableModule*>(m.get())) {
+            ++modules;
+            EXPECT_FALSE(t->readingStarted()) << t->filepath().toStdString();
+        }
+    }
+    EXPECT_EQ(modules, 4);
+
+    prompts.enterPassword(QStringLiteral("geheim"));
+    start();
+    EXPECT_EQ(ended, 1) << "no other end";
+    EXPECT_EQ(companyState().timerOn, 1);
+    EXPECT_TRUE(root("Faktur").contains(KEY("FileId"))) << "the files were read after the password";
+    ASSERT_EQ(ClTavo::adr4c()->applicationShouldTerminate(), 1);
 }
 
 TEST_F(CompanyStart, NetworkStartsWithTheCompanysPort)
