@@ -172,7 +172,7 @@ private:
     enum class Form : uint8_t {
         Shared,  // block: Qt's shared block, its characters from the block's start
         Raw,     // raw: characters Qt does not own (a literal, fromRawData, the null text)
-        Boxed,   // boxedText/boxedData: longer than length_ can hold
+        Boxed,   // boxedText/boxedData: longer than length_ can hold, or a block Qt did not start at its start
     };
     struct Bytes;  // the texts' and data's side, in Value.cpp
 
