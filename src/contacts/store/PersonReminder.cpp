@@ -13,10 +13,14 @@ bool PersonReminder::isDateWithoutTime(const Date& remind)
 int PersonReminder::dueIndex(const DictStore& persons, const Date& now, int64_t showSetting, int64_t station) const
 {
     const Key remindKey = KEY("RemindTime");
+    const Array& records = persons.data();
     for (int i = 0; i < persons.count(); ++i) {
-        const Dict d = persons.dict(i);
-        const Value* r = d.find(remindKey);
+        // Read through the node: taking every record would write its count, and
+        // while a save's forked copy runs each such write copies the page it is on.
+        const DictNode* node = records.ptrAt(i)->dictNode();
+        const Value* r = node ? Dict::find(*node, remindKey) : nullptr;
         if (!r || !r->isDate() || !(r->toDate() < now)) continue;
+        const Dict d = persons.dict(i);
         if (dicBool(d, KEY("Deleted"))) continue;
         if (showSetting != 1 && d.contains(KEY("RemindClientNo")) && dicLong(d, KEY("RemindClientNo")) != station)
             continue;
