@@ -19,7 +19,6 @@
 #include <QFile>
 #include <QFileInfo>
 #include <algorithm>
-#include <atomic>
 #include <chrono>
 #include <string>
 #include <system_error>
